@@ -1,0 +1,35 @@
+#include "app/clientapp.h"
+
+#include "app/mainwnd.h"
+#include "kit/seams.h"
+#include "kit/skinloader.h"
+
+CClientApp theApp;
+
+CClientApp::~CClientApp() = default;
+
+bool CClientApp::InitInstance()
+{
+    // Sockets need no start-up step on this platform; the skin does.
+    if (!CSkinLoader::SkinAvailable()) {
+        kit::MessageBox(nullptr, "Failed to set the ui path or the ui path isn't exist!", "Quorlen_web", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_pMainWnd = new CMainWnd;
+    if (!m_pMainWnd->CreateTopLevel("Quorlen_web")) {
+        delete m_pMainWnd;
+        m_pMainWnd = nullptr;
+        return false;
+    }
+    m_pMainWnd->SetWindowText("商砼车调度管理");
+    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    m_pMainWnd->UpdateWindow();
+    return true;
+}
+
+int CClientApp::ExitInstance()
+{
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "kit/button.h"
+
+#include "kit/controlutil.h"
+#include "kit/types.h"
+
+CButton::CButton(QWidget* parent) : QPushButton(parent)
+{
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
+}
+
+void CButton::SetBitmap(const std::string& imageFile)
+{
+    const QPixmap pm = kit::LoadImageFile(imageFile);
+    if (pm.isNull())
+        return;
+    setIcon(QIcon(pm));
+    setIconSize(pm.size());
+}
+
+CCheckBox::CCheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    connect(this, &QCheckBox::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
+}
+
+CRadioButton::CRadioButton(QWidget* parent) : QRadioButton(parent)
+{
+    connect(this, &QRadioButton::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
+}
+
+void CRadioButton::SetCheck(bool checked)
+{
+    if (checked == isChecked())
+        return;
+    const bool exclusive = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(checked);
+    setAutoExclusive(exclusive);
+}
+
+CImageRadio::CImageRadio(QWidget* parent) : QToolButton(parent)
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setAutoRaise(true);
+    connect(this, &QToolButton::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
+}
+
+void CImageRadio::SetCheck(bool checked)
+{
+    if (checked == isChecked())
+        return;
+    const bool exclusive = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(checked);
+    setAutoExclusive(exclusive);
+}
+
+void CImageRadio::SetBitmap(const std::string& imageFile)
+{
+    const QPixmap pm = kit::LoadImageFile(imageFile);
+    if (pm.isNull())
+        return;
+    setIcon(QIcon(pm));
+    setIconSize(pm.size());
+}

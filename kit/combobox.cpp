@@ -1,0 +1,226 @@
+#include "kit/combobox.h"
+
+#include "kit/controlutil.h"
+#include "kit/types.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QWheelEvent>
+
+CComboBox::CComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setMaxVisibleItems(20);
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        NotifyInfo info;
+        info.code = CBN_SELCHANGE;
+        info.item = index;
+        kit::NotifyOwner(this, info);
+    });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!m_bSetting && lineEdit() && lineEdit()->hasFocus())
+            kit::NotifyOwner(this, CBN_EDITCHANGE);
+    });
+}
+
+CComboBox::~CComboBox()
+{
+    delete m_pSuggest;
+}
+
+int CComboBox::AddString(const std::string& text)
+{
+    m_bSetting = true;
+    addItem(kit::Q(text));
+    m_bSetting = false;
+    return count() - 1;
+}
+
+int CComboBox::InsertString(int index, const std::string& text)
+{
+    if (index < 0 || index > count())
+        index = count();
+    m_bSetting = true;
+    insertItem(index, kit::Q(text));
+    m_bSetting = false;
+    return index;
+}
+
+int CComboBox::DeleteString(int index)
+{
+    if (index < 0 || index >= count())
+        return -1;
+    m_bSetting = true;
+    removeItem(index);
+    m_bSetting = false;
+    return count();
+}
+
+void CComboBox::ResetContent()
+{
+    m_bSetting = true;
+    clear();
+    m_bSetting = false;
+}
+
+int CComboBox::SetCurSel(int index)
+{
+    if (index < -1 || index >= count())
+        index = -1;
+    m_bSetting = true;
+    setCurrentIndex(index);
+    m_bSetting = false;
+    return index;
+}
+
+std::string CComboBox::GetLBText(int index) const
+{
+    if (index < 0 || index >= count())
+        return std::string();
+    return kit::S(itemText(index));
+}
+
+int CComboBox::FindStringExact(const std::string& text, int startAfter) const
+{
+    const QString t = kit::Q(text);
+    for (int i = startAfter + 1; i < count(); ++i)
+        if (itemText(i).compare(t, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int CComboBox::SelectString(const std::string& text)
+{
+    const QString t = kit::Q(text);
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).startsWith(t, Qt::CaseInsensitive))
+            return SetCurSel(i);
+    return -1;
+}
+
+void CComboBox::SetItemData(int index, std::uintptr_t data)
+{
+    if (index >= 0 && index < count())
+        setItemData(index, QVariant::fromValue<qulonglong>(data));
+}
+
+std::uintptr_t CComboBox::GetItemData(int index) const
+{
+    if (index < 0 || index >= count())
+        return 0;
+    return static_cast<std::uintptr_t>(itemData(index).toULongLong());
+}
+
+std::string CComboBox::GetWindowText() const
+{
+    return kit::S(currentText());
+}
+
+void CComboBox::SetWindowText(const std::string& text)
+{
+    m_bSetting = true;
+    if (isEditable())
+        setEditText(kit::Q(text));
+    else
+        setCurrentIndex(findText(kit::Q(text)));
+    m_bSetting = false;
+}
+
+void CComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (m_bSwallowWheel) {
+        event->accept();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+void CComboBox::showPopup()
+{
+    kit::NotifyOwner(this, CBN_DROPDOWN);
+    QComboBox::showPopup();
+}
+
+void CComboBox::ShowSuggestions(const std::vector<std::string>& lines)
+{
+    if (lines.empty()) {
+        HideSuggestions();
+        return;
+    }
+    if (!m_pSuggest) {
+        m_pSuggest = new QListWidget;
+        m_pSuggest->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        m_pSuggest->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_pSuggest->setFocusPolicy(Qt::NoFocus);
+        connect(m_pSuggest, &QListWidget::itemClicked, this,
+                [this](QListWidgetItem* item) { ChooseSuggestion(m_pSuggest->row(item)); });
+        if (lineEdit())
+            lineEdit()->installEventFilter(this);
+    }
+    m_pSuggest->clear();
+    for (const std::string& line : lines)
+        m_pSuggest->addItem(kit::Q(line));
+    const int rows = std::min<int>(static_cast<int>(lines.size()), 10);
+    m_pSuggest->resize(std::max(width(), 160), rows * (fontMetrics().height() + 4) + 4);
+    m_pSuggest->move(mapToGlobal(QPoint(0, height())));
+    m_pSuggest->show();
+}
+
+void CComboBox::HideSuggestions()
+{
+    if (m_pSuggest)
+        m_pSuggest->hide();
+}
+
+bool CComboBox::SuggestionsVisible() const
+{
+    return m_pSuggest && m_pSuggest->isVisible();
+}
+
+std::vector<std::string> CComboBox::Suggestions() const
+{
+    std::vector<std::string> lines;
+    if (m_pSuggest)
+        for (int i = 0; i < m_pSuggest->count(); ++i)
+            lines.push_back(kit::S(m_pSuggest->item(i)->text()));
+    return lines;
+}
+
+void CComboBox::ChooseSuggestion(int index)
+{
+    if (!m_pSuggest || index < 0 || index >= m_pSuggest->count())
+        return;
+    const std::string text = kit::S(m_pSuggest->item(index)->text());
+    HideSuggestions();
+    SetWindowText(text);
+    NotifyInfo info;
+    info.code = CBN_SELCHANGE;
+    info.item = index;
+    kit::NotifyOwner(this, info);
+}
+
+bool CComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_pSuggest && m_pSuggest->isVisible() && watched == lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int row = m_pSuggest->currentRow();
+            switch (key->key()) {
+            case Qt::Key_Down: m_pSuggest->setCurrentRow(std::min(row + 1, m_pSuggest->count() - 1)); return true;
+            case Qt::Key_Up: m_pSuggest->setCurrentRow(std::max(row - 1, 0)); return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (row >= 0) {
+                    ChooseSuggestion(row);
+                    return true;
+                }
+                break;
+            case Qt::Key_Escape: HideSuggestions(); return true;
+            default: break;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            HideSuggestions();
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}

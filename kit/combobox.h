@@ -1,0 +1,60 @@
+#pragma once
+
+// Drop-down list and editable combos. Sends CBN_SELCHANGE when the user picks
+// an item, CBN_EDITCHANGE when the user types, CBN_DROPDOWN before the list
+// opens. An editable combo can show a suggestion pop-up below itself that
+// does not take the keyboard focus.
+
+#include <QComboBox>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QListWidget;
+
+class CComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CComboBox(QWidget* parent = nullptr);
+    ~CComboBox() override;
+
+    int AddString(const std::string& text);
+    int InsertString(int index, const std::string& text);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCount() const { return count(); }
+    int GetCurSel() const { return currentIndex(); }
+    // Selects an item (-1: none) without sending CBN_SELCHANGE.
+    int SetCurSel(int index);
+    std::string GetLBText(int index) const;
+    int FindStringExact(const std::string& text, int startAfter = -1) const;
+    int SelectString(const std::string& text);
+    void SetItemData(int index, std::uintptr_t data);
+    std::uintptr_t GetItemData(int index) const;
+    std::string GetWindowText() const;
+    void SetWindowText(const std::string& text);
+
+    // The mouse wheel does not change the selection (the board's combos).
+    void SetWheelSwallowed(bool swallow) { m_bSwallowWheel = swallow; }
+
+    // Suggestion pop-up below an editable combo; choosing a line puts it into
+    // the edit and sends CBN_SELCHANGE with NotifyInfo::item = the line's
+    // index. An empty list hides the pop-up.
+    void ShowSuggestions(const std::vector<std::string>& lines);
+    void HideSuggestions();
+    bool SuggestionsVisible() const;
+    std::vector<std::string> Suggestions() const;
+    // Chooses a line of the pop-up as the user would.
+    void ChooseSuggestion(int index);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void showPopup() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_bSwallowWheel = false;
+    bool m_bSetting = false;
+    QListWidget* m_pSuggest = nullptr;
+};

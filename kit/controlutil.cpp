@@ -1,0 +1,140 @@
+#include "kit/controlutil.h"
+
+#include "kit/uiwnd.h"
+#include "res/resourcenames.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace kit {
+
+QString Q(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+int ControlId(const QWidget* control)
+{
+    if (!control)
+        return 0;
+    const QVariant v = control->property("ctrlId");
+    if (v.isValid())
+        return v.toInt();
+    const int id = ResourceIdByName(control->objectName().toUtf8().constData());
+    return id < 0 ? 0 : id;
+}
+
+void SetControlId(QWidget* control, int id)
+{
+    control->setProperty("ctrlId", id);
+}
+
+CUIWnd* OwnerWindow(const QWidget* control)
+{
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* wnd = qobject_cast<CUIWnd*>(w))
+            return wnd;
+    return nullptr;
+}
+
+void NotifyOwner(QWidget* control, int code)
+{
+    NotifyInfo info;
+    info.code = code;
+    NotifyOwner(control, info);
+}
+
+void NotifyOwner(QWidget* control, NotifyInfo info)
+{
+    CUIWnd* owner = OwnerWindow(control);
+    if (!owner)
+        return;
+    info.id = ControlId(control);
+    owner->SendNotify(info);
+}
+
+std::string WidgetText(const QWidget* widget)
+{
+    if (!widget)
+        return std::string();
+    if (auto* e = qobject_cast<const QLineEdit*>(widget))
+        return S(e->text());
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(widget))
+        return S(e->toPlainText());
+    if (auto* e = qobject_cast<const QTextEdit*>(widget))
+        return S(e->toPlainText());
+    if (auto* l = qobject_cast<const QLabel*>(widget))
+        return S(l->text());
+    if (auto* b = qobject_cast<const QAbstractButton*>(widget))
+        return S(b->text());
+    if (auto* c = qobject_cast<const QComboBox*>(widget))
+        return S(c->currentText());
+    if (auto* d = qobject_cast<const QDateTimeEdit*>(widget))
+        return S(d->text());
+    return S(widget->windowTitle());
+}
+
+void SetWidgetText(QWidget* widget, const std::string& text)
+{
+    if (!widget)
+        return;
+    const QString t = Q(text);
+    if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+        e->setText(t);
+        e->setCursorPosition(0);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget))
+        e->setPlainText(t);
+    else if (auto* e = qobject_cast<QTextEdit*>(widget))
+        e->setPlainText(t);
+    else if (auto* l = qobject_cast<QLabel*>(widget))
+        l->setText(t);
+    else if (auto* b = qobject_cast<QAbstractButton*>(widget))
+        b->setText(t);
+    else if (auto* c = qobject_cast<QComboBox*>(widget)) {
+        if (c->isEditable())
+            c->setEditText(t);
+        else
+            c->setCurrentIndex(c->findText(t));
+    } else
+        widget->setWindowTitle(t);
+}
+
+QPixmap LoadBitmap(int resourceNumber)
+{
+    return LoadImageFile(std::to_string(resourceNumber) + ".png");
+}
+
+QPixmap LoadImageFile(const std::string& fileName)
+{
+    QString name = Q(fileName);
+    if (name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+        name = name.left(name.size() - 4) + QLatin1String(".png");
+    const QString path = QLatin1String(":/images/") + name;
+    if (!QFile::exists(path))
+        return QPixmap();
+    return QPixmap(path);
+}
+
+void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
+{
+    QString t = Q(text).toHtmlEscaped();
+    t.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    t.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    if (maxWidth > 0)
+        widget->setToolTip(QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>").arg(maxWidth).arg(t));
+    else
+        widget->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(t));
+}
+
+}  // namespace kit

@@ -1,0 +1,48 @@
+#pragma once
+
+// Helpers shared by the kit's controls: ids, the window that holds a
+// control, texts of any control kind, images by resource number, tooltips.
+
+#include "kit/types.h"
+
+#include <QPixmap>
+
+#include <string>
+
+class QWidget;
+class CUIWnd;
+
+namespace kit {
+
+// A control's id: its IDC_ name looked up in resource.h, or the id it was
+// given in code (SetControlId); 0 when it has none.
+int ControlId(const QWidget* control);
+void SetControlId(QWidget* control, int id);
+
+// The nearest window of the program that holds the control.
+CUIWnd* OwnerWindow(const QWidget* control);
+
+// Sends a notification from a control to its window.
+void NotifyOwner(QWidget* control, int code);
+void NotifyOwner(QWidget* control, NotifyInfo info);
+
+// The text of a control of any kind (edit, static, button, combo, window
+// title), UTF-8.
+std::string WidgetText(const QWidget* widget);
+void SetWidgetText(QWidget* widget, const std::string& text);
+
+// An image of the program's resources by resource number (":/images/N.png")
+// or by file name (":/images/NAME" with .png in place of .bmp); a null
+// pixmap when there is none.
+QPixmap LoadBitmap(int resourceNumber);
+QPixmap LoadImageFile(const std::string& fileName);
+
+// Sets a multi-line tooltip whose lines wrap at maxWidth pixels (0: no
+// wrapping); lines are separated by "\n" or "\r\n".
+void SetToolTip(QWidget* widget, const std::string& text, int maxWidth = 0);
+
+// Qt text from UTF-8 and back.
+QString Q(const std::string& utf8);
+std::string S(const QString& text);
+
+}  // namespace kit

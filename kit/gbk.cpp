@@ -1,0 +1,201 @@
+#include "kit/gbk.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace kit {
+namespace {
+
+// Converts with iconv; on an invalid sequence writes the replacement and skips
+// one input byte.
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string();
+    std::string out;
+    out.reserve(in.size() * 3 / 2 + 4);
+    char buf[1024];
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        char* dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, dst - buf);
+        if (rc == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL: an invalid or incomplete sequence.
+            out.append(replacement);
+            ++src;
+            --srcLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+// Length of the UTF-8 sequence starting at p, or 0 when it is not valid.
+std::size_t Utf8SeqLen(std::string_view s, std::size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    if (c < 0x80)
+        return 1;
+    else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+        n = 2;
+    else if ((c & 0xF0) == 0xE0)
+        n = 3;
+    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+        n = 4;
+    else
+        return 0;
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string Utf8ToGbk(std::string_view utf8)
+{
+    // GBK is what the peers speak, so a character outside it becomes '?'.
+    std::string out;
+    out.reserve(utf8.size());
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t n = Utf8SeqLen(utf8, i);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        if (n == 1) {
+            out.push_back(utf8[i]);
+            i += 1;
+            continue;
+        }
+        if (cd == reinterpret_cast<iconv_t>(-1)) {
+            cd = iconv_open("GBK", "UTF-8");
+            if (cd == reinterpret_cast<iconv_t>(-1))
+                return out;
+        }
+        char buf[8];
+        char* src = const_cast<char*>(utf8.data() + i);
+        std::size_t srcLeft = n;
+        char* dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
+            out.push_back('?');
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        } else {
+            out.append(buf, dst - buf);
+        }
+        i += n;
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
+    return out;
+}
+
+std::string GbkToUtf8(std::string_view gbk)
+{
+    bool ascii = true;
+    for (char c : gbk)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return std::string(gbk);
+    return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD");
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SeqLen(text, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::size_t GbkWidth(std::string_view utf8)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = Utf8SeqLen(utf8, i);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        width += n == 1 ? 1 : 2;
+        i += n;
+    }
+    return width;
+}
+
+std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
+{
+    std::size_t width = 0;
+    std::size_t i = 0;
+    std::string out;
+    while (i < utf8.size()) {
+        const std::size_t n = Utf8SeqLen(utf8, i);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        const std::size_t w = n == 1 ? 1 : 2;
+        if (width + w > capacity)
+            break;
+        out.append(utf8.substr(i, n));
+        width += w;
+        i += n;
+    }
+    return out;
+}
+
+namespace {
+int CompareBytes(const std::string& a, const std::string& b, bool noCase)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (noCase) {
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<unsigned char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<unsigned char>(y - 'A' + 'a');
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+}  // namespace
+
+int GbkCompare(std::string_view a, std::string_view b)
+{
+    return CompareBytes(Utf8ToGbk(a), Utf8ToGbk(b), false);
+}
+
+int GbkCompareNoCase(std::string_view a, std::string_view b)
+{
+    return CompareBytes(Utf8ToGbk(a), Utf8ToGbk(b), true);
+}
+
+}  // namespace kit

@@ -1,0 +1,44 @@
+#include "kit/imagelist.h"
+
+#include "kit/controlutil.h"
+
+#include <QBitmap>
+
+void CImageList::Create(int cx, int cy)
+{
+    m_cx = cx;
+    m_cy = cy;
+    m_images.clear();
+}
+
+int CImageList::Add(const QPixmap& bitmap, const QColor& mask)
+{
+    if (bitmap.isNull() || m_cx <= 0)
+        return -1;
+    QPixmap source = bitmap;
+    if (mask.isValid())
+        source.setMask(source.createMaskFromColor(mask, Qt::MaskInColor));
+    const int first = GetImageCount();
+    const int n = std::max(1, source.width() / m_cx);
+    for (int i = 0; i < n; ++i)
+        m_images.push_back(source.copy(i * m_cx, 0, m_cx, std::min(m_cy, source.height())));
+    return first;
+}
+
+int CImageList::Add(int bitmapResource, const QColor& mask)
+{
+    return Add(kit::LoadBitmap(bitmapResource), mask);
+}
+
+QPixmap CImageList::Pixmap(int index) const
+{
+    if (index < 0 || index >= GetImageCount())
+        return QPixmap();
+    return m_images[index];
+}
+
+QIcon CImageList::Icon(int index) const
+{
+    const QPixmap pm = Pixmap(index);
+    return pm.isNull() ? QIcon() : QIcon(pm);
+}

@@ -1,0 +1,408 @@
+#include "kit/listctrl.h"
+
+#include "kit/controlutil.h"
+#include "kit/imagelist.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kCheckRole = Qt::UserRole + 2;
+
+struct SettingGuard {
+    int& n;
+    explicit SettingGuard(int& count) : n(count) { ++n; }
+    ~SettingGuard() { --n; }
+};
+}  // namespace
+
+CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setColumnCount(0);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        NotifyInfo info;
+        info.code = LVN_COLUMNCLICK;
+        info.subItem = column;
+        kit::NotifyOwner(this, info);
+    });
+    connect(this, &QTreeWidget::itemChanged, this, &CListCtrl::OnItemChanged);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_nSetting)
+            return;
+        NotifyInfo info;
+        info.code = LVN_ITEMCHANGED;
+        info.item = indexOfTopLevelItem(currentItem());
+        info.selected = currentItem() && currentItem()->isSelected();
+        kit::NotifyOwner(this, info);
+    });
+}
+
+void CListCtrl::SetExtendedStyle(unsigned style)
+{
+    m_exStyle = style;
+    setStyleSheet((style & LVS_EX_GRIDLINES)
+                      ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }")
+                      : QString());
+    if (style & LVS_EX_CHECKBOXES) {
+        SettingGuard g(m_nSetting);
+        for (int i = 0; i < GetItemCount(); ++i) {
+            QTreeWidgetItem* it = Item(i);
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            if (!it->data(0, Qt::CheckStateRole).isValid())
+                it->setCheckState(0, Qt::Unchecked);
+        }
+    }
+}
+
+void CListCtrl::SetSingleSelection(bool single)
+{
+    setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+}
+
+int CListCtrl::InsertColumn(int column, const std::string& heading, int format, int width)
+{
+    const int n = columnCount();
+    if (column < 0 || column > n)
+        column = n;
+    QTreeWidgetItem* head = headerItem();
+    SettingGuard g(m_nSetting);
+    setColumnCount(n + 1);
+    // Shift the headings and cells right of the new column.
+    for (int c = n; c > column; --c) {
+        head->setText(c, head->text(c - 1));
+        head->setTextAlignment(c, Qt::Alignment(head->textAlignment(c - 1)));
+        setColumnWidth(c, columnWidth(c - 1));
+        for (int i = 0; i < GetItemCount(); ++i)
+            Item(i)->setText(c, Item(i)->text(c - 1));
+    }
+    head->setText(column, kit::Q(heading));
+    const Qt::Alignment align = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    head->setTextAlignment(column, align | Qt::AlignVCenter);
+    for (int i = 0; i < GetItemCount(); ++i)
+        Item(i)->setText(column, QString());
+    setColumnWidth(column, width);
+    return column;
+}
+
+bool CListCtrl::DeleteColumn(int column)
+{
+    const int n = columnCount();
+    if (column < 0 || column >= n)
+        return false;
+    QTreeWidgetItem* head = headerItem();
+    SettingGuard g(m_nSetting);
+    for (int c = column; c + 1 < n; ++c) {
+        head->setText(c, head->text(c + 1));
+        setColumnWidth(c, columnWidth(c + 1));
+        for (int i = 0; i < GetItemCount(); ++i)
+            Item(i)->setText(c, Item(i)->text(c + 1));
+    }
+    setColumnCount(n - 1);
+    return true;
+}
+
+QTreeWidgetItem* CListCtrl::Item(int index) const
+{
+    if (index < 0 || index >= topLevelItemCount())
+        return nullptr;
+    return topLevelItem(index);
+}
+
+int CListCtrl::InsertItem(int index, const std::string& text, int image)
+{
+    SettingGuard g(m_nSetting);
+    if (index < 0 || index > GetItemCount())
+        index = GetItemCount();
+    auto* it = new QTreeWidgetItem;
+    it->setText(0, kit::Q(text));
+    if (m_exStyle & LVS_EX_CHECKBOXES) {
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(0, Qt::Unchecked);
+    }
+    it->setData(0, kCheckRole, false);
+    if (image >= 0 && m_pImages)
+        it->setIcon(0, m_pImages->Icon(image));
+    insertTopLevelItem(index, it);
+    if (m_nSelectionMark >= index)
+        ++m_nSelectionMark;
+    return index;
+}
+
+bool CListCtrl::SetItemText(int item, int subItem, const std::string& text)
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it || subItem < 0 || subItem >= std::max(1, columnCount()))
+        return false;
+    SettingGuard g(m_nSetting);
+    it->setText(subItem, kit::Q(text));
+    return true;
+}
+
+std::string CListCtrl::GetItemText(int item, int subItem) const
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it || subItem < 0)
+        return std::string();
+    return kit::S(it->text(subItem));
+}
+
+bool CListCtrl::SetItemImage(int item, int image)
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it)
+        return false;
+    SettingGuard g(m_nSetting);
+    it->setIcon(0, m_pImages ? m_pImages->Icon(image) : QIcon());
+    return true;
+}
+
+bool CListCtrl::DeleteItem(int item)
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it)
+        return false;
+    {
+        SettingGuard g(m_nSetting);
+        delete takeTopLevelItem(item);
+    }
+    if (m_nSelectionMark == item)
+        m_nSelectionMark = -1;
+    else if (m_nSelectionMark > item)
+        --m_nSelectionMark;
+    return true;
+}
+
+void CListCtrl::DeleteAllItems()
+{
+    SettingGuard g(m_nSetting);
+    clear();
+    m_nSelectionMark = -1;
+}
+
+bool CListCtrl::SetCheck(int item, bool checked)
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it)
+        return false;
+    if (!(it->flags() & Qt::ItemIsUserCheckable))
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+    it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);  // notifies through OnItemChanged
+    return true;
+}
+
+bool CListCtrl::GetCheck(int item) const
+{
+    QTreeWidgetItem* it = Item(item);
+    return it && it->data(0, Qt::CheckStateRole).isValid() && it->checkState(0) == Qt::Checked;
+}
+
+void CListCtrl::OnItemChanged(QTreeWidgetItem* it, int column)
+{
+    if (column != 0 || !it->data(0, Qt::CheckStateRole).isValid())
+        return;
+    const bool now = it->checkState(0) == Qt::Checked;
+    const bool before = it->data(0, kCheckRole).toBool();
+    if (now == before)
+        return;
+    {
+        SettingGuard g(m_nSetting);
+        it->setData(0, kCheckRole, now);
+    }
+    if (m_nSetting)
+        return;
+    NotifyInfo info;
+    info.code = LVN_ITEMCHANGED;
+    info.item = indexOfTopLevelItem(it);
+    info.checkChanged = true;
+    info.checked = now;
+    info.selected = it->isSelected();
+    kit::NotifyOwner(this, info);
+}
+
+bool CListCtrl::SetItemData(int item, DWORD_PTR data)
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it)
+        return false;
+    SettingGuard g(m_nSetting);
+    it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    return true;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int item) const
+{
+    QTreeWidgetItem* it = Item(item);
+    return it ? static_cast<DWORD_PTR>(it->data(0, kDataRole).toULongLong()) : 0;
+}
+
+int CListCtrl::FindItemByData(DWORD_PTR data) const
+{
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (GetItemData(i) == data)
+            return i;
+    return -1;
+}
+
+int CListCtrl::GetSelectionMark() const
+{
+    return m_nSelectionMark < GetItemCount() ? m_nSelectionMark : -1;
+}
+
+void CListCtrl::SetSelectionMark(int item)
+{
+    m_nSelectionMark = (item >= 0 && item < GetItemCount()) ? item : -1;
+}
+
+int CListCtrl::GetSelectedCount() const
+{
+    return static_cast<int>(selectedItems().size());
+}
+
+std::vector<int> CListCtrl::GetSelectedItems() const
+{
+    std::vector<int> rows;
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (Item(i)->isSelected())
+            rows.push_back(i);
+    return rows;
+}
+
+int CListCtrl::GetNextSelectedItem(int start) const
+{
+    for (int i = std::max(0, start + 1); i < GetItemCount(); ++i)
+        if (Item(i)->isSelected())
+            return i;
+    return -1;
+}
+
+void CListCtrl::SetItemSelected(int item, bool selected)
+{
+    if (QTreeWidgetItem* it = Item(item)) {
+        if (selected && selectionMode() == QAbstractItemView::SingleSelection)
+            setCurrentItem(it);
+        it->setSelected(selected);
+    }
+}
+
+bool CListCtrl::IsItemSelected(int item) const
+{
+    QTreeWidgetItem* it = Item(item);
+    return it && it->isSelected();
+}
+
+void CListCtrl::EnsureVisible(int item)
+{
+    if (QTreeWidgetItem* it = Item(item))
+        scrollToItem(it);
+}
+
+int CListCtrl::HitTest(const QPoint& pos, int* subItem) const
+{
+    QTreeWidgetItem* it = itemAt(pos);
+    if (subItem)
+        *subItem = it ? columnAt(pos.x()) : -1;
+    return it ? indexOfTopLevelItem(it) : -1;
+}
+
+QRect CListCtrl::GetSubItemRect(int item, int subItem) const
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it)
+        return QRect();
+    return visualRect(indexFromItem(it, subItem));
+}
+
+void CListCtrl::Reorder(std::vector<QTreeWidgetItem*> order)
+{
+    SettingGuard g(m_nSetting);
+    QTreeWidgetItem* mark = Item(m_nSelectionMark);
+    while (topLevelItemCount() > 0)
+        takeTopLevelItem(topLevelItemCount() - 1);
+    QList<QTreeWidgetItem*> list(order.begin(), order.end());
+    addTopLevelItems(list);
+    m_nSelectionMark = mark ? indexOfTopLevelItem(mark) : -1;
+}
+
+void CListCtrl::SortItems(const std::function<int(DWORD_PTR, DWORD_PTR)>& compare)
+{
+    std::vector<QTreeWidgetItem*> order;
+    for (int i = 0; i < GetItemCount(); ++i)
+        order.push_back(Item(i));
+    std::stable_sort(order.begin(), order.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return compare(static_cast<DWORD_PTR>(a->data(0, kDataRole).toULongLong()),
+                       static_cast<DWORD_PTR>(b->data(0, kDataRole).toULongLong())) < 0;
+    });
+    Reorder(std::move(order));
+}
+
+void CListCtrl::SortItemsEx(const std::function<int(int, int)>& compare)
+{
+    std::vector<int> idx(GetItemCount());
+    for (int i = 0; i < GetItemCount(); ++i)
+        idx[i] = i;
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<QTreeWidgetItem*> order;
+    for (int i : idx)
+        order.push_back(Item(i));
+    Reorder(std::move(order));
+}
+
+void CListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    NotifyInfo info;
+    info.pos = event->position().toPoint();
+    info.item = HitTest(info.pos, &info.subItem);
+    if (info.item >= 0)
+        m_nSelectionMark = info.item;
+    if (event->button() == Qt::LeftButton)
+        info.code = NM_CLICK;
+    else if (event->button() == Qt::RightButton)
+        info.code = NM_RCLICK;
+    else
+        return;
+    kit::NotifyOwner(this, info);
+}
+
+void CListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    NotifyInfo info;
+    info.code = NM_DBLCLK;
+    info.pos = event->position().toPoint();
+    info.item = HitTest(info.pos, &info.subItem);
+    kit::NotifyOwner(this, info);
+}
+
+void CListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    // The space bar toggles the check box of the current row.
+    QTreeWidgetItem* cur = currentItem();
+    if (event->key() == Qt::Key_Space && cur && (m_exStyle & LVS_EX_CHECKBOXES)) {
+        SetCheck(indexOfTopLevelItem(cur), cur->checkState(0) != Qt::Checked);
+        event->accept();
+    } else {
+        QTreeWidget::keyPressEvent(event);
+    }
+    if (cur)
+        m_nSelectionMark = indexOfTopLevelItem(currentItem());
+    NotifyInfo info;
+    info.code = LVN_KEYDOWN;
+    info.key = event->key();
+    info.item = indexOfTopLevelItem(currentItem());
+    kit::NotifyOwner(this, info);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The report list: rows of texts in columns, with optional check boxes,
+// item data, small images, single or multiple selection and a custom sort.
+//
+// Notifications to the window: NM_CLICK, NM_DBLCLK, NM_RCLICK (item and
+// subItem hit, or -1), LVN_COLUMNCLICK (subItem = the column),
+// LVN_ITEMCHANGED (a row's check box or selection changed; from the user or
+// from code, as the window expects), LVN_KEYDOWN (key).
+
+#include "kit/types.h"
+
+#include <QTreeWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CImageList;
+
+enum : unsigned {
+    LVS_EX_GRIDLINES = 0x1,
+    LVS_EX_CHECKBOXES = 0x4,
+    LVS_EX_FULLROWSELECT = 0x20,
+};
+
+enum : int {
+    LVCFMT_LEFT = 0,
+    LVCFMT_RIGHT = 1,
+    LVCFMT_CENTER = 2,
+};
+
+class CListCtrl : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CListCtrl(QWidget* parent = nullptr);
+
+    void SetExtendedStyle(unsigned style);
+    unsigned GetExtendedStyle() const { return m_exStyle; }
+    void SetSingleSelection(bool single);
+    void SetImageList(const CImageList* images) { m_pImages = images; }
+
+    int InsertColumn(int column, const std::string& heading, int format = LVCFMT_LEFT, int width = 80);
+    bool DeleteColumn(int column);
+    int GetColumnCount() const { return columnCount(); }
+    void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+
+    // Inserts a row before index (at the end when index is past it).
+    int InsertItem(int index, const std::string& text, int image = -1);
+    bool SetItemText(int item, int subItem, const std::string& text);
+    std::string GetItemText(int item, int subItem) const;
+    bool SetItemImage(int item, int image);
+    bool DeleteItem(int item);
+    void DeleteAllItems();
+    int GetItemCount() const { return topLevelItemCount(); }
+
+    bool SetCheck(int item, bool checked);
+    bool GetCheck(int item) const;
+    bool SetItemData(int item, DWORD_PTR data);
+    DWORD_PTR GetItemData(int item) const;
+    // The first row whose data is data, or -1.
+    int FindItemByData(DWORD_PTR data) const;
+
+    // Selection: the selection mark is the row the user last chose.
+    int GetSelectionMark() const;
+    void SetSelectionMark(int item);
+    int GetSelectedCount() const;
+    std::vector<int> GetSelectedItems() const;
+    // The next selected row after start (-1: from the top), or -1.
+    int GetNextSelectedItem(int start) const;
+    void SetItemSelected(int item, bool selected);
+    bool IsItemSelected(int item) const;
+    void EnsureVisible(int item);
+
+    // The row and column at a point of the viewport, or -1.
+    int HitTest(const QPoint& pos, int* subItem = nullptr) const;
+    // The rectangle of a cell in viewport co-ordinates.
+    QRect GetSubItemRect(int item, int subItem) const;
+
+    // Sorts the rows by their item data (compare: <0, 0, >0) or by their
+    // current indexes; stable.
+    void SortItems(const std::function<int(DWORD_PTR, DWORD_PTR)>& compare);
+    void SortItemsEx(const std::function<int(int, int)>& compare);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QTreeWidgetItem* Item(int index) const;
+    void OnItemChanged(QTreeWidgetItem* item, int column);
+    void Reorder(std::vector<QTreeWidgetItem*> order);
+
+    unsigned m_exStyle = 0;
+    const CImageList* m_pImages = nullptr;
+    int m_nSelectionMark = -1;
+    int m_nSetting = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+// Progress bars, scroll bars and date-time pickers.
+
+#include <QDateTimeEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include <ctime>
+
+class CProgressCtrl : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit CProgressCtrl(QWidget* parent = nullptr);
+    void SetRange(int lower, int upper) { setRange(lower, upper); }
+    void SetPos(int pos) { setValue(pos); }
+    int GetPos() const { return value(); }
+};
+
+// Sends SB_POSCHANGED with the new position in NotifyInfo::item.
+class CScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit CScrollBar(QWidget* parent = nullptr);
+    void SetScrollRange(int minPos, int maxPos) { setRange(minPos, maxPos); }
+    void SetScrollPos(int pos) { setValue(pos); }
+    int GetScrollPos() const { return value(); }
+};
+
+// Sends DTN_DATETIMECHANGE when the user changes the value.
+class CDateTimeCtrl : public QDateTimeEdit {
+    Q_OBJECT
+public:
+    explicit CDateTimeCtrl(QWidget* parent = nullptr);
+    std::time_t GetTime() const;
+    void SetTime(std::time_t t);
+    QDateTime GetDateTime() const { return dateTime(); }
+    void SetDateTime(const QDateTime& t);
+    // The display format, e.g. "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss".
+    void SetFormat(const QString& format) { setDisplayFormat(format); }
+
+private:
+    bool m_bSetting = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// The places where the program meets the person, the clock and the file
+// system. The program uses the real ones; tests replace them through
+// kit/testresponder.h.
+
+#include "kit/types.h"
+
+#include <QDateTime>
+
+#include <ctime>
+#include <string>
+
+class QWidget;
+
+namespace kit {
+
+// Shows a message box and returns IDOK, IDCANCEL, IDYES or IDNO. The caption
+// is the window title; type is MB_ buttons | MB_ icon.
+int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type = MB_OK);
+
+// The current local time (set by tests).
+std::time_t Now();
+QDateTime NowDateTime();
+
+// The folder of the executable, without a trailing slash (set by tests).
+std::string GetExeFolder();
+
+}  // namespace kit

@@ -1,0 +1,92 @@
+#include "kit/testresponder.h"
+
+#include "kit/uiwnd.h"
+
+namespace kit {
+namespace {
+TestResponder* g_responder = nullptr;
+}
+
+TestResponder& TestResponder::Install()
+{
+    if (!g_responder)
+        g_responder = new TestResponder;
+    return *g_responder;
+}
+
+TestResponder* TestResponder::Get()
+{
+    return g_responder;
+}
+
+std::vector<std::string> TestResponder::BoxTexts() const
+{
+    std::vector<std::string> texts;
+    for (const Box& b : m_boxes)
+        texts.push_back(b.text);
+    return texts;
+}
+
+void TestResponder::Reset()
+{
+    m_boxAnswers.clear();
+    m_boxes.clear();
+    m_menuChoices.clear();
+    m_menus.clear();
+    m_modals.clear();
+    m_defaultModal = nullptr;
+    m_modalCount = 0;
+    m_clock = 0;
+    m_exeFolder.clear();
+}
+
+int TestResponder::AnswerBox(const std::string& text, const std::string& caption, unsigned type)
+{
+    int answer;
+    if (!m_boxAnswers.empty()) {
+        answer = m_boxAnswers.front();
+        m_boxAnswers.pop_front();
+    } else {
+        const unsigned buttons = type & 0xF;
+        answer = (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? IDYES : IDOK;
+    }
+    m_boxes.push_back({text, caption, type, answer});
+    return answer;
+}
+
+int TestResponder::ChooseMenu(const std::vector<std::string>& items, const std::vector<int>& ids,
+                              const std::vector<bool>& enabled)
+{
+    Menu menu{items, ids, {}};
+    int chosen = 0;
+    if (!m_menuChoices.empty()) {
+        const std::string want = m_menuChoices.front();
+        m_menuChoices.pop_front();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i] == want && enabled[i]) {
+                chosen = ids[i];
+                menu.chosen = want;
+                break;
+            }
+    }
+    m_menus.push_back(menu);
+    return chosen;
+}
+
+void TestResponder::HandleModal(CUIWnd& wnd)
+{
+    ++m_modalCount;
+    ModalHandler handler;
+    if (!m_modals.empty()) {
+        handler = std::move(m_modals.front());
+        m_modals.pop_front();
+    } else {
+        handler = m_defaultModal;
+    }
+    if (handler)
+        handler(wnd);
+    else
+        wnd.EndDialog(IDCANCEL);
+}
+
+}  // namespace kit

@@ -1,0 +1,86 @@
+#pragma once
+
+// The test side of the kit's seams: message boxes, popup menus and modal
+// windows are answered from a script and recorded, the clock and the
+// executable's folder are set.
+
+#include "kit/types.h"
+
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CUIWnd;
+
+namespace kit {
+
+class TestResponder {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        unsigned type = 0;
+        int answer = 0;
+    };
+    struct Menu {
+        std::vector<std::string> items;  // texts of the enabled and disabled items
+        std::vector<int> ids;
+        std::string chosen;  // the text chosen, or empty
+    };
+
+    // Installs the responder: from now on nothing blocks on a person.
+    static TestResponder& Install();
+    // The responder, or null when the real seams are in use.
+    static TestResponder* Get();
+
+    // Message boxes: answered in order from the queue; with an empty queue
+    // the first button (IDOK or IDYES) is pressed.
+    void QueueBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
+    const std::vector<Box>& Boxes() const { return m_boxes; }
+    std::vector<std::string> BoxTexts() const;
+
+    // Popup menus: the next menu chooses the item of this text; with an
+    // empty queue the menu is dismissed.
+    void QueueMenuChoice(const std::string& itemText) { m_menuChoices.push_back(itemText); }
+    const std::vector<Menu>& Menus() const { return m_menus; }
+
+    // Modal windows: each one that opens is handed to the next handler of
+    // the queue once it is shown; with no handler, to the default handler;
+    // with neither it ends with IDCANCEL.
+    using ModalHandler = std::function<void(CUIWnd&)>;
+    void QueueModal(ModalHandler handler) { m_modals.push_back(std::move(handler)); }
+    void SetDefaultModal(ModalHandler handler) { m_defaultModal = std::move(handler); }
+    int ModalCount() const { return m_modalCount; }
+
+    // The clock: set, or 0 for the real time.
+    void SetClock(std::time_t t) { m_clock = t; }
+    void AdvanceClock(std::time_t seconds) { m_clock += seconds; }
+    std::time_t Clock() const { return m_clock; }
+
+    // The executable's folder, or empty for the real one.
+    void SetExeFolder(const std::string& folder) { m_exeFolder = folder; }
+    const std::string& ExeFolder() const { return m_exeFolder; }
+
+    // Forgets everything recorded and queued, and the clock and folder.
+    void Reset();
+
+    // Used by the kit.
+    int AnswerBox(const std::string& text, const std::string& caption, unsigned type);
+    int ChooseMenu(const std::vector<std::string>& items, const std::vector<int>& ids, const std::vector<bool>& enabled);
+    void HandleModal(CUIWnd& wnd);
+
+private:
+    std::deque<int> m_boxAnswers;
+    std::vector<Box> m_boxes;
+    std::deque<std::string> m_menuChoices;
+    std::vector<Menu> m_menus;
+    std::deque<ModalHandler> m_modals;
+    ModalHandler m_defaultModal;
+    int m_modalCount = 0;
+    std::time_t m_clock = 0;
+    std::string m_exeFolder;
+};
+
+}  // namespace kit

@@ -1,0 +1,395 @@
+#include "kit/uiwnd.h"
+
+#include "kit/button.h"
+#include "kit/controlutil.h"
+#include "kit/dataexchange.h"
+#include "kit/skinloader.h"
+#include "kit/testresponder.h"
+#include "res/resourcenames.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+
+CUIWnd::CUIWnd(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+}
+
+CUIWnd::~CUIWnd()
+{
+    if (m_pModalLoop)
+        m_pModalLoop->quit();
+}
+
+bool CUIWnd::LoadSkin()
+{
+    SetSkinWindowId();
+    std::string name = m_strSkinWindowName;
+    if (name.empty()) {
+        const char* idName = ResourceNameById(m_nSkinWindowId, "IDW_");
+        if (!idName)
+            return false;
+        name = idName;
+    }
+    CSkinLoader loader;
+    QWidget* form = loader.LoadWindow(name, this);
+    if (!form)
+        return false;
+    m_skinSize = form->size();
+    if (!form->styleSheet().isEmpty())
+        setStyleSheet(form->styleSheet());
+    if (windowTitle().isEmpty())
+        setWindowTitle(form->windowTitle());
+    // The controls become children of this window at their skin positions.
+    const QList<QWidget*> children = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+        const bool hidden = w->isHidden();
+        const QRect geometry = w->geometry();
+        w->setParent(this);
+        w->setGeometry(geometry);
+        if (!hidden)
+            w->show();
+    }
+    delete form;
+    resize(m_skinSize);
+    IndexControls();
+    return true;
+}
+
+void CUIWnd::IndexControls()
+{
+    m_controls.clear();
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (kit::OwnerWindow(w) != this)
+            continue;
+        const int id = kit::ControlId(w);
+        if (id != 0 && !m_controls.count(id))
+            m_controls[id] = w;
+    }
+}
+
+bool CUIWnd::Create(CUIWnd* parent, int childId, bool visible)
+{
+    if (m_bCreated)
+        return true;
+    setParent(parent);
+    m_nChildId = childId;
+    kit::SetControlId(this, childId);
+    if (!LoadSkin())
+        return false;
+    m_bCreated = true;
+    if (OnCreate() != 0) {
+        m_bCreated = false;
+        return false;
+    }
+    setVisible(visible);
+    return true;
+}
+
+bool CUIWnd::CreateTopLevel(const std::string& caption)
+{
+    if (m_bCreated)
+        return true;
+    setParent(nullptr);
+    setWindowFlags(Qt::Window);
+    if (!caption.empty())
+        setWindowTitle(kit::Q(caption));
+    if (!LoadSkin())
+        return false;
+    m_bCreated = true;
+    if (OnCreate() != 0) {
+        m_bCreated = false;
+        return false;
+    }
+    return true;
+}
+
+int CUIWnd::DoModal(QWidget* parent)
+{
+    if (!m_bCreated) {
+        if (!CreateTopLevel(std::string()))
+            return -1;
+    }
+    if (parent)
+        setParent(parent->window(), Qt::Dialog);
+    else
+        setWindowFlags(Qt::Dialog);
+    setWindowModality(Qt::ApplicationModal);
+    CenterWindow();
+    m_nModalResult = IDCANCEL;
+    QEventLoop loop;
+    m_pModalLoop = &loop;
+    show();
+    if (kit::TestResponder* r = kit::TestResponder::Get())
+        QTimer::singleShot(0, this, [this, r] {
+            if (m_pModalLoop)
+                r->HandleModal(*this);
+        });
+    loop.exec(QEventLoop::DialogExec);
+    m_pModalLoop = nullptr;
+    hide();
+    return m_nModalResult;
+}
+
+void CUIWnd::EndDialog(int result)
+{
+    m_nModalResult = result;
+    hide();
+    if (m_pModalLoop)
+        m_pModalLoop->quit();
+}
+
+void CUIWnd::DestroyWindow()
+{
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    OnDestroy();
+    for (auto& [id, timer] : m_timers)
+        timer->stop();
+    hide();
+    deleteLater();
+}
+
+QWidget* CUIWnd::GetDlgItem(int id) const
+{
+    auto it = m_controls.find(id);
+    if (it != m_controls.end() && it->second)
+        return it->second;
+    // Controls made in code after the skin was loaded.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (kit::ControlId(w) == id && kit::OwnerWindow(w) == this) {
+            const_cast<CUIWnd*>(this)->m_controls[id] = w;
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+std::string CUIWnd::GetDlgItemText(int id) const
+{
+    return kit::WidgetText(GetDlgItem(id));
+}
+
+void CUIWnd::SetDlgItemText(int id, const std::string& text)
+{
+    kit::SetWidgetText(GetDlgItem(id), text);
+}
+
+int CUIWnd::GetDlgItemInt(int id, bool* ok) const
+{
+    const std::string text = GetDlgItemText(id);
+    const char* begin = text.c_str();
+    while (*begin == ' ')
+        ++begin;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(begin, &end, 10);
+    while (end && *end == ' ')
+        ++end;
+    const bool good = end != begin && end && *end == '\0' && errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
+    if (ok)
+        *ok = good;
+    return good ? static_cast<int>(v) : 0;
+}
+
+void CUIWnd::SetDlgItemInt(int id, int value)
+{
+    SetDlgItemText(id, std::to_string(value));
+}
+
+bool CUIWnd::IsDlgButtonChecked(int id) const
+{
+    auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    return b && b->isChecked();
+}
+
+void CUIWnd::CheckDlgButton(int id, bool checked)
+{
+    QWidget* w = GetDlgItem(id);
+    if (auto* r = qobject_cast<CRadioButton*>(w))
+        r->SetCheck(checked);
+    else if (auto* i = qobject_cast<CImageRadio*>(w))
+        i->SetCheck(checked);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setChecked(checked);
+}
+
+void CUIWnd::EnableDlgItem(int id, bool enable)
+{
+    if (QWidget* w = GetDlgItem(id))
+        w->setEnabled(enable);
+}
+
+void CUIWnd::ShowDlgItem(int id, bool show)
+{
+    if (QWidget* w = GetDlgItem(id))
+        w->setVisible(show);
+}
+
+void CUIWnd::ShowWindow(int cmd)
+{
+    switch (cmd) {
+    case SW_HIDE: hide(); break;
+    case SW_SHOWMAXIMIZED: isWindow() ? showMaximized() : show(); break;
+    case SW_SHOWMINIMIZED: isWindow() ? showMinimized() : show(); break;
+    default: show(); break;
+    }
+}
+
+void CUIWnd::MoveWindow(int x, int y, int width, int height, bool repaint)
+{
+    setGeometry(x, y, std::max(0, width), std::max(0, height));
+    if (repaint)
+        update();
+}
+
+void CUIWnd::MoveWindow(const CRect& rc, bool repaint)
+{
+    MoveWindow(rc.left, rc.top, rc.Width(), rc.Height(), repaint);
+}
+
+CRect CUIWnd::GetClientRect() const
+{
+    return CRect(0, 0, width(), height());
+}
+
+CRect CUIWnd::GetWindowRect() const
+{
+    return CRect(geometry());
+}
+
+void CUIWnd::CenterWindow()
+{
+    QRect area;
+    if (parentWidget() && !isWindow())
+        area = parentWidget()->rect();
+    else if (parentWidget())
+        area = parentWidget()->window()->geometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+        area = s->availableGeometry();
+    if (area.isEmpty())
+        return;
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void CUIWnd::SetWindowText(const std::string& text)
+{
+    setWindowTitle(kit::Q(text));
+}
+
+std::string CUIWnd::GetWindowText() const
+{
+    return kit::S(windowTitle());
+}
+
+void CUIWnd::SetTimer(int id, int milliseconds)
+{
+    QTimer*& timer = m_timers[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+    timer->start(std::max(0, milliseconds));
+}
+
+void CUIWnd::KillTimer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it != m_timers.end() && it->second)
+        it->second->stop();
+}
+
+bool CUIWnd::HasTimer(int id) const
+{
+    auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second && it->second->isActive();
+}
+
+bool CUIWnd::UpdateData(bool saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+void CUIWnd::SendCommand(int id, int code)
+{
+    NotifyInfo info;
+    info.id = id;
+    info.code = code;
+    SendNotify(info);
+}
+
+void CUIWnd::SendNotify(const NotifyInfo& info)
+{
+    auto it = m_commands.find({info.id, info.code});
+    if (it != m_commands.end()) {
+        // The handler may replace the map entry; call a copy.
+        auto handler = it->second;
+        handler(info);
+    } else {
+        OnUnmappedCommand(info);
+    }
+}
+
+void CUIWnd::OnSize(int, int, int) {}
+
+void CUIWnd::OnPaint(QPainter&) {}
+
+void CUIWnd::OnTimer(int) {}
+
+void CUIWnd::DoDataExchange(CDataExchange&) {}
+
+void CUIWnd::OnClose()
+{
+    DestroyWindow();
+}
+
+void CUIWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int type = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    OnSize(type, width(), height());
+}
+
+void CUIWnd::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    OnPaint(painter);
+}
+
+void CUIWnd::closeEvent(QCloseEvent* event)
+{
+    if (m_pModalLoop) {
+        event->ignore();
+        OnCancel();
+        return;
+    }
+    OnClose();
+    event->accept();
+}
+
+void CUIWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (m_pModalLoop) {
+        if (event->key() == Qt::Key_Escape) {
+            OnCancel();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            OnOK();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,229 @@
+// The window base: skin loading, ids, the message map, timers, modal runs,
+// message boxes, menus and data exchange.
+#include "kit/dataexchange.h"
+#include "kit/edit.h"
+#include "kit/menu.h"
+#include "kit/seams.h"
+#include "kit/testresponder.h"
+#include "kit/uiwnd.h"
+#include "res/resource.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kBtnOk = 5001;
+constexpr int kEdtName = 5002;
+constexpr int kMenuFirst = 7001;
+constexpr int kMenuSecond = 7002;
+
+class TestWnd : public CUIWnd {
+public:
+    TestWnd()
+    {
+        m_strSkinWindowName = "KIT_TEST";
+        OnCommand(kBtnOk, &TestWnd::OnBtnOk);
+        OnCommand(kEdtName, EN_CHANGE, &TestWnd::OnNameChanged);
+        OnCommand(kMenuSecond, &TestWnd::OnMenuSecond);
+    }
+    void OnBtnOk() { ++clicks; }
+    void OnNameChanged() { ++nameChanges; }
+    void OnMenuSecond() { ++menuSecond; }
+    void OnTimer(int id) override
+    {
+        fired.push_back(id);
+        if (id == 2)
+            KillTimer(2);
+    }
+    void DoDataExchange(CDataExchange& dx) override
+    {
+        DDX_Text(dx, kEdtName, count);
+        DDV_MinMaxInt(dx, count, 1, 99);
+    }
+    int OnCreate() override
+    {
+        ++creates;
+        return 0;
+    }
+
+    int clicks = 0;
+    int nameChanges = 0;
+    int menuSecond = 0;
+    int creates = 0;
+    int count = 0;
+    std::vector<int> fired;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::TestResponder::Get()->Reset(); }
+    kit::TestResponder& responder() { return *kit::TestResponder::Get(); }
+};
+
+TEST_F(WindowTest, SkinWindowFindsControlsByIdAndName)
+{
+    TestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    EXPECT_EQ(wnd.creates, 1);
+    EXPECT_EQ(wnd.SkinSize(), QSize(400, 300));
+    EXPECT_EQ(wnd.GetWindowText(), "测试窗口");
+    ASSERT_NE(wnd.GetDlgItem(kBtnOk), nullptr);
+    EXPECT_EQ(wnd.GetDlgItemText(kBtnOk), "确定");
+    EXPECT_EQ(wnd.GetDlgItemText(IDC_STA_VER), "版本");
+    EXPECT_EQ(wnd.GetDlgItem(kBtnOk)->geometry(), QRect(10, 10, 80, 24));
+    EXPECT_EQ(wnd.GetDlgItem(4242), nullptr);
+}
+
+class NoSkinWnd : public CUIWnd {
+public:
+    NoSkinWnd() { m_strSkinWindowName = "NO_SUCH_WINDOW"; }
+};
+
+TEST_F(WindowTest, MissingSkinFailsCreation)
+{
+    NoSkinWnd wnd;
+    EXPECT_FALSE(wnd.CreateTopLevel(""));
+    EXPECT_FALSE(wnd.IsCreated());
+}
+
+TEST_F(WindowTest, ChildPageCarriesItsIdAndVisibility)
+{
+    TestWnd parent;
+    ASSERT_TRUE(parent.CreateTopLevel(""));
+    TestWnd page;
+    ASSERT_TRUE(page.Create(&parent, 301, false));
+    EXPECT_EQ(page.parentWidget(), &parent);
+    EXPECT_EQ(page.GetDlgCtrlID(), 301);
+    EXPECT_TRUE(page.isHidden());
+    EXPECT_EQ(parent.GetDlgItem(301), &page);
+    // The page's controls belong to the page, not to the parent.
+    EXPECT_EQ(parent.GetDlgItem(kBtnOk), parent.GetDlgItem(kBtnOk));
+    EXPECT_NE(parent.GetDlgItem(kBtnOk), page.GetDlgItem(kBtnOk));
+}
+
+TEST_F(WindowTest, CommandsAndNotificationsReachMappedHandlers)
+{
+    TestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    wnd.show();
+    QTest::mouseClick(wnd.GetDlgItem(kBtnOk), Qt::LeftButton);
+    EXPECT_EQ(wnd.clicks, 1);
+    wnd.SetDlgItemText(kEdtName, "abc");
+    EXPECT_EQ(wnd.nameChanges, 1);
+    wnd.SendCommand(kBtnOk);
+    EXPECT_EQ(wnd.clicks, 2);
+    wnd.SendCommand(9999);  // unmapped: nothing happens
+    EXPECT_EQ(wnd.clicks, 2);
+}
+
+TEST_F(WindowTest, TimersFireByIdAndStopWhenKilled)
+{
+    TestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    wnd.SetTimer(1, 5);
+    wnd.SetTimer(2, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(wnd.fired.begin(), wnd.fired.end(), 1) >= 3; }, 5000));
+    EXPECT_EQ(std::count(wnd.fired.begin(), wnd.fired.end(), 2), 1);  // killed in its own handler
+    EXPECT_FALSE(wnd.HasTimer(2));
+    wnd.KillTimer(1);
+    const auto before = wnd.fired.size();
+    QTest::qWait(30);
+    EXPECT_EQ(wnd.fired.size(), before);
+}
+
+TEST_F(WindowTest, ModalWindowIsDrivenByTheTest)
+{
+    responder().QueueModal([](CUIWnd& w) {
+        w.SetDlgItemText(kEdtName, "42");
+        w.EndDialog(IDOK);
+    });
+    TestWnd dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetDlgItemText(kEdtName), "42");
+    EXPECT_EQ(responder().ModalCount(), 1);
+
+    // With no handler queued the window ends as by its close box.
+    TestWnd other;
+    EXPECT_EQ(other.DoModal(), IDCANCEL);
+}
+
+TEST_F(WindowTest, MessageBoxesAreRecordedAndAnsweredInOrder)
+{
+    responder().QueueBoxAnswer(IDNO);
+    EXPECT_EQ(kit::MessageBox(nullptr, "删除吗？", "调度", MB_YESNO), IDNO);
+    EXPECT_EQ(kit::MessageBox(nullptr, "再问", "调度", MB_YESNO), IDYES);
+    EXPECT_EQ(kit::MessageBox(nullptr, "好", "调度"), IDOK);
+    ASSERT_EQ(responder().Boxes().size(), 3u);
+    EXPECT_EQ(responder().Boxes()[0].text, "删除吗？");
+    EXPECT_EQ(responder().Boxes()[0].caption, "调度");
+}
+
+TEST_F(WindowTest, PopupMenuChoiceBecomesACommand)
+{
+    TestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, kMenuFirst, "第一");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 7003, "灰色");
+    menu.AppendMenu(MF_STRING, kMenuSecond, "第二");
+
+    responder().QueueMenuChoice("第二");
+    EXPECT_EQ(menu.TrackPopupMenu(QPoint(0, 0), &wnd), kMenuSecond);
+    EXPECT_EQ(wnd.menuSecond, 1);
+
+    responder().QueueMenuChoice("灰色");  // a disabled item cannot be chosen
+    EXPECT_EQ(menu.TrackPopupMenu(QPoint(0, 0), &wnd, true), 0);
+    EXPECT_EQ(menu.TrackPopupMenu(QPoint(0, 0), &wnd, true), 0);  // dismissed
+    ASSERT_EQ(responder().Menus().size(), 3u);
+    EXPECT_EQ(responder().Menus()[0].items, (std::vector<std::string>{"第一", "灰色", "第二"}));
+}
+
+TEST_F(WindowTest, DataExchangeChecksIntegersAndRanges)
+{
+    TestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+        const char* message;
+    } cases[] = {
+        {"12", true, 12, nullptr},
+        {" 7 ", true, 7, nullptr},
+        {"abc", false, 0, "请输入一个整数。"},
+        {"100", false, 100, "请输入一个介于 1 和 99 之间的整数。"},
+        {"", false, 0, "请输入一个整数。"},
+    };
+    for (const Case& c : cases) {
+        responder().Reset();
+        wnd.count = 0;
+        wnd.SetDlgItemText(kEdtName, c.text);
+        EXPECT_EQ(wnd.UpdateData(true), c.ok) << c.text;
+        EXPECT_EQ(wnd.count, c.value) << c.text;
+        if (c.message) {
+            ASSERT_EQ(responder().Boxes().size(), 1u) << c.text;
+            EXPECT_EQ(responder().Boxes()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(responder().Boxes().empty()) << c.text;
+        }
+    }
+    wnd.count = 5;
+    EXPECT_TRUE(wnd.UpdateData(false));
+    EXPECT_EQ(wnd.GetDlgItemText(kEdtName), "5");
+}
+
+TEST_F(WindowTest, ClockAndFolderCanBeSet)
+{
+    responder().SetClock(1700000000);
+    EXPECT_EQ(kit::Now(), 1700000000);
+    responder().AdvanceClock(60);
+    EXPECT_EQ(kit::Now(), 1700000060);
+    responder().SetExeFolder("/tmp/quorlen");
+    EXPECT_EQ(kit::GetExeFolder(), "/tmp/quorlen");
+}
+
+}  // namespace
