@@ -16,6 +16,16 @@ protected:
     int OnCreate() override;
     void OnClose() override;
 
+    // --- Push connection: framing and dispatch by message code ---
+
+    // --- Push handlers: session, groups, vehicles, state changes ---
+
+    // --- Positions, alarms and trips ---
+
+    // --- Full load and per-record updates ---
+
+    // --- Timers, logout and reset ---
+
 private:
     int InitControls();
 };
