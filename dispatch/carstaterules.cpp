@@ -1,0 +1,177 @@
+#include "dispatch/carstaterules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+
+namespace carstate {
+
+namespace {
+const char* const kIdle = "空闲";
+const char* const kOnTask = "执行中";
+const char* const kRepair = "维修中";
+}  // namespace
+
+Half GroupHalf(int group, const MemberFacts& facts, const PlantConf& conf)
+{
+    switch (group) {
+    case kIdleInPlant: {
+        if (facts.strState != kIdle || !facts.bInPlant)
+            return Half::None;
+        const bool noneConfigured = conf.strMainPlant.empty() && conf.strPlant.empty();
+        if (noneConfigured || (!conf.strMainPlant.empty() && conf.strMainPlant == facts.strMark))
+            return Half::Upper;
+        if (!conf.strPlant.empty() && conf.strPlant == facts.strMark)
+            return Half::Lower;
+        return Half::None;
+    }
+    case kOutOnTask:
+        return facts.strState == kOnTask ? Half::Upper : Half::None;
+    case kUnderRepair:
+        return facts.strState == kRepair ? Half::Upper : Half::None;
+    case kIdleOutside: {
+        if (facts.strState == kOnTask || facts.strState == kRepair)
+            return Half::None;
+        if (facts.strState == kIdle && !facts.bInPlant)
+            return Half::Upper;
+        const bool anyConfigured = !conf.strMainPlant.empty() || !conf.strPlant.empty();
+        if (facts.bInPlant && anyConfigured && facts.strMark != conf.strMainPlant && facts.strMark != conf.strPlant)
+            return Half::Upper;
+        return Half::None;
+    }
+    default:
+        return Half::None;
+    }
+}
+
+bool ShowsSeparator(const PlantConf& conf)
+{
+    return !conf.strMainPlant.empty() || !conf.strPlant.empty();
+}
+
+int MotionBitmap(const std::string& motionState, const std::string& speed)
+{
+    if (motionState == "运行")
+        return 199;
+    if (motionState == "停止")
+        return 196;
+    if (motionState == "怠速")
+        return 193;
+    if (motionState == "卸过料")
+        return 198;
+    if (motionState == "异常")
+        return 200;
+    if (motionState == "反转")
+        return LeadingNumber(speed) > 10 ? 200 : 197;
+    return 201;
+}
+
+int StripBitmap(int group, const BitmapFacts& facts)
+{
+    if (facts.strCarType == "泵车") {
+        if (group == kOutOnTask && facts.strStates.find("ACC点火") != std::string::npos)
+            return 194;
+        return 195;
+    }
+    if (group == kUnderRepair)
+        return 200;
+    return MotionBitmap(facts.strMotionState, facts.strSpeed);
+}
+
+IconPlacer::IconPlacer(int stripHeight)
+{
+    lower.y = stripHeight / 2 + 5;
+}
+
+bool NextIconPos(IconPlacer& placer, Half half, int stripWidth, bool compact, int& x, int& y)
+{
+    if (placer.bStopped || half == Half::None)
+        return false;
+    IconPen& pen = half == Half::Lower ? placer.lower : placer.upper;
+    if (pen.x + 26 >= stripWidth) {
+        pen.x = 5;
+        pen.y += kIconStep;
+        ++placer.nRows;
+    }
+    if (placer.nRows > 2 && compact) {
+        placer.bStopped = true;
+        return false;
+    }
+    x = pen.x;
+    y = pen.y;
+    pen.x += kIconStep;
+    return true;
+}
+
+PageState ComputePageState(int taskCount, int cardsPerPage, int currentPage)
+{
+    PageState st;
+    const int perPage = std::max(1, cardsPerPage);
+    const int count = std::max(0, taskCount);
+    st.nPageCount = count / perPage + (count % perPage ? 1 : 0);
+    st.nPageNo = currentPage;
+    if (st.nPageNo > st.nPageCount && st.nPageCount != 0)
+        st.nPageNo = st.nPageCount;
+    const bool first = st.nPageNo == 1;
+    const bool last = st.nPageNo == st.nPageCount;
+    if (first && !last) {
+        st.bPrevEnabled = false;
+        st.bNextEnabled = true;
+    } else if (last && !first) {
+        st.bPrevEnabled = true;
+        st.bNextEnabled = false;
+    } else if (first && last) {
+        st.bPrevEnabled = false;
+        st.bNextEnabled = false;
+    } else {
+        st.bPrevEnabled = true;
+        st.bNextEnabled = true;
+    }
+    char buf[96];
+    if (st.nPageCount == 0)
+        std::snprintf(buf, sizeof buf, "共%d任务,第%d/%d页", count, 0, 0);
+    else
+        std::snprintf(buf, sizeof buf, "共%d任务,第%d/%d页", count, st.nPageNo, st.nPageCount);
+    st.strText = buf;
+    return st;
+}
+
+int LeadingInt(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+double LeadingNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    double value = 0;
+    const char* begin = text.data() + i;
+    const auto [ptr, ec] = std::from_chars(begin, text.data() + text.size(), value, std::chars_format::general);
+    if (ec != std::errc() || ptr == begin)
+        return 0;
+    return value;
+}
+
+}  // namespace carstate
