@@ -1,0 +1,37 @@
+#pragma once
+
+// Small rules of the full load and the state fetch that need no record list
+// and no window: where a vehicle icon starts on its task's card, and how a
+// task's planned start is read.
+
+#include <QDateTime>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A text read as a number the C way: leading blanks skipped, the longest
+// number at the start taken, 0 when there is none. Always the C locale.
+double ReadNumber(std::string_view text);
+int ReadInteger(std::string_view text);
+
+// Phase (1 out to the site or at it, 2 returning) and progress in per cent of
+// a vehicle icon that the full load puts on a card.
+struct IconPlace {
+    int phase = 1;
+    int progress = 1;
+};
+
+// From the vehicle's last trip event (the marker name, flag 1 arrived, 2
+// left, 3 inside, and the distance driven in km), the task's route length as
+// its text, and the names of the task's site and plant.
+IconPlace InitialIconPlace(const std::string& mark, int flag, double distance, const std::string& route,
+    const std::string& siteName, const std::string& plantName);
+
+// A planned start as the server sends it: the part before the first "." (the
+// whole text when it holds none).
+std::string CutBeforeDot(const std::string& text);
+
+// The planned start read as a local date and time; no value when the text is
+// not one.
+std::optional<QDateTime> ReadDateTime(const std::string& text);

@@ -1,0 +1,137 @@
+#pragma once
+
+// The documents of the full-load ("alldata") and state-fetch ("StateData")
+// replies: a reply is several JSON envelopes separated by CR LF, each naming
+// its kind in header.obj and carrying one record in body. This file cuts a
+// reply into its lines and reads each line into a plain document struct; it
+// knows nothing of the record lists or of any window.
+//
+// Reading rules: a missing member or a JSON null reads as the empty text or 0.
+// A member of the wrong JSON type (a number where a text is read, a text
+// where a number is read, an array where an object is read) makes the whole
+// document unreadable; the caller logs and skips it and goes on.
+
+#include <json/json.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace reply {
+
+// Raised by the readers for a member of the wrong JSON type.
+struct DocError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// "kehuguanli": one customer.
+struct CustomerDoc {
+    std::string number, creater;  // from the inner object `number`
+    std::string name, type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;  // information
+    std::string linkmanName, linkmanTel, linkmanMobile, job, email;  // linkman
+    std::string fuzerenName, fuzerenTel, fuzerenMobile;  // fuzeren
+};
+
+// "hetongguanli": one contract.
+struct ContractDoc {
+    std::string bianhao, nb_num;  // hetonghao
+    std::string ht_name, gd_id, q_time, z_time, type, fuzeren, remark, Tel, mobile, jingbanren, state;  // information
+    std::string kh_num;  // kehu
+};
+
+// "renwudanguanli": one task, every member as the server sent it.
+struct TaskDoc {
+    std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
+        car_type, car_attribute, plate, caozuoyuan, remark;  // information
+    std::string ht_num, ht_name, gd_name;  // hetong
+    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime;  // yongliao
+};
+
+// "biaozhu": one plant area (flag 0) or site (flag 1).
+struct MarkerDoc {
+    int id = 0;
+    std::string name;
+    int flag = 0;
+    double lat1 = 0, lng1 = 0, lat2 = 0, lng2 = 0, lat = 0, lng = 0;
+    int competence = 0;
+};
+
+// "yunshuguanli": one transport note (a vehicle sent to a task).
+struct NoteDoc {
+    std::string bianhao, rwdID, vhcID, fangliang, biaohao, cq_name, gd_name;  // rwdID trimmed, fangliang "%d"
+    int flag = 0;  // state fetch only: 0 attach, other values detach
+};
+
+// "SetState": the dispatch state of one vehicle.
+struct StateDoc {
+    std::string vhcID, state, rwdID, vhcName, groupName, nb_ID, finishtime, carType, decideCount, sorttime;
+};
+
+// "NewTask": the last trip event of one vehicle.
+struct TripDoc {
+    std::string carID, distance, flag, mark;
+};
+
+// "driver": one driver.
+struct DriverDoc {
+    int id = 0;
+    std::string licenceNum;
+    int vehicleID = 0;
+    std::string name, bodyID;
+};
+
+// "renwudanguanli" of the state fetch: the delivered volume of one task.
+struct TaskVolumeDoc {
+    std::string bianhao, Complete, altime;
+};
+
+// A document of a kind the reader does not use.
+struct OtherDoc {
+    std::string obj;
+};
+
+using AllDataDoc = std::variant<OtherDoc, CustomerDoc, ContractDoc, TaskDoc, MarkerDoc, NoteDoc, StateDoc, TripDoc,
+    DriverDoc>;
+using StateDataDoc = std::variant<OtherDoc, TaskVolumeDoc, NoteDoc, StateDoc>;
+
+// Cuts a reply into its lines at each CR LF (the delimiter as one text). The
+// text after the last CR LF is the last line; lines are not trimmed and empty
+// lines are kept (they do not parse).
+std::vector<std::string_view> SplitDocuments(std::string_view reply);
+
+// Parses one line as a JSON document. Invalid UTF-8, an empty line or broken
+// JSON give no value; error receives the reason.
+std::optional<Json::Value> ParseDocument(std::string_view line, std::string* error = nullptr);
+
+// Reads a parsed full-load document by its header.obj. Throws DocError for a
+// member of the wrong type.
+AllDataDoc ReadAllDataDoc(const Json::Value& root);
+
+// Reads a parsed state-fetch document by its header.obj. Throws DocError.
+StateDataDoc ReadStateDataDoc(const Json::Value& root);
+
+// The readers of each kind, from a document's body.
+CustomerDoc ReadCustomerDoc(const Json::Value& body);
+ContractDoc ReadContractDoc(const Json::Value& body);
+TaskDoc ReadTaskDoc(const Json::Value& body);
+MarkerDoc ReadMarkerDoc(const Json::Value& body);
+NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag);
+StateDoc ReadStateDoc(const Json::Value& body);
+StateDoc ReadStateChangeDoc(const Json::Value& body);  // vhcID, state, rwdID and finishtime, both trimmed
+TripDoc ReadTripDoc(const Json::Value& body);
+DriverDoc ReadDriverDoc(const Json::Value& body);
+TaskVolumeDoc ReadTaskVolumeDoc(const Json::Value& body);
+
+// Typed member getters used by the readers (and by other readers of replies).
+const Json::Value& ObjectMember(const Json::Value& object, const char* key);  // null when missing
+std::string TextMember(const Json::Value& object, const char* key);
+int IntMember(const Json::Value& object, const char* key);
+double NumberMember(const Json::Value& object, const char* key);
+
+// White space trimmed at both ends.
+std::string Trimmed(std::string_view text);
+
+}  // namespace reply

@@ -1,0 +1,28 @@
+#pragma once
+
+// The whole-task request ("renwudanguanli", dotype "1" add or "2" update):
+// every member of a task with its contract and customer, as the task sheet's
+// save and the route-length update send it. Every value is a JSON text.
+
+#include <json/json.h>
+
+#include <string>
+
+struct WholeTaskFields {
+    // hetong
+    std::string ht_num, ht_name, gd_name, type, zhuangtai, kh_name, linkman, Tel, mobile;
+    // information
+    std::string bianhao, pb_num, nb_num, proportion, q_time, z_time, sg_site, changqu, jz_type, car_type,
+        car_attribute, plate, caozuoyuan, remark;
+    // yongliao
+    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete;
+};
+
+// Who sends the request: creater, PID (already chosen by the user type) and
+// userType go into information and directly into body; key is the root key.
+struct WholeTaskSender {
+    std::string creater, pid, userType, key;
+};
+
+Json::Value BuildWholeTaskRequest(const WholeTaskFields& fields, const std::string& dotype,
+    const WholeTaskSender& sender);

@@ -1,0 +1,83 @@
+// Where the full load puts a vehicle icon on its card, and how a planned
+// start is read.
+#include "app/loadrules.h"
+
+#include <gtest/gtest.h>
+
+TEST(LoadRules, InitialIconPlace)
+{
+    struct Case {
+        const char* mark;
+        int flag;
+        double distance;
+        const char* route;
+        int phase;
+        int progress;
+    };
+    // The task's site is "工地", its plant "厂区".
+    const Case cases[] = {
+        { "工地", 1, 0, "10", 1, 100 },
+        { "工地", 3, 0, "10", 1, 100 },
+        { "工地", 2, 2.5, "10", 2, 75 },   // a quarter of the way back done
+        { "工地", 2, 2.59, "10", 2, 75 },  // the whole part, not rounded
+        { "工地", 2, 0, "10", 2, 99 },     // just left: 100 becomes 99
+        { "工地", 2, 12, "10", 2, 1 },     // past the plant: below 0 becomes 1
+        { "工地", 2, 5, "0.1", 2, 99 },    // no route length
+        { "工地", 2, 5, "", 2, 99 },
+        { "工地", 0, 5, "10", 1, 1 },
+        { "厂区", 1, 0, "10", 2, 0 },
+        { "厂区", 3, 0, "10", 2, 0 },
+        { "厂区", 2, 2.5, "10", 1, 25 },
+        { "厂区", 2, 0, "10", 1, 1 },
+        { "厂区", 2, 15, "10", 1, 99 },
+        { "厂区", 2, 5, "0.05", 1, 1 },
+        { "厂区", 0, 0, "10", 2, 99 },
+        { "别处", 2, 5, "10", 1, 1 },
+        { "", 1, 0, "10", 1, 1 },
+    };
+    for (const Case& c : cases) {
+        const IconPlace place = InitialIconPlace(c.mark, c.flag, c.distance, c.route, "工地", "厂区");
+        EXPECT_EQ(place.phase, c.phase) << c.mark << " " << c.flag << " " << c.distance << " " << c.route;
+        EXPECT_EQ(place.progress, c.progress) << c.mark << " " << c.flag << " " << c.distance << " " << c.route;
+    }
+}
+
+TEST(LoadRules, ReadsNumbersTheCWay)
+{
+    EXPECT_DOUBLE_EQ(ReadNumber("12.5km"), 12.5);
+    EXPECT_DOUBLE_EQ(ReadNumber("  +3"), 3);
+    EXPECT_DOUBLE_EQ(ReadNumber("-0.5"), -0.5);
+    EXPECT_DOUBLE_EQ(ReadNumber("abc"), 0);
+    EXPECT_DOUBLE_EQ(ReadNumber(""), 0);
+    EXPECT_EQ(ReadInteger("2x"), 2);
+    EXPECT_EQ(ReadInteger("99999999999"), 0);
+}
+
+TEST(LoadRules, PlannedStart)
+{
+    EXPECT_EQ(CutBeforeDot("2024-05-01 08:00:00.0"), "2024-05-01 08:00:00");
+    EXPECT_EQ(CutBeforeDot("2024-05-01 08:00:00"), "2024-05-01 08:00:00");
+    EXPECT_EQ(CutBeforeDot(""), "");
+
+    struct Case {
+        const char* text;
+        bool valid;
+        QDateTime value;
+    };
+    const Case cases[] = {
+        { "2024-05-01 08:00:00", true, QDateTime(QDate(2024, 5, 1), QTime(8, 0)) },
+        { "2024-05-01  8:00:00", true, QDateTime(QDate(2024, 5, 1), QTime(8, 0)) },
+        { "2024/5/1 14:30", true, QDateTime(QDate(2024, 5, 1), QTime(14, 30)) },
+        { "2024-05-01", true, QDateTime(QDate(2024, 5, 1), QTime(0, 0)) },
+        { "2024-13-01 08:00:00", false, {} },
+        { "tomorrow", false, {} },
+        { "", false, {} },
+    };
+    for (const Case& c : cases) {
+        const auto value = ReadDateTime(c.text);
+        EXPECT_EQ(value.has_value(), c.valid) << c.text;
+        if (value && c.valid) {
+            EXPECT_EQ(*value, c.value) << c.text;
+        }
+    }
+}
