@@ -1,0 +1,27 @@
+#pragma once
+
+// Lookups in the record lists. Each walks its list from the start and
+// returns the first record whose key text equals the given text byte for
+// byte, or null.
+
+#include "app/records.h"
+
+#include <string>
+
+// By id (byId true) or by name.
+MarkerRecord* FindMarker(const std::string& text, bool byId);
+MarkerRecord* FindMarkerByName(const std::string& name);
+// The first plant area (flag "0") whose rectangle holds the point, edges
+// included.
+MarkerRecord* FindMarkerAtPoint(float lng, float lat);
+// From the given node on (the callers pass g_pCustomerHead), by number.
+CustomerRecord* FindCustomer(CustomerRecord* from, const std::string& number);
+ContractRecord* FindContract(const std::string& bianhao);
+// From the given node on (the callers pass g_pTaskHead), by number.
+TaskRecord* FindTask(TaskRecord* from, const std::string& bianhao);
+VehicleRecord* FindVehicle(const std::string& id);
+VehicleRecord* FindVehicleByPlate(const std::string& code);
+// By number (byNumber true) or by vehicle id.
+TransportNoteRecord* FindTransportNote(const std::string& text, bool byNumber);
+// By group name.
+GroupRecord* FindGroup(const std::string& groupname);

@@ -1,0 +1,12 @@
+#pragma once
+
+// Depth-first search of a tree control by item text.
+
+#include "kit/treectrl.h"
+
+#include <string>
+
+// Searches pre-order from item across its following siblings and all their
+// subtrees; returns the first item whose text equals text exactly, or null.
+// From the tree's root item it searches the whole tree.
+HTREEITEM SearchTreeItem(HTREEITEM item, const std::string& text, const CTreeCtrl* pTree);

@@ -1,0 +1,281 @@
+// The record lists: appending, lookups, unlinks with the tail and cursors
+// kept right, and freeing everything.
+#include "app/recordlookup.h"
+#include "app/records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordListsTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeAllRecords(); }
+};
+
+std::vector<std::string> ContractNumbers()
+{
+    std::vector<std::string> numbers;
+    for (ContractRecord* p = g_pContractHead; p; p = p->next)
+        numbers.push_back(p->bianhao);
+    return numbers;
+}
+
+void AddContracts(const std::vector<std::string>& numbers)
+{
+    for (const std::string& n : numbers)
+        AppendContract()->bianhao = n;
+}
+
+TEST_F(RecordListsTest, AppendKeepsOrderAndTailAndAddresses)
+{
+    EXPECT_EQ(g_pVehicleHead, nullptr);
+    VehicleRecord* first = AppendVehicle();
+    first->id = "1";
+    VehicleRecord* second = AppendVehicle();
+    second->id = "2";
+    EXPECT_EQ(g_pVehicleHead, first);
+    EXPECT_EQ(g_pVehicleTail, second);
+    EXPECT_EQ(first->next, second);
+    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(second->plantMarkerId, -1);
+    for (int i = 3; i < 200; ++i)
+        AppendVehicle()->id = std::to_string(i);
+    EXPECT_EQ(FindVehicle("1"), first);
+    EXPECT_EQ(FindVehicle("2"), second);
+
+    // The lists without a tail append after their last node.
+    MarkerRecord* m1 = AppendMarker();
+    MarkerRecord* m2 = AppendMarker();
+    TransportNoteRecord* n1 = AppendTransportNote();
+    TransportNoteRecord* n2 = AppendTransportNote();
+    EXPECT_EQ(g_pMarkerHead, m1);
+    EXPECT_EQ(m1->next, m2);
+    EXPECT_EQ(g_pNoteHead, n1);
+    EXPECT_EQ(n1->next, n2);
+}
+
+struct UnlinkCase {
+    std::vector<std::string> before;
+    std::string removed;
+    std::vector<std::string> after;
+};
+
+TEST_F(RecordListsTest, DeleteContractKeepsHeadTailAndCursor)
+{
+    const std::vector<UnlinkCase> cases = {
+        {{"A", "B", "C"}, "A", {"B", "C"}},  // head
+        {{"A", "B", "C"}, "B", {"A", "C"}},  // middle
+        {{"A", "B", "C"}, "C", {"A", "B"}},  // tail
+        {{"A"}, "A", {}},                    // only node
+        {{"A", "B", "A"}, "A", {"B", "A"}},  // first match only
+        {{"A", "B"}, "X", {"A", "B"}},       // no match
+        {{}, "A", {}},                       // empty list
+    };
+    for (const UnlinkCase& c : cases) {
+        SCOPED_TRACE(c.removed);
+        FreeAllRecords();
+        AddContracts(c.before);
+        ContractRecord* target = FindContract(c.removed);
+        g_pContractCur = target;
+        DeleteContract(c.removed);
+        EXPECT_EQ(ContractNumbers(), c.after);
+        if (target) {
+            EXPECT_EQ(g_pContractCur, nullptr);
+        }
+        EXPECT_EQ(g_pContractHead == nullptr, c.after.empty());
+        if (c.after.empty()) {
+            EXPECT_EQ(g_pContractTail, nullptr);
+        } else {
+            ASSERT_NE(g_pContractTail, nullptr);
+            EXPECT_EQ(g_pContractTail->next, nullptr);
+            EXPECT_EQ(g_pContractTail->bianhao, c.after.back());
+        }
+    }
+}
+
+TEST_F(RecordListsTest, AppendAfterDeletingTheLastNodeLinksAfterTheNewLast)
+{
+    AddContracts({"A", "B", "C"});
+    DeleteContract("C");
+    AppendContract()->bianhao = "D";
+    EXPECT_EQ(ContractNumbers(), (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_EQ(g_pContractTail->bianhao, "D");
+
+    DeleteContract("A");
+    DeleteContract("B");
+    DeleteContract("D");
+    AppendContract()->bianhao = "E";
+    EXPECT_EQ(ContractNumbers(), (std::vector<std::string>{"E"}));
+    EXPECT_EQ(g_pContractHead, g_pContractTail);
+}
+
+TEST_F(RecordListsTest, OtherUnlinksWorkByTheirKeys)
+{
+    for (const char* n : {"1", "2", "3"}) {
+        AppendCustomer()->number = n;
+        AppendMarker()->id = n;
+        AppendTransportNote()->bianhao = n;
+        AppendTask()->bianhao = n;
+        AppendVehicle()->id = n;
+    }
+    g_pCustomerCur = FindCustomer(g_pCustomerHead, "3");
+    DeleteCustomer("3");
+    EXPECT_EQ(g_pCustomerCur, nullptr);
+    EXPECT_EQ(g_pCustomerTail, FindCustomer(g_pCustomerHead, "2"));
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "3"), nullptr);
+
+    g_pMarkerCur = FindMarker("1", true);
+    DeleteMarker("1");
+    EXPECT_EQ(g_pMarkerCur, nullptr);
+    EXPECT_EQ(g_pMarkerHead, FindMarker("2", true));
+
+    DeleteTransportNote("2");
+    EXPECT_EQ(FindTransportNote("2", true), nullptr);
+    EXPECT_EQ(g_pNoteHead->next, FindTransportNote("3", true));
+
+    g_pTaskCur = FindTask(g_pTaskHead, "3");
+    EXPECT_TRUE(RemoveTask("3"));
+    EXPECT_FALSE(RemoveTask("3"));
+    EXPECT_EQ(g_pTaskCur, nullptr);
+    EXPECT_EQ(g_pTaskTail, FindTask(g_pTaskHead, "2"));
+
+    EXPECT_TRUE(RemoveVehicle("1"));
+    EXPECT_EQ(g_pVehicleHead, FindVehicle("2"));
+    EXPECT_FALSE(RemoveVehicle("9"));
+}
+
+TEST_F(RecordListsTest, FreeAllEmptiesEveryList)
+{
+    AppendVehicle();
+    AppendGroup();
+    AppendContract();
+    AppendTask();
+    AppendCustomer();
+    AppendMarker();
+    AppendTransportNote();
+    g_pVehicleCur = g_pVehicleHead;
+    g_pTaskCur = g_pTaskHead;
+    FreeAllRecords();
+    EXPECT_EQ(g_pVehicleHead, nullptr);
+    EXPECT_EQ(g_pVehicleTail, nullptr);
+    EXPECT_EQ(g_pVehicleCur, nullptr);
+    EXPECT_EQ(g_pGroupHead, nullptr);
+    EXPECT_EQ(g_pGroupTail, nullptr);
+    EXPECT_EQ(g_pContractHead, nullptr);
+    EXPECT_EQ(g_pContractTail, nullptr);
+    EXPECT_EQ(g_pTaskHead, nullptr);
+    EXPECT_EQ(g_pTaskTail, nullptr);
+    EXPECT_EQ(g_pTaskCur, nullptr);
+    EXPECT_EQ(g_pCustomerHead, nullptr);
+    EXPECT_EQ(g_pCustomerTail, nullptr);
+    EXPECT_EQ(g_pMarkerHead, nullptr);
+    EXPECT_EQ(g_pNoteHead, nullptr);
+    // The lists work again after a reset.
+    AppendTask()->bianhao = "7";
+    EXPECT_EQ(g_pTaskHead, g_pTaskTail);
+}
+
+TEST_F(RecordListsTest, LookupsMatchWholeKeysCaseSensitive)
+{
+    VehicleRecord* v = AppendVehicle();
+    v->id = "101";
+    v->code = "沪A12345";
+    AppendVehicle()->id = "1010";
+    EXPECT_EQ(FindVehicle("101"), v);
+    EXPECT_EQ(FindVehicle("10"), nullptr);
+    EXPECT_EQ(FindVehicleByPlate("沪A12345"), v);
+    EXPECT_EQ(FindVehicleByPlate("沪a12345"), nullptr);
+
+    MarkerRecord* plant = AppendMarker();
+    plant->id = "5";
+    plant->name = "一号厂区";
+    EXPECT_EQ(FindMarker("5", true), plant);
+    EXPECT_EQ(FindMarker("一号厂区", false), plant);
+    EXPECT_EQ(FindMarker("一号厂区", true), nullptr);
+    EXPECT_EQ(FindMarkerByName("一号厂区"), plant);
+
+    TransportNoteRecord* note = AppendTransportNote();
+    note->bianhao = "N1";
+    note->vhcID = "101";
+    EXPECT_EQ(FindTransportNote("N1", true), note);
+    EXPECT_EQ(FindTransportNote("101", false), note);
+    EXPECT_EQ(FindTransportNote("101", true), nullptr);
+
+    GroupRecord* group = AppendGroup();
+    group->groupname = "车队一";
+    EXPECT_EQ(FindGroup("车队一"), group);
+
+    // A start node other than the head skips the nodes before it.
+    TaskRecord* t1 = AppendTask();
+    t1->bianhao = "1";
+    TaskRecord* t2 = AppendTask();
+    t2->bianhao = "1";
+    EXPECT_EQ(FindTask(g_pTaskHead, "1"), t1);
+    EXPECT_EQ(FindTask(t1->next, "1"), t2);
+    EXPECT_EQ(FindTask(nullptr, "1"), nullptr);
+    EXPECT_EQ(FindContract("1"), nullptr);
+}
+
+TEST_F(RecordListsTest, FindMarkerAtPointTakesEdgesAndOnlyPlantAreas)
+{
+    MarkerRecord* site = AppendMarker();
+    site->flag = "1";
+    site->lat1 = "31.000000";
+    site->lng1 = "121.000000";
+    site->lat2 = "30.000000";
+    site->lng2 = "122.000000";
+    EXPECT_EQ(FindMarkerAtPoint(121.5f, 30.5f), nullptr);
+
+    MarkerRecord* plant = AppendMarker();
+    plant->flag = "0";
+    plant->lat1 = "31.000000";
+    plant->lng1 = "121.000000";
+    plant->lat2 = "30.000000";
+    plant->lng2 = "122.000000";
+    struct Case {
+        float lng, lat;
+        bool inside;
+    };
+    const Case cases[] = {
+        {121.5f, 30.5f, true},   {121.0f, 30.5f, true},  {122.0f, 31.0f, true}, {121.0f, 30.0f, true},
+        {122.5f, 30.5f, false},  {121.5f, 31.5f, false}, {120.9f, 30.5f, false}, {121.5f, 29.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lng) + "," + std::to_string(c.lat));
+        EXPECT_EQ(FindMarkerAtPoint(c.lng, c.lat), c.inside ? plant : nullptr);
+    }
+}
+
+TEST_F(RecordListsTest, TaskStartTimeFollowsQTime)
+{
+    TaskRecord* task = AppendTask();
+    EXPECT_TRUE(task->startTime.isValid());
+    AssignTaskQTime(*task, "2024-05-01 08:30:00.0");
+    EXPECT_EQ(task->q_time, "2024-05-01 08:30:00");
+    EXPECT_EQ(task->startTime, QDateTime(QDate(2024, 5, 1), QTime(8, 30, 0)));
+    AssignTaskQTime(*task, "");
+    EXPECT_EQ(task->startTime, QDateTime(QDate(2024, 5, 1), QTime(8, 30, 0)));
+    AssignTaskQTime(*task, "2024/5/2 9:05");
+    EXPECT_EQ(task->startTime, QDateTime(QDate(2024, 5, 2), QTime(9, 5, 0)));
+    AssignTaskQTime(*task, "明天");
+    EXPECT_TRUE(task->startTime.isValid());
+    EXPECT_NE(task->startTime, QDateTime(QDate(2024, 5, 2), QTime(9, 5, 0)));
+    AssignTaskQTime(*task, "2024-02-30 08:00:00");
+    EXPECT_NE(task->startTime.date(), QDate(2024, 3, 1));
+}
+
+TEST_F(RecordListsTest, DriverRowsAreFreedWithTheirVector)
+{
+    DriverRows rows;
+    rows.push_back(std::make_unique<DriverRecord>());
+    rows.back()->id = "JS1";
+    DriverRecord copy = *rows.back();
+    EXPECT_EQ(copy.id, "JS1");
+    FreeDriverRows(rows);
+    EXPECT_TRUE(rows.empty());
+}
+
+}  // namespace
