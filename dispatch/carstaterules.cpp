@@ -111,24 +111,13 @@ PageState ComputePageState(int taskCount, int cardsPerPage, int currentPage)
     const int perPage = std::max(1, cardsPerPage);
     const int count = std::max(0, taskCount);
     st.nPageCount = count / perPage + (count % perPage ? 1 : 0);
-    st.nPageNo = currentPage;
-    if (st.nPageNo > st.nPageCount && st.nPageCount != 0)
-        st.nPageNo = st.nPageCount;
-    const bool first = st.nPageNo == 1;
-    const bool last = st.nPageNo == st.nPageCount;
-    if (first && !last) {
-        st.bPrevEnabled = false;
-        st.bNextEnabled = true;
-    } else if (last && !first) {
-        st.bPrevEnabled = true;
-        st.bNextEnabled = false;
-    } else if (first && last) {
-        st.bPrevEnabled = false;
-        st.bNextEnabled = false;
-    } else {
-        st.bPrevEnabled = true;
-        st.bNextEnabled = true;
-    }
+    // The page stays within 1 and the page count; with no task there is no
+    // page to move to, so both buttons are disabled.
+    st.nPageNo = std::max(1, currentPage);
+    if (st.nPageNo > st.nPageCount)
+        st.nPageNo = std::max(1, st.nPageCount);
+    st.bPrevEnabled = st.nPageNo > 1;
+    st.bNextEnabled = st.nPageNo < st.nPageCount;
     char buf[96];
     if (st.nPageCount == 0)
         std::snprintf(buf, sizeof buf, "共%d任务,第%d/%d页", count, 0, 0);

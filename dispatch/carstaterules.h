@@ -86,6 +86,9 @@ struct PageState {
     bool bNextEnabled = false;
     std::string strText;  // "共%d任务,第%d/%d页"
 };
+// The page is kept within 1 and the page count (1 when there is no page);
+// each button is enabled only where its move stays within them. cardsPerPage
+// comes from boardrules::CardsPerPage, the rule the board and its panel use.
 PageState ComputePageState(int taskCount, int cardsPerPage, int currentPage);
 
 // The leading whole number of a text as the C library reads it (blanks, a

@@ -196,7 +196,10 @@ TEST_P(PageTexts, CountsClampsAndSetsTheButtons)
 }
 
 const PageCase kPageCases[] = {
-    {0, 6, 1, 1, 0, false, true, "共0任务,第0/0页"},
+    {0, 6, 1, 1, 0, false, false, "共0任务,第0/0页"},
+    {0, 6, 3, 1, 0, false, false, "共0任务,第0/0页"},
+    {13, 6, 0, 1, 3, false, true, "共13任务,第1/3页"},
+    {13, 6, -4, 1, 3, false, true, "共13任务,第1/3页"},
     {12, 6, 1, 1, 2, false, true, "共12任务,第1/2页"},
     {12, 6, 2, 2, 2, true, false, "共12任务,第2/2页"},
     {13, 6, 2, 2, 3, true, true, "共13任务,第2/3页"},

@@ -1,0 +1,271 @@
+// Rules of the dispatch board without a window: paging, columns, the plant
+// filter, the icon menu, the volume questions, the card pictures and the
+// places of the vehicle icons on a card.
+#include "dispatch/boardrules.h"
+#include "dispatch/carstaterules.h"
+
+#include <gtest/gtest.h>
+
+using namespace boardrules;
+
+namespace {
+
+struct GridCase {
+    bool bDouble;
+    bool bMore;
+    int nRows;
+    int nColumns;
+    CardColumns mode;
+    int nPerPage;
+    int nPerRow;
+};
+
+class CardGrids : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(CardGrids, FollowTheColumnMode)
+{
+    const GridCase& c = GetParam();
+    const CardGrid grid = CardGridFor(c.bDouble, c.bMore, c.nRows, c.nColumns);
+    EXPECT_EQ(grid.mode, c.mode);
+    EXPECT_EQ(grid.nPerPage, c.nPerPage);
+    EXPECT_EQ(grid.nPerRow, c.nPerRow);
+    EXPECT_EQ(CardsPerPage(c.bDouble, c.bMore, c.nRows, c.nColumns), c.nPerPage);
+}
+
+const GridCase kGrids[] = {
+    {false, false, 0, 0, CardColumns::Single, 6, 1},
+    {true, false, 0, 0, CardColumns::Double, 12, 2},
+    {true, true, 4, 3, CardColumns::Double, 12, 2},       // double wins over "多列"
+    {false, true, 4, 3, CardColumns::Several, 12, 3},
+    {false, true, 2, 5, CardColumns::Several, 10, 5},
+    {false, true, 4, 2, CardColumns::Single, 6, 1},       // two columns are not several
+    {false, false, 4, 3, CardColumns::Single, 6, 1},      // "多列" not checked
+    {false, true, 0, 3, CardColumns::Several, 3, 3},      // no row count: one row, never 0 a page
+    {false, true, -2, 4, CardColumns::Several, 4, 4},
+    {false, true, 100000, 100000, CardColumns::Several, 2147483647, 100000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CardGrids, ::testing::ValuesIn(kGrids));
+
+TEST(Paging, MissingRowCountNeverDividesByZero)
+{
+    const int per = CardsPerPage(false, true, 0, 3);
+    const carstate::PageState st = carstate::ComputePageState(7, per, 1);
+    EXPECT_EQ(st.nPageCount, 3);
+    EXPECT_EQ(PageOfTask(7, per), 3);
+}
+
+struct PageOfCase {
+    int n;
+    int per;
+    int page;
+};
+
+TEST(Paging, TasksFallOnPagesByTheirPlaceInTheList)
+{
+    const PageOfCase cases[] = {{1, 6, 1}, {6, 6, 1}, {7, 6, 2}, {12, 6, 2}, {13, 6, 3}, {12, 12, 1}, {13, 12, 2},
+                                {1, 0, 1}, {2, 0, 2}};
+    for (const PageOfCase& c : cases)
+        EXPECT_EQ(PageOfTask(c.n, c.per), c.page) << c.n << " at " << c.per;
+}
+
+TEST(Paging, PageTextsOfTheBoard)
+{
+    struct Case {
+        int tasks;
+        int page;
+        int count;
+        bool prev;
+        bool next;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12, 1, 2, false, true, "共12任务,第1/2页"},
+        {13, 1, 3, false, true, "共13任务,第1/3页"},
+        {0, 1, 0, false, false, "共0任务,第0/0页"},  // no task: no page to move to
+        {6, 1, 1, false, false, "共6任务,第1/1页"},
+    };
+    for (const Case& c : cases) {
+        const carstate::PageState st = carstate::ComputePageState(c.tasks, CardsPerPage(false, false, 0, 0), 1);
+        EXPECT_EQ(st.nPageNo, c.page);
+        EXPECT_EQ(st.nPageCount, c.count);
+        EXPECT_EQ(st.bPrevEnabled, c.prev) << c.tasks;
+        EXPECT_EQ(st.bNextEnabled, c.next) << c.tasks;
+        EXPECT_EQ(st.strText, c.text);
+    }
+}
+
+TEST(Paging, CardPlacesPerMode)
+{
+    const CardGrid single = CardGridFor(false, false, 0, 0);
+    EXPECT_EQ(CardRect(single, 0, 0, 0, 1000), QRect(0, 3, 995, 87));
+    EXPECT_EQ(CardRect(single, 5, 0, 0, 1000), QRect(0, 453, 995, 87));
+    const CardGrid dbl = CardGridFor(true, false, 0, 0);
+    EXPECT_EQ(CardRect(dbl, 0, 0, 0, 1300), QRect(0, 3, 616, 87));
+    EXPECT_EQ(CardRect(dbl, 1, 0, 0, 1300), QRect(647, 3, 616, 87));
+    EXPECT_EQ(CardRect(dbl, 2, 0, 0, 1300), QRect(0, 93, 616, 87));
+    const CardGrid several = CardGridFor(false, true, 2, 3);
+    EXPECT_EQ(CardRect(several, 2, 0, 0, 2000), QRect(1268, 3, 634, 87));
+    // The fourth card of a page starts the second row at the left edge.
+    EXPECT_EQ(CardRect(several, 3, 0, 0, 2000), QRect(0, 93, 634, 87));
+}
+
+TEST(PlantFilter, EmptyAndAllPlantsShowEveryTask)
+{
+    EXPECT_TRUE(PlantFilterShows("", "一号厂区"));
+    EXPECT_TRUE(PlantFilterShows("全部厂区", "一号厂区"));
+    EXPECT_TRUE(PlantFilterShows("全部厂区", ""));
+    EXPECT_TRUE(PlantFilterShows("一号厂区", "一号厂区"));
+    EXPECT_FALSE(PlantFilterShows("一号厂区", "二号厂区"));
+    EXPECT_FALSE(PlantFilterShows("一号厂区", ""));
+}
+
+TEST(JumpPage, RefusesPagesOutsideTheRange)
+{
+    struct Case {
+        const char* typed;
+        int count;
+        bool ok;
+        int page;
+    };
+    const Case cases[] = {
+        {"2", 3, true, 2}, {"3", 3, true, 3}, {" 1", 3, true, 1}, {"2页", 3, true, 2},
+        {"0", 3, false, 0}, {"-1", 3, false, 0}, {"4", 3, false, 0}, {"", 3, false, 0},
+        {"abc", 3, false, 0}, {"1", 0, false, 0}, {"99999999999999", 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        int page = 0;
+        EXPECT_EQ(JumpPageTarget(c.typed, c.count, page), c.ok) << c.typed;
+        if (c.ok) {
+            EXPECT_EQ(page, c.page) << c.typed;
+        }
+    }
+}
+
+std::vector<std::string> Texts(const std::vector<MenuEntry>& items)
+{
+    std::vector<std::string> texts;
+    for (const MenuEntry& e : items)
+        texts.push_back(e.text);
+    return texts;
+}
+
+TEST(IconMenu, ItemsByDispatchState)
+{
+    struct Case {
+        const char* state;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"空闲", {"派单", "排序", "设置为维修状态", "查看车辆位置", "车辆报告", "删除车辆"}},
+        {"维修中", {"设置为正常状态", "查看车辆位置", "车辆报告", "删除车辆"}},
+        {"执行中", {"查看车辆位置", "回车", "取消出车", "车辆报告", "删除车辆"}},
+        {"", {"查看车辆位置", "车辆报告", "删除车辆"}},
+        {"空闲 ", {"查看车辆位置", "车辆报告", "删除车辆"}},  // the whole text is compared
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Texts(IconMenuFor(c.state)), c.items) << c.state;
+    const std::vector<MenuEntry> idle = IconMenuFor("空闲");
+    EXPECT_EQ(idle[0].id, 700);
+    EXPECT_EQ(idle[1].id, 710);
+    EXPECT_EQ(idle[2].id, 701);
+}
+
+TEST(VolumeQuestions, AskedWhenThePlanIsOrWouldBeExceeded)
+{
+    struct Case {
+        double e, d, v;
+        VolumeQuestion q;
+    };
+    const Case cases[] = {
+        {10, 10, 5, VolumeQuestion::WouldExceed},
+        {10, 12, 0, VolumeQuestion::AlreadyOver},
+        {10, 12, 5, VolumeQuestion::AlreadyOver},
+        {10, 5, 5, VolumeQuestion::None},  // D + V = E
+        {10, 0, 3, VolumeQuestion::None},
+        {0, 0, 0, VolumeQuestion::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DispatchVolumeQuestion(c.e, c.d, c.v), c.q) << c.e << " " << c.d << " " << c.v;
+    EXPECT_EQ(VolumeQuestionText(VolumeQuestion::AlreadyOver), "已完成量已经超过预计总量，还要继续派车吗？");
+    EXPECT_EQ(VolumeQuestionText(VolumeQuestion::WouldExceed), "此操作会使运输总量超出预计总量，还要继续派车吗？");
+}
+
+TEST(CardPictures, ByKindIgnitionMotionAndSpeed)
+{
+    struct Case {
+        const char* carType;
+        const char* states;
+        const char* motion;
+        const char* speed;
+        int bitmap;
+    };
+    const Case cases[] = {
+        {"泵车", "ACC点火,定位", "运行", "30", 174}, {"泵车", "ACC熄火", "运行", "30", 175},
+        {"罐车", "", "停止", "0", 176},            {"罐车", "", "怠速", "0", 173},
+        {"罐车", "", "未知", "0", 181},            {"罐车", "", "异常", "0", 180},
+        {"罐车", "", "反转", "10", 177},           {"罐车", "", "反转", "10.5", 180},
+        {"罐车", "", "卸过料", "0", 178},          {"罐车", "", "运行", "40", 179},
+        {"罐车", "", "", "0", 181},                {"罐车", "", "飞行", "0", 181},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CardVehicleBitmap(c.carType, c.states, c.motion, c.speed), c.bitmap) << c.motion << c.speed;
+}
+
+const QRect kBar(84, 48, 320, 12);
+const QRect kCard(0, 0, 634, 87);
+
+TEST(IconPlaces, SevenWaitingTrucksTakeSixPlacesAndTheSeventhStays)
+{
+    std::vector<IconTrip> trips(7, IconTrip{1, 0});
+    trips[3].nProgress = -1;  // unknown progress waits at the plant too
+    const std::vector<IconSlot> places = PlaceCardIcons(trips, kBar, kCard);
+    ASSERT_EQ(places.size(), 7u);
+    const QPoint expected[6] = {{3, 20}, {27, 20}, {3, 44}, {27, 44}, {3, 68}, {27, 68}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(places[i].kind, IconSlot::Move) << i;
+        EXPECT_EQ(places[i].rect, QRect(expected[i], QSize(22, 22))) << i;
+    }
+    EXPECT_EQ(places[6].kind, IconSlot::Keep);
+}
+
+TEST(IconPlaces, SiteRoadAndNoTrip)
+{
+    const std::vector<IconTrip> trips = {
+        {1, 100}, {2, 150}, {1, 50}, {2, 50}, {0, 50}, {1, 0}, {2, 25},
+    };
+    const std::vector<IconSlot> places = PlaceCardIcons(trips, kBar, kCard);
+    EXPECT_EQ(places[0].rect, QRect(449, 20, 22, 22));  // bar right 404 + 45
+    EXPECT_EQ(places[1].rect, QRect(473, 20, 22, 22));
+    EXPECT_EQ(places[2].rect, QRect(244, 26, 22, 22));  // above the bar on the way out
+    EXPECT_EQ(places[3].rect, QRect(244, 60, 22, 22));  // below it on the way back
+    EXPECT_EQ(places[4].kind, IconSlot::Hide);
+    EXPECT_EQ(places[5].rect, QRect(3, 20, 22, 22));    // the plant side counts on its own
+    EXPECT_EQ(places[6].rect, QRect(164, 60, 22, 22));
+}
+
+TEST(CardTexts, PercentRouteAndTotals)
+{
+    EXPECT_DOUBLE_EQ(DeliveredPercent(0, 0), 100.0);
+    EXPECT_DOUBLE_EQ(DeliveredPercent(-3, 2), 100.0);
+    EXPECT_DOUBLE_EQ(DeliveredPercent(40, 10), 25.0);
+    EXPECT_EQ(SummaryRoute("0.05", true), "--");
+    EXPECT_EQ(RouteLabel("0.05", true), "0.05");
+    EXPECT_EQ(RouteLabel("0", true), "--");
+    EXPECT_EQ(SummaryRoute("12.5", false), "--");
+    EXPECT_EQ(SummaryRoute("12.5", true), "12.5");
+    EXPECT_EQ(CardTotalsLine(0, 0, 0), "已发车次：0，预计：0.0,交付:0.0,进度:0.0%");
+    EXPECT_EQ(CardTotalsLine(7, 80, 20), "已发车次：7，预计：80.0,交付:20.0,进度:25.0%");
+    EXPECT_EQ(CardTotalsLine(2, 0, 5), "已发车次：2，预计：0.0,交付:5.0,进度:100.0%");
+    EXPECT_EQ(FormatFixed(12.25, 2), "12.25");
+}
+
+TEST(Receipt, FinishedIconsHaveNoVehicleOrNoTrip)
+{
+    EXPECT_TRUE(IsFinishedIcon("", 1));
+    EXPECT_TRUE(IsFinishedIcon("1001", 0));
+    EXPECT_FALSE(IsFinishedIcon("1001", 1));
+    EXPECT_FALSE(IsFinishedIcon("1001", 2));
+}
+
+}  // namespace
