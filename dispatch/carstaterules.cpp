@@ -1,5 +1,7 @@
 #include "dispatch/carstaterules.h"
 
+#include "app/records.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -161,6 +163,37 @@ double LeadingNumber(const std::string& text)
     if (ec != std::errc() || ptr == begin)
         return 0;
     return value;
+}
+
+MemberFacts FactsOf(const VehicleRecord& vehicle)
+{
+    return MemberFacts{vehicle.state, vehicle.inPlant, vehicle.mark};
+}
+
+BitmapFacts BitmapFactsOf(const VehicleRecord& vehicle)
+{
+    return BitmapFacts{vehicle.carType, vehicle.states, vehicle.motionState, vehicle.veo};
+}
+
+std::string StripTooltip(int group, const VehicleRecord& v)
+{
+    const std::string plate = "车牌号码:" + v.code + "\r\n";
+    switch (group) {
+    case kIdleInPlant:
+        return plate + "入场时间:" + v.finishtime + "\r\n排序时间:" + v.sorttime + "\r\n车辆状态:" + v.states +
+               "\r\nGPS位置:" + v.posinfo + "\r";
+    case kOutOnTask:
+        return plate + "GPS时间:" + v.gpstime + "\r\n车辆状态:" + v.states + "\r\nGPS位置:" + v.posinfo +
+               "\r\n任务:" + v.projectName;
+    default:
+        return plate + "GPS时间:" + v.gpstime + "\r\n车辆状态:" + v.states + "\r\nGPS位置:" + v.posinfo + "\r";
+    }
+}
+
+std::string IdleInPlantTraceLine(const VehicleRecord& v)
+{
+    return "ZCKX" + v.code + "," + v.state + "," + std::to_string(v.inPlant ? 1 : 0) + "," +
+           std::to_string(v.plantMarkerId) + "," + v.finishtime + "," + v.motionState;
 }
 
 }  // namespace carstate

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct VehicleRecord;
+
 namespace carstate {
 
 // The four state groups of the strip.
@@ -97,5 +99,15 @@ int LeadingInt(const std::string& text);
 
 // The leading decimal number of a text in the C locale; 0 when there is none.
 double LeadingNumber(const std::string& text);
+
+// The same values read from a vehicle record.
+MemberFacts FactsOf(const VehicleRecord& vehicle);
+BitmapFacts BitmapFactsOf(const VehicleRecord& vehicle);
+
+// The tooltip of a strip icon in a group.
+std::string StripTooltip(int group, const VehicleRecord& vehicle);
+
+// The trace line that group 1 writes for every vehicle it looks at.
+std::string IdleInPlantTraceLine(const VehicleRecord& vehicle);
 
 }  // namespace carstate

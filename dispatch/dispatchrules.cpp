@@ -1,6 +1,10 @@
 #include "dispatch/dispatchrules.h"
 
+#include "app/recordlookup.h"
+#include "dispatch/carstaterules.h"
 #include "kit/gbk.h"
+
+#include <algorithm>
 
 namespace dispatchrules {
 
@@ -44,18 +48,7 @@ int CompareCells(const std::string& a, const std::string& b, bool ascending)
     return ascending ? r : -r;
 }
 
-namespace {
-void AddSession(Json::Value& body, const SessionValues& session, bool withUserId)
-{
-    if (withUserId)
-        body["userid"] = session.strUserId;
-    body["creater"] = session.strCreater;
-    body["PID"] = session.strPID;
-    body["userType"] = session.strUserType;
-}
-}  // namespace
-
-Json::Value DispatchBody(const DispatchValues& values, const SessionValues& session)
+Json::Value DispatchBody(const DispatchValues& values)
 {
     Json::Value body(Json::objectValue);
     body["rwdID"] = values.strRwdId;
@@ -64,12 +57,11 @@ Json::Value DispatchBody(const DispatchValues& values, const SessionValues& sess
     body["biaohao"] = values.strBiaohao;
     body["cq_name"] = values.strCqName;
     body["gd_name"] = values.strGdName;
-    AddSession(body, session, true);
     body["driverID"] = values.strDriverId;
     return body;
 }
 
-Json::Value TempDriverBody(const std::string& name, const std::string& vehicleId, const SessionValues& session)
+Json::Value TempDriverBody(const std::string& name, const std::string& vehicleId)
 {
     Json::Value body(Json::objectValue);
     body["driverID"] = "";
@@ -79,8 +71,78 @@ Json::Value TempDriverBody(const std::string& name, const std::string& vehicleId
     body["bodyID"] = "";
     body["licenceNum"] = "";
     body["phoneNum"] = "";
-    AddSession(body, session, true);
     return body;
+}
+
+std::vector<VehicleRow> IdleVehicleRows(const VehicleRecord* head, const DriverRows& drivers)
+{
+    std::vector<VehicleRow> rows;
+    for (const VehicleRecord* v = head; v; v = v->next) {
+        if (v->state != "空闲" || v->nb_ID.empty())
+            continue;
+        VehicleRow row;
+        row.strVehicleId = v->id;
+        row.strNbId = v->nb_ID;
+        row.strCarType = v->carType;
+        for (const auto& d : drivers) {
+            if (d && d->vehicleID == v->id.str()) {
+                row.strDriver = d->name;
+                break;
+            }
+        }
+        row.strRatedLoad = v->decideCount;
+        row.strFinishTime = v->finishtime;
+        row.strPosInfo = v->posinfo;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<TaskRow> TaskRowsNewestFirst(const TaskRecord* head)
+{
+    std::vector<TaskRow> rows;
+    for (const TaskRecord* t = head; t; t = t->next) {
+        TaskRow row;
+        row.strNumber = "RWD" + t->bianhao;
+        if (const ContractRecord* c = FindContract(t->ht_num)) {
+            row.strProject = c->ht_name;
+            if (const CustomerRecord* k = FindCustomer(g_pCustomerHead, c->kh_num))
+                row.strCustomer = k->information.name;
+            if (const MarkerRecord* site = FindMarker(c->gd_id, true))
+                row.strSite = site->name;
+        }
+        if (const MarkerRecord* plant = FindMarker(t->changqu, true))
+            row.strPlant = plant->name;
+        row.strPourPos = t->sg_site;
+        row.strGrade = t->biaohao;
+        row.strPlanned = t->guliang;
+        row.strDone = t->Complete;
+        rows.push_back(std::move(row));
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<std::string> DriverNamesForNbId(const DriverRows& drivers, const std::string& nbId)
+{
+    std::vector<std::string> names;
+    for (const auto& d : drivers)
+        if (d && VehicleTextHoldsNbId(d->vehicleText, nbId))
+            names.push_back(d->name);
+    return names;
+}
+
+const DriverRecord* FindKnownDriver(const DriverRows& drivers, const std::string& nbId, const std::string& name)
+{
+    for (const auto& d : drivers)
+        if (d && d->name == name && VehicleTextHoldsNbId(d->vehicleText, nbId))
+            return d.get();
+    return nullptr;
+}
+
+int WholeVolume(const std::string& text)
+{
+    return carstate::LeadingInt(text);
 }
 
 }  // namespace dispatchrules

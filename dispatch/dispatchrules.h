@@ -4,9 +4,12 @@
 // match of a driver's vehicle text with an internal number, the texts read
 // from the lists, the vehicle table's sort order and the request bodies.
 
+#include "app/records.h"
+
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 namespace dispatchrules {
 
@@ -35,15 +38,8 @@ struct ColumnSort {
 // original text order; reversed when descending.
 int CompareCells(const std::string& a, const std::string& b, bool ascending);
 
-// The session values every body carries.
-struct SessionValues {
-    std::string strUserId;
-    std::string strCreater;
-    std::string strPID;       // already chosen by the PID rule
-    std::string strUserType;
-};
-
-// The body of the dispatch request (obj "yunshuguanli").
+// The request's own members of the dispatch (obj "yunshuguanli"); the
+// envelope adds userid, creater, PID and userType.
 struct DispatchValues {
     std::string strRwdId;
     std::string strCarId;
@@ -53,10 +49,52 @@ struct DispatchValues {
     std::string strGdName;
     std::string strDriverId;
 };
-Json::Value DispatchBody(const DispatchValues& values, const SessionValues& session);
+Json::Value DispatchBody(const DispatchValues& values);
 
-// The body of the driver add (obj "driver", dotype "1") for a temporary
-// driver: flag "1", empty driverID, bodyID, licenceNum and phoneNum.
-Json::Value TempDriverBody(const std::string& name, const std::string& vehicleId, const SessionValues& session);
+// The request's own members of the driver add (obj "driver", dotype "1")
+// for a temporary driver: flag "1", empty driverID, bodyID, licenceNum and
+// phoneNum.
+Json::Value TempDriverBody(const std::string& name, const std::string& vehicleId);
+
+// ---------------------------------------------------------------- lists
+
+// One row of the task dispatch window's vehicle table: every idle vehicle
+// with an internal number, in list order.
+struct VehicleRow {
+    std::string strVehicleId;
+    std::string strNbId;
+    std::string strCarType;
+    std::string strDriver;  // name of the first driver row of the vehicle
+    std::string strRatedLoad;
+    std::string strFinishTime;
+    std::string strPosInfo;
+};
+std::vector<VehicleRow> IdleVehicleRows(const VehicleRecord* head, const DriverRows& drivers);
+
+// One row of the vehicle dispatch window's task list; the last task of the
+// list comes first.
+struct TaskRow {
+    std::string strNumber;  // "RWD" + number
+    std::string strProject;
+    std::string strCustomer;
+    std::string strPlant;
+    std::string strSite;
+    std::string strPourPos;
+    std::string strGrade;
+    std::string strPlanned;
+    std::string strDone;
+};
+std::vector<TaskRow> TaskRowsNewestFirst(const TaskRecord* head);
+
+// The names of the driver rows whose vehicle text holds this internal
+// number, in row order.
+std::vector<std::string> DriverNamesForNbId(const DriverRows& drivers, const std::string& nbId);
+
+// The driver row that already has this name for the vehicle of this
+// internal number, or null.
+const DriverRecord* FindKnownDriver(const DriverRows& drivers, const std::string& nbId, const std::string& name);
+
+// The whole-number reading of a volume text ("2.5" reads 2, "abc" 0).
+int WholeVolume(const std::string& text);
 
 }  // namespace dispatchrules

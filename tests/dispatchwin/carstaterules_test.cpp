@@ -2,6 +2,8 @@
 // bitmaps and the page text.
 #include "dispatch/carstaterules.h"
 
+#include "app/records.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -235,5 +237,36 @@ const NumberCase kNumberCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LeadingNumbers, ::testing::ValuesIn(kNumberCases));
+
+TEST(StripTexts, TooltipsByGroup)
+{
+    VehicleRecord v;
+    v.code = "京A1";
+    v.finishtime = "2024-05-01 08:00:00";
+    v.sorttime = "2024-05-01 09:00:00";
+    v.gpstime = "2024-05-01 10:00:00";
+    v.states = "ACC点火";
+    v.posinfo = "北路";
+    v.projectName = "工程甲";
+    EXPECT_EQ(StripTooltip(kIdleInPlant, v), "车牌号码:京A1\r\n入场时间:2024-05-01 08:00:00\r\n排序时间:2024-05-01 "
+                                             "09:00:00\r\n车辆状态:ACC点火\r\nGPS位置:北路\r");
+    EXPECT_EQ(StripTooltip(kOutOnTask, v),
+              "车牌号码:京A1\r\nGPS时间:2024-05-01 10:00:00\r\n车辆状态:ACC点火\r\nGPS位置:北路\r\n任务:工程甲");
+    EXPECT_EQ(StripTooltip(kUnderRepair, v), StripTooltip(kIdleOutside, v));
+    EXPECT_EQ(StripTooltip(kIdleOutside, v),
+              "车牌号码:京A1\r\nGPS时间:2024-05-01 10:00:00\r\n车辆状态:ACC点火\r\nGPS位置:北路\r");
+}
+
+TEST(StripTexts, IdleInPlantTraceLine)
+{
+    VehicleRecord v;
+    v.code = "京A1";
+    v.state = "空闲";
+    v.inPlant = true;
+    v.plantMarkerId = 7;
+    v.finishtime = "08:00";
+    v.motionState = "停止";
+    EXPECT_EQ(IdleInPlantTraceLine(v), "ZCKX京A1,空闲,1,7,08:00,停止");
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 using namespace dispatchrules;
@@ -76,9 +77,7 @@ TEST(ColumnSortTest, CellsCompareAsTextWithoutCase)
     EXPECT_LT(CompareCells("沪", "京", true), 0) << "the original text order";
 }
 
-const SessionValues kSession{"u7", "张三", "p1", "1"};
-
-TEST(RequestBodies, DispatchCarriesTheRowAndTheSession)
+TEST(RequestBodies, DispatchCarriesTheRowsValues)
 {
     DispatchValues v;
     v.strRwdId = "2024001";
@@ -88,11 +87,10 @@ TEST(RequestBodies, DispatchCarriesTheRowAndTheSession)
     v.strCqName = "一厂";
     v.strGdName = "工地甲";
     v.strDriverId = "17";
-    const Json::Value body = DispatchBody(v, kSession);
+    const Json::Value body = DispatchBody(v);
     const std::pair<const char*, const char*> expected[] = {
-        {"rwdID", "2024001"}, {"carID", "501"},  {"fangliang", "8.5"}, {"biaohao", "C30"},
-        {"cq_name", "一厂"},  {"gd_name", "工地甲"}, {"userid", "u7"},   {"creater", "张三"},
-        {"PID", "p1"},        {"userType", "1"}, {"driverID", "17"},
+        {"rwdID", "2024001"}, {"carID", "501"},     {"fangliang", "8.5"}, {"biaohao", "C30"},
+        {"cq_name", "一厂"},  {"gd_name", "工地甲"}, {"driverID", "17"},
     };
     EXPECT_EQ(body.size(), std::size(expected));
     for (const auto& [key, value] : expected) {
@@ -103,17 +101,129 @@ TEST(RequestBodies, DispatchCarriesTheRowAndTheSession)
 
 TEST(RequestBodies, TemporaryDriverIsFlaggedAndOtherwiseEmpty)
 {
-    const Json::Value body = TempDriverBody("", "501", kSession);
+    const Json::Value body = TempDriverBody("", "501");
     const std::pair<const char*, const char*> expected[] = {
-        {"driverID", ""},   {"flag", "1"},    {"name", ""},         {"vehicleID", "501"},
-        {"bodyID", ""},     {"licenceNum", ""}, {"phoneNum", ""},   {"userid", "u7"},
-        {"creater", "张三"}, {"PID", "p1"},    {"userType", "1"},
+        {"driverID", ""}, {"flag", "1"},       {"name", ""},     {"vehicleID", "501"},
+        {"bodyID", ""},   {"licenceNum", ""}, {"phoneNum", ""},
     };
     EXPECT_EQ(body.size(), std::size(expected));
     for (const auto& [key, value] : expected) {
         ASSERT_TRUE(body[key].isString()) << key;
         EXPECT_EQ(body[key].asString(), value) << key;
     }
+}
+
+struct WholeCase {
+    const char* text;
+    int whole;
+};
+
+TEST(Volumes, ReadAsWholeNumbers)
+{
+    const WholeCase cases[] = {{"2.5", 2}, {"0", 0}, {"0.9", 0}, {"abc", 0}, {"", 0}, {" 8", 8}, {"12方", 12}, {"-3", -3}};
+    for (const WholeCase& c : cases)
+        EXPECT_EQ(WholeVolume(c.text), c.whole) << c.text;
+}
+
+class DispatchLists : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        FreeAllRecords();
+        FreeDriverRows(drivers);
+    }
+    VehicleRecord* Vehicle(const char* id, const char* nb, const char* state)
+    {
+        VehicleRecord* v = AppendVehicle();
+        v->id = id;
+        v->nb_ID = nb;
+        v->state = state;
+        v->code = std::string("京A") + id;
+        v->decideCount = "10";
+        return v;
+    }
+    void Driver(const char* id, const char* name, const char* vehicleText, const char* vehicleId)
+    {
+        auto d = std::make_unique<DriverRecord>();
+        d->id = id;
+        d->name = name;
+        d->vehicleText = vehicleText;
+        d->vehicleID = vehicleId;
+        drivers.push_back(std::move(d));
+    }
+    DriverRows drivers;
+};
+
+TEST_F(DispatchLists, IdleVehiclesWithAnInternalNumberAndTheirFirstDriver)
+{
+    Vehicle("1", "01", "空闲");
+    Vehicle("2", "", "空闲");
+    Vehicle("3", "03", "执行中");
+    Vehicle("4", "04", "空闲");
+    Vehicle("5", "05", "维修中");
+    Driver("JS1", "王五", "京A4(04)", "4");
+    Driver("JS2", "赵六", "京A4(04)", "4");
+    const std::vector<VehicleRow> rows = IdleVehicleRows(g_pVehicleHead, drivers);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].strNbId, "01");
+    EXPECT_EQ(rows[0].strDriver, "");
+    EXPECT_EQ(rows[1].strNbId, "04");
+    EXPECT_EQ(rows[1].strDriver, "王五");
+    EXPECT_EQ(rows[1].strRatedLoad, "10");
+}
+
+TEST_F(DispatchLists, DriversOfAnInternalNumberAndTheKnownDriver)
+{
+    Driver("JS1", "王五", "京A1(12)", "1");
+    Driver("JS2", "赵六", "京A2(112)", "2");
+    Driver("JS3", "孙七", "京A1(12)", "1");
+    EXPECT_EQ(DriverNamesForNbId(drivers, "12"), (std::vector<std::string>{"王五", "孙七"}));
+    EXPECT_TRUE(DriverNamesForNbId(drivers, "").empty());
+    const DriverRecord* known = FindKnownDriver(drivers, "12", "孙七");
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->id, "JS3");
+    EXPECT_EQ(FindKnownDriver(drivers, "12", "赵六"), nullptr) << "赵六 drives 112, not 12";
+    EXPECT_EQ(FindKnownDriver(drivers, "12", ""), nullptr);
+}
+
+TEST_F(DispatchLists, TaskRowsComeNewestFirstWithTheirContractAndMarkers)
+{
+    MarkerRecord* plant = AppendMarker();
+    plant->id = "7";
+    plant->name = "一厂";
+    plant->flag = "0";
+    MarkerRecord* site = AppendMarker();
+    site->id = "8";
+    site->name = "工地甲";
+    site->flag = "1";
+    CustomerRecord* k = AppendCustomer();
+    k->number = "K1";
+    k->information.name = "客户甲";
+    ContractRecord* c = AppendContract();
+    c->bianhao = "H1";
+    c->ht_name = "工程甲";
+    c->gd_id = "8";
+    c->kh_num = "K1";
+    TaskRecord* first = AppendTask();
+    first->bianhao = "100";
+    first->ht_num = "H1";
+    first->changqu = "7";
+    first->biaohao = "C30";
+    TaskRecord* second = AppendTask();
+    second->bianhao = "101";
+    second->ht_num = "NONE";
+    const std::vector<TaskRow> rows = TaskRowsNewestFirst(g_pTaskHead);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].strNumber, "RWD101");
+    EXPECT_EQ(rows[0].strProject, "");
+    EXPECT_EQ(rows[0].strPlant, "");
+    EXPECT_EQ(rows[1].strNumber, "RWD100");
+    EXPECT_EQ(rows[1].strProject, "工程甲");
+    EXPECT_EQ(rows[1].strCustomer, "客户甲");
+    EXPECT_EQ(rows[1].strPlant, "一厂");
+    EXPECT_EQ(rows[1].strSite, "工地甲");
+    EXPECT_EQ(rows[1].strGrade, "C30");
+    EXPECT_TRUE(TaskRowsNewestFirst(nullptr).empty());
 }
 
 }  // namespace
