@@ -1,0 +1,133 @@
+#include "app/httppost.h"
+
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/secretmask.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 10;
+constexpr long kTotalTimeoutSeconds = 60;
+
+size_t AppendReply(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// The logout request and its reply carry the session key in msg.
+unsigned MaskFlagsFor(const std::string& body)
+{
+    Json::Value doc;
+    if (!ParseJson(body, doc) || !doc.isObject())
+        return kMaskPassAndKey;
+    const Json::Value& header = doc["header"];
+    if (JsonText(header, "obj") == "login" && header.isObject() && header["dotype"].isString()
+        && header["dotype"].asString() == "2")
+        return kMaskMsgToo;
+    return kMaskPassAndKey;
+}
+
+struct CurlDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURLU* h) const { curl_url_cleanup(h); }
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+} // namespace
+
+bool HttpPost(const std::string& url, const std::string& body, std::string& reply)
+{
+    unsigned maskFlags = kMaskPassAndKey;
+    try {
+        maskFlags = MaskFlagsFor(body);
+    } catch (const std::exception&) {
+    }
+    WriteTraceLog("PostContent:" + url + "," + MaskSecrets(body, maskFlags));
+    WriteTraceLog("Post1");
+
+    // The address must name a host, over HTTP.
+    std::unique_ptr<CURLU, CurlDeleter> parsed(curl_url());
+    char* host = nullptr;
+    char* scheme = nullptr;
+    const bool urlOk = parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK
+        && curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK
+        && curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && host && *host
+        && (std::string(scheme) == "http" || std::string(scheme) == "https");
+    curl_free(host);
+    curl_free(scheme);
+    if (!urlOk) {
+        WriteTraceLog("Post2");
+        return false;
+    }
+
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    WriteTraceLog("Post3");
+
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        WriteTraceLog("Post4");
+        return false;
+    }
+    WriteTraceLog("Post5");
+
+    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    for (const char* h : { "Content-Type: text/html", "Accept: */*", "Expect:" }) {
+        curl_slist* next = curl_slist_append(headers.get(), h);
+        if (!next) {
+            WriteTraceLog("Post6");
+            return false;
+        }
+        headers.release();
+        headers.reset(next);
+    }
+
+    std::string received;
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_CURLU, parsed.get());
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Quorlen_web");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+
+    const CURLcode rc = curl_easy_perform(h);
+    if (rc != CURLE_OK) {
+        WriteTraceLog(std::to_string(static_cast<int>(rc)));
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    WriteTraceLog(std::to_string(status));
+    if (status < 200 || status > 299)
+        return false;
+
+    // Line by line, each line ended by CR LF.
+    std::size_t start = 0;
+    while (start < received.size()) {
+        std::size_t end = received.find('\n', start);
+        const std::size_t next = end == std::string::npos ? received.size() : end + 1;
+        if (end == std::string::npos)
+            end = received.size();
+        std::size_t lineEnd = end;
+        if (lineEnd > start && received[lineEnd - 1] == '\r')
+            --lineEnd;
+        const std::string line = received.substr(start, lineEnd - start);
+        reply += line;
+        reply += "\r\n";
+        WriteTraceLog(MaskSecrets(line, maskFlags));
+        start = next;
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+#include "app/jsonutil.h"
+
+#include <memory>
+
+namespace {
+
+std::string Write(const Json::Value& value, const char* indentation)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = indentation;
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value);
+}
+
+const Json::Value& Member(const Json::Value& object, const char* key)
+{
+    static const Json::Value kNull;
+    if (!object.isObject())
+        return kNull;
+    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+    return found ? *found : kNull;
+}
+
+} // namespace
+
+std::string WriteStyledJson(const Json::Value& value)
+{
+    return Write(value, "   ");
+}
+
+std::string WriteFastJson(const Json::Value& value)
+{
+    return Write(value, "");
+}
+
+bool ParseJson(const std::string& text, Json::Value& out)
+{
+    out = Json::Value();
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    Json::Value parsed;
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors))
+        return false;
+    out = std::move(parsed);
+    return true;
+}
+
+std::string JsonText(const Json::Value& object, const char* key)
+{
+    const Json::Value& v = Member(object, key);
+    if (v.isNull())
+        return std::string();
+    return v.asString();
+}
+
+int JsonInt(const Json::Value& object, const char* key)
+{
+    const Json::Value& v = Member(object, key);
+    if (v.isNull())
+        return 0;
+    if (v.isString())
+        throw Json::LogicError(std::string("not an integer: ") + key);
+    return v.asInt();
+}
+
+double JsonNumber(const Json::Value& object, const char* key)
+{
+    const Json::Value& v = Member(object, key);
+    if (v.isNull())
+        return 0;
+    if (v.isString())
+        throw Json::LogicError(std::string("not a number: ") + key);
+    return v.asDouble();
+}

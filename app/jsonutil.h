@@ -1,0 +1,29 @@
+#pragma once
+
+// JSON helpers shared by every request, reply and pushed message: the two
+// writers, the reader, and typed getters that read a JSON null or a missing
+// member as the empty text or 0.
+
+#include <json/json.h>
+
+#include <string>
+
+// The styled writer: one member per line, three-space indentation, UTF-8 as
+// raw bytes.
+std::string WriteStyledJson(const Json::Value& value);
+// The fast writer: the same on one line.
+std::string WriteFastJson(const Json::Value& value);
+
+// Parses one JSON document (comments allowed). False, with out left null,
+// when the text is no JSON.
+bool ParseJson(const std::string& text, Json::Value& out);
+
+// A text member of an object. A missing member, a null or a value that is not
+// an object gives the empty text; numbers and booleans give their JSON text.
+// An array or object member throws Json::Exception.
+std::string JsonText(const Json::Value& object, const char* key);
+// An integer member: missing or null gives 0; a text, array or object throws
+// Json::Exception; a real is truncated.
+int JsonInt(const Json::Value& object, const char* key);
+// A number member (integer or real): missing or null gives 0; a text throws.
+double JsonNumber(const Json::Value& object, const char* key);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The three text logs beside the executable: the hourly trace log
+// ("%Y_%m_%d_%H.txt"), and the daily in/out ("InOutLog/%Y_%m_%d.txt") and
+// alarm logs ("AlarmLog/%Y_%m_%d.txt"). Each line is the local time
+// "%Y-%m-%d %H:%M:%S", two blanks, the text as given and CR LF. A line that
+// cannot be written is lost silently. Safe to call from any thread.
+
+#include <string>
+
+void WriteTraceLog(const std::string& text);
+void WriteInOutLog(const std::string& text);
+void WriteAlarmLog(const std::string& text);
+
+// The file each log writes to now (used by the readers of the in/out and
+// alarm logs, which name a day of their own: see LogFileForDay).
+std::string TraceLogPath();
+std::string InOutLogPath();
+std::string AlarmLogPath();
+
+// The in/out or alarm file of a day ("InOutLog" or "AlarmLog", local date).
+std::string LogFileForDay(const std::string& folder, int year, int month, int day);

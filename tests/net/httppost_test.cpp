@@ -1,0 +1,239 @@
+// The HTTP POST against a local server: status, reply lines, trace log.
+#include "app/httppost.h"
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/request.h"
+#include "app/session.h"
+#include "kit/testresponder.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// A one-thread HTTP server on loopback: answers every POST with a set status
+// and text, and keeps the bodies it received.
+class LocalServer {
+public:
+    LocalServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        ::listen(m_listen, 8);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~LocalServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        ::close(m_listen);
+        m_thread.join();
+    }
+    std::string Url(const std::string& path = "/Tarnel/ClientManagerAction.action") const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+    void Answer(int status, std::string reply)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_status = status;
+        m_reply = std::move(reply);
+    }
+    std::vector<std::string> Bodies()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bodies;
+    }
+    std::string Headers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_headers;
+    }
+    // A port that nothing listens on.
+    static int DeadPort()
+    {
+        LocalServer probe;
+        return probe.m_port;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            const int c = ::accept(m_listen, nullptr, nullptr);
+            if (c < 0)
+                return;
+            std::string in;
+            char buf[4096];
+            std::size_t headerEnd = std::string::npos;
+            std::size_t need = 0;
+            for (;;) {
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                in.append(buf, static_cast<std::size_t>(n));
+                if (headerEnd == std::string::npos && (headerEnd = in.find("\r\n\r\n")) != std::string::npos) {
+                    const std::size_t cl = in.find("Content-Length: ");
+                    need = headerEnd + 4 + (cl < headerEnd ? std::stoul(in.substr(cl + 16)) : 0);
+                }
+                if (headerEnd != std::string::npos && in.size() >= need)
+                    break;
+            }
+            std::string out;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (headerEnd != std::string::npos) {
+                    m_headers = in.substr(0, headerEnd);
+                    m_bodies.push_back(in.substr(headerEnd + 4));
+                }
+                out = "HTTP/1.1 " + std::to_string(m_status) + " X\r\nContent-Type: text/html\r\nContent-Length: "
+                    + std::to_string(m_reply.size()) + "\r\nConnection: close\r\n\r\n" + m_reply;
+            }
+            ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<std::string> m_bodies;
+    std::string m_headers;
+    int m_status = 200;
+    std::string m_reply;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Post : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        kit::TestResponder::Get()->SetExeFolder(m_dir.path().toStdString());
+        kit::TestResponder::Get()->SetClock(1714546800);
+    }
+    void TearDown() override { kit::TestResponder::Get()->Reset(); }
+    std::string Trace() { return ReadFile(TraceLogPath()); }
+
+    QTemporaryDir m_dir;
+    LocalServer m_server;
+};
+
+TEST_F(Post, ReplyLinesEndWithCrLf)
+{
+    m_server.Answer(200, "{\"result\":\"success\"}\n{\"b\":\"null\"}\r\nlast");
+    std::string reply = "kept ";
+    ASSERT_TRUE(HttpPost(m_server.Url(), "{\"x\":\"中\"}", reply));
+    EXPECT_EQ(reply, "kept {\"result\":\"success\"}\r\n{\"b\":\"null\"}\r\nlast\r\n");
+    ASSERT_EQ(m_server.Bodies().size(), 1u);
+    EXPECT_EQ(m_server.Bodies()[0], "{\"x\":\"中\"}");
+    EXPECT_NE(m_server.Headers().find("Content-Type: text/html"), std::string::npos);
+    EXPECT_NE(m_server.Headers().find("Accept: */*"), std::string::npos);
+    const std::string trace = Trace();
+    for (const char* step : { "Post1", "Post3", "Post5", "  200\r\n", "  {\"result\":\"success\"}\r\n" })
+        EXPECT_NE(trace.find(step), std::string::npos) << step;
+}
+
+TEST_F(Post, ErrorStatusIsFailureAndReadsNothing)
+{
+    for (int status : { 404, 500, 302 }) {
+        m_server.Answer(status, "{\"result\":\"success\"}");
+        std::string reply;
+        EXPECT_FALSE(HttpPost(m_server.Url(), "{}", reply)) << status;
+        EXPECT_EQ(reply, "") << status;
+    }
+}
+
+TEST_F(Post, BadAddressOrDeadServer)
+{
+    struct Case {
+        std::string url;
+        const char* trace;
+    };
+    const int deadPort = LocalServer::DeadPort();
+    const Case cases[] = {
+        { "not a url", "Post2" },
+        { "http://:8080/Tarnel/ClientManagerAction.action", "Post2" },
+        { "ftp://127.0.0.1/x", "Post2" },
+        { "http://127.0.0.1:" + std::to_string(deadPort) + "/Tarnel/ClientManagerAction.action", "Post5" },
+    };
+    for (const Case& c : cases) {
+        std::string reply;
+        EXPECT_FALSE(HttpPost(c.url, "{}", reply)) << c.url;
+        EXPECT_EQ(reply, "");
+        EXPECT_NE(Trace().find(c.trace), std::string::npos) << c.url;
+    }
+}
+
+TEST_F(Post, BlocksWithoutPumpingEvents)
+{
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    m_server.Answer(200, "ok");
+    std::string reply;
+    ASSERT_TRUE(HttpPost(m_server.Url(), "{}", reply));
+    EXPECT_FALSE(fired);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(Post, SecretsNeverReachTheTrace)
+{
+    m_server.Answer(200, "{\n   \"key\" : \"SESSION-9\",\n   \"msg\" : \"\"\n}\n");
+    // The HTTP login.
+    Json::Value body;
+    body["name"] = "demo";
+    body["pass"] = "pa\"ss\\word";
+    std::string reply;
+    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("login", "1", body, 0), reply));
+    m_server.Answer(200, "{\n   \"creater\" : \"demo\",\n   \"msg\" : \"NEWKEY-7\"\n}\n");
+    // The logout: the key travels in msg, and comes back in msg.
+    Json::Value logout;
+    logout["name"] = "demo";
+    logout["msg"] = "SESSION-9";
+    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("login", "2", logout, 0), reply));
+    // Any request with the root key.
+    g_strKey = "SESSION-9";
+    m_server.Answer(200, "{\"result\":\"success\"}");
+    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), kWithKey), reply));
+    g_strKey.clear();
+
+    const std::string trace = Trace();
+    EXPECT_NE(trace.find("PostContent:" + m_server.Url() + ","), std::string::npos);
+    for (const char* secret : { "pa\\\"ss", "word", "SESSION-9", "NEWKEY-7" })
+        EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
+    EXPECT_NE(trace.find("\"pass\" : \"***\""), std::string::npos);
+    // The server got them unmasked.
+    EXPECT_NE(m_server.Bodies()[0].find("pa\\\"ss\\\\word"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The request envelope, the PID rule, the text helpers and secret masking.
+#include "app/jsonutil.h"
+#include "app/request.h"
+#include "app/secretmask.h"
+#include "app/session.h"
+#include "app/textutil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Envelope : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strCreater = "zhang";
+        g_strPID = "17";
+        g_strUserType = "1";
+        g_strUserId = "42";
+        g_strKey = "K-123";
+    }
+    void TearDown() override
+    {
+        g_strCreater.clear();
+        g_strPID.clear();
+        g_strUserType.clear();
+        g_strUserId.clear();
+        g_strKey.clear();
+    }
+};
+
+TEST_F(Envelope, PidRuleByUserType)
+{
+    struct Case {
+        const char* userType;
+        const char* pid;
+    };
+    for (const Case& c : { Case { "2", "zhang" }, Case { "1", "17" }, Case { "", "17" }, Case { "22", "17" } }) {
+        g_strUserType = c.userType;
+        const Json::Value req = MakeRequest("alldata", "1", Json::Value(), kSessionMembers);
+        EXPECT_EQ(req["body"]["PID"].asString(), c.pid) << c.userType;
+        EXPECT_EQ(req["body"]["userType"].asString(), c.userType);
+    }
+}
+
+TEST_F(Envelope, MembersByFlags)
+{
+    Json::Value body;
+    body["bianhao"] = "R1";
+    const Json::Value withAll = MakeRequest("renwudanguanli", "4", body, kSessionMembers | kWithUserId | kWithKey);
+    EXPECT_EQ(withAll["header"]["type"].asString(), "quorlen");
+    EXPECT_EQ(withAll["header"]["obj"].asString(), "renwudanguanli");
+    EXPECT_EQ(withAll["header"]["dotype"].asString(), "4");
+    EXPECT_EQ(withAll["body"]["bianhao"].asString(), "R1");
+    EXPECT_EQ(withAll["body"]["creater"].asString(), "zhang");
+    EXPECT_EQ(withAll["body"]["userid"].asString(), "42");
+    EXPECT_EQ(withAll["key"].asString(), "K-123");
+
+    // The state fetch: creater, userid and PID, no userType, no key.
+    const Json::Value state = MakeRequest("StateData", "1", Json::Value(), kWithCreater | kWithPID | kWithUserId);
+    EXPECT_FALSE(state["body"].isMember("userType"));
+    EXPECT_FALSE(state.isMember("key"));
+    EXPECT_EQ(state["body"]["PID"].asString(), "17");
+
+    // The login: nothing of the session.
+    const Json::Value login = MakeRequest("login", "1", Json::Value(), 0);
+    EXPECT_EQ(login["body"].size(), 0u);
+    EXPECT_TRUE(login["body"].isObject());
+    EXPECT_FALSE(login.isMember("key"));
+
+    // An integer dotype stays an integer.
+    const Json::Value add = MakeRequest("kehuguanli", 1, Json::Value(), kSessionMembers | kWithKey);
+    EXPECT_TRUE(add["header"]["dotype"].isInt());
+}
+
+TEST(TextHelpers, SplitString)
+{
+    struct Case {
+        std::string text;
+        std::string delimiter;
+        bool trim;
+        bool anyOf;
+        std::string token;
+        std::string rest;
+    };
+    const Case cases[] = {
+        { "a,b,c", ",", false, false, "a", "b,c" },
+        { "abc", ",", false, false, "abc", "" },
+        { "", ",", false, false, "", "" },
+        { ",x", ",", false, false, "", "x" },
+        { "x,", ",", false, false, "x", "" },
+        { "{a}\r\n{b}\r\n", "\r\n", false, false, "{a}", "{b}\r\n" },
+        { "2024-05-01 07:00:00  text", " ", false, false, "2024-05-01", "07:00:00  text" },
+        { "  a  ;b", ";", true, false, "a", "b" },
+        // Any of the characters; the whole delimiter length is skipped.
+        { "ab;cd,ef", ",;", false, true, "ab", "d,ef" },
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(SplitString(text, c.delimiter, c.trim, c.anyOf), c.token) << c.text;
+        EXPECT_EQ(text, c.rest) << c.text;
+    }
+}
+
+TEST(TextHelpers, Utf8ToAnsiRefusesInvalidUtf8)
+{
+    std::string out = "old";
+    Utf8ToAnsi("中文 text", out);
+    EXPECT_EQ(out, "中文 text");
+    Utf8ToAnsi(std::string("\xD6\xD0\xCE\xC4"), out); // GBK bytes, not UTF-8
+    EXPECT_EQ(out, "");
+    // The reply itself as the out text.
+    std::string reply = "{\"result\":\"success\"}";
+    Utf8ToAnsi(std::string(reply), reply);
+    EXPECT_EQ(reply, "{\"result\":\"success\"}");
+}
+
+TEST(TextHelpers, AnsiToUtf8KeepsValidTextAndDropsBadBytes)
+{
+    std::string text = "调度 ok";
+    AnsiToUtf8(text);
+    EXPECT_EQ(text, "调度 ok");
+    text = std::string("a\xFF") + "调" + "\xC3";
+    AnsiToUtf8(text);
+    EXPECT_EQ(text, "a调");
+}
+
+TEST(JsonGetters, NullAndMissingReadEmpty)
+{
+    Json::Value doc;
+    ASSERT_TRUE(ParseJson(R"({"a":null,"b":"null","c":7,"d":"x","e":[1]})", doc));
+    EXPECT_EQ(JsonText(doc, "a"), "");
+    EXPECT_EQ(JsonText(doc, "b"), "null"); // the text stays whole
+    EXPECT_EQ(JsonText(doc, "missing"), "");
+    EXPECT_EQ(JsonText(doc, "c"), "7");
+    EXPECT_EQ(JsonInt(doc, "a"), 0);
+    EXPECT_EQ(JsonInt(doc, "missing"), 0);
+    EXPECT_EQ(JsonInt(doc, "c"), 7);
+    EXPECT_THROW(JsonInt(doc, "d"), Json::Exception);
+    EXPECT_THROW(JsonText(doc, "e"), Json::Exception);
+    EXPECT_EQ(JsonText(doc["d"], "x"), ""); // not an object
+}
+
+TEST(SecretMask, MasksPassKeyAndLogoutMsg)
+{
+    struct Case {
+        std::string in;
+        unsigned flags;
+        std::string out;
+    };
+    const Case cases[] = {
+        { R"({"body":{"name":"u","pass":"secret"}})", kMaskPassAndKey, R"({"body":{"name":"u","pass":"***"}})" },
+        { "   \"pass\" : \"se\\\"cr\\\\et\",", kMaskPassAndKey, "   \"pass\" : \"***\"," },
+        { R"({"key":"K\"1}","result":"success"})", kMaskPassAndKey, R"({"key":"***","result":"success"})" },
+        { R"({"key":12345,"x":1})", kMaskPassAndKey, R"({"key":***,"x":1})" },
+        { R"({"key":{"a":"}"},"x":1})", kMaskPassAndKey, R"({"key":***,"x":1})" },
+        // A value that only looks like a member name is left alone.
+        { R"({"name":"pass","msg":"K-1"})", kMaskPassAndKey, R"({"name":"pass","msg":"K-1"})" },
+        { R"({"name":"pass","msg":"K-1"})", kMaskMsgToo, R"({"name":"pass","msg":"***"})" },
+        // A line cut inside the value.
+        { R"("key" : "abc)", kMaskPassAndKey, R"("key" : "***")" },
+        { "no json at all", kMaskPassAndKey, "no json at all" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaskSecrets(c.in, c.flags), c.out) << c.in;
+}
+
+TEST(Replies, SplitDocuments)
+{
+    const auto docs = SplitReplyDocuments("{\"a\":1}\r\n\r\n{\"b\":2}\r\n");
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0], "{\"a\":1}");
+    EXPECT_EQ(docs[1], "{\"b\":2}");
+}
+
+} // namespace
