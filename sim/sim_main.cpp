@@ -1,8 +1,122 @@
-// The simulated dispatch server.
-#include <cstdio>
+// The simulated dispatch server on loopback: serves until it is stopped
+// (SIGINT or SIGTERM) and writes every request it receives as one line.
+#include "sim/documents.h"
+#include "sim/simserver.h"
 
-int main()
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+namespace {
+
+void Usage(std::FILE* out)
 {
-    std::puts("quorlen_sim: nothing to serve yet");
+    std::fputs("usage: quorlen_sim [--http-port N] [--push-port M] [--page-port P] [--user NAME --password PASS]\n"
+               "  --http-port N   the port of the two action addresses and the pages (0: a free one)\n"
+               "  --push-port M   the port of the push connection (0: a free one)\n"
+               "  --page-port P   also serve the pages on this port (the client opens them on port 89)\n"
+               "  --user, --password  the account it accepts (demo / demo when not given)\n",
+        out);
+}
+
+bool ReadPort(const char* text, int& port)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 0 || value > 65535)
+        return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+// One line per request: "HTTP POST /path body", "HTTP GET /path?query",
+// "PUSH connection body"; bodies that are JSON written on one line.
+std::string Line(const sim::Request& r)
+{
+    std::string text = r.parsed ? sim::FastWrite(r.json) : r.text;
+    for (char& c : text) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    if (r.IsPush())
+        return "PUSH " + std::to_string(r.connection) + " " + text;
+    std::string line = "HTTP " + r.method + " " + r.path;
+    if (!r.query.empty())
+        line += "?" + r.query;
+    if (!text.empty())
+        line += " " + text;
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sim::SimServer::Options options;
+    options.httpPort = 18080;
+    options.pushPort = 18081;
+    std::string user = "demo";
+    std::string password = "demo";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            Usage(stdout);
+            return 0;
+        } else if (arg == "--http-port" && hasValue && ReadPort(argv[i + 1], options.httpPort)) {
+            ++i;
+        } else if (arg == "--push-port" && hasValue && ReadPort(argv[i + 1], options.pushPort)) {
+            ++i;
+        } else if (arg == "--page-port" && hasValue && ReadPort(argv[i + 1], options.pagePort)) {
+            ++i;
+        } else if (arg == "--user" && hasValue) {
+            user = argv[++i];
+        } else if (arg == "--password" && hasValue) {
+            password = argv[++i];
+        } else {
+            std::fprintf(stderr, "quorlen_sim: bad argument \"%s\"\n", arg.c_str());
+            Usage(stderr);
+            return 2;
+        }
+    }
+
+    // Every thread started from here on leaves the stop signals to sigwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    sim::SimServer server(sim::Fixture::Demo(), options);
+    server.SetAccount(user, password);
+    std::mutex outMutex;
+    server.SetRequestListener([&outMutex](const sim::Request& r) {
+        const std::string line = Line(r);
+        std::lock_guard lock(outMutex);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+    if (!server.Start()) {
+        std::fprintf(stderr, "quorlen_sim: cannot listen on %s (http %d, push %d)\n", options.host.c_str(),
+            options.httpPort, options.pushPort);
+        return 1;
+    }
+    {
+        std::lock_guard lock(outMutex);
+        if (server.PagePort() > 0)
+            std::printf(
+                "listening http=%d push=%d pages=%d\n", server.HttpPort(), server.PushPort(), server.PagePort());
+        else
+            std::printf("listening http=%d push=%d\n", server.HttpPort(), server.PushPort());
+        std::fflush(stdout);
+    }
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
     return 0;
 }

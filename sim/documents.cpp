@@ -1,0 +1,351 @@
+#include "sim/documents.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+// Fixed decimals in the C locale whatever the user's locale.
+std::string Fixed(double value, int decimals)
+{
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// Numbers go out as reals with six decimals, the precision the client keeps.
+Json::Value Real(double value)
+{
+    return Json::Value(std::round(value * 1e6) / 1e6);
+}
+
+} // namespace
+
+std::string FastWrite(const Json::Value& value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    builder["precision"] = 10;
+    return Json::writeString(builder, value);
+}
+
+bool ParseJson(std::string_view text, Json::Value& out)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    out = Json::Value();
+    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+}
+
+std::string TextOf(const Json::Value& value)
+{
+    if (value.isString())
+        return value.asString();
+    if (value.isInt64())
+        return std::to_string(value.asInt64());
+    if (value.isUInt64())
+        return std::to_string(value.asUInt64());
+    if (value.isDouble()) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << value.asDouble();
+        return out.str();
+    }
+    return {};
+}
+
+Json::Value Envelope(const std::string& obj, const Json::Value& body)
+{
+    Json::Value doc;
+    doc["header"]["obj"] = obj;
+    doc["header"]["dotype"] = "1";
+    doc["header"]["type"] = "quorlen";
+    doc["body"] = body;
+    return doc;
+}
+
+Json::Value Result(const std::string& result, const std::string& msg)
+{
+    Json::Value doc;
+    doc["result"] = result;
+    doc["msg"] = msg;
+    return doc;
+}
+
+Json::Value MarkerDocument(const Marker& m)
+{
+    Json::Value b;
+    b["id"] = m.id;
+    b["name"] = m.name;
+    b["flag"] = m.flag;
+    b["lat1"] = Real(m.lat1);
+    b["lng1"] = Real(m.lng1);
+    b["lat2"] = Real(m.lat2);
+    b["lng2"] = Real(m.lng2);
+    b["lat"] = Real(m.lat);
+    b["lng"] = Real(m.lng);
+    b["competence"] = m.competence;
+    return Envelope("biaozhu", b);
+}
+
+Json::Value CustomerDocument(const Customer& c)
+{
+    Json::Value b;
+    b["number"]["number"] = c.number;
+    b["number"]["creater"] = c.creater;
+    Json::Value& i = b["information"];
+    i["name"] = c.name;
+    i["type"] = c.type;
+    i["city"] = c.city;
+    i["addr"] = c.addr;
+    i["huidan"] = c.huidan;
+    i["jiesuan"] = c.jiesuan;
+    i["youbian"] = c.youbian;
+    i["xinyu"] = c.xinyu;
+    i["fax"] = c.fax;
+    i["remark"] = c.remark;
+    Json::Value& l = b["linkman"];
+    l["name"] = c.linkmanName;
+    l["Tel"] = c.linkmanTel;
+    l["mobile"] = c.linkmanMobile;
+    l["job"] = c.job;
+    l["email"] = c.email;
+    Json::Value& z = b["fuzeren"];
+    z["name"] = c.fuzerenName;
+    z["Tel"] = c.fuzerenTel;
+    z["mobile"] = c.fuzerenMobile;
+    return Envelope("kehuguanli", b);
+}
+
+Json::Value ContractDocument(const Contract& c)
+{
+    Json::Value b;
+    b["hetonghao"]["bianhao"] = c.bianhao;
+    b["hetonghao"]["nb_num"] = c.nb_num;
+    Json::Value& i = b["information"];
+    i["ht_name"] = c.ht_name;
+    i["gd_id"] = c.gd_id;
+    i["q_time"] = c.q_time;
+    i["z_time"] = c.z_time;
+    i["type"] = c.type;
+    i["fuzeren"] = c.fuzeren;
+    i["remark"] = c.remark;
+    i["Tel"] = c.Tel;
+    i["mobile"] = c.mobile;
+    i["jingbanren"] = c.jingbanren;
+    i["state"] = c.state;
+    b["kehu"]["kh_num"] = c.kh_num;
+    return Envelope("hetongguanli", b);
+}
+
+Json::Value TaskDocument(const Task& t)
+{
+    Json::Value b;
+    Json::Value& i = b["information"];
+    i["changqu"] = t.changqu;
+    i["bianhao"] = t.bianhao;
+    i["pb_num"] = t.pb_num;
+    i["nb_num"] = t.nb_num;
+    i["proportion"] = t.proportion;
+    i["q_time"] = t.q_time;
+    i["qh_time"] = t.qh_time;
+    i["z_time"] = t.z_time;
+    i["zh_time"] = t.zh_time;
+    i["sg_site"] = t.sg_site;
+    i["jz_type"] = t.jz_type;
+    i["car_type"] = t.car_type;
+    i["car_attribute"] = t.car_attribute;
+    i["plate"] = t.plate;
+    i["caozuoyuan"] = t.caozuoyuan;
+    i["remark"] = t.remark;
+    Json::Value& h = b["hetong"];
+    h["ht_num"] = t.ht_num;
+    h["ht_name"] = t.ht_name;
+    h["gd_name"] = t.gd_name;
+    Json::Value& y = b["yongliao"];
+    y["biaohao"] = t.biaohao;
+    y["total"] = t.total;
+    y["guliang"] = t.guliang;
+    y["distance"] = t.distance;
+    y["slump"] = t.slump;
+    y["kangshen"] = t.kangshen;
+    y["other"] = t.other;
+    y["Complete"] = t.Complete;
+    y["altime"] = t.altime;
+    return Envelope("renwudanguanli", b);
+}
+
+Json::Value VehicleStateDocument(const Vehicle& v)
+{
+    Json::Value b;
+    b["vhcID"] = v.id;
+    b["state"] = v.state;
+    b["rwdID"] = v.rwdID;
+    b["vhcName"] = v.code;
+    b["groupName"] = v.groupname;
+    b["nb_ID"] = v.nb_ID;
+    b["finishtime"] = v.finishtime;
+    b["carType"] = v.carType;
+    b["decideCount"] = v.decideCount;
+    b["sorttime"] = v.sorttime;
+    return Envelope("SetState", b);
+}
+
+Json::Value VehicleTripDocument(const Vehicle& v)
+{
+    Json::Value b;
+    b["carID"] = v.id;
+    b["distance"] = v.flag == 0 ? std::string() : Fixed(v.distance, 2);
+    b["flag"] = std::to_string(v.flag);
+    b["mark"] = v.mark;
+    return Envelope("NewTask", b);
+}
+
+Json::Value NoteDocument(const TransportNote& n, int flag)
+{
+    Json::Value b;
+    b["bianhao"] = n.bianhao;
+    b["rwdID"] = n.rwdID;
+    b["vhcID"] = n.vhcID;
+    b["fangliang"] = n.fangliang;
+    b["biaohao"] = n.biaohao;
+    b["cq_name"] = n.cq_name;
+    b["gd_name"] = n.gd_name;
+    b["flag"] = flag;
+    return Envelope("yunshuguanli", b);
+}
+
+Json::Value DriverDocument(const Driver& d)
+{
+    Json::Value b;
+    b["id"] = d.id;
+    b["licenceNum"] = d.licenceNum;
+    b["vehicleID"] = d.vehicleID;
+    b["name"] = d.name;
+    b["bodyID"] = d.bodyID;
+    return Envelope("driver", b);
+}
+
+std::string AllDataReply(const Fixture& f)
+{
+    std::string out;
+    auto add = [&out](const Json::Value& doc) {
+        if (!out.empty())
+            out += "\r\n";
+        out += FastWrite(doc);
+    };
+    for (const Marker& m : f.markers)
+        add(MarkerDocument(m));
+    for (const Customer& c : f.customers)
+        add(CustomerDocument(c));
+    for (const Contract& c : f.contracts)
+        add(ContractDocument(c));
+    for (const Vehicle& v : f.vehicles)
+        add(VehicleStateDocument(v));
+    for (const Vehicle& v : f.vehicles)
+        add(VehicleTripDocument(v));
+    for (const Task& t : f.tasks)
+        add(TaskDocument(t));
+    for (const TransportNote& n : f.notes)
+        add(NoteDocument(n));
+    for (const Driver& d : f.drivers)
+        add(DriverDocument(d));
+    return out;
+}
+
+std::string StateDataReply(const Fixture& f, const std::string& vhcid, const TransportNote* lastNote)
+{
+    const Vehicle* v = f.FindVehicle(vhcid);
+    if (!v)
+        return FastWrite(Result("failure", "车辆不存在"));
+    std::string out = FastWrite(VehicleStateDocument(*v));
+    std::string taskNo = v->rwdID;
+    if (const TransportNote* note = f.FindNoteOfVehicle(vhcid)) {
+        out += "\r\n" + FastWrite(NoteDocument(*note, 0));
+        taskNo = note->rwdID;
+    } else if (lastNote) {
+        out += "\r\n" + FastWrite(NoteDocument(*lastNote, 1));
+        taskNo = lastNote->rwdID;
+    }
+    if (const Task* t = f.FindTask(taskNo))
+        out += "\r\n" + FastWrite(TaskDocument(*t));
+    return out;
+}
+
+Json::Value PushMessage(const std::string& cmd, const Json::Value& body)
+{
+    Json::Value m;
+    m["header"]["cmd"] = cmd;
+    m["body"] = body.isNull() ? Json::Value(Json::objectValue) : body;
+    return m;
+}
+
+Json::Value LoginReplyMessage(bool ok, const std::string& text, int userid)
+{
+    Json::Value b;
+    b["cmd"] = "1000";
+    b["result"] = ok ? "succeed" : "failed";
+    b["text"] = text;
+    b["userid"] = userid;
+    return PushMessage("8000", b);
+}
+
+Json::Value GroupMessage(const Group& g)
+{
+    Json::Value b;
+    b["groupname"] = g.groupname;
+    b["customer"] = g.customer;
+    b["groupid"] = g.groupid;
+    b["relation"] = g.relation;
+    return PushMessage("1009", b);
+}
+
+Json::Value VehicleMessage(const Vehicle& v)
+{
+    Json::Value b;
+    b["code"] = v.code;
+    b["id"] = v.id;
+    b["groupname"] = v.groupname;
+    b["sim"] = v.sim;
+    b["terminalid"] = v.terminalid;
+    b["vhctype"] = v.vhctype;
+    b["mobiletype"] = v.mobiletype;
+    return PushMessage("1011", b);
+}
+
+Json::Value PositionMessage(const Vehicle& v, bool trip)
+{
+    Json::Value b;
+    b["id"] = v.id;
+    b["code"] = v.code;
+    b["gpstime"] = v.gpstime;
+    b["recvtime"] = v.gpstime;
+    b["lat"] = Fixed(v.lat, 6);
+    b["lng"] = Fixed(v.lng, 6);
+    b["states"] = v.states;
+    b["dir"] = std::to_string(v.dir);
+    b["posinfo"] = v.posinfo;
+    b["veo"] = Fixed(v.veo, 0);
+    b["av"] = "1";
+    if (trip) {
+        b["quorlen"]["flag"] = v.flag;
+        b["quorlen"]["mark"] = v.mark;
+        b["quorlen"]["distance"] = Real(v.distance);
+    }
+    return PushMessage("1007", b);
+}
+
+Json::Value StateChangeMessage(int vhcid)
+{
+    Json::Value b;
+    b["vhcid"] = vhcid;
+    return PushMessage("1014", b);
+}
+
+} // namespace sim

@@ -1,0 +1,296 @@
+#include "sim/fixture.h"
+
+#include <algorithm>
+
+namespace sim {
+namespace {
+
+Marker Area(int id, const std::string& name, int flag, double lat, double lng, double halfLat, double halfLng)
+{
+    Marker m;
+    m.id = id;
+    m.name = name;
+    m.flag = flag;
+    m.lat1 = lat + halfLat;
+    m.lng1 = lng - halfLng;
+    m.lat2 = lat - halfLat;
+    m.lng2 = lng + halfLng;
+    m.lat = lat;
+    m.lng = lng;
+    m.competence = 1;
+    return m;
+}
+
+Customer MakeCustomer(const std::string& number, const std::string& name, const std::string& type,
+    const std::string& addr, const std::string& jiesuan, const std::string& linkman, const std::string& mobile)
+{
+    Customer c;
+    c.number = number;
+    c.creater = "demo";
+    c.name = name;
+    c.type = type;
+    c.city = "成都";
+    c.addr = addr;
+    c.huidan = "否";
+    c.jiesuan = jiesuan;
+    c.youbian = "610041";
+    c.xinyu = "500000";
+    c.fax = "028-85550000";
+    c.linkmanName = linkman;
+    c.linkmanTel = "028-85551234";
+    c.linkmanMobile = mobile;
+    c.job = "材料员";
+    c.email = "office@example.com";
+    c.fuzerenName = "刘建国";
+    c.fuzerenTel = "028-85554321";
+    c.fuzerenMobile = "13980001111";
+    return c;
+}
+
+Contract MakeContract(const std::string& bianhao, const std::string& name, const std::string& gdId,
+    const std::string& type, const std::string& khNum)
+{
+    Contract c;
+    c.bianhao = bianhao;
+    c.nb_num = "NB" + bianhao.substr(bianhao.size() - 3);
+    c.ht_name = name;
+    c.gd_id = gdId;
+    c.q_time = "2026-01-01";
+    c.z_time = "2027-06-30";
+    c.type = type;
+    c.fuzeren = "王强";
+    c.Tel = "028-86660000";
+    c.mobile = "13881112222";
+    c.jingbanren = "李娜";
+    c.state = "执行";
+    c.kh_num = khNum;
+    return c;
+}
+
+Task MakeTask(const std::string& bianhao, const std::string& changqu, const Contract& contract, const std::string& site,
+    const std::string& grade, const std::string& volume, const std::string& distance, const std::string& complete,
+    const std::string& trips)
+{
+    Task t;
+    t.changqu = changqu;
+    t.bianhao = bianhao;
+    t.pb_num = "PB" + bianhao.substr(bianhao.size() - 3);
+    t.nb_num = "N" + bianhao.substr(bianhao.size() - 3);
+    t.proportion = "1:2.1:3.2";
+    t.q_time = "2026-12-16 08:00:00.0";
+    t.qh_time = "2026-12-16 08:30:00";
+    t.z_time = "2026-12-16 18:00:00";
+    t.zh_time = "2026-12-16 18:30:00";
+    t.sg_site = "主体三层楼板";
+    t.jz_type = "泵送";
+    t.car_type = "汽车泵";
+    t.car_attribute = "自有";
+    t.plate = "川A5B321";
+    t.caozuoyuan = "赵磊";
+    t.remark = "";
+    t.ht_num = contract.bianhao;
+    t.ht_name = contract.ht_name;
+    t.gd_name = site;
+    t.biaohao = grade;
+    t.total = "1200";
+    t.guliang = volume;
+    t.distance = distance;
+    t.slump = "180";
+    t.kangshen = "P8";
+    t.other = "早强";
+    t.Complete = complete;
+    t.altime = trips;
+    return t;
+}
+
+Vehicle MakeVehicle(
+    const std::string& id, const std::string& code, const std::string& nb, const Group& group, const Marker& at)
+{
+    Vehicle v;
+    v.id = id;
+    v.code = code;
+    v.sim = "1380000" + id;
+    v.terminalid = "T" + id;
+    v.groupname = group.groupname;
+    v.vhctype = "混凝土搅拌车";
+    v.mobiletype = "GT06";
+    v.nb_ID = nb;
+    v.carType = "搅拌车";
+    v.decideCount = 12;
+    v.finishtime = "2026-12-16 07:30:00";
+    v.lat = at.CentreLat();
+    v.lng = at.CentreLng();
+    v.posinfo = at.name;
+    v.gpstime = "2026-12-16 08:00:00";
+    return v;
+}
+
+} // namespace
+
+Fixture Fixture::Demo()
+{
+    Fixture f;
+    f.company = "鑫城商砼";
+    f.accounts.push_back({ "demo", "demo", "demo", "1", "1", 7 });
+
+    f.markers.push_back(Area(1, "一号厂区", 0, 30.6600, 104.0410, 0.0020, 0.0030));
+    f.markers.push_back(Area(2, "二号厂区", 0, 30.6000, 104.1030, 0.0020, 0.0030));
+    f.markers.push_back(Area(11, "滨江花园工地", 1, 30.6900, 104.0800, 0.0015, 0.0020));
+    f.markers.push_back(Area(12, "高新大厦工地", 1, 30.6300, 104.0600, 0.0015, 0.0020));
+    f.markers.push_back(Area(13, "南站立交工地", 1, 30.5800, 104.0700, 0.0015, 0.0020));
+
+    f.customers.push_back(
+        MakeCustomer("1001", "城建一公司", "VIP", "成都市青羊区府南路8号", "月结", "陈刚", "13900001001"));
+    f.customers.push_back(
+        MakeCustomer("1002", "华阳建设", "普通", "成都市双流区华阳大道12号", "现付", "周敏", "13900001002"));
+    f.customers.push_back(
+        MakeCustomer("1003", "锦程置业", "普通", "成都市锦江区东大街66号", "回单付", "吴涛", "13900001003"));
+
+    f.contracts.push_back(MakeContract("HT2026001", "滨江花园二期", "11", "交易合同", "1001"));
+    f.contracts.push_back(MakeContract("HT2026002", "高新大厦主体", "12", "交易合同", "1002"));
+    f.contracts.push_back(MakeContract("HT2026003", "南站立交桥", "13", "临时合同", "1003"));
+
+    f.tasks.push_back(MakeTask("20261216001", "1", f.contracts[0], "滨江花园工地", "C30", "300", "5.2", "24", "2"));
+    f.tasks.push_back(MakeTask("20261216002", "1", f.contracts[1], "高新大厦工地", "C35", "180", "3.6", "0", "0"));
+    f.tasks.push_back(MakeTask("20261216003", "2", f.contracts[2], "南站立交工地", "C40", "420", "4.1", "12", "1"));
+    f.tasks[2].remark = "ERP";
+
+    f.groups.push_back({ "1", "一车队", f.company, f.company + ",一车队" });
+    f.groups.push_back({ "2", "二车队", f.company, f.company + ",二车队" });
+
+    const Marker& plant1 = f.markers[0];
+    const Marker& plant2 = f.markers[1];
+    f.vehicles.push_back(MakeVehicle("101", "川A10001", "01", f.groups[0], plant1));
+    f.vehicles.push_back(MakeVehicle("102", "川A10002", "02", f.groups[0], plant1));
+    f.vehicles.push_back(MakeVehicle("103", "川A10003", "03", f.groups[0], plant1));
+    f.vehicles.push_back(MakeVehicle("104", "川A10004", "04", f.groups[0], plant1));
+    f.vehicles.push_back(MakeVehicle("105", "川A20005", "05", f.groups[1], plant2));
+    f.vehicles.push_back(MakeVehicle("106", "川A20006", "06", f.groups[1], plant2));
+    f.vehicles.push_back(MakeVehicle("107", "川A20007", "07", f.groups[1], plant2));
+    f.vehicles.push_back(MakeVehicle("108", "川A20008", "08", f.groups[1], plant2));
+
+    // 101 is on its way to 滨江花园 with task 001, 105 unloads at 南站立交 for
+    // task 003; 104 is under repair.
+    Vehicle& v101 = f.vehicles[0];
+    v101.state = "执行中";
+    v101.rwdID = "20261216001";
+    v101.finishtime = "";
+    v101.flag = 2;
+    v101.distance = 2.1;
+    v101.mark = "一号厂区";
+    v101.lat = 30.6720;
+    v101.lng = 104.0570;
+    v101.dir = 45;
+    v101.veo = 38;
+    v101.states = "ACC点火";
+    v101.posinfo = "成都市金牛区一环路北段";
+    Vehicle& v105 = f.vehicles[4];
+    v105.state = "执行中";
+    v105.rwdID = "20261216003";
+    v105.finishtime = "";
+    v105.flag = 3;
+    v105.distance = 4.1;
+    v105.mark = "南站立交工地";
+    v105.lat = 30.5800;
+    v105.lng = 104.0700;
+    v105.states = "ACC点火,反转";
+    v105.posinfo = "南站立交工地";
+    f.vehicles[3].state = "维修中";
+
+    f.notes.push_back({ "YS00000001", "20261216001", "101", 12, "C30", "一号厂区", "滨江花园工地" });
+    f.notes.push_back({ "YS00000002", "20261216003", "105", 12, "C40", "二号厂区", "南站立交工地" });
+
+    f.drivers.push_back({ 1, "510104198203041234", 101, "张伟", "510104198203041234" });
+    f.drivers.push_back({ 2, "510105197911112345", 102, "李强", "510105197911112345" });
+    f.drivers.push_back({ 3, "510106198507073456", 105, "王磊", "510106198507073456" });
+    f.drivers.push_back({ 4, "510107199001014567", 0, "刘洋", "510107199001014567" });
+    return f;
+}
+
+const Account* Fixture::FindAccount(const std::string& name) const
+{
+    auto it = std::find_if(accounts.begin(), accounts.end(), [&](const Account& a) { return a.name == name; });
+    return it == accounts.end() ? nullptr : &*it;
+}
+
+Marker* Fixture::FindMarker(int id)
+{
+    auto it = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == id; });
+    return it == markers.end() ? nullptr : &*it;
+}
+
+const Marker* Fixture::FindMarker(int id) const
+{
+    return const_cast<Fixture*>(this)->FindMarker(id);
+}
+
+Task* Fixture::FindTask(const std::string& bianhao)
+{
+    auto it = std::find_if(tasks.begin(), tasks.end(), [&](const Task& t) { return t.bianhao == bianhao; });
+    return it == tasks.end() ? nullptr : &*it;
+}
+
+const Task* Fixture::FindTask(const std::string& bianhao) const
+{
+    return const_cast<Fixture*>(this)->FindTask(bianhao);
+}
+
+const Contract* Fixture::FindContract(const std::string& bianhao) const
+{
+    auto it = std::find_if(contracts.begin(), contracts.end(), [&](const Contract& c) { return c.bianhao == bianhao; });
+    return it == contracts.end() ? nullptr : &*it;
+}
+
+Vehicle* Fixture::FindVehicle(const std::string& id)
+{
+    auto it = std::find_if(vehicles.begin(), vehicles.end(), [&](const Vehicle& v) { return v.id == id; });
+    return it == vehicles.end() ? nullptr : &*it;
+}
+
+const Vehicle* Fixture::FindVehicle(const std::string& id) const
+{
+    return const_cast<Fixture*>(this)->FindVehicle(id);
+}
+
+TransportNote* Fixture::FindNoteOfVehicle(const std::string& vhcID)
+{
+    auto it = std::find_if(notes.begin(), notes.end(), [&](const TransportNote& n) { return n.vhcID == vhcID; });
+    return it == notes.end() ? nullptr : &*it;
+}
+
+const TransportNote* Fixture::FindNoteOfVehicle(const std::string& vhcID) const
+{
+    return const_cast<Fixture*>(this)->FindNoteOfVehicle(vhcID);
+}
+
+bool Fixture::RemoveNoteOfVehicle(const std::string& vhcID)
+{
+    auto it = std::find_if(notes.begin(), notes.end(), [&](const TransportNote& n) { return n.vhcID == vhcID; });
+    if (it == notes.end())
+        return false;
+    notes.erase(it);
+    return true;
+}
+
+const Marker* Fixture::PlantOf(const Task& task) const
+{
+    try {
+        return FindMarker(std::stoi(task.changqu));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+const Marker* Fixture::SiteOf(const Task& task) const
+{
+    const Contract* contract = FindContract(task.ht_num);
+    if (!contract)
+        return nullptr;
+    try {
+        return FindMarker(std::stoi(contract->gd_id));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace sim

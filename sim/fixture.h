@@ -1,0 +1,133 @@
+#pragma once
+
+// The plant the simulated server serves: accounts, markers (plant areas and
+// construction sites), customers, contracts, tasks, vehicle groups, vehicles,
+// transport notes and drivers. Plain data; the server builds every reply and
+// pushed message from it, and tests load and change it.
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Account {
+    std::string name;
+    std::string password;
+    std::string creater; // the user name as the server knows it
+    std::string PID; // parent account id
+    std::string userType;
+    int userid = 0;
+};
+
+// A rectangular plant area (flag 0) or construction site (flag 1).
+struct Marker {
+    int id = 0;
+    std::string name;
+    int flag = 0;
+    double lat1 = 0, lng1 = 0; // north-west corner
+    double lat2 = 0, lng2 = 0; // south-east corner
+    double lat = 0, lng = 0; // the marker's point
+    int competence = 0;
+
+    double CentreLat() const { return (lat1 + lat2) / 2; }
+    double CentreLng() const { return (lng1 + lng2) / 2; }
+};
+
+struct Customer {
+    std::string number;
+    std::string creater;
+    std::string name, type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;
+    std::string linkmanName, linkmanTel, linkmanMobile, job, email;
+    std::string fuzerenName, fuzerenTel, fuzerenMobile;
+};
+
+struct Contract {
+    std::string bianhao, nb_num;
+    std::string ht_name, gd_id, q_time, z_time, type, fuzeren, remark, Tel, mobile, jingbanren, state;
+    std::string kh_num;
+};
+
+struct Task {
+    // information
+    std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
+        car_type, car_attribute, plate, caozuoyuan, remark;
+    // hetong
+    std::string ht_num, ht_name, gd_name;
+    // yongliao
+    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime;
+};
+
+struct Group {
+    std::string groupid, groupname, customer, relation;
+};
+
+struct Vehicle {
+    std::string id; // decimal integer text
+    std::string code; // plate
+    std::string sim, terminalid, groupname, vhctype, mobiletype;
+    // dispatch state
+    std::string state = "空闲"; // "空闲", "执行中" or "维修中"
+    std::string rwdID, nb_ID, finishtime, carType, sorttime;
+    int decideCount = 0;
+    // last trip event
+    int flag = 0;
+    double distance = 0;
+    std::string mark;
+    // last position
+    double lat = 0, lng = 0;
+    int dir = 0;
+    double veo = 0;
+    std::string states = "ACC熄火";
+    std::string posinfo;
+    std::string gpstime;
+};
+
+struct TransportNote {
+    std::string bianhao, rwdID, vhcID;
+    int fangliang = 0;
+    std::string biaohao, cq_name, gd_name;
+};
+
+struct Driver {
+    int id = 0;
+    std::string licenceNum;
+    int vehicleID = 0;
+    std::string name, bodyID;
+};
+
+struct Fixture {
+    std::string company; // the concrete company, root of the vehicle groups
+    std::vector<Account> accounts;
+    std::vector<Marker> markers;
+    std::vector<Customer> customers;
+    std::vector<Contract> contracts;
+    std::vector<Task> tasks;
+    std::vector<Group> groups;
+    std::vector<Vehicle> vehicles;
+    std::vector<TransportNote> notes;
+    std::vector<Driver> drivers;
+
+    // The demo plant: account demo/demo, two plant areas, three sites, three
+    // customers, three contracts, three tasks, two groups of four vehicles
+    // each (two of them on a task), two transport notes and four drivers.
+    static Fixture Demo();
+
+    const Account* FindAccount(const std::string& name) const;
+    Marker* FindMarker(int id);
+    const Marker* FindMarker(int id) const;
+    Task* FindTask(const std::string& bianhao);
+    const Task* FindTask(const std::string& bianhao) const;
+    const Contract* FindContract(const std::string& bianhao) const;
+    Vehicle* FindVehicle(const std::string& id);
+    const Vehicle* FindVehicle(const std::string& id) const;
+    TransportNote* FindNoteOfVehicle(const std::string& vhcID);
+    const TransportNote* FindNoteOfVehicle(const std::string& vhcID) const;
+    // Removes the vehicle's note, if any; true when there was one.
+    bool RemoveNoteOfVehicle(const std::string& vhcID);
+
+    // The plant and site markers of a task (null when unknown).
+    const Marker* PlantOf(const Task& task) const;
+    const Marker* SiteOf(const Task& task) const;
+};
+
+} // namespace sim

@@ -1,0 +1,70 @@
+#pragma once
+
+// The push connection's listening side: a TCP server on loopback whose one
+// thread accepts clients and reads them, cutting their bytes into objects.
+// Sending is allowed from any thread.
+
+#include "sim/streamcutter.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+class PushServer {
+public:
+    // Called on the server's thread. A connection is named by a number that
+    // is never reused.
+    struct Handlers {
+        std::function<void(int connection)> connected;
+        std::function<void(int connection, const std::string& gbkObject)> message;
+        std::function<void(int connection)> closed;
+    };
+
+    PushServer() = default;
+    ~PushServer();
+    PushServer(const PushServer&) = delete;
+    PushServer& operator=(const PushServer&) = delete;
+
+    // Listens on host:port (port 0 picks a free one) and starts the thread.
+    bool Start(const std::string& host, int port, Handlers handlers);
+    void Stop();
+    int Port() const { return m_port; }
+
+    // Sends bytes as they are; false when the connection is unknown or the
+    // send fails (the connection is then closed).
+    bool Send(int connection, const std::string& bytes);
+    // Closes a connection from the server's side.
+    void Close(int connection);
+    std::vector<int> Connections() const;
+
+private:
+    struct Client {
+        int fd = -1;
+        StreamCutter cutter;
+        std::mutex sendMutex;
+    };
+
+    void Run();
+    void Accept();
+    void Read(int connection);
+    void Drop(int connection);
+    std::shared_ptr<Client> Find(int connection) const;
+
+    Handlers m_handlers;
+    int m_listenFd = -1;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    int m_port = 0;
+    int m_nextConnection = 1;
+    std::thread m_thread;
+    mutable std::mutex m_mutex; // guards m_clients
+    std::map<int, std::shared_ptr<Client>> m_clients;
+};
+
+} // namespace sim

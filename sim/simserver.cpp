@@ -1,0 +1,717 @@
+#include "sim/simserver.h"
+
+#include "kit/gbk.h"
+#include "sim/documents.h"
+#include "sim/pages.h"
+#include "sim/pushserver.h"
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+namespace sim {
+namespace {
+
+const char* const kClientPath = "/Tarnel/ClientManagerAction.action";
+const char* const kSchedulePath = "/Tarnel/vehiclescheduleAction.action";
+
+std::string Now()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+// The leading number of a text ("12", "12.5", " 8方"); 0 when there is none.
+double NumberOf(const std::string& text)
+{
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return 0;
+    double value = 0;
+    std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return value;
+}
+
+std::string NumberText(double value)
+{
+    char buf[32];
+    if (value == static_cast<long long>(value))
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    else
+        std::snprintf(buf, sizeof buf, "%.2f", value);
+    return buf;
+}
+
+bool Matches(const std::string& want, const std::string& have)
+{
+    return want.empty() || want == have;
+}
+
+} // namespace
+
+HttpReply HttpReply::Success(const Json::Value& extra)
+{
+    Json::Value doc = Result("success");
+    if (extra.isObject()) {
+        for (const std::string& name : extra.getMemberNames())
+            doc[name] = extra[name];
+    }
+    return { 200, FastWrite(doc) };
+}
+
+HttpReply HttpReply::Refusal(const std::string& msg)
+{
+    return { 200, FastWrite(Result("failure", msg)) };
+}
+
+HttpReply HttpReply::Status(int status, const std::string& body)
+{
+    return { status, body };
+}
+
+SimServer::SimServer()
+    : SimServer(Fixture::Demo())
+{
+}
+
+SimServer::SimServer(Fixture fixture)
+    : SimServer(std::move(fixture), Options())
+{
+}
+
+SimServer::SimServer(Fixture fixture, Options options)
+    : m_options(std::move(options))
+    , m_fixture(std::move(fixture))
+{
+    m_nextNote = static_cast<int>(m_fixture.notes.size()) + 1;
+}
+
+SimServer::~SimServer()
+{
+    Stop();
+}
+
+bool SimServer::Start()
+{
+    if (m_http)
+        return true;
+    m_http = std::make_unique<httplib::Server>();
+    InstallRoutes(*m_http);
+    m_httpPort = m_options.httpPort == 0
+        ? m_http->bind_to_any_port(m_options.host)
+        : (m_http->bind_to_port(m_options.host, m_options.httpPort) ? m_options.httpPort : -1);
+    if (m_httpPort <= 0) {
+        m_http.reset();
+        return false;
+    }
+    m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
+
+    if (m_options.pagePort >= 0) {
+        m_pages = std::make_unique<httplib::Server>();
+        InstallRoutes(*m_pages);
+        m_pagePort = m_options.pagePort == 0
+            ? m_pages->bind_to_any_port(m_options.host)
+            : (m_pages->bind_to_port(m_options.host, m_options.pagePort) ? m_options.pagePort : -1);
+        if (m_pagePort <= 0) {
+            Stop();
+            return false;
+        }
+        m_pageThread = std::thread([this] { m_pages->listen_after_bind(); });
+    }
+
+    m_push = std::make_unique<PushServer>();
+    PushServer::Handlers handlers;
+    handlers.message = [this](int connection, const std::string& gbk) { OnPushMessage(connection, gbk); };
+    handlers.closed = [this](int connection) { OnPushClosed(connection); };
+    if (!m_push->Start(m_options.host, m_options.pushPort, std::move(handlers))) {
+        Stop();
+        return false;
+    }
+    m_pushPort = m_push->Port();
+    // A stop before the accept loops run would be lost: wait for them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (
+        (!m_http->is_running() || (m_pages && !m_pages->is_running())) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void SimServer::Stop()
+{
+    // The HTTP side first: its handlers push.
+    for (auto* server : { &m_http, &m_pages }) {
+        if (*server)
+            (*server)->stop();
+    }
+    if (m_httpThread.joinable())
+        m_httpThread.join();
+    if (m_pageThread.joinable())
+        m_pageThread.join();
+    m_http.reset();
+    m_pages.reset();
+    if (m_push) {
+        m_push->Stop();
+        m_push.reset();
+    }
+}
+
+Fixture SimServer::GetFixture() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fixture;
+}
+
+void SimServer::SetFixture(Fixture fixture)
+{
+    std::lock_guard lock(m_mutex);
+    m_fixture = std::move(fixture);
+}
+
+void SimServer::EditFixture(const std::function<void(Fixture&)>& edit)
+{
+    std::lock_guard lock(m_mutex);
+    edit(m_fixture);
+}
+
+void SimServer::SetAccount(const std::string& name, const std::string& password)
+{
+    std::lock_guard lock(m_mutex);
+    m_fixture.accounts = { Account { name, password, name, "1", "1", 7 } };
+}
+
+void SimServer::SetRequestListener(std::function<void(const Request&)> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_listener = std::move(listener);
+}
+
+void SimServer::ScriptHttp(const std::string& obj, const std::string& dotype, HttpReply reply, bool once)
+{
+    std::lock_guard lock(m_mutex);
+    m_scripts.push_back({ obj, dotype, std::move(reply), once });
+}
+
+void SimServer::ScriptLoginRefusal(const std::string& text)
+{
+    std::lock_guard lock(m_mutex);
+    m_loginScripts.push_back(text);
+}
+
+void SimServer::ScriptLoginSilence()
+{
+    std::lock_guard lock(m_mutex);
+    m_loginScripts.push_back(std::nullopt);
+}
+
+void SimServer::ClearScripts()
+{
+    std::lock_guard lock(m_mutex);
+    m_scripts.clear();
+    m_loginScripts.clear();
+}
+
+// --- recording ---------------------------------------------------------------
+
+long long SimServer::Record(Request request)
+{
+    // The listener hears of a request before anyone can find it recorded,
+    // and in the order of recording.
+    std::lock_guard recordLock(m_recordMutex);
+    std::function<void(const Request&)> listener;
+    {
+        std::lock_guard lock(m_mutex);
+        request.seq = m_nextSeq++;
+        listener = m_listener;
+    }
+    if (listener)
+        listener(request);
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    m_changed.notify_all();
+    return request.seq;
+}
+
+void SimServer::Notify()
+{
+    m_changed.notify_all();
+}
+
+std::vector<Request> SimServer::Requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<Request> SimServer::HttpRequests(const std::string& obj, const std::string& dotype) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Request> out;
+    for (const Request& r : m_requests) {
+        if (r.IsHttp() && Matches(obj, r.obj) && Matches(dotype, r.dotype))
+            out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Request> SimServer::PushMessages(const std::string& cmd) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Request> out;
+    for (const Request& r : m_requests) {
+        if (r.IsPush() && Matches(cmd, r.cmd))
+            out.push_back(r);
+    }
+    return out;
+}
+
+void SimServer::ClearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+std::string SimServer::SessionKey() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionKey;
+}
+
+bool SimServer::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool pump = app && QThread::currentThread() == app->thread();
+    for (;;) {
+        if (condition())
+            return true;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return false;
+        if (pump)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::unique_lock lock(m_mutex);
+        const auto slice = pump ? std::chrono::milliseconds(5) : std::chrono::milliseconds(50);
+        m_changed.wait_for(lock, std::min<Clock::duration>(slice, deadline - Clock::now()));
+    }
+}
+
+std::optional<Request> SimServer::WaitFor(
+    const std::function<bool(const Request&)>& match, std::chrono::milliseconds timeout) const
+{
+    std::optional<Request> found;
+    WaitUntil(
+        [&] {
+            std::lock_guard lock(m_mutex);
+            for (const Request& r : m_requests) {
+                if (match(r)) {
+                    found = r;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+std::optional<Request> SimServer::WaitForHttp(
+    const std::string& obj, const std::string& dotype, std::chrono::milliseconds timeout) const
+{
+    return WaitFor(
+        [&](const Request& r) { return r.IsHttp() && Matches(obj, r.obj) && Matches(dotype, r.dotype); }, timeout);
+}
+
+std::optional<Request> SimServer::WaitForPush(const std::string& cmd, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&](const Request& r) { return r.IsPush() && Matches(cmd, r.cmd); }, timeout);
+}
+
+bool SimServer::WaitForPushConnection(std::chrono::milliseconds timeout) const
+{
+    return WaitUntil([this] { return !PushConnections().empty(); }, timeout);
+}
+
+// --- HTTP --------------------------------------------------------------------
+
+void SimServer::InstallRoutes(httplib::Server& server)
+{
+    auto action = [this](const httplib::Request& req, httplib::Response& res) {
+        Request r;
+        r.kind = Request::Kind::Http;
+        r.method = req.method;
+        r.path = req.path;
+        r.text = req.body;
+        r.parsed = ParseJson(req.body, r.json) && r.json.isObject();
+        if (r.parsed) {
+            r.obj = TextOf(r.json["header"]["obj"]);
+            r.dotype = TextOf(r.json["header"]["dotype"]);
+        }
+        std::vector<std::string> changed;
+        HttpReply reply;
+        {
+            std::lock_guard lock(m_mutex);
+            bool scripted = false;
+            for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
+                if (Matches(it->obj, r.obj) && Matches(it->dotype, r.dotype)) {
+                    reply = it->reply;
+                    if (it->once)
+                        m_scripts.erase(it);
+                    scripted = true;
+                    break;
+                }
+            }
+            if (!scripted) {
+                const Json::Value& body = r.json["body"];
+                if (!r.parsed)
+                    reply = HttpReply::Refusal("请求格式错误");
+                else if (r.obj == "login" && r.dotype == "1")
+                    reply = Login(body);
+                else if (r.obj == "login" && r.dotype == "2")
+                    reply = Logout(body);
+                else if (r.obj == "alldata")
+                    reply = { 200, AllDataReply(m_fixture) };
+                else if (r.obj == "StateData") {
+                    const std::string vhcid = TextOf(body["vhcid"]);
+                    auto last = m_lastNotes.find(vhcid);
+                    reply = { 200,
+                        StateDataReply(m_fixture, vhcid, last == m_lastNotes.end() ? nullptr : &last->second) };
+                } else if (r.obj == "yunshuguanli" && r.dotype == "1")
+                    reply = Dispatch(body, changed);
+                else if (r.obj == "schedule" && (r.dotype == "1" || r.dotype == "2"))
+                    reply = VehicleBack(body, r.dotype == "2", changed);
+                else if (r.obj == "vehicleDel")
+                    reply = VehicleBack(body, false, changed);
+                else if (r.obj == "SetState" && r.dotype == "1") {
+                    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+                    if (!v)
+                        reply = HttpReply::Refusal("车辆不存在");
+                    else {
+                        v->state = TextOf(body["state"]);
+                        changed.push_back(v->id);
+                        reply = HttpReply::Success();
+                    }
+                } else
+                    reply = HttpReply::Success();
+            }
+        }
+        r.status = reply.status;
+        r.reply = reply.body;
+        Record(r);
+        res.status = reply.status;
+        res.set_content(reply.body, "text/html; charset=utf-8");
+        for (const std::string& vhcid : changed)
+            PushStateChange(vhcid);
+    };
+    auto page = [this](const std::string& html) {
+        return [this, html](const httplib::Request& req, httplib::Response& res) {
+            Request r;
+            r.kind = Request::Kind::Http;
+            r.method = req.method;
+            r.path = req.path;
+            const std::size_t q = req.target.find('?');
+            if (q != std::string::npos)
+                r.query = req.target.substr(q + 1);
+            r.text = req.body;
+            r.status = 200;
+            Record(r);
+            res.set_content(html, "text/html; charset=utf-8");
+        };
+    };
+    auto missing = [this](const httplib::Request& req, httplib::Response& res) {
+        Request r;
+        r.kind = Request::Kind::Http;
+        r.method = req.method;
+        r.path = req.path;
+        const std::size_t q = req.target.find('?');
+        if (q != std::string::npos)
+            r.query = req.target.substr(q + 1);
+        r.text = req.body;
+        r.status = 404;
+        Record(r);
+        res.status = 404;
+        res.set_content("<html><body>404</body></html>", "text/html");
+    };
+    for (const char* path : { kClientPath, kSchedulePath }) {
+        server.Post(path, action);
+        server.Get(path, action);
+    }
+    const std::pair<const char*, std::string> pages[] = {
+        { "/Tarnel/jsp/map2.jsp", MapPage() },
+        { "/mymiravek/miravek/jsp/AutomaticLogin.jsp", GpsLoginPage() },
+        { "/kembrin/jsp/login/loginx.jsp", ReportLoginPage() },
+    };
+    for (const auto& [path, html] : pages) {
+        server.Get(path, page(html));
+        server.Post(path, page(html));
+    }
+    server.Get(R"(.*)", missing);
+    server.Post(R"(.*)", missing);
+}
+
+HttpReply SimServer::Login(const Json::Value& body)
+{
+    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
+    Json::Value doc;
+    if (!account || account->password != TextOf(body["pass"])) {
+        doc = Result("failure", "用户名或密码错误");
+        doc["body"]["result"] = "failure";
+        doc["body"]["msg"] = "用户名或密码错误";
+        return { 200, FastWrite(doc) };
+    }
+    char key[32];
+    std::snprintf(key, sizeof key, "SK%06d%04X", m_nextKey, (m_nextKey * 40503) & 0xFFFF);
+    ++m_nextKey;
+    m_sessionKey = key;
+    m_sessionUser = account->name;
+    doc = Result("success");
+    doc["key"] = m_sessionKey;
+    Json::Value& b = doc["body"];
+    b["result"] = "success";
+    b["msg"] = "";
+    b["creater"] = account->creater;
+    b["PID"] = account->PID;
+    b["userType"] = account->userType;
+    b["userid"] = account->userid;
+    return { 200, FastWrite(doc) };
+}
+
+HttpReply SimServer::Logout(const Json::Value& body)
+{
+    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
+    if (TextOf(body["msg"]) == m_sessionKey) {
+        m_sessionKey.clear();
+        m_sessionUser.clear();
+    }
+    Json::Value doc = Result("success");
+    doc["creater"] = account ? account->creater : TextOf(body["name"]);
+    return { 200, FastWrite(doc) };
+}
+
+HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>& changed)
+{
+    const std::string vhcid = TextOf(body["carID"]);
+    Vehicle* v = m_fixture.FindVehicle(vhcid);
+    if (!v)
+        return HttpReply::Refusal("车辆不存在");
+    Task* t = m_fixture.FindTask(TextOf(body["rwdID"]));
+    if (!t)
+        return HttpReply::Refusal("任务单不存在");
+    if (v->state == "维修中")
+        return HttpReply::Refusal("车辆维修中，不能派车");
+    if (m_fixture.FindNoteOfVehicle(vhcid))
+        return HttpReply::Refusal("车辆正在执行任务");
+    const double volume = NumberOf(TextOf(body["fangliang"]));
+    if (volume <= 0)
+        return HttpReply::Refusal("方量必须大于0");
+
+    TransportNote note;
+    char number[32];
+    std::snprintf(number, sizeof number, "YS%08d", m_nextNote++);
+    note.bianhao = number;
+    note.rwdID = t->bianhao;
+    note.vhcID = vhcid;
+    note.fangliang = static_cast<int>(volume);
+    note.biaohao = TextOf(body["biaohao"]).empty() ? t->biaohao : TextOf(body["biaohao"]);
+    const Marker* plant = m_fixture.PlantOf(*t);
+    const Marker* site = m_fixture.SiteOf(*t);
+    note.cq_name = TextOf(body["cq_name"]).empty() && plant ? plant->name : TextOf(body["cq_name"]);
+    note.gd_name = TextOf(body["gd_name"]).empty() && site ? site->name : TextOf(body["gd_name"]);
+    m_fixture.notes.push_back(note);
+    m_lastNotes.erase(vhcid);
+
+    v->state = "执行中";
+    v->rwdID = t->bianhao;
+    v->finishtime.clear();
+    t->Complete = NumberText(NumberOf(t->Complete) + volume);
+    t->altime = NumberText(NumberOf(t->altime) + 1);
+    changed.push_back(vhcid);
+    return HttpReply::Success();
+}
+
+HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed)
+{
+    std::string vhcid = TextOf(body["carID"]);
+    if (vhcid.empty())
+        vhcid = TextOf(body["vhcid"]);
+    Vehicle* v = m_fixture.FindVehicle(vhcid);
+    if (!v)
+        return HttpReply::Refusal("车辆不存在");
+    const TransportNote* note = m_fixture.FindNoteOfVehicle(vhcid);
+    if (!note)
+        return HttpReply::Refusal("车辆没有执行中的任务");
+    if (cancel) {
+        if (Task* t = m_fixture.FindTask(note->rwdID)) {
+            t->Complete = NumberText(std::max(0.0, NumberOf(t->Complete) - note->fangliang));
+            t->altime = NumberText(std::max(0.0, NumberOf(t->altime) - 1));
+        }
+    }
+    m_lastNotes[vhcid] = *note;
+    m_fixture.RemoveNoteOfVehicle(vhcid);
+    v->state = "空闲";
+    v->rwdID.clear();
+    v->finishtime = Now();
+    changed.push_back(vhcid);
+    return HttpReply::Success();
+}
+
+// --- push ----------------------------------------------------------------------
+
+void SimServer::OnPushMessage(int connection, const std::string& gbk)
+{
+    Request r;
+    r.kind = Request::Kind::Push;
+    r.connection = connection;
+    r.text = kit::GbkToUtf8(gbk);
+    r.parsed = ParseJson(r.text, r.json) && r.json.isObject();
+    if (r.parsed)
+        r.cmd = TextOf(r.json["header"]["cmd"]);
+    Record(r);
+    if (!r.parsed)
+        return;
+    const Json::Value& body = r.json["body"];
+    if (r.cmd == "1000")
+        OnSocketLogin(connection, body);
+    else if (r.cmd == "1008")
+        OnClientReady(connection);
+    else if (r.cmd == "1001") {
+        {
+            std::lock_guard lock(m_mutex);
+            m_socketLogins.erase(connection);
+        }
+        Push(connection, PushMessage("1001", Json::Value(Json::objectValue)));
+    }
+}
+
+void SimServer::OnPushClosed(int connection)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_socketLogins.erase(connection);
+    }
+    Notify();
+}
+
+void SimServer::OnSocketLogin(int connection, const Json::Value& body)
+{
+    const std::string name = TextOf(body["name"]);
+    Json::Value reply;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_loginScripts.empty()) {
+            std::optional<std::string> script = m_loginScripts.front();
+            m_loginScripts.pop_front();
+            if (!script)
+                return;
+            reply = LoginReplyMessage(false, *script, 0);
+        } else {
+            const Account* account = m_fixture.FindAccount(name);
+            bool elsewhere = false;
+            for (const auto& [other, user] : m_socketLogins)
+                elsewhere = elsewhere || (other != connection && user == name);
+            if (!account || account->password != TextOf(body["pass"]))
+                reply = LoginReplyMessage(false, "Login Failed - User Password Is Incorrect", 0);
+            else if (elsewhere)
+                reply = LoginReplyMessage(false, "Login Failed - User Name Is Logined Already", 0);
+            else {
+                m_socketLogins[connection] = name;
+                reply = LoginReplyMessage(true, "", account->userid);
+            }
+        }
+    }
+    Push(connection, reply);
+}
+
+void SimServer::OnClientReady(int connection)
+{
+    if (!m_options.pushOnReady)
+        return;
+    std::vector<Json::Value> messages;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Group& g : m_fixture.groups)
+            messages.push_back(GroupMessage(g));
+        for (const Vehicle& v : m_fixture.vehicles)
+            messages.push_back(VehicleMessage(v));
+        if (m_options.positionsOnReady) {
+            for (const Vehicle& v : m_fixture.vehicles)
+                messages.push_back(PositionMessage(v, false));
+        }
+    }
+    for (const Json::Value& m : messages)
+        Push(connection, m);
+}
+
+bool SimServer::PushRaw(int connection, const std::string& bytes)
+{
+    return m_push && m_push->Send(connection, bytes);
+}
+
+bool SimServer::PushRaw(const std::string& bytes)
+{
+    bool any = false;
+    for (int connection : PushConnections())
+        any = PushRaw(connection, bytes) || any;
+    return any;
+}
+
+bool SimServer::Push(const Json::Value& message)
+{
+    return PushRaw(kit::Utf8ToGbk(FastWrite(message)));
+}
+
+bool SimServer::Push(int connection, const Json::Value& message)
+{
+    return PushRaw(connection, kit::Utf8ToGbk(FastWrite(message)));
+}
+
+bool SimServer::Push(const std::string& cmd, const Json::Value& body)
+{
+    return Push(PushMessage(cmd, body));
+}
+
+bool SimServer::PushStateChange(const std::string& vhcid)
+{
+    int id = 0;
+    auto [end, ec] = std::from_chars(vhcid.data(), vhcid.data() + vhcid.size(), id);
+    if (ec != std::errc() || end != vhcid.data() + vhcid.size())
+        return false;
+    return Push(StateChangeMessage(id));
+}
+
+bool SimServer::PushPosition(const std::string& vhcid, bool trip)
+{
+    Json::Value message;
+    {
+        std::lock_guard lock(m_mutex);
+        const Vehicle* v = m_fixture.FindVehicle(vhcid);
+        if (!v)
+            return false;
+        message = PositionMessage(*v, trip);
+    }
+    return Push(message);
+}
+
+std::vector<int> SimServer::PushConnections() const
+{
+    return m_push ? m_push->Connections() : std::vector<int>();
+}
+
+void SimServer::ClosePushConnections()
+{
+    for (int connection : PushConnections())
+        m_push->Close(connection);
+}
+
+} // namespace sim

@@ -1,0 +1,204 @@
+#pragma once
+
+// The simulated dispatch server: the two action addresses and the map and
+// login pages over HTTP, and the push connection (GBK, JSON objects back to
+// back), on loopback, on threads of its own. It answers from a fixture plant,
+// records every request it receives and lets a test script replies and push
+// whatever it likes. Every member may be called from any thread.
+
+#include "sim/fixture.h"
+
+#include <json/json.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace sim {
+
+class PushServer;
+
+// One request received: an HTTP request to any address, or a message of a
+// push connection (converted from GBK to UTF-8).
+struct Request {
+    enum class Kind { Http, Push };
+    Kind kind = Kind::Http;
+    long long seq = 0; // 1, 2, … in order of arrival over both sides
+    // HTTP
+    std::string method; // "POST", "GET"
+    std::string path; // without the query
+    std::string query; // the raw query text after "?", empty if none
+    int status = 0; // the status of the reply sent
+    std::string reply; // the reply body sent
+    // push
+    int connection = 0;
+    // both
+    std::string text; // the body or the message, UTF-8
+    Json::Value json; // text parsed (null when it is no JSON)
+    bool parsed = false;
+    std::string obj, dotype; // HTTP envelope header (dotype as text even when sent as a number)
+    std::string cmd; // push header cmd
+
+    bool IsHttp() const { return kind == Kind::Http; }
+    bool IsPush() const { return kind == Kind::Push; }
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string body; // UTF-8
+
+    static HttpReply Success(const Json::Value& extra = Json::Value()); // {result "success", msg ""} + extra members
+    static HttpReply Refusal(const std::string& msg); // {result "failure", msg}
+    static HttpReply Status(int status, const std::string& body = {});
+};
+
+class SimServer {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int httpPort = 0; // 0: a free port
+        int pushPort = 0; // 0: a free port
+        int pagePort = -1; // a second HTTP port for the pages the client opens on port 89; -1: none
+        bool pushOnReady = true; // answer "1008" with the groups ("1009") and vehicles ("1011")
+        bool positionsOnReady = false; // …and then one position ("1007") of every vehicle
+    };
+
+    SimServer(); // the demo plant (Fixture::Demo)
+    explicit SimServer(Fixture fixture);
+    SimServer(Fixture fixture, Options options);
+    ~SimServer();
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    // Starts listening; false when a port cannot be had.
+    bool Start();
+    void Stop();
+    int HttpPort() const { return m_httpPort; }
+    int PushPort() const { return m_pushPort; }
+    int PagePort() const { return m_pagePort; }
+    std::string Host() const { return m_options.host; }
+
+    // The fixture, as a copy, replaced whole, or changed in place.
+    Fixture GetFixture() const;
+    void SetFixture(Fixture fixture);
+    void EditFixture(const std::function<void(Fixture&)>& edit);
+    // The account it accepts (replacing the fixture's accounts); user id 7,
+    // user type "1", parent id "1".
+    void SetAccount(const std::string& name, const std::string& password);
+
+    // Observer of every request, called on a server thread as it is recorded.
+    void SetRequestListener(std::function<void(const Request&)> listener);
+
+    // --- scripting ---------------------------------------------------------
+    // The next request (or every one, once false) with this obj and dotype
+    // (empty: any) gets this reply instead of the normal one. Later scripts
+    // for the same request wait behind earlier ones.
+    void ScriptHttp(const std::string& obj, const std::string& dotype, HttpReply reply, bool once = true);
+    // The next socket login ("1000") is refused with this text, whatever the
+    // account ("Login Failed - User Password Is Incorrect" and the like).
+    void ScriptLoginRefusal(const std::string& text);
+    // The next socket login is not answered at all.
+    void ScriptLoginSilence();
+    // Forgets every script.
+    void ClearScripts();
+
+    // --- pushing ---------------------------------------------------------
+    // Sends to every open push connection (or to one); false when none got it.
+    bool PushRaw(const std::string& bytes); // the bytes as they are
+    bool PushRaw(int connection, const std::string& bytes);
+    bool Push(const Json::Value& message); // one line, converted to GBK
+    bool Push(int connection, const Json::Value& message);
+    bool Push(const std::string& cmd, const Json::Value& body); // {header {cmd}, body}
+    // "1014" for the vehicle; the client then fetches its state.
+    bool PushStateChange(const std::string& vhcid);
+    // "1007" for the vehicle at its fixture position; with trip its last trip
+    // event (flag, mark, distance) too.
+    bool PushPosition(const std::string& vhcid, bool trip = false);
+    std::vector<int> PushConnections() const;
+    // Closes every push connection from the server's side.
+    void ClosePushConnections();
+
+    // --- what it received ------------------------------------------------
+    std::vector<Request> Requests() const;
+    std::vector<Request> HttpRequests(const std::string& obj = {}, const std::string& dotype = {}) const;
+    std::vector<Request> PushMessages(const std::string& cmd = {}) const;
+    void ClearRequests();
+    // The current session key of the HTTP login (empty when none).
+    std::string SessionKey() const;
+
+    // Waits at most timeout for the condition; while waiting on the thread of
+    // the application object, that thread's events are processed (the client
+    // under test runs there). True when the condition held.
+    bool WaitUntil(const std::function<bool()>& condition,
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+    // The first recorded request (since the last ClearRequests) that matches,
+    // waiting for it at most timeout.
+    std::optional<Request> WaitForHttp(const std::string& obj, const std::string& dotype = {},
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+    std::optional<Request> WaitForPush(
+        const std::string& cmd, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+    std::optional<Request> WaitFor(const std::function<bool(const Request&)>& match,
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+    bool WaitForPushConnection(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+
+private:
+    struct Script {
+        std::string obj, dotype;
+        HttpReply reply;
+        bool once = true;
+    };
+
+    void InstallRoutes(httplib::Server& server);
+    HttpReply HandleAction(const Request& request);
+    HttpReply Login(const Json::Value& body);
+    HttpReply Logout(const Json::Value& body);
+    HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
+    HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
+    void OnPushMessage(int connection, const std::string& gbk);
+    void OnPushClosed(int connection);
+    void OnSocketLogin(int connection, const Json::Value& body);
+    void OnClientReady(int connection);
+    long long Record(Request request);
+    void Notify();
+
+    const Options m_options;
+    std::mutex m_recordMutex; // one request recorded at a time
+    mutable std::mutex m_mutex; // guards everything below but the servers
+    mutable std::condition_variable m_changed;
+    Fixture m_fixture;
+    std::vector<Request> m_requests;
+    long long m_nextSeq = 1;
+    std::deque<Script> m_scripts;
+    std::deque<std::optional<std::string>> m_loginScripts; // refusal texts; none: no answer
+    std::map<int, std::string> m_socketLogins; // connection → account name
+    std::string m_sessionKey;
+    std::string m_sessionUser;
+    int m_nextKey = 1;
+    int m_nextNote = 1;
+    std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
+    std::function<void(const Request&)> m_listener;
+
+    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<httplib::Server> m_pages;
+    std::unique_ptr<PushServer> m_push;
+    std::thread m_httpThread;
+    std::thread m_pageThread;
+    int m_httpPort = 0;
+    int m_pushPort = 0;
+    int m_pagePort = -1;
+};
+
+} // namespace sim

@@ -1,0 +1,113 @@
+// The documents and messages built from the demo plant.
+#include "testclient.h"
+
+#include "kit/gbk.h"
+#include "sim/documents.h"
+#include "sim/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Obj(const Json::Value& doc)
+{
+    return doc["header"]["obj"].asString();
+}
+
+TEST(SimDocuments, FullLoadIsOneDocumentALineInTheOrderTheClientNeeds)
+{
+    const sim::Fixture f = sim::Fixture::Demo();
+    const std::string reply = sim::AllDataReply(f);
+    // The client removes every "null" from a reply before it parses it.
+    EXPECT_EQ(reply.find("null"), std::string::npos);
+    std::vector<Json::Value> docs;
+    ASSERT_TRUE(simtest::ParseDocuments(reply, docs));
+
+    std::map<std::string, std::size_t> count;
+    std::set<int> markers;
+    std::set<std::string> contracts, vehicles, tasks;
+    for (const Json::Value& doc : docs) {
+        const std::string obj = Obj(doc);
+        const Json::Value& b = doc["body"];
+        ++count[obj];
+        EXPECT_EQ(doc["header"]["type"].asString(), "quorlen");
+        if (obj == "biaozhu") {
+            EXPECT_TRUE(b["id"].isInt() && b["flag"].isInt() && b["lat1"].isDouble());
+            EXPECT_GE(b["lat1"].asDouble(), b["lat2"].asDouble());
+            EXPECT_LE(b["lng1"].asDouble(), b["lng2"].asDouble());
+            markers.insert(b["id"].asInt());
+        } else if (obj == "hetongguanli") {
+            EXPECT_EQ(markers.count(std::stoi(b["information"]["gd_id"].asString())), 1u);
+            contracts.insert(b["hetonghao"]["bianhao"].asString());
+        } else if (obj == "SetState") {
+            EXPECT_TRUE(b["decideCount"].isInt());
+            vehicles.insert(b["vhcID"].asString());
+        } else if (obj == "renwudanguanli") {
+            EXPECT_EQ(markers.count(std::stoi(b["information"]["changqu"].asString())), 1u);
+            EXPECT_EQ(contracts.count(b["hetong"]["ht_num"].asString()), 1u);
+            tasks.insert(b["information"]["bianhao"].asString());
+        } else if (obj == "yunshuguanli") {
+            EXPECT_TRUE(b["fangliang"].isInt());
+            EXPECT_EQ(vehicles.count(b["vhcID"].asString()), 1u);
+            EXPECT_EQ(tasks.count(b["rwdID"].asString()), 1u);
+        } else if (obj == "driver") {
+            EXPECT_TRUE(b["id"].isInt() && b["vehicleID"].isInt());
+        }
+    }
+    EXPECT_EQ(count["biaozhu"], f.markers.size());
+    EXPECT_EQ(count["kehuguanli"], f.customers.size());
+    EXPECT_EQ(count["hetongguanli"], f.contracts.size());
+    EXPECT_EQ(count["SetState"], f.vehicles.size());
+    EXPECT_EQ(count["NewTask"], f.vehicles.size());
+    EXPECT_EQ(count["renwudanguanli"], f.tasks.size());
+    EXPECT_EQ(count["yunshuguanli"], f.notes.size());
+    EXPECT_EQ(count["driver"], f.drivers.size());
+}
+
+// The client cuts pushed messages by counting brace bytes, strings and
+// double-byte characters included: every demo message must end where the
+// count says.
+TEST(SimDocuments, DemoPushMessagesCutCleanlyByBraceBytes)
+{
+    const sim::Fixture f = sim::Fixture::Demo();
+    std::vector<Json::Value> messages;
+    for (const sim::Group& g : f.groups)
+        messages.push_back(sim::GroupMessage(g));
+    for (const sim::Vehicle& v : f.vehicles) {
+        messages.push_back(sim::VehicleMessage(v));
+        messages.push_back(sim::PositionMessage(v, true));
+    }
+    for (const Json::Value& m : messages) {
+        const std::string gbk = kit::Utf8ToGbk(sim::FastWrite(m));
+        int depth = 0;
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < gbk.size() && !end; ++i) {
+            depth += gbk[i] == '{' ? 1 : gbk[i] == '}' ? -1 : 0;
+            if (gbk[i] == '}' && depth == 0)
+                end = i + 1;
+        }
+        EXPECT_EQ(end, gbk.size()) << sim::FastWrite(m);
+        EXPECT_EQ(kit::GbkToUtf8(gbk), sim::FastWrite(m)); // nothing GBK cannot hold
+    }
+}
+
+TEST(SimDocuments, PositionCarriesTheTripObjectOnlyWhenAsked)
+{
+    const sim::Fixture f = sim::Fixture::Demo();
+    const sim::Vehicle& v = f.vehicles[0];
+    const Json::Value plain = sim::PositionMessage(v, false);
+    const Json::Value trip = sim::PositionMessage(v, true);
+    EXPECT_EQ(plain["header"]["cmd"].asString(), "1007");
+    EXPECT_FALSE(plain["body"].isMember("quorlen"));
+    EXPECT_TRUE(plain["body"]["lat"].isString() && plain["body"]["av"].isString());
+    EXPECT_EQ(trip["body"]["quorlen"]["flag"].asInt(), v.flag);
+    EXPECT_EQ(trip["body"]["quorlen"]["mark"].asString(), v.mark);
+    EXPECT_TRUE(trip["body"]["quorlen"]["distance"].isDouble());
+}
+
+} // namespace

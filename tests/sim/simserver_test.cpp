@@ -1,0 +1,420 @@
+// The simulated server over its real interfaces: HTTP on one port, the push
+// connection (GBK) on the other.
+#include "testclient.h"
+
+#include "kit/gbk.h"
+#include "sim/documents.h"
+#include "sim/simserver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+using simtest::Envelope;
+using simtest::HttpPost;
+using simtest::PushClient;
+
+const char* const kClient = "/Tarnel/ClientManagerAction.action";
+const char* const kSchedule = "/Tarnel/vehiclescheduleAction.action";
+
+std::string Obj(const Json::Value& doc)
+{
+    return doc["header"]["obj"].asString();
+}
+
+class SimServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Start()); }
+
+    Json::Value Post(
+        const std::string& path, const std::string& obj, const std::string& dotype, const Json::Value& body)
+    {
+        const simtest::HttpResult r = HttpPost(server.HttpPort(), path, Envelope(obj, dotype, body, "K"));
+        EXPECT_EQ(r.status, 200);
+        Json::Value reply;
+        EXPECT_TRUE(sim::ParseJson(r.body, reply)) << r.body;
+        return reply;
+    }
+
+    std::vector<Json::Value> StateData(const std::string& vhcid)
+    {
+        Json::Value body;
+        body["vhcid"] = vhcid;
+        const simtest::HttpResult r = HttpPost(server.HttpPort(), kClient, Envelope("StateData", "1", body));
+        std::vector<Json::Value> docs;
+        EXPECT_TRUE(simtest::ParseDocuments(r.body, docs)) << r.body;
+        return docs;
+    }
+
+    static Json::Value LoginBody(const std::string& name, const std::string& pass)
+    {
+        Json::Value b;
+        b["name"] = name;
+        b["pass"] = pass;
+        b["ver"] = "4.6936";
+        b["type"] = "json_dispatch";
+        b["mode"] = "";
+        return b;
+    }
+
+    sim::SimServer server;
+};
+
+struct LoginCase {
+    const char* label;
+    const char* name;
+    const char* pass;
+    bool ok;
+};
+
+void PrintTo(const LoginCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class SimHttpLogin : public SimServerTest, public ::testing::WithParamInterface<LoginCase> { };
+
+TEST_P(SimHttpLogin, AnswersWithTheSessionOrARefusal)
+{
+    const LoginCase& c = GetParam();
+    Json::Value body;
+    body["name"] = c.name;
+    body["pass"] = c.pass;
+    const Json::Value reply = Post(kClient, "login", "1", body);
+    if (c.ok) {
+        EXPECT_EQ(reply["body"]["result"].asString(), "success");
+        EXPECT_EQ(reply["body"]["creater"].asString(), "demo");
+        EXPECT_EQ(reply["body"]["PID"].asString(), "1");
+        EXPECT_EQ(reply["body"]["userType"].asString(), "1");
+        EXPECT_FALSE(reply["key"].asString().empty());
+        EXPECT_EQ(reply["key"].asString(), server.SessionKey());
+    } else {
+        EXPECT_NE(reply["body"]["result"].asString(), "success");
+        EXPECT_EQ(reply["body"]["msg"].asString(), "用户名或密码错误");
+        EXPECT_TRUE(server.SessionKey().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimHttpLogin,
+    ::testing::Values(LoginCase { "Right", "demo", "demo", true },
+        LoginCase { "WrongPassword", "demo", "wrong", false }, LoginCase { "UnknownUser", "nobody", "demo", false },
+        LoginCase { "Empty", "", "", false }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SimServerTest, LogoutEndsTheSession)
+{
+    Json::Value body;
+    body["name"] = "demo";
+    body["pass"] = "demo";
+    const std::string key = Post(kClient, "login", "1", body)["key"].asString();
+    Json::Value out;
+    out["name"] = "demo";
+    out["msg"] = key;
+    const Json::Value reply = Post(kClient, "login", "2", out);
+    EXPECT_EQ(reply["result"].asString(), "success");
+    EXPECT_EQ(reply["creater"].asString(), "demo");
+    EXPECT_TRUE(server.SessionKey().empty());
+}
+
+TEST_F(SimServerTest, SocketLoginRoundTripInGbk)
+{
+    server.EditFixture([](sim::Fixture& f) { f.accounts = { { "调度员", "密码", "调度员", "1", "2", 9 } }; });
+    PushClient client(server.PushPort());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("1000", LoginBody("调度员", "密码")));
+
+    const std::vector<Json::Value> replies = client.Read(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["header"]["cmd"].asString(), "8000");
+    EXPECT_EQ(replies[0]["body"]["cmd"].asString(), "1000");
+    EXPECT_EQ(replies[0]["body"]["result"].asString(), "succeed");
+    EXPECT_EQ(replies[0]["body"]["userid"].asInt(), 9);
+
+    // What the server recorded is the UTF-8 form of what came as GBK.
+    const std::optional<sim::Request> login = server.WaitForPush("1000");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->json["body"]["name"].asString(), "调度员");
+    EXPECT_TRUE(kit::IsValidUtf8(login->text));
+}
+
+struct RefusalCase {
+    const char* label;
+    const char* name;
+    const char* pass;
+    const char* text;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class SimSocketRefusal : public SimServerTest, public ::testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(SimSocketRefusal, RefusesWithTheServersText)
+{
+    const RefusalCase& c = GetParam();
+    PushClient client(server.PushPort());
+    ASSERT_TRUE(client.Send("1000", LoginBody(c.name, c.pass)));
+    const std::vector<Json::Value> replies = client.Read(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["body"]["result"].asString(), "failed");
+    EXPECT_EQ(replies[0]["body"]["text"].asString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimSocketRefusal,
+    ::testing::Values(RefusalCase { "WrongPassword", "demo", "wrong", "Login Failed - User Password Is Incorrect" },
+        RefusalCase { "UnknownUser", "ghost", "demo", "Login Failed - User Password Is Incorrect" }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SimServerTest, SecondSocketLoginOfTheSameUserIsRefusedUntilTheFirstCloses)
+{
+    PushClient first(server.PushPort());
+    ASSERT_TRUE(first.Send("1000", LoginBody("demo", "demo")));
+    ASSERT_EQ(first.Read(1).size(), 1u);
+
+    PushClient second(server.PushPort());
+    ASSERT_TRUE(second.Send("1000", LoginBody("demo", "demo")));
+    std::vector<Json::Value> replies = second.Read(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["body"]["text"].asString(), "Login Failed - User Name Is Logined Already");
+
+    first.Close();
+    ASSERT_TRUE(server.WaitUntil([&] { return server.PushConnections().size() == 1; }));
+    ASSERT_TRUE(second.Send("1000", LoginBody("demo", "demo")));
+    replies = second.Read(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["body"]["result"].asString(), "succeed");
+}
+
+TEST_F(SimServerTest, ScriptedSocketLoginRefusalAndSilence)
+{
+    server.ScriptLoginSilence();
+    server.ScriptLoginRefusal("服务器维护中");
+    PushClient client(server.PushPort());
+    ASSERT_TRUE(client.Send("1000", LoginBody("demo", "demo")));
+    ASSERT_TRUE(client.Send("1000", LoginBody("demo", "demo")));
+    ASSERT_TRUE(client.Send("1000", LoginBody("demo", "demo")));
+    const std::vector<Json::Value> replies = client.Read(2);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0]["body"]["text"].asString(), "服务器维护中");
+    EXPECT_EQ(replies[1]["body"]["result"].asString(), "succeed");
+    EXPECT_EQ(server.PushMessages("1000").size(), 3u);
+}
+
+TEST_F(SimServerTest, ClientReadyGetsTheGroupsThenTheVehicles)
+{
+    const sim::Fixture f = server.GetFixture();
+    PushClient client(server.PushPort());
+    ASSERT_TRUE(client.Send("1000", LoginBody("demo", "demo")));
+    ASSERT_EQ(client.Read(1).size(), 1u);
+    Json::Value ready;
+    ready["client"] = "true";
+    ASSERT_TRUE(client.Send("1008", ready));
+
+    const std::vector<Json::Value> pushed = client.Read(f.groups.size() + f.vehicles.size());
+    ASSERT_EQ(pushed.size(), f.groups.size() + f.vehicles.size());
+    for (std::size_t i = 0; i < pushed.size(); ++i) {
+        const bool group = i < f.groups.size();
+        EXPECT_EQ(pushed[i]["header"]["cmd"].asString(), group ? "1009" : "1011");
+        if (group)
+            EXPECT_EQ(pushed[i]["body"]["groupname"].asString(), f.groups[i].groupname);
+        else
+            EXPECT_EQ(pushed[i]["body"]["code"].asString(), f.vehicles[i - f.groups.size()].code);
+    }
+    Json::Value ack;
+    ack["groupid"] = f.groups[0].groupid;
+    ASSERT_TRUE(client.Send("1010", ack));
+    const std::optional<sim::Request> got = server.WaitForPush("1010");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->json["body"]["groupid"].asString(), f.groups[0].groupid);
+}
+
+TEST_F(SimServerTest, PushedJsonArrivesInGbkAndRawBytesUnchanged)
+{
+    PushClient client(server.PushPort());
+    ASSERT_TRUE(server.WaitForPushConnection());
+    Json::Value body;
+    body["text"] = "该用户已在别处登录";
+    ASSERT_TRUE(server.Push("8000", body));
+    const std::vector<Json::Value> got = client.Read(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["body"]["text"].asString(), "该用户已在别处登录");
+    EXPECT_NE(client.Received().find(kit::Utf8ToGbk("该用户已在别处登录")), std::string::npos);
+
+    const std::string raw = "xx{\"header\":{\"cmd\":\"1002\"}}\x81";
+    const std::size_t before = client.Received().size();
+    ASSERT_TRUE(server.PushRaw(raw));
+    client.Read(1, std::chrono::milliseconds(2000));
+    EXPECT_EQ(client.Received().substr(before), raw);
+}
+
+TEST_F(SimServerTest, RecordsEveryRequestParsedInOrder)
+{
+    std::atomic<int> heard { 0 };
+    server.SetRequestListener([&](const sim::Request&) { ++heard; });
+    // dotype as a number, as some requests send it
+    const std::string withNumber
+        = R"({"header":{"type":"quorlen","obj":"kehuguanli","dotype":2},"body":{"name":"华阳"}})";
+    EXPECT_EQ(HttpPost(server.HttpPort(), kClient, withNumber).status, 200);
+    EXPECT_EQ(HttpPost(server.HttpPort(), kSchedule, "not json").status, 200);
+    PushClient client(server.PushPort());
+    Json::Value beat;
+    beat["result"] = "";
+    ASSERT_TRUE(client.Send("1002", beat));
+    ASSERT_TRUE(server.WaitForPush("1002"));
+
+    const std::vector<sim::Request> all = server.Requests();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_TRUE(all[0].IsHttp());
+    EXPECT_EQ(all[0].path, kClient);
+    EXPECT_EQ(all[0].obj, "kehuguanli");
+    EXPECT_EQ(all[0].dotype, "2");
+    EXPECT_EQ(all[0].json["body"]["name"].asString(), "华阳");
+    Json::Value reply;
+    ASSERT_TRUE(sim::ParseJson(all[0].reply, reply));
+    EXPECT_EQ(reply["result"].asString(), "success");
+    EXPECT_EQ(all[1].path, kSchedule);
+    EXPECT_FALSE(all[1].parsed);
+    EXPECT_EQ(all[1].text, "not json");
+    EXPECT_TRUE(all[2].IsPush());
+    EXPECT_EQ(all[2].cmd, "1002");
+    EXPECT_LT(all[0].seq, all[1].seq);
+    EXPECT_LT(all[1].seq, all[2].seq);
+    EXPECT_EQ(heard.load(), 3);
+
+    server.ClearRequests();
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(server.WaitForPush("1002", std::chrono::milliseconds(50)));
+}
+
+TEST_F(SimServerTest, ScriptedRepliesComeOnceInOrderThenTheNormalOne)
+{
+    server.ScriptHttp("alldata", "1", sim::HttpReply::Refusal("数据库忙"));
+    server.ScriptHttp("alldata", "", sim::HttpReply::Status(500, "<html>error</html>"));
+    const std::string request = Envelope("alldata", "1", Json::Value(Json::objectValue), "K");
+
+    simtest::HttpResult r = HttpPost(server.HttpPort(), kClient, request);
+    Json::Value reply;
+    ASSERT_TRUE(sim::ParseJson(r.body, reply));
+    EXPECT_EQ(reply["msg"].asString(), "数据库忙");
+    r = HttpPost(server.HttpPort(), kClient, request);
+    EXPECT_EQ(r.status, 500);
+    r = HttpPost(server.HttpPort(), kClient, request);
+    std::vector<Json::Value> docs;
+    ASSERT_TRUE(simtest::ParseDocuments(r.body, docs));
+    EXPECT_GT(docs.size(), 10u);
+    EXPECT_EQ(server.HttpRequests("alldata").size(), 3u);
+}
+
+TEST_F(SimServerTest, DispatchAttachesTheVehicleAndPushesItsStateChange)
+{
+    PushClient client(server.PushPort());
+    ASSERT_TRUE(server.WaitForPushConnection());
+    Json::Value body;
+    body["rwdID"] = "20261216002";
+    body["carID"] = "103";
+    body["fangliang"] = "9";
+    body["biaohao"] = "C35";
+    body["cq_name"] = "一号厂区";
+    body["gd_name"] = "高新大厦工地";
+    EXPECT_EQ(Post(kClient, "yunshuguanli", "1", body)["result"].asString(), "success");
+
+    std::vector<Json::Value> pushed = client.Read(1);
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0]["header"]["cmd"].asString(), "1014");
+    EXPECT_EQ(pushed[0]["body"]["vhcid"].asInt(), 103);
+
+    std::vector<Json::Value> docs = StateData("103");
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_EQ(Obj(docs[0]), "SetState");
+    EXPECT_EQ(docs[0]["body"]["state"].asString(), "执行中");
+    EXPECT_EQ(docs[0]["body"]["rwdID"].asString(), "20261216002");
+    EXPECT_EQ(Obj(docs[1]), "yunshuguanli");
+    EXPECT_EQ(docs[1]["body"]["flag"].asInt(), 0);
+    EXPECT_EQ(docs[1]["body"]["fangliang"].asInt(), 9);
+    const std::string note = docs[1]["body"]["bianhao"].asString();
+    EXPECT_EQ(Obj(docs[2]), "renwudanguanli");
+    EXPECT_EQ(docs[2]["body"]["information"]["bianhao"].asString(), "20261216002");
+    EXPECT_EQ(docs[2]["body"]["yongliao"]["Complete"].asString(), "9");
+    EXPECT_EQ(docs[2]["body"]["yongliao"]["altime"].asString(), "1");
+
+    // Cancelling the trip detaches it again and takes the volume back.
+    Json::Value back;
+    back["carID"] = "103";
+    EXPECT_EQ(Post(kSchedule, "schedule", "2", back)["result"].asString(), "success");
+    pushed = client.Read(1);
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0]["header"]["cmd"].asString(), "1014");
+    docs = StateData("103");
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_EQ(docs[0]["body"]["state"].asString(), "空闲");
+    EXPECT_EQ(docs[1]["body"]["bianhao"].asString(), note);
+    EXPECT_EQ(docs[1]["body"]["flag"].asInt(), 1);
+    EXPECT_EQ(docs[2]["body"]["yongliao"]["Complete"].asString(), "0");
+}
+
+struct DispatchRefusal {
+    const char* label;
+    const char* carID;
+    const char* rwdID;
+    const char* fangliang;
+    const char* msg;
+};
+
+void PrintTo(const DispatchRefusal& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class SimDispatchRefusal : public SimServerTest, public ::testing::WithParamInterface<DispatchRefusal> { };
+
+TEST_P(SimDispatchRefusal, RefusesAndChangesNothing)
+{
+    const DispatchRefusal& c = GetParam();
+    const sim::Fixture before = server.GetFixture();
+    Json::Value body;
+    body["carID"] = c.carID;
+    body["rwdID"] = c.rwdID;
+    body["fangliang"] = c.fangliang;
+    const Json::Value reply = Post(kClient, "yunshuguanli", "1", body);
+    EXPECT_NE(reply["result"].asString(), "success");
+    EXPECT_EQ(reply["msg"].asString(), c.msg);
+    EXPECT_EQ(server.GetFixture().notes.size(), before.notes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimDispatchRefusal,
+    ::testing::Values(DispatchRefusal { "UnknownVehicle", "999", "20261216002", "9", "车辆不存在" },
+        DispatchRefusal { "UnknownTask", "103", "1", "9", "任务单不存在" },
+        DispatchRefusal { "UnderRepair", "104", "20261216002", "9", "车辆维修中，不能派车" },
+        DispatchRefusal { "AlreadyOnATask", "101", "20261216002", "9", "车辆正在执行任务" },
+        DispatchRefusal { "NoVolume", "103", "20261216002", "abc", "方量必须大于0" }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SimServerTest, ServesTheMapAndLoginPages)
+{
+    simtest::HttpResult map = simtest::HttpGet(server.HttpPort(), "/Tarnel/jsp/map2.jsp");
+    EXPECT_EQ(map.status, 200);
+    for (const char* part : { "function posVhcIcon", "function removeVhc", "function crile2", "id=\"lat\"",
+             "id=\"zuoshang\"", "id=\"youxia\"" })
+        EXPECT_NE(map.body.find(part), std::string::npos) << part;
+
+    const simtest::HttpResult gps = simtest::HttpGet(
+        server.HttpPort(), "/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=demo&uPass=demo&uType=100&7");
+    EXPECT_EQ(gps.status, 200);
+    EXPECT_EQ(simtest::HttpGet(server.HttpPort(), "/kembrin/jsp/login/loginx.jsp?uName=demo").status, 200);
+    EXPECT_EQ(simtest::HttpGet(server.HttpPort(), "/nothing.jsp").status, 404);
+
+    const std::optional<sim::Request> got
+        = server.WaitFor([](const sim::Request& r) { return r.path == "/mymiravek/miravek/jsp/AutomaticLogin.jsp"; });
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->method, "GET");
+    EXPECT_EQ(got->query, "uName=demo&uPass=demo&uType=100&7");
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+// A bare client of the simulated server for its own tests: HTTP posts with
+// libcurl and a push connection on a plain socket, both bounded in time.
+
+#include "sim/streamcutter.h"
+
+#include <json/json.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace simtest {
+
+struct HttpResult {
+    long status = 0;
+    std::string body;
+};
+
+HttpResult HttpPost(int port, const std::string& path, const std::string& body);
+HttpResult HttpGet(int port, const std::string& pathAndQuery);
+
+// {header {type "quorlen", obj, dotype}, body, key}
+std::string Envelope(
+    const std::string& obj, const std::string& dotype, const Json::Value& body, const std::string& key = {});
+
+// The documents of a reply, one a CR LF separated line; false if one fails.
+bool ParseDocuments(const std::string& reply, std::vector<Json::Value>& documents);
+
+class PushClient {
+public:
+    explicit PushClient(int port);
+    ~PushClient();
+    PushClient(const PushClient&) = delete;
+    PushClient& operator=(const PushClient&) = delete;
+
+    bool Connected() const { return m_fd >= 0; }
+    bool SendRaw(const std::string& bytes);
+    // Styled JSON, converted to GBK, as the client writes it.
+    bool Send(const std::string& cmd, const Json::Value& body);
+    // Reads until count more messages have come or the time is up; returns
+    // them parsed (from GBK).
+    std::vector<Json::Value> Read(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Everything received so far, as bytes.
+    const std::string& Received() const { return m_received; }
+    void Close();
+
+private:
+    int m_fd = -1;
+    std::string m_received;
+    sim::StreamCutter m_cutter;
+    std::deque<Json::Value> m_queue;
+};
+
+} // namespace simtest
