@@ -73,20 +73,11 @@ IconPlace InitialIconPlace(const std::string& mark, int flag, double distance, c
     return place;
 }
 
-std::string CutBeforeDot(const std::string& text)
+std::string FormatF(double value)
 {
-    return text.substr(0, text.find('.'));
-}
-
-std::optional<QDateTime> ReadDateTime(const std::string& text)
-{
-    const QString normal = QString::fromUtf8(text).simplified().replace('/', '-');
-    if (normal.isEmpty())
-        return std::nullopt;
-    for (const char* format : { "yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy-M-d" }) {
-        const QDateTime value = QDateTime::fromString(normal, QString::fromLatin1(format));
-        if (value.isValid())
-            return value;
-    }
-    return std::nullopt;
+    char text[400];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    if (ec != std::errc())
+        return "0.000000";
+    return std::string(text, end);
 }

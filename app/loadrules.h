@@ -1,12 +1,9 @@
 #pragma once
 
-// Small rules of the full load and the state fetch that need no record list
-// and no window: where a vehicle icon starts on its task's card, and how a
-// task's planned start is read.
+// Small rules of the full load that need no record list and no window:
+// where a vehicle icon starts on its task's card, and numbers read and
+// written the C way.
 
-#include <QDateTime>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +25,5 @@ struct IconPlace {
 IconPlace InitialIconPlace(const std::string& mark, int flag, double distance, const std::string& route,
     const std::string& siteName, const std::string& plantName);
 
-// A planned start as the server sends it: the part before the first "." (the
-// whole text when it holds none).
-std::string CutBeforeDot(const std::string& text);
-
-// The planned start read as a local date and time; no value when the text is
-// not one.
-std::optional<QDateTime> ReadDateTime(const std::string& text);
+// A number as "%f" writes it (six decimals), always in the C locale.
+std::string FormatF(double value);

@@ -1,5 +1,4 @@
-// Where the full load puts a vehicle icon on its card, and how a planned
-// start is read.
+// Where the full load puts a vehicle icon on its card; numbers the C way.
 #include "app/loadrules.h"
 
 #include <gtest/gtest.h>
@@ -53,31 +52,9 @@ TEST(LoadRules, ReadsNumbersTheCWay)
     EXPECT_EQ(ReadInteger("99999999999"), 0);
 }
 
-TEST(LoadRules, PlannedStart)
+TEST(LoadRules, FormatsLikePercentF)
 {
-    EXPECT_EQ(CutBeforeDot("2024-05-01 08:00:00.0"), "2024-05-01 08:00:00");
-    EXPECT_EQ(CutBeforeDot("2024-05-01 08:00:00"), "2024-05-01 08:00:00");
-    EXPECT_EQ(CutBeforeDot(""), "");
-
-    struct Case {
-        const char* text;
-        bool valid;
-        QDateTime value;
-    };
-    const Case cases[] = {
-        { "2024-05-01 08:00:00", true, QDateTime(QDate(2024, 5, 1), QTime(8, 0)) },
-        { "2024-05-01  8:00:00", true, QDateTime(QDate(2024, 5, 1), QTime(8, 0)) },
-        { "2024/5/1 14:30", true, QDateTime(QDate(2024, 5, 1), QTime(14, 30)) },
-        { "2024-05-01", true, QDateTime(QDate(2024, 5, 1), QTime(0, 0)) },
-        { "2024-13-01 08:00:00", false, {} },
-        { "tomorrow", false, {} },
-        { "", false, {} },
-    };
-    for (const Case& c : cases) {
-        const auto value = ReadDateTime(c.text);
-        EXPECT_EQ(value.has_value(), c.valid) << c.text;
-        if (value && c.valid) {
-            EXPECT_EQ(*value, c.value) << c.text;
-        }
-    }
+    EXPECT_EQ(FormatF(30.2), "30.200000");
+    EXPECT_EQ(FormatF(-0.0000004), "-0.000000");
+    EXPECT_EQ(FormatF(120), "120.000000");
 }
