@@ -1,5 +1,8 @@
 #include "app/wholetaskrequest.h"
 
+#include "app/records.h"
+#include "app/session.h"
+
 Json::Value BuildWholeTaskRequest(const WholeTaskFields& f, const std::string& dotype, const WholeTaskSender& sender)
 {
     Json::Value root;
@@ -53,4 +56,54 @@ Json::Value BuildWholeTaskRequest(const WholeTaskFields& f, const std::string& d
     body["userType"] = sender.userType;
     root["key"] = sender.key;
     return root;
+}
+
+WholeTaskSender SessionSender()
+{
+    return { g_strCreater, SessionPID(), g_strUserType, g_strKey };
+}
+
+WholeTaskFields WholeTaskFromRecords(const TaskRecord& task, const ContractRecord* contract,
+    const CustomerRecord* customer, const MarkerRecord& plant, const std::string& distance)
+{
+    WholeTaskFields f;
+    f.ht_num = task.ht_num;
+    if (task.remark == "ERP")
+        f.ht_name = task.ht_name;
+    else if (contract)
+        f.ht_name = contract->ht_name;
+    if (contract) {
+        f.gd_name = contract->gd_id;
+        f.type = contract->type;
+        f.zhuangtai = contract->state;
+    }
+    if (customer) {
+        f.kh_name = customer->information.name;
+        f.linkman = customer->linkman.name;
+        f.Tel = customer->linkman.Tel;
+        f.mobile = customer->linkman.mobile;
+    }
+    f.bianhao = task.bianhao;
+    f.pb_num = task.pb_num;
+    f.nb_num = task.nb_num;
+    f.proportion = task.proportion;
+    f.q_time = task.q_time;
+    f.z_time = task.z_time;
+    f.sg_site = task.sg_site;
+    f.changqu = plant.id;
+    f.jz_type = task.jz_type;
+    f.car_type = task.car_type;
+    f.car_attribute = task.car_attribute;
+    f.plate = task.plate;
+    f.caozuoyuan = task.caozuoyuan;
+    f.remark = task.remark;
+    f.biaohao = task.biaohao;
+    f.total = task.total;
+    f.guliang = task.guliang;
+    f.distance = distance;
+    f.slump = task.slump;
+    f.kangshen = task.kangshen;
+    f.other = task.other;
+    f.Complete = task.Complete;
+    return f;
 }

@@ -26,3 +26,18 @@ struct WholeTaskSender {
 
 Json::Value BuildWholeTaskRequest(const WholeTaskFields& fields, const std::string& dotype,
     const WholeTaskSender& sender);
+
+struct TaskRecord;
+struct ContractRecord;
+struct CustomerRecord;
+struct MarkerRecord;
+
+// The session's own sender values (PID by the user type rule).
+WholeTaskSender SessionSender();
+
+// The fields of a task as its records hold them, for the route-length
+// update: the project name is the task's own for an "ERP" task, else its
+// contract's; the site is the contract's site marker id; the contract and
+// customer members stay empty when those are unknown.
+WholeTaskFields WholeTaskFromRecords(const TaskRecord& task, const ContractRecord* contract,
+    const CustomerRecord* customer, const MarkerRecord& plant, const std::string& distance);

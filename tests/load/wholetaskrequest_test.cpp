@@ -1,5 +1,6 @@
 // The whole-task request carries every field to its own member.
 #include "app/wholetaskrequest.h"
+#include "app/records.h"
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,51 @@ TEST(WholeTaskRequest, EveryFieldGoesToItsMember)
         EXPECT_EQ((*place)["PID"], "p1");
         EXPECT_EQ((*place)["userType"], "2");
     }
+}
+
+TEST(WholeTaskRequest, FromTheRecordsOfATask)
+{
+    TaskRecord task;
+    task.bianhao = "T9";
+    task.ht_num = "H1";
+    task.ht_name = "任务自己的工程";
+    task.changqu = "3";
+    task.distance = "0";
+    task.Complete = "16";
+    task.q_time = "2024-05-01 08:00:00";
+    ContractRecord contract;
+    contract.ht_name = "合同的工程";
+    contract.gd_id = "7";
+    contract.type = "交易合同";
+    contract.state = "执行";
+    CustomerRecord customer;
+    customer.information.name = "华建";
+    customer.linkman.name = "王";
+    customer.linkman.Tel = "1";
+    customer.linkman.mobile = "2";
+    MarkerRecord plant;
+    plant.id = "3";
+
+    WholeTaskFields f = WholeTaskFromRecords(task, &contract, &customer, plant, "12.5");
+    EXPECT_EQ(f.ht_name, "合同的工程");
+    EXPECT_EQ(f.gd_name, "7");  // the site marker's id
+    EXPECT_EQ(f.type, "交易合同");
+    EXPECT_EQ(f.zhuangtai, "执行");
+    EXPECT_EQ(f.kh_name, "华建");
+    EXPECT_EQ(f.linkman, "王");
+    EXPECT_EQ(f.mobile, "2");
+    EXPECT_EQ(f.changqu, "3");
+    EXPECT_EQ(f.distance, "12.5");  // the new route length, not the record's
+    EXPECT_EQ(f.Complete, "16");
+    EXPECT_EQ(f.q_time, "2024-05-01 08:00:00");
+
+    task.remark = "ERP";
+    f = WholeTaskFromRecords(task, nullptr, nullptr, plant, "12.5");
+    EXPECT_EQ(f.ht_name, "任务自己的工程");
+    EXPECT_EQ(f.remark, "ERP");
+    for (const std::string* empty : { &f.gd_name, &f.type, &f.zhuangtai, &f.kh_name, &f.linkman, &f.Tel, &f.mobile })
+        EXPECT_EQ(*empty, "");
+
+    task.remark = "";
+    EXPECT_EQ(WholeTaskFromRecords(task, nullptr, &customer, plant, "1").ht_name, "");
 }
