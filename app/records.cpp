@@ -25,6 +25,14 @@ MarkerRecord* g_pMarkerHead = nullptr;
 MarkerRecord* g_pMarkerCur = nullptr;
 TransportNoteRecord* g_pNoteHead = nullptr;
 
+namespace {
+// The marker and note lists have no tail of their own; these remember their
+// last nodes so that a load appending thousands of records need not walk
+// the list each time (Append still walks on when a node follows).
+MarkerRecord* s_pMarkerLast = nullptr;
+TransportNoteRecord* s_pNoteLast = nullptr;
+}  // namespace
+
 TaskRecord::TaskRecord() : startTime(kit::NowDateTime()) {}
 
 VehicleRecord* AppendVehicle()
@@ -54,22 +62,22 @@ CustomerRecord* AppendCustomer()
 
 MarkerRecord* AppendMarker()
 {
-    return recordlist::Append<MarkerRecord>(g_pMarkerHead, nullptr);
+    return recordlist::Append(g_pMarkerHead, &s_pMarkerLast);
 }
 
 TransportNoteRecord* AppendTransportNote()
 {
-    return recordlist::Append<TransportNoteRecord>(g_pNoteHead, nullptr);
+    return recordlist::Append(g_pNoteHead, &s_pNoteLast);
 }
 
 void DeleteMarker(const std::string& id)
 {
-    recordlist::Remove<MarkerRecord>(g_pMarkerHead, nullptr, {&g_pMarkerCur}, [&](const MarkerRecord& m) { return m.id == id; });
+    recordlist::Remove(g_pMarkerHead, &s_pMarkerLast, {&g_pMarkerCur}, [&](const MarkerRecord& m) { return m.id == id; });
 }
 
 void DeleteTransportNote(const std::string& bianhao)
 {
-    recordlist::Remove<TransportNoteRecord>(g_pNoteHead, nullptr, {},
+    recordlist::Remove<TransportNoteRecord>(g_pNoteHead, &s_pNoteLast, {},
                                             [&](const TransportNoteRecord& n) { return n.bianhao == bianhao; });
 }
 
@@ -105,8 +113,8 @@ void FreeAllRecords()
     recordlist::FreeAll(g_pTaskHead, &g_pTaskTail, &g_pTaskCur);
     recordlist::FreeAll(g_pVehicleHead, &g_pVehicleTail, &g_pVehicleCur);
     recordlist::FreeAll(g_pGroupHead, &g_pGroupTail, &g_pGroupCur);
-    recordlist::FreeAll<TransportNoteRecord>(g_pNoteHead, nullptr, nullptr);
-    recordlist::FreeAll<MarkerRecord>(g_pMarkerHead, nullptr, &g_pMarkerCur);
+    recordlist::FreeAll<TransportNoteRecord>(g_pNoteHead, &s_pNoteLast, nullptr);
+    recordlist::FreeAll(g_pMarkerHead, &s_pMarkerLast, &g_pMarkerCur);
 }
 
 void FreeDriverRows(DriverRows& rows)

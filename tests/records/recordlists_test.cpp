@@ -112,6 +112,35 @@ TEST_F(RecordListsTest, AppendAfterDeletingTheLastNodeLinksAfterTheNewLast)
     EXPECT_EQ(g_pContractHead, g_pContractTail);
 }
 
+TEST_F(RecordListsTest, ListsWithoutATailAppendAfterTheirLastNode)
+{
+    for (const char* n : {"1", "2", "3"}) {
+        AppendMarker()->id = n;
+        AppendTransportNote()->bianhao = n;
+    }
+    DeleteMarker("3");
+    DeleteTransportNote("3");
+    AppendMarker()->id = "4";
+    AppendTransportNote()->bianhao = "4";
+    std::vector<std::string> markers, notes;
+    for (MarkerRecord* p = g_pMarkerHead; p; p = p->next)
+        markers.push_back(p->id);
+    for (TransportNoteRecord* p = g_pNoteHead; p; p = p->next)
+        notes.push_back(p->bianhao);
+    EXPECT_EQ(markers, (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"1", "2", "4"}));
+
+    for (const char* n : {"1", "2", "4"}) {
+        DeleteMarker(n);
+        DeleteTransportNote(n);
+    }
+    EXPECT_EQ(g_pMarkerHead, nullptr);
+    EXPECT_EQ(g_pNoteHead, nullptr);
+    MarkerRecord* only = AppendMarker();
+    EXPECT_EQ(g_pMarkerHead, only);
+    EXPECT_EQ(only->next, nullptr);
+}
+
 TEST_F(RecordListsTest, OtherUnlinksWorkByTheirKeys)
 {
     for (const char* n : {"1", "2", "3"}) {
