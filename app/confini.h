@@ -1,0 +1,25 @@
+#pragma once
+
+// conf.ini beside the executable: "[section]" lines and "key=value" lines,
+// UTF-8, CR LF (LF read too). Keys and sections are matched without regard
+// to ASCII case; a value is read whole, blanks around it removed. Writing a
+// key keeps every other line of the file as it was.
+
+#include <string>
+
+// The executable's folder + "/conf.ini".
+std::string ConfIniPath();
+
+// The value of key in section, or the empty text when the file, the section
+// or the key is missing.
+std::string ReadConfValue(const std::string& path, const std::string& section, const std::string& key);
+
+// Sets key in section to value: replaces the key's line, or adds it at the
+// end of the section, or adds the section at the end of the file. False when
+// the file cannot be written.
+bool WriteConfValue(
+    const std::string& path, const std::string& section, const std::string& key, const std::string& value);
+
+// The decimal value of a setting as the C library reads it: optional blanks
+// and sign, then the leading digits; 0 when there are none.
+int ConfDecimal(const std::string& text);

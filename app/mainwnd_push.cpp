@@ -1,0 +1,90 @@
+// The receive path of the push connection: bytes from the socket, whole
+// messages from the framer, one handler per message code.
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/mainwnd.h"
+#include "app/mysocket.h"
+#include "kit/gbk.h"
+#include "kit/seams.h"
+
+#include <exception>
+
+namespace {
+
+// One read of the socket.
+constexpr int kReadChunk = 30720;
+
+} // namespace
+
+const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::PushHandlers()
+{
+    static const std::vector<std::pair<std::string, PushHandler>> handlers = {
+        // {"8000", &CMainWnd::HandleLoginReply},
+    };
+    return handlers;
+}
+
+void CMainWnd::ResetRecvBuffer()
+{
+    m_recvFramer.Reset();
+}
+
+void CMainWnd::ProcessPushMessages()
+{
+    if (!g_pPushSocket)
+        return;
+    // Everything that has arrived, a chunk at a time.
+    std::string chunk(kReadChunk, '\0');
+    for (;;) {
+        if (!g_pPushSocket)
+            break;
+        const int n = g_pPushSocket->Receive(chunk.data(), kReadChunk);
+        if (n <= 0)
+            break;
+        const std::string_view bytes(chunk.data(), static_cast<std::size_t>(n));
+        WriteTraceLog(std::to_string(n) + ":" + kit::GbkToUtf8(bytes));
+        m_recvFramer.Append(bytes, kit::Now());
+        // A call from a nested loop inside a handler only buffers.
+        if (!m_bInReceive && !HandleBufferedMessages())
+            return;
+    }
+}
+
+bool CMainWnd::HandleBufferedMessages()
+{
+    m_bInReceive = true;
+    bool goOn = true;
+    std::string text;
+    while (goOn && m_recvFramer.Next(text))
+        goOn = HandlePushMessage(text);
+    m_bInReceive = false;
+    return goOn;
+}
+
+bool CMainWnd::HandlePushMessage(const std::string& text)
+{
+    m_strLastMessage = text;
+    Json::Value root;
+    if (!ParseJson(text, root) || !root.isObject()) {
+        m_strLastMessage.clear();
+        return true;
+    }
+    m_tLastMessage = kit::Now();
+    bool goOn = true;
+    try {
+        const Json::Value& header = root["header"];
+        const std::string code = JsonText(header, "cmd");
+        WriteTraceLog("m_strdotype" + code);
+        for (const auto& [cmd, handler] : PushHandlers()) {
+            if (cmd == code) {
+                goOn = (this->*handler)(root["body"]);
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        // A message that cannot be handled skips only itself.
+        WriteTraceLog(std::string("push message skipped: ") + e.what());
+    }
+    m_strLastMessage.clear();
+    return goOn;
+}
