@@ -1,9 +1,32 @@
 #include "sim/fixture.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 
 namespace sim {
 namespace {
+
+// The leading number of a text ("12", "12.5", " 8"); 0 when there is none.
+double NumberOf(const std::string& text)
+{
+    const std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return 0;
+    double value = 0;
+    std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return value;
+}
+
+std::string NumberText(double value)
+{
+    char buf[32];
+    if (value == static_cast<double>(static_cast<long long>(value)))
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    else
+        std::snprintf(buf, sizeof buf, "%.2f", value);
+    return buf;
+}
 
 Marker Area(int id, const std::string& name, int flag, double lat, double lng, double halfLat, double halfLng)
 {
@@ -199,6 +222,7 @@ Fixture Fixture::Demo()
 
     f.notes.push_back({ "YS00000001", "20261216001", "101", 12, "C30", "一号厂区", "滨江花园工地" });
     f.notes.push_back({ "YS00000002", "20261216003", "105", 12, "C40", "二号厂区", "南站立交工地" });
+    f.nextNoteNumber = 3;
 
     f.drivers.push_back({ 1, "510104198203041234", 101, "张伟", "510104198203041234" });
     f.drivers.push_back({ 2, "510105197911112345", 102, "李强", "510105197911112345" });
@@ -270,6 +294,70 @@ bool Fixture::RemoveNoteOfVehicle(const std::string& vhcID)
         return false;
     notes.erase(it);
     return true;
+}
+
+bool Fixture::Dispatch(const std::string& vhcID, const std::string& rwdID, double volume, const std::string& grade,
+    const std::string& plantName, const std::string& siteName, std::string& error)
+{
+    Vehicle* v = FindVehicle(vhcID);
+    Task* t = FindTask(rwdID);
+    if (!v)
+        error = "车辆不存在";
+    else if (!t)
+        error = "任务单不存在";
+    else if (v->state == "维修中")
+        error = "车辆维修中，不能派车";
+    else if (FindNoteOfVehicle(vhcID))
+        error = "车辆正在执行任务";
+    else if (!(volume > 0))
+        error = "方量必须大于0";
+    else
+        error.clear();
+    if (!error.empty())
+        return false;
+
+    TransportNote note;
+    char number[32];
+    std::snprintf(number, sizeof number, "YS%08d", nextNoteNumber++);
+    note.bianhao = number;
+    note.rwdID = t->bianhao;
+    note.vhcID = vhcID;
+    note.fangliang = static_cast<int>(volume);
+    note.biaohao = grade.empty() ? t->biaohao : grade;
+    const Marker* plant = PlantOf(*t);
+    const Marker* site = SiteOf(*t);
+    note.cq_name = plantName.empty() && plant ? plant->name : plantName;
+    note.gd_name = siteName.empty() && site ? site->name : siteName;
+    notes.push_back(note);
+
+    v->state = "执行中";
+    v->rwdID = t->bianhao;
+    v->finishtime.clear();
+    t->Complete = NumberText(NumberOf(t->Complete) + volume);
+    t->altime = NumberText(NumberOf(t->altime) + 1);
+    return true;
+}
+
+std::optional<TransportNote> Fixture::EndTrip(const std::string& vhcID, bool cancel, const std::string& now)
+{
+    Vehicle* v = FindVehicle(vhcID);
+    if (!v)
+        return std::nullopt;
+    std::optional<TransportNote> note;
+    if (const TransportNote* n = FindNoteOfVehicle(vhcID))
+        note = *n;
+    if (note && cancel) {
+        if (Task* t = FindTask(note->rwdID)) {
+            t->Complete = NumberText(std::max(0.0, NumberOf(t->Complete) - note->fangliang));
+            t->altime = NumberText(std::max(0.0, NumberOf(t->altime) - 1));
+        }
+    }
+    RemoveNoteOfVehicle(vhcID);
+    if (v->state == "执行中")
+        v->state = "空闲";
+    v->rwdID.clear();
+    v->finishtime = now;
+    return note;
 }
 
 const Marker* Fixture::PlantOf(const Task& task) const

@@ -5,6 +5,7 @@
 // transport notes and drivers. Plain data; the server builds every reply and
 // pushed message from it, and tests load and change it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,7 @@ struct Fixture {
     std::vector<Vehicle> vehicles;
     std::vector<TransportNote> notes;
     std::vector<Driver> drivers;
+    int nextNoteNumber = 1; // of the next transport note, "YS%08d"
 
     // The demo plant: account demo/demo, two plant areas, three sites, three
     // customers, three contracts, three tasks, two groups of four vehicles
@@ -124,6 +126,15 @@ struct Fixture {
     const TransportNote* FindNoteOfVehicle(const std::string& vhcID) const;
     // Removes the vehicle's note, if any; true when there was one.
     bool RemoveNoteOfVehicle(const std::string& vhcID);
+
+    // Sends an idle vehicle to a task with a new transport note of the
+    // volume; empty grade, plant or site names are the task's. The volume
+    // counts as delivered. False with the reason when refused.
+    bool Dispatch(const std::string& vhcID, const std::string& rwdID, double volume, const std::string& grade,
+        const std::string& plantName, const std::string& siteName, std::string& error);
+    // Ends the vehicle's trip: it is idle again, back at the plant at now;
+    // cancelled, its volume no longer counts as delivered. The note it had.
+    std::optional<TransportNote> EndTrip(const std::string& vhcID, bool cancel, const std::string& now);
 
     // The plant and site markers of a task (null when unknown).
     const Marker* PlantOf(const Task& task) const;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -39,16 +40,6 @@ double NumberOf(const std::string& text)
     double value = 0;
     std::from_chars(text.data() + i, text.data() + text.size(), value);
     return value;
-}
-
-std::string NumberText(double value)
-{
-    char buf[32];
-    if (value == static_cast<long long>(value))
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
-    else
-        std::snprintf(buf, sizeof buf, "%.2f", value);
-    return buf;
 }
 
 bool Matches(const std::string& want, const std::string& have)
@@ -92,7 +83,6 @@ SimServer::SimServer(Fixture fixture, Options options)
     : m_options(std::move(options))
     , m_fixture(std::move(fixture))
 {
-    m_nextNote = static_cast<int>(m_fixture.notes.size()) + 1;
 }
 
 SimServer::~SimServer()
@@ -402,7 +392,9 @@ void SimServer::InstallRoutes(httplib::Server& server)
                         changed.push_back(v->id);
                         reply = HttpReply::Success();
                     }
-                } else
+                } else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))
+                    reply = FetchOne(r.obj, body);
+                else
                     reply = HttpReply::Success();
             }
         }
@@ -499,43 +491,54 @@ HttpReply SimServer::Logout(const Json::Value& body)
     return { 200, FastWrite(doc) };
 }
 
+HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
+{
+    const std::string id = TextOf(body[obj == "SetState" ? "carID" : "id"]);
+    Json::Value doc;
+    if (obj == "kehuguanli") {
+        auto it = std::find_if(
+            m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == id; });
+        if (it != m_fixture.customers.end())
+            doc = CustomerDocument(*it);
+    } else if (obj == "hetongguanli") {
+        if (const Contract* c = m_fixture.FindContract(id))
+            doc = ContractDocument(*c);
+    } else if (obj == "renwudanguanli") {
+        if (const Task* t = m_fixture.FindTask(id))
+            doc = TaskDocument(*t);
+    } else if (obj == "biaozhu") {
+        int number = 0;
+        auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), number);
+        const Marker* m = ec == std::errc() && end == id.data() + id.size() ? m_fixture.FindMarker(number) : nullptr;
+        if (m)
+            doc = MarkerDocument(*m);
+    } else if (obj == "driver") {
+        std::string digits = id.rfind("JS", 0) == 0 ? id.substr(2) : id;
+        auto it = std::find_if(m_fixture.drivers.begin(), m_fixture.drivers.end(),
+            [&](const Driver& d) { return std::to_string(d.id) == digits; });
+        if (it != m_fixture.drivers.end())
+            doc = DriverDocument(*it);
+    } else if (obj == "SetState") {
+        if (const Vehicle* v = m_fixture.FindVehicle(id))
+            doc = VehicleStateDocument(*v);
+    } else {
+        return HttpReply::Success();
+    }
+    if (doc.isNull())
+        return HttpReply::Refusal("记录不存在");
+    doc["result"] = "success";
+    doc["msg"] = "";
+    return { 200, FastWrite(doc) };
+}
+
 HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>& changed)
 {
     const std::string vhcid = TextOf(body["carID"]);
-    Vehicle* v = m_fixture.FindVehicle(vhcid);
-    if (!v)
-        return HttpReply::Refusal("车辆不存在");
-    Task* t = m_fixture.FindTask(TextOf(body["rwdID"]));
-    if (!t)
-        return HttpReply::Refusal("任务单不存在");
-    if (v->state == "维修中")
-        return HttpReply::Refusal("车辆维修中，不能派车");
-    if (m_fixture.FindNoteOfVehicle(vhcid))
-        return HttpReply::Refusal("车辆正在执行任务");
-    const double volume = NumberOf(TextOf(body["fangliang"]));
-    if (volume <= 0)
-        return HttpReply::Refusal("方量必须大于0");
-
-    TransportNote note;
-    char number[32];
-    std::snprintf(number, sizeof number, "YS%08d", m_nextNote++);
-    note.bianhao = number;
-    note.rwdID = t->bianhao;
-    note.vhcID = vhcid;
-    note.fangliang = static_cast<int>(volume);
-    note.biaohao = TextOf(body["biaohao"]).empty() ? t->biaohao : TextOf(body["biaohao"]);
-    const Marker* plant = m_fixture.PlantOf(*t);
-    const Marker* site = m_fixture.SiteOf(*t);
-    note.cq_name = TextOf(body["cq_name"]).empty() && plant ? plant->name : TextOf(body["cq_name"]);
-    note.gd_name = TextOf(body["gd_name"]).empty() && site ? site->name : TextOf(body["gd_name"]);
-    m_fixture.notes.push_back(note);
+    std::string error;
+    if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), NumberOf(TextOf(body["fangliang"])), TextOf(body["biaohao"]),
+            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error))
+        return HttpReply::Refusal(error);
     m_lastNotes.erase(vhcid);
-
-    v->state = "执行中";
-    v->rwdID = t->bianhao;
-    v->finishtime.clear();
-    t->Complete = NumberText(NumberOf(t->Complete) + volume);
-    t->altime = NumberText(NumberOf(t->altime) + 1);
     changed.push_back(vhcid);
     return HttpReply::Success();
 }
@@ -545,23 +548,12 @@ HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vect
     std::string vhcid = TextOf(body["carID"]);
     if (vhcid.empty())
         vhcid = TextOf(body["vhcid"]);
-    Vehicle* v = m_fixture.FindVehicle(vhcid);
-    if (!v)
+    if (!m_fixture.FindVehicle(vhcid))
         return HttpReply::Refusal("车辆不存在");
-    const TransportNote* note = m_fixture.FindNoteOfVehicle(vhcid);
-    if (!note)
+    if (!m_fixture.FindNoteOfVehicle(vhcid))
         return HttpReply::Refusal("车辆没有执行中的任务");
-    if (cancel) {
-        if (Task* t = m_fixture.FindTask(note->rwdID)) {
-            t->Complete = NumberText(std::max(0.0, NumberOf(t->Complete) - note->fangliang));
-            t->altime = NumberText(std::max(0.0, NumberOf(t->altime) - 1));
-        }
-    }
-    m_lastNotes[vhcid] = *note;
-    m_fixture.RemoveNoteOfVehicle(vhcid);
-    v->state = "空闲";
-    v->rwdID.clear();
-    v->finishtime = Now();
+    if (std::optional<TransportNote> note = m_fixture.EndTrip(vhcid, cancel, Now()))
+        m_lastNotes[vhcid] = *note;
     changed.push_back(vhcid);
     return HttpReply::Success();
 }
@@ -701,6 +693,39 @@ bool SimServer::PushPosition(const std::string& vhcid, bool trip)
         message = PositionMessage(*v, trip);
     }
     return Push(message);
+}
+
+bool SimServer::PushChangeNotice(const std::string& type, const std::string& dotype, const std::string& id)
+{
+    Json::Value item;
+    {
+        std::lock_guard lock(m_mutex);
+        const Account* account = m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front();
+        item["creater"] = account ? account->creater : std::string();
+        item["userid"] = account ? account->userid : 0;
+    }
+    item["type"] = type;
+    item["dotype"] = dotype;
+    item["id"] = id;
+    item["cheduleid"] = "";
+    Json::Value body;
+    body["items"].append(item);
+    return Push("1016", body);
+}
+
+bool SimServer::PushMarkerChange(const std::string& markerId, const std::string& mode)
+{
+    std::string creater;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_fixture.accounts.empty())
+            creater = m_fixture.accounts.front().creater;
+    }
+    Json::Value item;
+    item["data"] = "biaozhu," + creater + "," + Now() + ",[" + markerId + "],[" + mode + "]#";
+    Json::Value body;
+    body["items"].append(item);
+    return Push("1017", body);
 }
 
 std::vector<int> SimServer::PushConnections() const

@@ -127,6 +127,12 @@ public:
     // "1007" for the vehicle at its fixture position; with trip its last trip
     // event (flag, mark, distance) too.
     bool PushPosition(const std::string& vhcid, bool trip = false);
+    // "1016" with one item for the first account's user: type "client",
+    // "contract", "taskConcrete", "driver", "vehicle", "biaozhu", "tuiliao" or
+    // "vehicleDel"; dotype "add", "update" or "del"; the record's id.
+    bool PushChangeNotice(const std::string& type, const std::string& dotype, const std::string& id);
+    // "1017" with one item for the marker: mode "add", "modify" or "del".
+    bool PushMarkerChange(const std::string& markerId, const std::string& mode);
     std::vector<int> PushConnections() const;
     // Closes every push connection from the server's side.
     void ClosePushConnections();
@@ -165,6 +171,9 @@ private:
     HttpReply HandleAction(const Request& request);
     HttpReply Login(const Json::Value& body);
     HttpReply Logout(const Json::Value& body);
+    // A record's document for the fetches after a change notice ("5";
+    // "SetState" "3").
+    HttpReply FetchOne(const std::string& obj, const Json::Value& body);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
     void OnPushMessage(int connection, const std::string& gbk);
@@ -187,7 +196,6 @@ private:
     std::string m_sessionKey;
     std::string m_sessionUser;
     int m_nextKey = 1;
-    int m_nextNote = 1;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
     std::function<void(const Request&)> m_listener;
 

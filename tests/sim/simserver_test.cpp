@@ -418,3 +418,80 @@ TEST_F(SimServerTest, ServesTheMapAndLoginPages)
 }
 
 } // namespace
+
+namespace {
+
+struct FetchCase {
+    const char* label;
+    const char* path;
+    const char* obj;
+    const char* dotype;
+    const char* idMember;
+    const char* id;
+    const char* docObj; // empty: refused
+};
+
+void PrintTo(const FetchCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class SimFetchOne : public SimServerTest, public ::testing::WithParamInterface<FetchCase> { };
+
+TEST_P(SimFetchOne, AnswersTheRecordsDocumentAfterAChangeNotice)
+{
+    const FetchCase& c = GetParam();
+    Json::Value body;
+    body[c.idMember] = c.id;
+    const Json::Value reply = Post(c.path, c.obj, c.dotype, body);
+    if (*c.docObj) {
+        EXPECT_EQ(reply["result"].asString(), "success");
+        EXPECT_EQ(Obj(reply), c.docObj);
+        EXPECT_TRUE(reply["body"].isObject());
+    } else {
+        EXPECT_NE(reply["result"].asString(), "success");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimFetchOne,
+    ::testing::Values(FetchCase { "Customer", kClient, "kehuguanli", "5", "id", "1002", "kehuguanli" },
+        FetchCase { "Contract", kClient, "hetongguanli", "5", "id", "HT2026003", "hetongguanli" },
+        FetchCase { "Task", kClient, "renwudanguanli", "5", "id", "20261216001", "renwudanguanli" },
+        FetchCase { "Marker", kClient, "biaozhu", "5", "id", "12", "biaozhu" },
+        FetchCase { "Driver", kSchedule, "driver", "5", "id", "3", "driver" },
+        FetchCase { "Vehicle", kClient, "SetState", "3", "carID", "105", "SetState" },
+        FetchCase { "UnknownTask", kClient, "renwudanguanli", "5", "id", "1", "" },
+        FetchCase { "MarkerIdNotANumber", kClient, "biaozhu", "5", "id", "12x", "" }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SimServerTest, PushesChangeNoticesForTheUser)
+{
+    PushClient client(server.PushPort());
+    ASSERT_TRUE(server.WaitForPushConnection());
+    ASSERT_TRUE(server.PushChangeNotice("taskConcrete", "update", "20261216001"));
+    ASSERT_TRUE(server.PushMarkerChange("12", "modify"));
+    const std::vector<Json::Value> got = client.Read(2);
+    ASSERT_EQ(got.size(), 2u);
+    const Json::Value& item = got[0]["body"]["items"][0];
+    EXPECT_EQ(got[0]["header"]["cmd"].asString(), "1016");
+    EXPECT_EQ(item["creater"].asString(), "demo");
+    EXPECT_EQ(item["type"].asString(), "taskConcrete");
+    EXPECT_EQ(item["dotype"].asString(), "update");
+    EXPECT_EQ(item["id"].asString(), "20261216001");
+    EXPECT_TRUE(item["userid"].isInt());
+    // Fourth field the id, then the mode up to "#", brackets around both.
+    EXPECT_EQ(got[1]["header"]["cmd"].asString(), "1017");
+    const std::string data = got[1]["body"]["items"][0]["data"].asString();
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = data.find(',', start);
+        ASSERT_NE(comma, std::string::npos) << data;
+        fields.push_back(data.substr(start, comma - start));
+        start = comma + 1;
+    }
+    EXPECT_EQ(fields[3], "[12]");
+    EXPECT_EQ(data.substr(start, data.find('#', start) - start), "[modify]");
+}
+
+} // namespace
