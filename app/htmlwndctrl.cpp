@@ -1,5 +1,6 @@
 #include "app/htmlwndctrl.h"
 
+#include "app/logs.h"
 #include "app/mainwnd.h"
 #include "kit/browser.h"
 #include "kit/controlutil.h"
@@ -98,6 +99,9 @@ QWebEngineView* CHtmlWndCtrl::createWindow(QWebEnginePage::WebWindowType)
     popup->m_bHasDocument = true;
     popup->show();
     // The box is shown once the browser has its new window.
-    QTimer::singleShot(0, this, [this] { kit::MessageBox(window(), "弹出框", "Quorlen_web", MB_OK); });
+    QTimer::singleShot(0, this, [this] {
+        kit::MessageBox(window(), "弹出框", "Quorlen_web", MB_OK);
+        WriteTraceLog("弹出框");
+    });
     return popup;
 }

@@ -2,6 +2,8 @@
 
 #include "app/loginwnd.h"
 #include "app/pageaddress.h"
+#include "app/records.h"
+#include "app/session.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -327,7 +329,9 @@ void CMainWnd::OnLoginSucceeded()
 
 void CMainWnd::OnSetting()
 {
-    kit::MessageBox(this, "升序", std::string(), MB_OK);
+    kit::MessageBox(this, "升序", g_strBoxName, MB_OK);
+    for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
+        kit::MessageBox(this, p->linkman.name.str() + "\r\n" + p->linkman.Tel.str(), g_strBoxName, MB_OK);
 }
 
 void CMainWnd::OnSize(int type, int, int)

@@ -3,6 +3,7 @@
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
+#include "app/records.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -281,11 +282,22 @@ TEST_F(MainWndTest, AlarmPopupIsFlushWithTheLowerRightCornerEachTimeItIsShown)
     EXPECT_FALSE(w->m_pAlarmWnd->isVisible());
 }
 
-TEST_F(MainWndTest, SettingWithNoCustomersShowsOnlyTheOrderBox)
+TEST_F(MainWndTest, SettingShowsTheOrderBoxThenEachCustomersContact)
 {
     auto w = MakeWindow();
     w->SendCommand(IDC_BTN_SETTING);
     EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string>{"升序"});
+
+    kit::TestResponder::Get()->Reset();
+    CustomerRecord* a = AppendCustomer();
+    a->linkman.name = "王工";
+    a->linkman.Tel = "0571-1";
+    CustomerRecord* b = AppendCustomer();
+    b->linkman.name = "李工";
+    w->SendCommand(IDC_BTN_SETTING);
+    FreeAllRecords();
+    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(),
+              (std::vector<std::string>{"升序", "王工\r\n0571-1", "李工\r\n"}));
 }
 
 }  // namespace
