@@ -1,10 +1,73 @@
 #include "app/mainwnd.h"
 
+#include "app/loginwnd.h"
+#include "app/pageaddress.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/alarmwnd.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/newreportwnd.h"
+#include "kit/controlutil.h"
+#include "kit/dataexchange.h"
+#include "kit/seams.h"
+#include "records/carmanagewnd.h"
+#include "records/contractwnd.h"
+#include "records/customereditwnd.h"
+#include "records/customersearchwnd.h"
+#include "records/drivereditwnd.h"
+#include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
+#include "records/markerwnd.h"
+#include "records/tasksheetwnd.h"
 #include "res/resource.h"
+
+#include <json/json.h>
 
 #include <QCoreApplication>
 
-CMainWnd::CMainWnd() = default;
+#include <cstdlib>
+
+CImageList g_ImageList;
+
+namespace {
+
+// The menu radios, by module page.
+constexpr int kMenuRadios[] = {IDC_RAD_MENU_USER,     IDC_RAD_MENU_HETONG,   IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+                               IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, 0,                    IDC_RAD_REPORT};
+
+// Bitmaps of m_bmpIcons, in order.
+constexpr int kIconBitmaps[14] = {179, 176, 173, 178, 181, 180, 177, 199, 196, 193, 198, 201, 200, 197};
+
+// Bitmaps of g_ImageList, in order.
+constexpr int kGroupIcons[5] = {168, 169, 170, 171, 172};
+
+std::string HeartbeatMessage()
+{
+    Json::Value root;
+    root["header"]["cmd"] = "1002";
+    root["body"]["result"] = "";
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, root);
+}
+
+}  // namespace
+
+CMainWnd::CMainWnd()
+{
+    OnCommand(IDC_BTN_SETTING, &CMainWnd::OnSetting);
+    OnCommand(IDC_RAD_MENU_USER, &CMainWnd::OpenRecordsPage);
+    OnCommand(IDC_RAD_MENU_HETONG, &CMainWnd::OpenContractPage);
+    OnCommand(IDC_RAD_MENU_XIELIAO, &CMainWnd::OpenMarkerPage);
+    OnCommand(IDC_RAD_MENU_RENWUDAN, &CMainWnd::OpenTaskPage);
+    OnCommand(IDC_RAD_MENU_QUORLEN, &CMainWnd::OpenDispatchPage);
+    OnCommand(IDC_RAD_MENU_JIANKONG, &CMainWnd::OpenMonitorPage);
+    OnCommand(IDC_RAD_REPORT, &CMainWnd::OpenReportPage);
+    m_tLastMessage = kit::Now();
+}
 
 CMainWnd::~CMainWnd() = default;
 
@@ -13,25 +76,306 @@ void CMainWnd::SetSkinWindowId()
     m_nSkinWindowId = IDW_MAIN;
 }
 
+void CMainWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Check(dx, IDC_CHK_MAX, m_nMaxCheck);
+}
+
 int CMainWnd::OnCreate()
 {
     if (InitControls() != 0)
         return -1;
+    m_strConfPath = GetExeFolder() + "/conf.ini";
+    m_imgTree.Create(16, 16);
+    m_imgTree.Add(182, QColor(Qt::black));
+    CenterWindow();
+    CreatePages();
+    LoadImages();
+
+    // The page windows, in the order of their child ids.
+    struct PageWindow {
+        CUIWnd* pPage;
+        int nChildId;
+    };
+    const PageWindow windows[] = {
+        {m_pManageToolbar, 100}, {m_pContractWnd, 101},   {m_pMarkerWnd, 102},      {m_pTaskSheet, 103},
+        {m_pDispatchBoard, 104}, {m_pMonitorWnd, 105},    {m_pCustomerEdit, 108},   {m_pCustomerSearch, 200},
+        {m_pCarState, 300},      {m_pLoginWnd, 301},      {m_pDriverEdit, 1641},    {m_pDriverSearch, 1655},
+        {m_pCarManage, 1664},    {m_pAlarmWnd, 1678},     {m_pReportWnd, 1740},
+    };
+    for (const PageWindow& w : windows)
+        w.pPage->Create(this, w.nChildId, true);
+
+    EnableMenuButtons(false);
+    m_bAlarmSound = 0;
     SetDlgItemText(IDC_STA_VER, "Ver2.0");
-    for (int id : {IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
-                   IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT, IDC_BTN_LOGIN_LOGOUT})
-        EnableDlgItem(id, false);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // The login page is what the window shows when it first appears.
+    m_nCurPage = 6;
+    ShowPage(-1, -1);
+    SetTimer(7, 600000);
     return 0;
 }
 
 int CMainWnd::InitControls()
 {
     EnableDlgItem(IDC_CHK_MAX, false);
+    m_strHeartbeat = HeartbeatMessage();
+    m_strLastMessage.clear();
+    m_tLastMessage = kit::Now();
     return 0;
+}
+
+void CMainWnd::CreatePages()
+{
+    // Each page is a child of the main window from its construction on.
+    auto own = [this](auto* pPage) {
+        pPage->setParent(this);
+        pPage->hide();
+        return pPage;
+    };
+    m_pLoginWnd = own(new CLoginWnd(this));
+    m_pTaskSheet = own(new CTaskSheetWnd);
+    m_pDispatchBoard = own(new CDispatchBoardWnd);
+    m_pManageToolbar = own(new CManageToolbarWnd);
+    m_pContractWnd = own(new CContractWnd);
+    m_pMarkerWnd = own(new CMarkerWnd);
+    m_pMonitorWnd = own(new CMonitorWnd);
+    m_pCustomerEdit = own(new CCustomerEditWnd(this));
+    m_pCustomerSearch = own(new CCustomerSearchWnd);
+    m_pCarState = own(new CCarStateWnd);
+    m_pDriverEdit = own(new CDriverEditWnd);
+    m_pDriverSearch = own(new CDriverSearchWnd);
+    m_pCarManage = own(new CCarManageWnd);
+    m_pAlarmWnd = own(new CAlarmWnd);
+    m_pReportWnd = own(new CNewReportWnd);
+}
+
+void CMainWnd::LoadImages()
+{
+    // A missing image leaves its place empty; nothing fails.
+    g_ImageList.Create(16, 16);
+    for (int icon : kGroupIcons)
+        if (g_ImageList.Add(icon) < 0)
+            g_ImageList.Add(QPixmap(16, 16));
+    for (std::size_t i = 0; i < m_bmpIcons.size(); ++i)
+        m_bmpIcons[i] = kit::LoadBitmap(kIconBitmaps[i]);
+}
+
+void CMainWnd::EnableMenuButtons(bool bEnable)
+{
+    for (int id : {IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+                   IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT, IDC_BTN_LOGIN_LOGOUT})
+        EnableDlgItem(id, bEnable);
+}
+
+void CMainWnd::HideAllPages()
+{
+    if (!m_pManageToolbar || !m_pManageToolbar->IsCreated())
+        return;
+    for (CUIWnd* pPage : std::initializer_list<CUIWnd*>{
+             m_pDispatchBoard, m_pManageToolbar, m_pContractWnd, m_pTaskSheet, m_pMarkerWnd, m_pMonitorWnd,
+             m_pCustomerEdit, m_pCustomerSearch, m_pCarState, m_pLoginWnd, m_pAlarmWnd, m_pReportWnd, m_pDriverEdit,
+             m_pDriverSearch, m_pCarManage})
+        if (pPage && pPage->IsCreated())
+            pPage->ShowWindow(SW_HIDE);
+}
+
+void CMainWnd::PlacePage(CUIWnd* pPage, const CRect& rc)
+{
+    if (!pPage || !pPage->IsCreated())
+        return;
+    pPage->MoveWindow(rc, true);
+    pPage->ShowWindow(SW_SHOW);
+}
+
+void CMainWnd::CheckMenuRadio(int id)
+{
+    for (int radio : kMenuRadios)
+        if (radio != 0)
+            CheckDlgButton(radio, radio == id);
+}
+
+void CMainWnd::ShowPage(int nPage, int nSubPage)
+{
+    if (nPage >= 0)
+        m_nCurPage = nPage;
+    if (nSubPage >= 0)
+        m_nRecordsSubPage = nSubPage;
+    const CRect client = GetClientRect();
+    const CRect page(client.left + 1, client.top + 100, client.right - 1, client.bottom - 1);
+    HideAllPages();
+    if (m_nCurPage >= 0 && m_nCurPage < 8 && kMenuRadios[m_nCurPage] != 0)
+        CheckMenuRadio(kMenuRadios[m_nCurPage]);
+    switch (m_nCurPage) {
+    case 0:
+        PlacePage(m_pManageToolbar, CRect(client.left + 1, client.top + 100, client.right - 1, client.top + 142));
+        ShowRecordsForm(CRect(client.left + 1, 184, client.right - 1, client.bottom - 1));
+        break;
+    case 1: PlacePage(m_pContractWnd, page); break;
+    case 2: PlacePage(m_pMarkerWnd, page); break;
+    case 3: PlacePage(m_pTaskSheet, page); break;
+    case 4:
+        if (m_pDispatchBoard && m_pDispatchBoard->IsCreated() && m_pCarState && m_pCarState->IsCreated()) {
+            m_pCarState->LayoutWithBoard(m_pCarState->m_bCompact != 0);
+            m_pCarState->UpdatePageText();
+        }
+        break;
+    case 5: PlacePage(m_pMonitorWnd, page); break;
+    case 6: PlacePage(m_pLoginWnd, page); break;
+    case 7: PlacePage(m_pReportWnd, page); break;
+    default: break;
+    }
+}
+
+void CMainWnd::ShowRecordsForm(const CRect& rc)
+{
+    if (!m_pManageToolbar)
+        return;
+    if (m_pManageToolbar->m_bVehicleKind) {
+        PlacePage(m_pCarManage, rc);
+    } else if (m_nRecordsSubPage == 0) {
+        if (m_pManageToolbar->m_bCustomerKind) {
+            PlacePage(m_pCustomerEdit, rc);
+        } else if (m_pDriverEdit && m_pDriverEdit->IsCreated()) {
+            m_pDriverEdit->FillVehicleCombo();
+            m_pDriverEdit->UpdateData(false);
+            PlacePage(m_pDriverEdit, rc);
+        }
+    } else {
+        if (m_pManageToolbar->m_bCustomerKind) {
+            PlacePage(m_pCustomerSearch, rc);
+        } else if (m_pDriverSearch && m_pDriverSearch->IsCreated()) {
+            m_pDriverSearch->RefillList();
+            PlacePage(m_pDriverSearch, rc);
+        }
+    }
+}
+
+void CMainWnd::OpenRecordsPage()
+{
+    m_nCurPage = 0;
+    HideAllPages();
+    ShowPage(-1, -1);
+}
+
+void CMainWnd::OpenContractPage()
+{
+    m_nCurPage = 1;
+    HideAllPages();
+    ShowPage(-1, -1);
+}
+
+void CMainWnd::OpenMarkerPage()
+{
+    m_nCurPage = 2;
+    HideAllPages();
+    ShowPage(-1, -1);
+}
+
+void CMainWnd::OpenTaskPage()
+{
+    m_nCurPage = 3;
+    HideAllPages();
+    ShowPage(-1, -1);
+}
+
+void CMainWnd::OpenDispatchPage()
+{
+    m_nCurPage = 4;
+    HideAllPages();
+    ShowPage(-1, -1);
+}
+
+void CMainWnd::OpenMonitorPage()
+{
+    m_nCurPage = 5;
+    HideAllPages();
+    if (!m_bMonitorNavigated && m_pMonitorWnd && m_pLoginWnd) {
+        const std::string url = MonitorPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_strUser,
+                                                   m_pLoginWnd->m_strPassword, std::rand());
+        m_pMonitorWnd->m_wndMap.Navigate(url);
+    }
+    ShowPage(-1, -1);
+    m_bMonitorNavigated = true;
+    SetTimer(5, 10000);
+}
+
+void CMainWnd::OpenReportPage()
+{
+    m_nCurPage = 7;
+    HideAllPages();
+    if (!m_bReportNavigated && m_pReportWnd && m_pLoginWnd) {
+        const std::string url =
+            ReportPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword);
+        m_pReportWnd->m_wndReport.Navigate(url);
+    }
+    ShowPage(-1, -1);
+    m_bReportNavigated = true;
+}
+
+void CMainWnd::OnLoginSucceeded()
+{
+    if (m_pLoginWnd)
+        m_pLoginWnd->ShowWindow(SW_HIDE);
+    m_nCurPage = 5;
+    ShowPage(-1, -1);
+    EnableMenuButtons(true);
+    CheckDlgButton(IDC_RAD_MENU_JIANKONG, true);
+    OpenMonitorPage();
+    if (m_pLoginWnd)
+        SetDlgItemText(IDC_STA_LOGIN_H_USERNAME, m_pLoginWnd->m_strUser);
+}
+
+void CMainWnd::OnSetting()
+{
+    kit::MessageBox(this, "升序", g_strBoxName, MB_OK);
+    for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
+        kit::MessageBox(this, p->linkman.name.str() + "\r\n" + p->linkman.Tel.str(), g_strBoxName, MB_OK);
+}
+
+void CMainWnd::OnSize(int type, int, int)
+{
+    if (type != SIZE_MINIMIZED)
+        ShowPage(-1, -1);
+}
+
+void CMainWnd::ShowAlarmPopup(const std::string& text)
+{
+    if (!m_pAlarmWnd || !m_pAlarmWnd->IsCreated())
+        return;
+    const CRect main = GetClientRect();
+    const CRect alarm = m_pAlarmWnd->GetClientRect();
+    m_pAlarmWnd->ShowWindow(SW_HIDE);
+    const int x = main.right - alarm.right;
+    const int y = main.bottom - alarm.bottom;
+    m_pAlarmWnd->MoveWindow(x, y, main.right - x, main.bottom - y, true);
+    m_pAlarmWnd->ShowAlarmText(text);
+    m_pAlarmWnd->move(x, y);
+    m_pAlarmWnd->ShowWindow(SW_SHOW);
+    m_pAlarmWnd->raise();
+}
+
+std::string CMainWnd::UrlEncode(const std::string& text)
+{
+    return UrlEncodeBytes(text);
+}
+
+std::string CMainWnd::EncodeUtf8(const std::string& text, int* pByteCount)
+{
+    // Texts are held as UTF-8 already.
+    if (pByteCount)
+        *pByteCount = static_cast<int>(text.size()) + 1;
+    return text;
 }
 
 void CMainWnd::OnClose()
 {
     OnDestroy();
     QCoreApplication::quit();
+}
+
+std::string GetExeFolder()
+{
+    return kit::GetExeFolder();
 }

@@ -3,14 +3,38 @@
 // The main window: the menu bar and the module pages below it.
 
 #include "app/pushframer.h"
+#include "kit/imagelist.h"
 #include "kit/uiwnd.h"
+
+#include <QPixmap>
 
 #include <json/json.h>
 
+#include <array>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class CAlarmWnd;
+class CCarManageWnd;
+class CCarStateWnd;
+class CContractWnd;
+class CCustomerEditWnd;
+class CCustomerSearchWnd;
+class CDispatchBoardWnd;
+class CDriverEditWnd;
+class CDriverSearchWnd;
+class CLoginWnd;
+class CManageToolbarWnd;
+class CMarkerWnd;
+class CMonitorWnd;
+class CNewReportWnd;
+class CTaskSheetWnd;
+
+// The group icons of the contract, monitor and task trees (indexes 0 to 4).
+extern CImageList g_ImageList;
 
 class CMainWnd : public CUIWnd {
     Q_OBJECT
@@ -20,12 +44,86 @@ public:
 
     void SetSkinWindowId() override;
 
-protected:
-    int OnCreate() override;
-    void OnClose() override;
+    // Module pages: 0 records, 1 contracts, 2 plant areas and sites, 3 task
+    // sheets, 4 dispatch board, 5 monitor, 6 login, 7 report. A negative
+    // argument keeps the current value.
+    void ShowPage(int nPage, int nSubPage);
+    void HideAllPages();
+
+    // The menu buttons.
+    void OpenRecordsPage();
+    void OpenContractPage();
+    void OpenMarkerPage();
+    void OpenTaskPage();
+    void OpenDispatchPage();
+    void OpenMonitorPage();
+    void OpenReportPage();
+
+    // The login page has logged in and the full load is done.
+    void OnLoginSucceeded();
+    void OnSetting();
+    // Places the alarm pop-up in the lower right corner and shows the text.
+    void ShowAlarmPopup(const std::string& text);
+
+    // Bytes of 0x80 or more as "%XX", a blank as "+", the rest unchanged.
+    static std::string UrlEncode(const std::string& text);
+    // The text as UTF-8; pByteCount receives its length with the closing
+    // zero byte.
+    static std::string EncodeUtf8(const std::string& text, int* pByteCount = nullptr);
+
+    // The menu buttons and the logout button, enabled only while logged in.
+    void EnableMenuButtons(bool bEnable);
+
+    int m_nCurPage = 6;
+    int m_nRecordsSubPage = 1;
+    std::string m_strHeartbeat;
+
+    // The pages; children of the main window from its creation on.
+    CDispatchBoardWnd* m_pDispatchBoard = nullptr;
+    CManageToolbarWnd* m_pManageToolbar = nullptr;
+    CContractWnd* m_pContractWnd = nullptr;
+    CTaskSheetWnd* m_pTaskSheet = nullptr;
+    CMarkerWnd* m_pMarkerWnd = nullptr;
+    CMonitorWnd* m_pMonitorWnd = nullptr;
+    CCustomerEditWnd* m_pCustomerEdit = nullptr;
+    CCustomerSearchWnd* m_pCustomerSearch = nullptr;
+    CCarStateWnd* m_pCarState = nullptr;
+    CLoginWnd* m_pLoginWnd = nullptr;
+    CAlarmWnd* m_pAlarmWnd = nullptr;
+    CNewReportWnd* m_pReportWnd = nullptr;
+    CDriverEditWnd* m_pDriverEdit = nullptr;
+    CDriverSearchWnd* m_pDriverSearch = nullptr;
+    CCarManageWnd* m_pCarManage = nullptr;
+
+    // Records form mode: 1 add, 2 update, 3 delete, 4 search.
+    int m_nFormMode = 1;
+    // The monitor and report browsers were navigated in this login.
+    bool m_bMonitorNavigated = false;
+    bool m_bReportNavigated = false;
+    // The vehicle management tree's images (bitmap 182).
+    CImageList m_imgTree;
+    // The vehicle icon images, bitmaps 179, 176, 173, 178, 181, 180, 177,
+    // 199, 196, 193, 198, 201, 200, 197 in this order.
+    std::array<QPixmap, 14> m_bmpIcons;
+    int m_nTaskCount = 0;
+    bool m_bReconnect = false;
+    int m_nAlarmCount = 0;
+    int m_nInfoCount = 0;
+    int m_bAlarmSound = 0;
+    std::string m_strAnnouncement;
+    int m_nPrintLayout = 0;
+    int m_nRows = 0;
+    int m_nColumns = 0;
+    int m_nReceiptMinutes = 40;
+    int m_nReloadMinutes = 5;
+    int m_nShowTask = 0;
+    // The path of conf.ini beside the executable.
+    std::string m_strConfPath;
+
+    // Parts of the main window that live in files of their own
+    // (mainwnd_*.cpp) are declared in the sections below.
 
     // --- Push connection: framing and dispatch by message code ---
-public:
     // The push socket has data: reads all of it, cuts whole messages and
     // hands each to the handler of its code. A call made while a handler
     // runs (from a nested event loop) only buffers the bytes; the running
@@ -54,6 +152,7 @@ protected:
     CPushFramer m_recvFramer;
     bool m_bInReceive = false;
 
+public:
     // --- Push handlers: session, groups, vehicles, state changes ---
 
     // --- Positions, alarms and trips ---
@@ -62,6 +161,24 @@ protected:
 
     // --- Timers, logout and reset ---
 
+protected:
+    int OnCreate() override;
+    void OnClose() override;
+    void OnSize(int type, int cx, int cy) override;
+    void DoDataExchange(CDataExchange& dx) override;
+
 private:
     int InitControls();
+    void CreatePages();
+    void LoadImages();
+    // Shows a page at rc when its object and window exist.
+    void PlacePage(CUIWnd* pPage, const CRect& rc);
+    void ShowRecordsForm(const CRect& rc);
+    void CheckMenuRadio(int id);
+
+    // Exchanged with IDC_CHK_MAX.
+    int m_nMaxCheck = 0;
 };
+
+// The folder of the executable, without a trailing slash.
+std::string GetExeFolder();

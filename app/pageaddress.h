@@ -1,0 +1,21 @@
+#pragma once
+
+// Addresses of the pages the client opens in its browser hosts, and the
+// byte encodings they use.
+
+#include <string>
+
+// Every byte of 0x80 or more as "%XX" (upper-case hexadecimal), a blank as
+// "+", every other byte as it is.
+std::string UrlEncodeBytes(const std::string& bytes);
+
+// A query value with every byte but letters, digits and "-._~" as "%XX", so
+// that "&", "#", "=", "+" and blanks in it reach the page as part of it.
+std::string EncodeQueryValue(const std::string& value);
+
+// The GPS platform's automatic-login page on the server, port 89.
+std::string MonitorPageAddress(const std::string& server, const std::string& user, const std::string& password,
+                               int nonce);
+
+// The report server's login page on the server, port 89.
+std::string ReportPageAddress(const std::string& server, const std::string& user, const std::string& password);

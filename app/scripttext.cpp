@@ -1,0 +1,146 @@
+#include "app/scripttext.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+std::string JsStringLiteral(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        // Kept out of the literal so that the text can never close a script
+        // element or an HTML comment around it.
+        case '<': out += "\\x3C"; break;
+        case '>': out += "\\x3E"; break;
+        default:
+            if (ch < 0x20 || ch == 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02X", ch);
+                out += buf;
+            } else if (ch == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                       (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                        static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+                // U+2028 and U+2029 end a line in older script engines.
+                out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+                i += 2;
+            } else {
+                out += static_cast<char>(ch);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+bool IsScriptNumber(const std::string& text)
+{
+    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+    return std::regex_match(text, number);
+}
+
+std::optional<std::string> BuildScriptCall(const std::string& name, const std::vector<ScriptArg>& args)
+{
+    static const std::regex identifier(R"([A-Za-z_$][A-Za-z0-9_$]*)");
+    if (!std::regex_match(name, identifier))
+        return std::nullopt;
+    std::string call = name + "(";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i)
+            call += ",";
+        if (args[i].quoted) {
+            call += JsStringLiteral(args[i].text);
+        } else {
+            if (!IsScriptNumber(args[i].text))
+                return std::nullopt;
+            call += args[i].text;
+        }
+    }
+    call += ")";
+    return call;
+}
+
+int VehicleHeading(const std::string& dirText)
+{
+    const long dir = std::strtol(dirText.c_str(), nullptr, 10);
+    const long heading = (dir + 15) / 45 * 45 % 360;
+    return static_cast<int>(heading < 0 ? heading + 360 : heading);
+}
+
+std::string MarkerRefreshAction(const std::string& notice)
+{
+    if (notice == "del")
+        return "delete";
+    if (notice == "add")
+        return "add";
+    if (notice == "modify")
+        return "update";
+    return std::string();
+}
+
+std::vector<std::string> ElementNumbers(const std::string& value)
+{
+    std::string rest = value;
+    const std::string colon = "：";
+    const std::size_t at = rest.rfind(colon);
+    if (at != std::string::npos)
+        rest = rest.substr(at + colon.size());
+    else if (const std::size_t ascii = rest.rfind(':'); ascii != std::string::npos)
+        rest = rest.substr(ascii + 1);
+    std::vector<std::string> numbers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = rest.find(',', start);
+        std::string part = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t first = part.find_first_not_of(" \t\r\n");
+        const std::size_t last = part.find_last_not_of(" \t\r\n");
+        numbers.push_back(first == std::string::npos ? std::string() : part.substr(first, last - first + 1));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return numbers;
+}
+
+std::optional<std::string> PosVhcIconScript(const std::string& id, const std::string& lat, const std::string& lng,
+                                            const std::string& posinfo, const std::string& code,
+                                            const std::string& dirText)
+{
+    return BuildScriptCall("posVhcIcon", {{id}, {lat}, {lng}, {posinfo}, {code}, {"0"}, {"0"}, {"0"}, {"0"},
+                                          {std::to_string(VehicleHeading(dirText))}, {"0"}});
+}
+
+std::optional<std::string> RemoveVhcScript(const std::string& id)
+{
+    return BuildScriptCall("removeVhc", {{id}});
+}
+
+std::optional<std::string> PosCenter2Script(const std::string& lat, const std::string& lng)
+{
+    return BuildScriptCall("posCenter2", {{lat}, {lng}});
+}
+
+std::optional<std::string> DelUserMarkerScript(const std::string& markerId)
+{
+    return BuildScriptCall("delUserMarker",
+                           {{"1", false}, {"1", false}, {"1", false}, {"1", false}, {markerId, false}});
+}
+
+std::optional<std::string> CrileScript(const std::string& lng, const std::string& lat, const std::string& radius)
+{
+    return BuildScriptCall("crile", {{lng, false}, {lat, false}, {radius, false}});
+}
+
+std::optional<std::string> Crile2Script(const std::string& lng1, const std::string& lat1, const std::string& lng2,
+                                        const std::string& lat2)
+{
+    return BuildScriptCall("crile2", {{lng1, false}, {lat1, false}, {lng2, false}, {lat2, false}});
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The monitor page: the GPS platform's map page in a browser host over the
+// whole page, and the vehicle tree and list beside it.
+
+#include "app/htmlwndctrl.h"
+#include "app/scriptcaller.h"
+#include "kit/uiwnd.h"
+
+class CMonitorWnd : public CUIWnd {
+    Q_OBJECT
+public:
+    CMonitorWnd();
+    ~CMonitorWnd() override;
+
+    void SetSkinWindowId() override;
+
+    // Calls the functions of the page held by m_wndMap.
+    CScriptCaller m_scriptCaller;
+    // The target of the map scripts run as whole texts.
+    CHtmlWndCtrl* m_pScriptView = nullptr;
+    // The browser host over the placeholder; the main window navigates it.
+    CHtmlWndCtrl m_wndMap;
+    bool m_bCreated = false;
+
+protected:
+    int OnCreate() override;
+    void OnSize(int type, int cx, int cy) override;
+
+private:
+    int InitControls();
+    // The placeholder's rectangle stretched with the page.
+    CRect MapRect() const;
+};

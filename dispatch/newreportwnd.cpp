@@ -1,0 +1,49 @@
+#include "dispatch/newreportwnd.h"
+
+#include "res/resource.h"
+
+CNewReportWnd::CNewReportWnd() = default;
+
+CNewReportWnd::~CNewReportWnd() = default;
+
+void CNewReportWnd::SetSkinWindowId()
+{
+    m_nSkinWindowId = IDW_WINDOW_NEW_REPORT;
+}
+
+int CNewReportWnd::OnCreate()
+{
+    if (InitControls() != 0)
+        return -1;
+    m_bCreated = true;
+    return 0;
+}
+
+int CNewReportWnd::InitControls()
+{
+    if (!m_wndReport.CreateBrowser(ReportRect(), this, IDC_HTMLCTRL_NEWTRPOT))
+        return -1;
+    ShowDlgItem(IDC_HTMLCTRL_NEWTRPOT, false);
+    m_wndReport.hide();
+    return 0;
+}
+
+CRect CNewReportWnd::ReportRect() const
+{
+    const QWidget* placeholder = GetDlgItem(IDC_HTMLCTRL_NEWTRPOT);
+    if (!placeholder)
+        return GetClientRect();
+    const QRect skin = placeholder->geometry();
+    const QSize page = SkinSize();
+    const int rightMargin = page.width() - (skin.x() + skin.width());
+    const int bottomMargin = page.height() - (skin.y() + skin.height());
+    return CRect(skin.x(), skin.y(), width() - rightMargin, height() - bottomMargin);
+}
+
+void CNewReportWnd::OnSize(int, int, int)
+{
+    if (!m_bCreated)
+        return;
+    m_wndReport.setGeometry(ReportRect().ToQRect());
+    m_wndReport.show();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The contract page: the contracts by customer and the contract form.
+
+#include "kit/uiwnd.h"
+
+class CContractWnd : public CUIWnd {
+    Q_OBJECT
+public:
+    CContractWnd();
+    ~CContractWnd() override;
+
+    void SetSkinWindowId() override;
+};

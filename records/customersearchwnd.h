@@ -1,0 +1,14 @@
+#pragma once
+
+// The customer list of the records page, with its filters.
+
+#include "kit/uiwnd.h"
+
+class CCustomerSearchWnd : public CUIWnd {
+    Q_OBJECT
+public:
+    CCustomerSearchWnd();
+    ~CCustomerSearchWnd() override;
+
+    void SetSkinWindowId() override;
+};

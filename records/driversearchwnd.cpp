@@ -1,0 +1,14 @@
+#include "records/driversearchwnd.h"
+
+#include "res/resource.h"
+
+CDriverSearchWnd::CDriverSearchWnd() = default;
+
+CDriverSearchWnd::~CDriverSearchWnd() = default;
+
+void CDriverSearchWnd::SetSkinWindowId()
+{
+    m_nSkinWindowId = IDW_JIASHIYUAN_SEARCH;
+}
+
+void CDriverSearchWnd::RefillList() {}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The management toolbar of the records page: add, update, delete and
+// search, and the choice of the record kind (customers, drivers, vehicles).
+
+#include "kit/uiwnd.h"
+
+class CManageToolbarWnd : public CUIWnd {
+    Q_OBJECT
+public:
+    CManageToolbarWnd();
+    ~CManageToolbarWnd() override;
+
+    void SetSkinWindowId() override;
+
+    // The record kind chosen: customers when m_bCustomerKind is set, vehicles
+    // when m_bVehicleKind is set, drivers when neither is.
+    bool m_bCustomerKind = true;
+    bool m_bVehicleKind = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// The task sheet page: the tree of the plant's tasks and the task form.
+
+#include "kit/uiwnd.h"
+
+class CTaskSheetWnd : public CUIWnd {
+    Q_OBJECT
+public:
+    CTaskSheetWnd();
+    ~CTaskSheetWnd() override;
+
+    void SetSkinWindowId() override;
+};
