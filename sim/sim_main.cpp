@@ -16,11 +16,35 @@ namespace {
 void Usage(std::FILE* out)
 {
     std::fputs("usage: quorlen_sim [--http-port N] [--push-port M] [--page-port P] [--user NAME --password PASS]\n"
+               "                   [--demo [--speed F] [--seed S]]\n"
                "  --http-port N   the port of the two action addresses and the pages (0: a free one)\n"
                "  --push-port M   the port of the push connection (0: a free one)\n"
                "  --page-port P   also serve the pages on this port (the client opens them on port 89)\n"
-               "  --user, --password  the account it accepts (demo / demo when not given)\n",
+               "  --user, --password  the account it accepts (demo / demo when not given)\n"
+               "  --demo          the plant's trucks drive, unload and come back, and idle ones are sent out\n"
+               "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
+               "  --seed S        the seed of the demo's choices (1 when not given)\n",
         out);
+}
+
+bool ReadSpeed(const char* text, double& speed)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (!*text || *end || !(value > 0) || value > 1000)
+        return false;
+    speed = value;
+    return true;
+}
+
+bool ReadSeed(const char* text, unsigned& seed)
+{
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (!*text || *end)
+        return false;
+    seed = static_cast<unsigned>(value);
+    return true;
 }
 
 bool ReadPort(const char* text, int& port)
@@ -61,6 +85,9 @@ int main(int argc, char** argv)
     options.pushPort = 18081;
     std::string user = "demo";
     std::string password = "demo";
+    bool demo = false;
+    double speed = 1;
+    unsigned seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -72,6 +99,12 @@ int main(int argc, char** argv)
         } else if (arg == "--push-port" && hasValue && ReadPort(argv[i + 1], options.pushPort)) {
             ++i;
         } else if (arg == "--page-port" && hasValue && ReadPort(argv[i + 1], options.pagePort)) {
+            ++i;
+        } else if (arg == "--demo") {
+            demo = true;
+        } else if (arg == "--speed" && hasValue && ReadSpeed(argv[i + 1], speed)) {
+            ++i;
+        } else if (arg == "--seed" && hasValue && ReadSeed(argv[i + 1], seed)) {
             ++i;
         } else if (arg == "--user" && hasValue) {
             user = argv[++i];
@@ -106,6 +139,8 @@ int main(int argc, char** argv)
             options.httpPort, options.pushPort);
         return 1;
     }
+    if (demo)
+        server.StartDemo(speed, seed);
     {
         std::lock_guard lock(outMutex);
         if (server.PagePort() > 0)

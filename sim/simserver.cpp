@@ -1,6 +1,7 @@
 #include "sim/simserver.h"
 
 #include "kit/gbk.h"
+#include "sim/demoplant.h"
 #include "sim/documents.h"
 #include "sim/pages.h"
 #include "sim/pushserver.h"
@@ -137,6 +138,7 @@ bool SimServer::Start()
 
 void SimServer::Stop()
 {
+    StopDemo();
     // The HTTP side first: its handlers push.
     for (auto* server : { &m_http, &m_pages }) {
         if (*server)
@@ -558,6 +560,54 @@ HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vect
     return HttpReply::Success();
 }
 
+// --- demo --------------------------------------------------------------------
+
+void SimServer::StartDemo(double speed, unsigned seed)
+{
+    StopDemo();
+    {
+        std::lock_guard lock(m_mutex);
+        m_demoStop = false;
+    }
+    m_demoThread = std::thread([this, speed, seed] {
+        DemoPlant plant(seed);
+        std::unique_lock lock(m_mutex);
+        while (!m_changed.wait_for(lock, std::chrono::seconds(1), [this] { return m_demoStop; })) {
+            DemoPlant::Step step = plant.Advance(m_fixture, speed, Now());
+            for (const TransportNote& note : step.finished)
+                m_lastNotes[note.vhcID] = note;
+            for (const std::string& vhcid : step.changed) {
+                if (m_fixture.FindNoteOfVehicle(vhcid))
+                    m_lastNotes.erase(vhcid);
+            }
+            const std::vector<int> ready(m_readyConnections.begin(), m_readyConnections.end());
+            lock.unlock();
+            for (int connection : ready) {
+                for (const Json::Value& message : step.messages)
+                    Push(connection, message);
+                for (const std::string& vhcid : step.changed) {
+                    int id = 0;
+                    std::from_chars(vhcid.data(), vhcid.data() + vhcid.size(), id);
+                    Push(connection, StateChangeMessage(id));
+                }
+            }
+            lock.lock();
+        }
+    });
+}
+
+void SimServer::StopDemo()
+{
+    if (!m_demoThread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_demoStop = true;
+    }
+    m_changed.notify_all();
+    m_demoThread.join();
+}
+
 // --- push ----------------------------------------------------------------------
 
 void SimServer::OnPushMessage(int connection, const std::string& gbk)
@@ -581,6 +631,7 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
         {
             std::lock_guard lock(m_mutex);
             m_socketLogins.erase(connection);
+            m_readyConnections.erase(connection);
         }
         Push(connection, PushMessage("1001", Json::Value(Json::objectValue)));
     }
@@ -591,6 +642,7 @@ void SimServer::OnPushClosed(int connection)
     {
         std::lock_guard lock(m_mutex);
         m_socketLogins.erase(connection);
+        m_readyConnections.erase(connection);
     }
     Notify();
 }
@@ -627,6 +679,10 @@ void SimServer::OnSocketLogin(int connection, const Json::Value& body)
 
 void SimServer::OnClientReady(int connection)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_readyConnections.insert(connection);
+    }
     if (!m_options.pushOnReady)
         return;
     std::vector<Json::Value> messages;

@@ -30,6 +30,7 @@ class Server;
 namespace sim {
 
 class PushServer;
+class DemoPlant;
 
 // One request received: an HTTP request to any address, or a message of a
 // push connection (converted from GBK to UTF-8).
@@ -137,6 +138,13 @@ public:
     // Closes every push connection from the server's side.
     void ClosePushConnections();
 
+    // --- the moving demo plant --------------------------------------------
+    // Every second the plant advances by speed seconds (DemoPlant): the
+    // clients that announced themselves ("1008") get the positions, and the
+    // state changes ("1014") of the trips that start and end.
+    void StartDemo(double speed, unsigned seed);
+    void StopDemo();
+
     // --- what it received ------------------------------------------------
     std::vector<Request> Requests() const;
     std::vector<Request> HttpRequests(const std::string& obj = {}, const std::string& dotype = {}) const;
@@ -193,6 +201,7 @@ private:
     std::deque<Script> m_scripts;
     std::deque<std::optional<std::string>> m_loginScripts; // refusal texts; none: no answer
     std::map<int, std::string> m_socketLogins; // connection → account name
+    std::set<int> m_readyConnections; // sent "1008"
     std::string m_sessionKey;
     std::string m_sessionUser;
     int m_nextKey = 1;
@@ -202,6 +211,8 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;
     std::unique_ptr<PushServer> m_push;
+    std::thread m_demoThread;
+    bool m_demoStop = false; // guarded by m_mutex
     std::thread m_httpThread;
     std::thread m_pageThread;
     int m_httpPort = 0;

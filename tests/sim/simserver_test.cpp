@@ -495,3 +495,34 @@ TEST_F(SimServerTest, PushesChangeNoticesForTheUser)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimServerTest, DemoPushesPositionsOnlyToClientsThatAnnouncedThemselves)
+{
+    const sim::Fixture f = server.GetFixture();
+    PushClient quiet(server.PushPort());
+    PushClient ready(server.PushPort());
+    ASSERT_TRUE(ready.Send("1000", LoginBody("demo", "demo")));
+    ASSERT_EQ(ready.Read(1).size(), 1u);
+    Json::Value body;
+    body["client"] = "true";
+    ASSERT_TRUE(ready.Send("1008", body));
+    ASSERT_EQ(ready.Read(f.groups.size() + f.vehicles.size()).size(), f.groups.size() + f.vehicles.size());
+    server.StartDemo(20, 5);
+
+    const std::vector<Json::Value> positions = ready.Read(3, std::chrono::seconds(10));
+    ASSERT_EQ(positions.size(), 3u);
+    for (const Json::Value& m : positions) {
+        EXPECT_TRUE(m["header"]["cmd"].asString() == "1007" || m["header"]["cmd"].asString() == "1014");
+        if (m["header"]["cmd"].asString() == "1007") {
+            EXPECT_NE(f.FindVehicle(m["body"]["id"].asString()), nullptr);
+            EXPECT_TRUE(m["body"]["quorlen"].isObject());
+        }
+    }
+    server.StopDemo();
+    EXPECT_TRUE(quiet.Read(1, std::chrono::milliseconds(100)).empty());
+    EXPECT_TRUE(quiet.Received().empty());
+}
+
+} // namespace

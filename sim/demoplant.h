@@ -1,0 +1,57 @@
+#pragma once
+
+// The moving demo plant: every vehicle on a task drives from its plant to
+// the site, unloads, drives back and ends its trip; idle vehicles are now and
+// then sent to a task that still needs concrete. Each step changes the
+// fixture and says what the server pushes: positions with their trip events
+// ("1007") and the vehicles whose state changed ("1014").
+
+#include "sim/fixture.h"
+
+#include <json/json.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class DemoPlant {
+public:
+    struct Step {
+        std::vector<Json::Value> messages; // "1007", in order
+        std::vector<std::string> changed; // vehicles whose state changed
+        std::vector<TransportNote> finished; // notes of the trips that ended
+    };
+
+    static constexpr double kSpeedKmh = 40; // on the road
+    static constexpr double kLoadSeconds = 60; // at the plant before leaving
+    static constexpr double kUnloadSeconds = 120; // at the site
+    static constexpr double kReportSeconds = 10; // between reports of a standing vehicle
+
+    explicit DemoPlant(unsigned seed);
+
+    // Advances the plant by seconds of plant time; now is the time text of
+    // the reports.
+    Step Advance(Fixture& fixture, double seconds, const std::string& now);
+
+private:
+    enum class Phase { Idle, Loading, Outbound, Unloading, Returning };
+    struct Trip {
+        Phase phase = Phase::Idle;
+        double timer = 0; // seconds spent in the phase
+        double driven = 0; // km on the current leg
+        double sinceReport = 1e9;
+        double idleLimit = 0; // seconds idle before it may be sent out
+    };
+
+    Trip& TripOf(const Fixture& fixture, const Vehicle& vehicle);
+    void Move(Fixture& fixture, Vehicle& vehicle, Trip& trip, double seconds, const std::string& now, Step& step);
+    void MaybeDispatch(Fixture& fixture, Vehicle& vehicle, Trip& trip, const std::string& now, Step& step);
+
+    std::map<std::string, Trip> m_trips;
+    std::mt19937 m_random;
+};
+
+} // namespace sim

@@ -1,0 +1,110 @@
+// The moving demo plant, step by step without a server.
+#include "sim/demoplant.h"
+#include "sim/documents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The demo plant with only vehicle 103, just sent to task 002 (一号厂区 to
+// 高新大厦工地, 3.6 km).
+sim::Fixture OneTrip()
+{
+    sim::Fixture f = sim::Fixture::Demo();
+    f.vehicles = { f.vehicles[2] };
+    f.notes.clear();
+    std::string error;
+    EXPECT_TRUE(f.Dispatch("103", "20261216002", 9, "", "", "", error)) << error;
+    return f;
+}
+
+TEST(DemoPlant, ATripGoesOutUnloadsComesBackAndEnds)
+{
+    sim::Fixture f = OneTrip();
+    sim::DemoPlant plant(7);
+    std::vector<std::pair<int, std::string>> events; // trip events as they change
+    double lastDistance = -1;
+    int lastFlag = -1;
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+        sim::DemoPlant::Step step = plant.Advance(f, 10, "2026-12-16 09:00:00");
+        for (const Json::Value& m : step.messages) {
+            ASSERT_EQ(m["header"]["cmd"].asString(), "1007");
+            const Json::Value& trip = m["body"]["quorlen"];
+            const std::pair<int, std::string> event(trip["flag"].asInt(), trip["mark"].asString());
+            if (events.empty() || events.back() != event) {
+                events.push_back(event);
+                lastDistance = -1;
+            }
+            if (event.first == 2 && lastFlag == 2) { // along a leg the distance grows
+                EXPECT_GT(trip["distance"].asDouble(), lastDistance);
+            }
+            lastDistance = trip["distance"].asDouble();
+            lastFlag = event.first;
+        }
+        if (!step.finished.empty()) {
+            ASSERT_EQ(step.finished.size(), 1u);
+            EXPECT_EQ(step.finished[0].vhcID, "103");
+            EXPECT_EQ(step.changed, std::vector<std::string> { "103" });
+            ended = true;
+        }
+    }
+    ASSERT_TRUE(ended);
+    const std::vector<std::pair<int, std::string>> expected = { { 3, "一号厂区" }, { 2, "一号厂区" },
+        { 1, "高新大厦工地" }, { 3, "高新大厦工地" }, { 2, "高新大厦工地" }, { 1, "一号厂区" } };
+    EXPECT_EQ(events, expected);
+    const sim::Vehicle& v = f.vehicles[0];
+    EXPECT_EQ(v.state, "空闲");
+    EXPECT_TRUE(v.rwdID.empty());
+    EXPECT_FALSE(v.finishtime.empty());
+    EXPECT_TRUE(f.notes.empty());
+    EXPECT_EQ(f.FindTask("20261216002")->Complete, "9"); // delivered stays delivered
+}
+
+TEST(DemoPlant, IdleVehiclesAreSentToOpenTasksOfTheirPlantButNotAll)
+{
+    sim::Fixture f = sim::Fixture::Demo();
+    sim::DemoPlant plant(3);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 200; ++i) {
+        const sim::DemoPlant::Step step = plant.Advance(f, 5, "2026-12-16 09:00:00");
+        for (const std::string& id : step.changed) {
+            if (const sim::TransportNote* note = f.FindNoteOfVehicle(id)) {
+                sent.push_back(id);
+                const sim::Vehicle* v = f.FindVehicle(id);
+                const sim::Task* t = f.FindTask(note->rwdID);
+                ASSERT_TRUE(v && t);
+                EXPECT_NE(v->state, "维修中");
+                EXPECT_EQ(v->state, "执行中");
+            }
+        }
+        std::size_t busy = 0;
+        for (const sim::Vehicle& v : f.vehicles)
+            busy += v.state == "执行中" ? 1 : 0;
+        EXPECT_LE(busy * 4, f.vehicles.size() * 3 + 3);
+    }
+    EXPECT_FALSE(sent.empty());
+    EXPECT_EQ(f.FindVehicle("104")->state, "维修中");
+    EXPECT_EQ(f.FindNoteOfVehicle("104"), nullptr);
+}
+
+TEST(DemoPlant, TheSameSeedGivesTheSamePlant)
+{
+    auto run = [](unsigned seed) {
+        sim::Fixture f = sim::Fixture::Demo();
+        sim::DemoPlant plant(seed);
+        std::string all;
+        for (int i = 0; i < 100; ++i) {
+            for (const Json::Value& m : plant.Advance(f, 7, "t").messages)
+                all += sim::FastWrite(m);
+        }
+        return all;
+    };
+    EXPECT_EQ(run(11), run(11));
+}
+
+} // namespace
