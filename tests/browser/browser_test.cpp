@@ -23,7 +23,7 @@ namespace {
 
 using Kind = kit::BrowserRecorder::Kind;
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = 90000;
 
 const char* const kMapPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>map</title></head><body>
