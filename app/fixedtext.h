@@ -33,9 +33,10 @@ public:
     FixedText& operator=(const char* text) { return assign(text); }
     template <std::size_t M> FixedText& operator=(const FixedText<M>& other) { return assign(other.str()); }
 
+    // A zero byte ends the text, as it always has in a field.
     FixedText& assign(std::string_view text)
     {
-        m_text = kit::CutToGbkWidth(text, kCapacity);
+        m_text = kit::CutToGbkWidth(text.substr(0, text.find('\0')), kCapacity);
         return *this;
     }
     FixedText& assign(const char* text) { return assign(text ? std::string_view(text) : std::string_view()); }

@@ -26,6 +26,7 @@ TEST(FixedTextTest, CutsToWidthMinusOneWithoutSplittingACharacter)
         {"abc中", "abc"},     // no half character at the end
         {"中a国", "中a"},
         {"\xE2\x82\xAC" "abcd", "\xE2\x82\xAC" "ab"},  // a three-byte UTF-8 character counts 2
+        {std::string("ab\0cd", 5), "ab"},                // a zero byte ends the text
     };
     for (const WidthCase& c : cases) {
         SCOPED_TRACE(c.text);
