@@ -394,7 +394,9 @@ void SimServer::InstallRoutes(httplib::Server& server)
                         changed.push_back(v->id);
                         reply = HttpReply::Success();
                     }
-                } else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))
+                } else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
+                    reply = SaveCustomer(body, r.dotype);
+                else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))
                     reply = FetchOne(r.obj, body);
                 else
                     reply = HttpReply::Success();
@@ -490,6 +492,62 @@ HttpReply SimServer::Logout(const Json::Value& body)
     }
     Json::Value doc = Result("success");
     doc["creater"] = account ? account->creater : TextOf(body["name"]);
+    return { 200, FastWrite(doc) };
+}
+
+HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& dotype)
+{
+    // Add (1) and update (2) carry the number inside body number; delete (3)
+    // at body level.
+    std::string number = TextOf(body["number"].isObject() ? body["number"]["number"] : body["number"]);
+    auto it = std::find_if(
+        m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == number; });
+    if (dotype == "3") {
+        if (it == m_fixture.customers.end())
+            return HttpReply::Refusal("客户不存在");
+        m_fixture.customers.erase(it);
+        return HttpReply::Success();
+    }
+    const Json::Value& i = body["information"];
+    if (TextOf(i["name"]).empty())
+        return HttpReply::Refusal("客户名称不能为空");
+    if (dotype == "2" && it == m_fixture.customers.end())
+        return HttpReply::Refusal("客户不存在");
+    if (dotype == "1") {
+        long long next = 1001;
+        for (const Customer& c : m_fixture.customers) {
+            long long value = 0;
+            auto [end, ec] = std::from_chars(c.number.data(), c.number.data() + c.number.size(), value);
+            if (ec == std::errc() && end == c.number.data() + c.number.size())
+                next = std::max(next, value + 1);
+        }
+        m_fixture.customers.push_back(Customer());
+        it = std::prev(m_fixture.customers.end());
+        it->number = std::to_string(next);
+    }
+    Customer& c = *it;
+    c.creater = TextOf(body["creater"]);
+    c.name = TextOf(i["name"]);
+    c.type = TextOf(i["type"]);
+    c.city = TextOf(i["city"]);
+    c.addr = TextOf(i["addr"]);
+    c.huidan = TextOf(i["huidan"]);
+    c.jiesuan = TextOf(i["jiesuan"]);
+    c.youbian = TextOf(i["youbian"]);
+    c.xinyu = TextOf(i["xinyu"]);
+    c.fax = TextOf(i["fax"]);
+    c.remark = TextOf(i["remark"]);
+    const Json::Value& l = body["linkman"];
+    c.linkmanName = TextOf(l["name"]);
+    c.linkmanTel = TextOf(l["Tel"]);
+    c.linkmanMobile = TextOf(l["mobile"]);
+    c.job = TextOf(l["job"]);
+    c.email = TextOf(l["email"]);
+    const Json::Value& z = body["fuzeren"];
+    c.fuzerenName = TextOf(z["name"]);
+    c.fuzerenTel = TextOf(z["Tel"]);
+    c.fuzerenMobile = TextOf(z["mobile"]);
+    Json::Value doc = Result("success", dotype == "1" ? c.number : std::string());
     return { 200, FastWrite(doc) };
 }
 

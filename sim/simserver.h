@@ -181,6 +181,8 @@ private:
     HttpReply Logout(const Json::Value& body);
     // A record's document for the fetches after a change notice ("5";
     // "SetState" "3").
+    // The customer add (1, the new number in msg), update (2) and delete (3).
+    HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
     HttpReply FetchOne(const std::string& obj, const Json::Value& body);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);

@@ -259,7 +259,7 @@ TEST_F(SimServerTest, RecordsEveryRequestParsedInOrder)
     server.SetRequestListener([&](const sim::Request&) { ++heard; });
     // dotype as a number, as some requests send it
     const std::string withNumber
-        = R"({"header":{"type":"quorlen","obj":"kehuguanli","dotype":2},"body":{"name":"华阳"}})";
+        = R"({"header":{"type":"quorlen","obj":"hetongguanli","dotype":2},"body":{"name":"华阳"}})";
     EXPECT_EQ(HttpPost(server.HttpPort(), kClient, withNumber).status, 200);
     EXPECT_EQ(HttpPost(server.HttpPort(), kSchedule, "not json").status, 200);
     PushClient client(server.PushPort());
@@ -272,7 +272,7 @@ TEST_F(SimServerTest, RecordsEveryRequestParsedInOrder)
     ASSERT_EQ(all.size(), 3u);
     EXPECT_TRUE(all[0].IsHttp());
     EXPECT_EQ(all[0].path, kClient);
-    EXPECT_EQ(all[0].obj, "kehuguanli");
+    EXPECT_EQ(all[0].obj, "hetongguanli");
     EXPECT_EQ(all[0].dotype, "2");
     EXPECT_EQ(all[0].json["body"]["name"].asString(), "华阳");
     Json::Value reply;
@@ -523,6 +523,40 @@ TEST_F(SimServerTest, DemoPushesPositionsOnlyToClientsThatAnnouncedThemselves)
     server.StopDemo();
     EXPECT_TRUE(quiet.Read(1, std::chrono::milliseconds(100)).empty());
     EXPECT_TRUE(quiet.Received().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimServerTest, CustomerAddUpdateAndDeleteChangeThePlant)
+{
+    Json::Value body;
+    body["number"]["number"] = "";
+    body["information"]["name"] = "蓉城路桥";
+    body["information"]["city"] = "成都";
+    body["linkman"]["name"] = "孙丽";
+    body["creater"] = "demo";
+    Json::Value reply = Post(kClient, "kehuguanli", "1", body);
+    ASSERT_EQ(reply["result"].asString(), "success");
+    const std::string number = reply["msg"].asString();
+    EXPECT_EQ(number, "1004"); // after the demo plant's 1001 to 1003
+
+    body["number"]["number"] = number;
+    body["information"]["city"] = "德阳";
+    EXPECT_EQ(Post(kClient, "kehuguanli", "2", body)["result"].asString(), "success");
+    Json::Value fetch;
+    fetch["id"] = number;
+    reply = Post(kClient, "kehuguanli", "5", fetch);
+    EXPECT_EQ(reply["body"]["information"]["name"].asString(), "蓉城路桥");
+    EXPECT_EQ(reply["body"]["information"]["city"].asString(), "德阳");
+    EXPECT_EQ(reply["body"]["linkman"]["name"].asString(), "孙丽");
+
+    Json::Value gone;
+    gone["number"] = number;
+    EXPECT_EQ(Post(kClient, "kehuguanli", "3", gone)["result"].asString(), "success");
+    EXPECT_NE(Post(kClient, "kehuguanli", "5", fetch)["result"].asString(), "success");
+    EXPECT_NE(Post(kClient, "kehuguanli", "2", body)["result"].asString(), "success");
 }
 
 } // namespace
