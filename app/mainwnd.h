@@ -32,6 +32,7 @@ class CMarkerWnd;
 class CMonitorWnd;
 class CNewReportWnd;
 class CTaskSheetWnd;
+struct TaskRecord;
 
 // The group icons of the contract, monitor and task trees (indexes 0 to 4).
 extern CImageList g_ImageList;
@@ -154,10 +155,24 @@ protected:
 
 public:
     // --- Push handlers: session, groups, vehicles, state changes ---
+    // "1009": a vehicle group, kept by name and shown in the vehicle
+    // management tree; answered with "1010".
+    bool OnPushGroup(const Json::Value& body);
+    // "1011": a vehicle, found by id, else by plate, else made.
+    bool OnPushVehicle(const Json::Value& body);
+    // "1001": the server confirms the logout.
+    bool OnPushLogout(const Json::Value& body);
 
     // --- Positions, alarms and trips ---
 
     // --- Full load and per-record updates ---
+public:
+    // "%s(%s)" of the vehicle's plate and internal number; empty for a
+    // vehicle that is not known.
+    std::string FormatVehicleLabel(const std::string& vehicleId);
+    // Sends the task with a new route length (the whole-task request) and,
+    // when the server accepts, keeps the length in the task.
+    void ChangeTransportDistance(TaskRecord* pTask, const std::string& distance);
 
     // --- Timers, logout and reset ---
 

@@ -20,6 +20,9 @@ const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::Push
 {
     static const std::vector<std::pair<std::string, PushHandler>> handlers = {
         // {"8000", &CMainWnd::HandleLoginReply},
+        { "1009", &CMainWnd::OnPushGroup },
+        { "1011", &CMainWnd::OnPushVehicle },
+        { "1001", &CMainWnd::OnPushLogout },
     };
     return handlers;
 }

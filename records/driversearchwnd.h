@@ -2,6 +2,7 @@
 
 // The driver list of the records page, with its filters.
 
+#include "app/records.h"
 #include "kit/uiwnd.h"
 
 class CDriverSearchWnd : public CUIWnd {
@@ -14,4 +15,8 @@ public:
 
     // Shows every driver row in the list again.
     void RefillList();
+
+    // The driver rows in load order (the full load, the reload and the
+    // change notices fill it); the rows are freed at logout.
+    DriverRows m_vecDrivers;
 };

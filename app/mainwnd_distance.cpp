@@ -1,0 +1,54 @@
+// The route-length update: a vehicle reached the site of a task that had no
+// route length, and the length it drove is sent to the server as the task's.
+
+#include "app/mainwnd.h"
+
+#include "app/httppost.h"
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/secretmask.h"
+#include "app/session.h"
+#include "app/textutil.h"
+#include "app/wholetaskrequest.h"
+#include "kit/seams.h"
+
+void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& distance)
+{
+    if (!pTask)
+        return;
+    WriteTraceLog("HT");
+    const ContractRecord* contract = FindContract(pTask->ht_num);
+    if (contract)
+        WriteTraceLog("REMAR:" + pTask->remark);
+    WriteTraceLog("KH");
+    const CustomerRecord* customer = contract ? FindCustomer(g_pCustomerHead, contract->kh_num) : nullptr;
+    WriteTraceLog(pTask->changqu);
+    const MarkerRecord* plant = FindMarker(pTask->changqu, true);
+    if (!plant)
+        return;
+
+    const std::string taskNo = pTask->bianhao;
+    const Json::Value request
+        = BuildWholeTaskRequest(WholeTaskFromRecords(*pTask, contract, customer, *plant, distance), "2", SessionSender());
+    std::string text = WriteStyledJson(request);
+    WriteTraceLog("修改运距" + MaskSecrets(text));
+    AnsiToUtf8(text);
+    std::string replyText;
+    if (!HttpPost(g_strClientUrl, text, replyText))
+        return;
+    std::string converted;
+    Utf8ToAnsi(replyText, converted);
+    Json::Value reply;
+    ParseJson(converted, reply);
+    if (reply.isObject() && JsonText(reply, "result") == "success") {
+        // The task is found again by its number before it is changed.
+        if (TaskRecord* task = FindTask(g_pTaskHead, taskNo)) {
+            task->distance = distance;
+            WriteTraceLog("修改运距成功，运距:" + distance);
+        }
+        return;
+    }
+    kit::MessageBox(this, "错误信息:" + (reply.isObject() ? JsonText(reply, "msg") : std::string()), g_strBoxName, MB_OK);
+}

@@ -1,0 +1,97 @@
+// Push handlers of the main window that bring records in: the vehicle
+// groups ("1009"), the vehicles ("1011") and the server's logout notice
+// ("1001").
+
+#include "app/mainwnd.h"
+
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/mysocket.h"
+#include "app/pushmessages.h"
+#include "app/recordhelpers.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "kit/seams.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
+
+bool CMainWnd::OnPushGroup(const Json::Value& body)
+{
+    const std::string groupname = JsonText(body, "groupname");
+    GroupRecord* group = FindGroup(groupname);
+    if (!group)
+        group = AppendGroup();
+    g_pGroupCur = group;
+    group->groupname = groupname;
+    group->customer = JsonText(body, "customer");
+    group->groupid = JsonText(body, "groupid");
+    group->relation = JsonText(body, "relation");
+
+    const std::string relation = group->relation;
+    const std::string parentName = relation.substr(0, relation.find(','));
+    if (m_pCarManage) {
+        if (CTreeCtrl* pTree = m_pCarManage->Tree()) {
+            HTREEITEM root = m_pCarManage->RootItem();
+            HTREEITEM parent = m_pCarManage->FindTreeItemByText(root, parentName);
+            HTREEITEM item = m_pCarManage->FindTreeItemByText(root, groupname);
+            if (!parent)
+                parent = pTree->InsertItem(parentName, 2, 2, root);
+            if (!groupname.empty() && !item)
+                pTree->InsertItem(groupname, 6, 6, parent);
+        }
+    }
+    if (g_pPushSocket)
+        g_pPushSocket->Send(MakeGroupAckMessage(group->groupid));
+    return true;
+}
+
+bool CMainWnd::OnPushVehicle(const Json::Value& body)
+{
+    WriteTraceLog("1011" + m_strLastMessage);
+    const std::string code = JsonText(body, "code");
+    const std::string id = JsonText(body, "id");
+    if (code.empty() || !IsIntegerText(id))
+        return true;
+
+    VehicleRecord* vehicle = FindVehicle(id);
+    if (!vehicle)
+        vehicle = FindVehicleByPlate(code);
+    if (!vehicle) {
+        vehicle = AppendVehicle();
+        vehicle->inPlant = false;
+        vehicle->plantMarkerId = -1;
+        vehicle->state = "空闲";
+    }
+    g_pVehicleCur = vehicle;
+    vehicle->code = code;
+    vehicle->groupname = JsonText(body, "groupname");
+    vehicle->id = id;
+    vehicle->sim = JsonText(body, "sim");
+    vehicle->terminalid = JsonText(body, "terminalid");
+    vehicle->vhctype = JsonText(body, "vhctype");
+    vehicle->mobiletype = JsonText(body, "mobiletype");
+
+    const std::string label = vehicle->code + "(" + vehicle->nb_ID + ")";
+    WriteTraceLog(label);
+    if (m_pCarManage && !vehicle->groupname.empty()
+        && !m_pCarManage->FindTreeItemByPrefix(m_pCarManage->RootItem(), vehicle->code + "("))
+        m_pCarManage->InsertVehicleItem(vehicle->groupname, label);
+    return true;
+}
+
+bool CMainWnd::OnPushLogout(const Json::Value&)
+{
+    kit::MessageBox(this, "注销成功", g_strBoxName, MB_OK);
+    // The box ran a loop of its own: the socket is looked up again.
+    if (g_pPushSocket)
+        g_pPushSocket->Close();
+    return true;
+}
+
+std::string CMainWnd::FormatVehicleLabel(const std::string& vehicleId)
+{
+    if (const VehicleRecord* v = FindVehicle(vehicleId))
+        return v->code + "(" + v->nb_ID + ")";
+    return {};
+}
