@@ -155,9 +155,11 @@ void CMainWnd::LoadImages()
 {
     // A missing image leaves its place empty; nothing fails.
     g_ImageList.Create(16, 16);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
     for (int icon : kGroupIcons)
         if (g_ImageList.Add(icon) < 0)
-            g_ImageList.Add(QPixmap(16, 16));
+            g_ImageList.Add(blank);
     for (std::size_t i = 0; i < m_bmpIcons.size(); ++i)
         m_bmpIcons[i] = kit::LoadBitmap(kIconBitmaps[i]);
 }

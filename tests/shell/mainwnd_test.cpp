@@ -95,6 +95,13 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     EXPECT_EQ(w->GetDlgItemText(IDC_STA_VER), "Ver2.0");
     EXPECT_FALSE(w->GetDlgItem(IDC_CHK_MAX)->isEnabled());
     EXPECT_TRUE(w->HasTimer(7));
+    // The image lists by resource number: five group icons, the tree strip,
+    // the fourteen vehicle pictures.
+    EXPECT_EQ(g_ImageList.GetImageCount(), 5);
+    EXPECT_EQ(g_ImageList.ImageSize(), QSize(16, 16));
+    EXPECT_GT(w->m_imgTree.GetImageCount(), 0);
+    for (const QPixmap& bmp : w->m_bmpIcons)
+        EXPECT_FALSE(bmp.isNull());
     // Every page was created from its skin with its child id.
     const std::map<std::string, int> childIds = {
         {"toolbar", 100}, {"contract", 101},    {"marker", 102},       {"task", 103},      {"board", 104},
