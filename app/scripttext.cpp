@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 
 std::string JsStringLiteral(const std::string& text)
 {
@@ -41,16 +40,51 @@ std::string JsStringLiteral(const std::string& text)
     return out;
 }
 
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether text is a script identifier: a letter, "_" or "$", then also digits.
+bool IsIdentifier(const std::string& text)
+{
+    if (text.empty() || IsDigit(text[0]))
+        return false;
+    for (const char c : text)
+        if (!(IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$'))
+            return false;
+    return true;
+}
+
+// Whether text[from, ...) is one or more digits up to end; returns the end.
+std::size_t SkipDigits(const std::string& text, std::size_t from)
+{
+    while (from < text.size() && IsDigit(text[from]))
+        ++from;
+    return from;
+}
+
+}  // namespace
+
 bool IsScriptNumber(const std::string& text)
 {
-    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
-    return std::regex_match(text, number);
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t intEnd = SkipDigits(text, i);
+    if (intEnd == i)
+        return false;
+    if (intEnd == text.size())
+        return true;
+    if (text[intEnd] != '.')
+        return false;
+    const std::size_t fracEnd = SkipDigits(text, intEnd + 1);
+    return fracEnd > intEnd + 1 && fracEnd == text.size();
 }
 
 std::optional<std::string> BuildScriptCall(const std::string& name, const std::vector<ScriptArg>& args)
 {
-    static const std::regex identifier(R"([A-Za-z_$][A-Za-z0-9_$]*)");
-    if (!std::regex_match(name, identifier))
+    if (!IsIdentifier(name))
         return std::nullopt;
     std::string call = name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
