@@ -3,6 +3,8 @@
 #include "kit/controlutil.h"
 #include "kit/types.h"
 
+#include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -139,6 +141,27 @@ void CComboBox::showPopup()
 {
     kit::NotifyOwner(this, CBN_DROPDOWN);
     QComboBox::showPopup();
+}
+
+void CComboBox::focusInEvent(QFocusEvent* event)
+{
+    QComboBox::focusInEvent(event);
+    const bool back = m_bPopupFocus;
+    m_bPopupFocus = false;
+    if (event->reason() != Qt::PopupFocusReason && !back)
+        kit::NotifyOwner(this, CBN_SETFOCUS);
+}
+
+void CComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // The focus that goes to the combo's own list stays with the combo.
+    if (event->reason() == Qt::PopupFocusReason || (view() && view()->isVisible())) {
+        m_bPopupFocus = true;
+        return;
+    }
+    m_bPopupFocus = false;
+    kit::NotifyOwner(this, CBN_KILLFOCUS);
 }
 
 void CComboBox::ShowSuggestions(const std::vector<std::string>& lines)

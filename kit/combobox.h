@@ -2,7 +2,8 @@
 
 // Drop-down list and editable combos. Sends CBN_SELCHANGE when the user picks
 // an item, CBN_EDITCHANGE when the user types, CBN_DROPDOWN before the list
-// opens. An editable combo can show a suggestion pop-up below itself that
+// opens, CBN_SETFOCUS and CBN_KILLFOCUS when the combo gains or loses the
+// keyboard focus (not when its own list opens). An editable combo can show a suggestion pop-up below itself that
 // does not take the keyboard focus.
 
 #include <QComboBox>
@@ -51,10 +52,13 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void showPopup() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_bSwallowWheel = false;
+    bool m_bPopupFocus = false;  // the focus went to the combo's own list
     bool m_bSetting = false;
     QListWidget* m_pSuggest = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -314,6 +316,34 @@ int CListCtrl::HitTest(const QPoint& pos, int* subItem) const
     if (subItem)
         *subItem = it ? columnAt(pos.x()) : -1;
     return it ? indexOfTopLevelItem(it) : -1;
+}
+
+QRect CListCtrl::GetCheckBoxRect(int item) const
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it || !it->data(0, Qt::CheckStateRole).isValid())
+        return QRect();
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    const QModelIndex index = indexFromItem(it, 0);
+    opt.rect = visualRect(index);
+    opt.index = index;
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.checkState = it->checkState(0);
+    opt.text = it->text(0);
+    if (!it->icon(0).isNull()) {
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.icon = it->icon(0);
+    }
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
+}
+
+bool CListCtrl::IsOnCheckBox(const QPoint& pos) const
+{
+    QTreeWidgetItem* it = itemAt(pos);
+    if (!it || columnAt(pos.x()) != 0)
+        return false;
+    return GetCheckBoxRect(indexOfTopLevelItem(it)).contains(pos);
 }
 
 QRect CListCtrl::GetSubItemRect(int item, int subItem) const

@@ -74,6 +74,10 @@ public:
 
     // The row and column at a point of the viewport, or -1.
     int HitTest(const QPoint& pos, int* subItem = nullptr) const;
+    // Whether a point of the viewport lies on a row's check box.
+    bool IsOnCheckBox(const QPoint& pos) const;
+    // The check box of a row in viewport co-ordinates (empty without one).
+    QRect GetCheckBoxRect(int item) const;
     // The rectangle of a cell in viewport co-ordinates.
     QRect GetSubItemRect(int item, int subItem) const;
 

@@ -35,6 +35,8 @@ enum : int {
     BN_CLICKED = 0,
     CBN_SELCHANGE = 1,
     CBN_DBLCLK = 2,
+    CBN_SETFOCUS = 3,
+    CBN_KILLFOCUS = 4,
     CBN_EDITCHANGE = 5,
     CBN_DROPDOWN = 7,
     CBN_SELENDOK = 9,
