@@ -379,7 +379,9 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     auto last = m_lastNotes.find(vhcid);
                     reply = { 200,
                         StateDataReply(m_fixture, vhcid, last == m_lastNotes.end() ? nullptr : &last->second) };
-                } else if (r.obj == "yunshuguanli" && r.dotype == "1")
+                } else if (r.obj == "driver" && r.dotype == "1")
+                    reply = AddDriver(body);
+                else if (r.obj == "yunshuguanli" && r.dotype == "1")
                     reply = Dispatch(body, changed);
                 else if (r.obj == "schedule" && (r.dotype == "1" || r.dotype == "2"))
                     reply = VehicleBack(body, r.dotype == "2", changed);
@@ -589,6 +591,22 @@ HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
     doc["result"] = "success";
     doc["msg"] = "";
     return { 200, FastWrite(doc) };
+}
+
+HttpReply SimServer::AddDriver(const Json::Value& body)
+{
+    Driver d;
+    for (const Driver& known : m_fixture.drivers)
+        d.id = std::max(d.id, known.id);
+    ++d.id;
+    d.name = TextOf(body["name"]);
+    d.vehicleID = static_cast<int>(NumberOf(TextOf(body["vehicleID"])));
+    d.bodyID = TextOf(body["bodyID"]);
+    d.licenceNum = TextOf(body["licenceNum"]);
+    m_fixture.drivers.push_back(d);
+    Json::Value extra;
+    extra["msg"] = std::to_string(d.id);
+    return HttpReply::Success(extra);
 }
 
 HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>& changed)

@@ -184,6 +184,8 @@ private:
     // The customer add (1, the new number in msg), update (2) and delete (3).
     HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
     HttpReply FetchOne(const std::string& obj, const Json::Value& body);
+    // "driver" add: a new driver; msg carries its id.
+    HttpReply AddDriver(const Json::Value& body);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
     void OnPushMessage(int connection, const std::string& gbk);
