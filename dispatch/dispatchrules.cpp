@@ -140,6 +140,16 @@ const DriverRecord* FindKnownDriver(const DriverRows& drivers, const std::string
     return nullptr;
 }
 
+VehicleRecord* FindVehicleByNbId(const std::string& nbId)
+{
+    if (nbId.empty())
+        return nullptr;
+    for (VehicleRecord* v = g_pVehicleHead; v; v = v->next)
+        if (v->nb_ID == nbId)
+            return v;
+    return nullptr;
+}
+
 int WholeVolume(const std::string& text)
 {
     return carstate::LeadingInt(text);

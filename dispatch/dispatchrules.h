@@ -94,6 +94,10 @@ std::vector<std::string> DriverNamesForNbId(const DriverRows& drivers, const std
 // internal number, or null.
 const DriverRecord* FindKnownDriver(const DriverRows& drivers, const std::string& nbId, const std::string& name);
 
+// The first vehicle whose internal number is exactly this one; an empty
+// number names no vehicle.
+VehicleRecord* FindVehicleByNbId(const std::string& nbId);
+
 // The whole-number reading of a volume text ("2.5" reads 2, "abc" 0).
 int WholeVolume(const std::string& text);
 
