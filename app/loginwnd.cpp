@@ -1,12 +1,236 @@
 #include "app/loginwnd.h"
 
+#include "app/confini.h"
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/mainwnd.h"
+#include "app/mysocket.h"
+#include "app/protectedpassword.h"
+#include "app/pushmessages.h"
+#include "app/request.h"
+#include "app/secretmask.h"
+#include "app/session.h"
+#include "kit/dataexchange.h"
+#include "kit/edit.h"
+#include "kit/seams.h"
 #include "res/resource.h"
 
-CLoginWnd::CLoginWnd(CMainWnd* pMainWnd) : m_pMainWnd(pMainWnd) {}
+namespace {
+
+constexpr const char* kSection = "login";
+// How long the server may take to answer the socket login.
+constexpr int kLoginReplyTimer = 1;
+constexpr int kLoginReplyMs = 30000;
+
+} // namespace
+
+CLoginWnd::CLoginWnd(CMainWnd* pMainWnd)
+    : m_pMainWnd(pMainWnd)
+{
+    OnCommand(IDC_BTN_LOGIN_SUBMIT, &CLoginWnd::OnLoginButton);
+}
 
 CLoginWnd::~CLoginWnd() = default;
 
 void CLoginWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_LOGIN;
+}
+
+int CLoginWnd::OnCreate()
+{
+    if (!GetDlgItem(IDC_EDT_LOGIN_USER) || !GetDlgItem(IDC_EDT_LOGIN_PASSWORD) || !GetDlgItem(IDC_EDT_LONG_SERVER)
+        || !GetDlgItem(IDC_BTN_LOGIN_SUBMIT) || !GetDlgItem(IDC_STA_LOGIN_ERROR))
+        return -1;
+    if (auto* pPassword = GetDlgItemAs<CEdit>(IDC_EDT_LOGIN_PASSWORD))
+        pPassword->SetPassword(true);
+    const std::string conf = ConfIniPath();
+    m_strUser = ReadConfValue(conf, kSection, "user");
+    m_strPassword = UnprotectPassword(ReadConfValue(conf, kSection, "pass"));
+    m_strServer = ReadConfValue(conf, kSection, "server");
+    m_strStation = ReadConfValue(conf, kSection, "changqu");
+    SetDlgItemText(IDC_EDT_SITE, m_strStation);
+    ShowDlgItem(IDC_EDT_SITE, false);
+    ShowDlgItem(IDC_STA_SITE, false);
+    UpdateData(false);
+    return 0;
+}
+
+void CLoginWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_EDT_LOGIN_USER, m_strUser);
+    DDX_Text(dx, IDC_EDT_LOGIN_PASSWORD, m_strPassword);
+    DDX_Text(dx, IDC_EDT_LONG_SERVER, m_strServer);
+    DDX_Text(dx, IDC_STA_LOGIN_ERROR, m_strError);
+}
+
+void CLoginWnd::EnableLoginButton(bool bEnable)
+{
+    EnableDlgItem(IDC_BTN_LOGIN_SUBMIT, bEnable);
+}
+
+void CLoginWnd::ShowError(const std::string& text)
+{
+    m_strError = text;
+    SetDlgItemText(IDC_STA_LOGIN_ERROR, m_strError);
+}
+
+void CLoginWnd::ReadSessionSettings(const std::string& conf)
+{
+    const std::string port1 = ReadConfValue(conf, kSection, "port1");
+    g_strScheduleUrl = "http://" + m_strServer + ":" + port1 + "/Tarnel/vehiclescheduleAction.action";
+    g_strClientUrl = "http://" + m_strServer + ":" + port1 + "/Tarnel/ClientManagerAction.action";
+    ShowError(std::string());
+
+    m_strPort = ReadConfValue(conf, kSection, "port");
+    g_strBoxName = ReadConfValue(conf, kSection, "boxname");
+    m_pMainWnd->m_nRows = ConfDecimal(ReadConfValue(conf, kSection, "row"));
+    m_pMainWnd->m_nColumns = ConfDecimal(ReadConfValue(conf, kSection, "column"));
+    if (const int n = ConfDecimal(ReadConfValue(conf, kSection, "huidantime")); n > 0)
+        m_pMainWnd->m_nReceiptMinutes = n;
+    if (const int n = ConfDecimal(ReadConfValue(conf, kSection, "Refreshtime")); n > 0)
+        m_pMainWnd->m_nReloadMinutes = n;
+    if (const int n = ConfDecimal(ReadConfValue(conf, kSection, "ShowTask")); n > 0)
+        m_pMainWnd->m_nShowTask = n;
+}
+
+void CLoginWnd::SaveLogin(const std::string& conf)
+{
+    WriteConfValue(conf, kSection, "user", m_strUser);
+    WriteConfValue(conf, kSection, "pass", ProtectPassword(m_strPassword));
+    WriteConfValue(conf, kSection, "server", m_strServer);
+    WriteConfValue(conf, kSection, "server1", m_strServer);
+}
+
+void CLoginWnd::OnLoginButton()
+{
+    // A new login while one is still connecting waits for that one.
+    if (m_bConnecting)
+        return;
+    UpdateData(true);
+    EnableLoginButton(false);
+    KillTimer(kLoginReplyTimer);
+    m_pMainWnd->ResetRecvBuffer();
+
+    const std::string conf = ConfIniPath();
+    ReadSessionSettings(conf);
+
+    const char* missing = nullptr;
+    if (m_strServer.empty())
+        missing = "服务器地址不能为空！";
+    else if (m_strUser.empty())
+        missing = "用户名不能为空！";
+    else if (m_strPassword.empty())
+        missing = "登陆密码不能为空！";
+    if (missing) {
+        kit::MessageBox(this, missing, g_strBoxName, MB_OK);
+        EnableLoginButton(true);
+        return;
+    }
+
+    const std::string message = MakeLoginMessage(m_strUser, m_strPassword);
+    DeletePushSocket();
+    ShowError("登陆中，请稍后...");
+
+    // The socket becomes the session's only once connected, so nothing that
+    // runs during the wait sends on it or replaces it.
+    auto* pSocket = new CMySocket(m_pMainWnd);
+    m_bConnecting = true;
+    const bool bConnected = pSocket->Connect(m_strServer, ConfDecimal(m_strPort));
+    m_bConnecting = false;
+    if (bConnected) {
+        g_pPushSocket = pSocket;
+        if (pSocket->Send(message)) {
+            SetTimer(kLoginReplyTimer, kLoginReplyMs);
+        } else {
+            if (!m_pMainWnd->m_bReconnect)
+                kit::MessageBox(this, "登录失败", g_strBoxName, MB_OK);
+            EnableLoginButton(true);
+        }
+    } else {
+        pSocket->Close();
+        pSocket->deleteLater();
+        if (!m_pMainWnd->m_bReconnect)
+            kit::MessageBox(this, "连接服务器失败！", g_strBoxName, MB_OK);
+        m_pMainWnd->OnLogout();
+        EnableLoginButton(true);
+    }
+    SaveLogin(conf);
+}
+
+void CLoginWnd::OnSocketLoginAnswered()
+{
+    KillTimer(kLoginReplyTimer);
+}
+
+void CLoginWnd::OnTimer(int id)
+{
+    if (id == kLoginReplyTimer)
+        OnLoginReplyTimeout();
+    else
+        CUIWnd::OnTimer(id);
+}
+
+void CLoginWnd::OnLoginReplyTimeout()
+{
+    // The server took the socket login but never answered it.
+    KillTimer(kLoginReplyTimer);
+    if (!m_pMainWnd->m_bReconnect)
+        kit::MessageBox(this, "连接服务器失败！", g_strBoxName, MB_OK);
+    m_pMainWnd->OnLogout();
+    ShowError("连接服务器失败！");
+    EnableLoginButton(true);
+}
+
+bool CLoginWnd::DoLogin()
+{
+    Json::Value body;
+    body["name"] = m_strUser;
+    body["pass"] = m_strPassword;
+    std::string reply;
+    const bool bPosted = PostRequest(g_strClientUrl, MakeRequest("login", "1", body, 0), reply);
+    WriteTraceLog(MaskSecrets(reply));
+    if (!bPosted) {
+        const std::string text = "服务器异常，请稍后再试！";
+        kit::MessageBox(this, text, g_strBoxName, MB_OK);
+        m_pMainWnd->OnLogout();
+        EnableLoginButton(true);
+        ShowError(text);
+        return false;
+    }
+
+    // The session values of the reply; a reply that cannot be read is a refusal.
+    std::string result, msg;
+    Json::Value root;
+    try {
+        ParseJson(reply, root);
+        const Json::Value& replyBody = root.isObject() ? root["body"] : root;
+        result = JsonText(replyBody, "result");
+        WriteTraceLog(result);
+        msg = JsonText(replyBody, "msg");
+        if (result == "success") {
+            const std::string key = JsonText(root, "key");
+            const std::string creater = JsonText(replyBody, "creater");
+            const std::string pid = JsonText(replyBody, "PID");
+            const std::string userType = JsonText(replyBody, "userType");
+            g_strKey = key;
+            g_strCreater = creater;
+            g_strPID = pid;
+            g_strUserType = userType;
+        }
+    } catch (const std::exception& e) {
+        WriteTraceLog(std::string("login reply not read: ") + e.what());
+        result.clear();
+    }
+    if (result == "success") {
+        m_pMainWnd->OnLoginSucceeded();
+        EnableLoginButton(true);
+        return true;
+    }
+
+    kit::MessageBox(this, "IServer" + msg, g_strBoxName, MB_OK);
+    m_pMainWnd->OnLogout();
+    EnableLoginButton(true);
+    ShowError(msg);
+    return false;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-// The login page: user name, password and server of the session.
+// The login page: user name, password and server of the session. It keeps
+// them in conf.ini, opens the push connection and sends the socket login;
+// when the server accepts it, DoLogin makes the HTTP login and sets the
+// session values.
 
 #include "kit/uiwnd.h"
 
@@ -16,6 +19,18 @@ public:
 
     void SetSkinWindowId() override;
 
+    // The login button; also the main window's new login after a lost
+    // connection.
+    void OnLoginButton();
+    // The HTTP login, once the server has accepted the socket login; false
+    // when it failed (the failure is shown and the session logged out).
+    bool DoLogin();
+    // The server answered the socket login, either way.
+    void OnSocketLoginAnswered();
+    // No answer came within 30 s of the socket login: the attempt fails.
+    void OnLoginReplyTimeout();
+    void EnableLoginButton(bool bEnable);
+
     CMainWnd* m_pMainWnd = nullptr;
     // Exchanged with the edits; read by the main window and the push handler.
     std::string m_strUser;
@@ -24,4 +39,17 @@ public:
     std::string m_strError;
     std::string m_strPort;
     std::string m_strStation;
+
+protected:
+    int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnTimer(int id) override;
+
+private:
+    void ShowError(const std::string& text);
+    void ReadSessionSettings(const std::string& confPath);
+    void SaveLogin(const std::string& confPath);
+
+    // A login attempt is connecting (its wait handles events).
+    bool m_bConnecting = false;
 };

@@ -155,6 +155,11 @@ protected:
 
 public:
     // --- Push handlers: session, groups, vehicles, state changes ---
+    // "8000": the server's answer to the socket login. On success the
+    // session's timers start, the login page makes the HTTP login and the
+    // client announces itself ("1008"); a refusal is shown in the alarm
+    // pop-up. Ends the receive call when the HTTP login fails.
+    bool OnPushLoginReply(const Json::Value& body);
     // "1009": a vehicle group, kept by name and shown in the vehicle
     // management tree; answered with "1010".
     bool OnPushGroup(const Json::Value& body);
@@ -175,6 +180,13 @@ public:
     void ChangeTransportDistance(TaskRecord* pTask, const std::string& distance);
 
     // --- Timers, logout and reset ---
+    // Ends the session: the login page is shown, the server is told (the
+    // logout request, then "1001" on the push socket, which is closed), and
+    // the records and pages are emptied. A logout the server refuses stops
+    // after showing its message.
+    void OnLogout();
+    // Back to the logged-out state: buttons disabled, the login page shown.
+    void ResetAll();
 
 protected:
     int OnCreate() override;

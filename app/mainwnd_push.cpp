@@ -1,11 +1,15 @@
 // The receive path of the push connection: bytes from the socket, whole
 // messages from the framer, one handler per message code.
 #include "app/jsonutil.h"
+#include "app/loginwnd.h"
 #include "app/logs.h"
 #include "app/mainwnd.h"
 #include "app/mysocket.h"
+#include "app/pushmessages.h"
+#include "app/session.h"
 #include "kit/gbk.h"
 #include "kit/seams.h"
+#include "res/resource.h"
 
 #include <exception>
 
@@ -19,7 +23,7 @@ constexpr int kReadChunk = 30720;
 const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::PushHandlers()
 {
     static const std::vector<std::pair<std::string, PushHandler>> handlers = {
-        // {"8000", &CMainWnd::HandleLoginReply},
+        { "8000", &CMainWnd::OnPushLoginReply },
         { "1009", &CMainWnd::OnPushGroup },
         { "1011", &CMainWnd::OnPushVehicle },
         { "1001", &CMainWnd::OnPushLogout },
@@ -90,4 +94,48 @@ bool CMainWnd::HandlePushMessage(const std::string& text)
     }
     m_strLastMessage.clear();
     return goOn;
+}
+
+bool CMainWnd::OnPushLoginReply(const Json::Value& body)
+{
+    if (JsonText(body, "cmd") != "1000")
+        return true;
+    if (m_pLoginWnd)
+        m_pLoginWnd->OnSocketLoginAnswered();
+    if (JsonText(body, "result") != "succeed") {
+        std::string text = JsonText(body, "text");
+        if (m_pLoginWnd)
+            m_pLoginWnd->EnableLoginButton(true);
+        if (text == "Login Failed - User Password Is Incorrect")
+            text = "用户名或密码错误";
+        else if (text == "Login Failed - User Name Is Logined Already")
+            text = "该用户已在别处登录";
+        // The refused connection serves nothing any more.
+        DeletePushSocket();
+        ShowAlarmPopup(text);
+        return true;
+    }
+
+    m_bMonitorNavigated = false;
+    m_bReportNavigated = false;
+    if (m_bReconnect) {
+        KillTimer(3);
+        m_bReconnect = false;
+    }
+    SetTimer(0, 30000);
+    SetTimer(4, 180000);
+    SetTimer(6, 300000);
+    g_strUserId = std::to_string(JsonInt(body, "userid"));
+    m_nTaskCount = 0;
+
+    if (!m_pLoginWnd || !m_pLoginWnd->DoLogin())
+        return false;
+
+    const std::string ready = MakeClientReadyMessage();
+    WriteTraceLog(kit::GbkToUtf8(ready));
+    if (g_pPushSocket)
+        g_pPushSocket->Send(ready);
+
+    SetDlgItemText(IDC_STA_LOGIN_H_USERNAME, m_pLoginWnd->m_strUser);
+    return true;
 }
