@@ -13,6 +13,7 @@
 #include "sim/simserver.h"
 
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,14 @@ std::string ReadDir(const std::string& dir)
         if (entry.is_regular_file())
             all += ReadFile(entry.path().string());
     return all;
+}
+
+// A loopback port that refuses connections.
+int LocalPortNobodyListensOn()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
 }
 
 class Login : public ::testing::Test {
@@ -246,6 +255,22 @@ TEST_F(Login, NoAnswerToTheSocketLogin)
     EXPECT_FALSE(login.HasTimer(1));
     // A late answer finds no socket to log in on.
     EXPECT_TRUE(WaitFor([&] { return m_sim->PushConnections().empty(); }));
+}
+
+TEST_F(Login, ReconnectingShowsNoBoxAndEndsWithASocketLogin)
+{
+    WriteConf(true, LocalPortNobodyListensOn());
+    CLoginWnd& login = OpenMainWindow();
+    m_pMain->m_bReconnect = true;
+    Press(login);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(ButtonEnabled(login));
+
+    WriteConf();
+    Press(login);
+    ASSERT_TRUE(m_sim->WaitForPush("1008"));
+    EXPECT_FALSE(m_pMain->m_bReconnect);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Login, EmptyFieldsAreRefusedBeforeConnecting)
