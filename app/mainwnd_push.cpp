@@ -9,6 +9,8 @@
 #include "app/session.h"
 #include "kit/gbk.h"
 #include "kit/seams.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
 #include "res/resource.h"
 
 #include <exception>
@@ -137,5 +139,14 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
         g_pPushSocket->Send(ready);
 
     SetDlgItemText(IDC_STA_LOGIN_H_USERNAME, m_pLoginWnd->m_strUser);
+
+    // The groups and vehicles that follow go under the user's item.
+    if (m_pCarManage) {
+        if (CTreeCtrl* pTree = m_pCarManage->Tree()) {
+            pTree->DeleteAllItems();
+            m_pCarManage->m_hRootItem = pTree->InsertItem(m_pLoginWnd->m_strUser, 4, 4, TVI_ROOT);
+            pTree->setFocus();
+        }
+    }
     return true;
 }

@@ -9,6 +9,8 @@
 #include "app/session.h"
 #include "dispatch/alarmwnd.h"
 #include "kit/testresponder.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
 #include "res/resource.h"
 #include "sim/simserver.h"
 
@@ -157,6 +159,12 @@ TEST_F(Login, SocketLoginThenHttpLoginThenReady)
     EXPECT_TRUE(ButtonEnabled(login));
     EXPECT_TRUE(m_pMain->HasTimer(0));
     EXPECT_EQ(m_pMain->GetDlgItemText(IDC_STA_LOGIN_H_USERNAME), "demo");
+    // The vehicle tree starts again from the user's item, the groups pushed
+    // after "1008" going under it.
+    ASSERT_TRUE(m_pMain->m_pCarManage->m_hRootItem);
+    CTreeCtrl* pTree = m_pMain->m_pCarManage->Tree();
+    EXPECT_EQ(pTree->GetItemText(m_pMain->m_pCarManage->m_hRootItem), "demo");
+    EXPECT_EQ(pTree->GetChildItem(TVI_ROOT), m_pMain->m_pCarManage->m_hRootItem);
     EXPECT_TRUE(Boxes().empty());
 
     // conf.ini now holds the password protected, and no log holds it.
