@@ -1,0 +1,74 @@
+#include "app/triprecords.h"
+
+#include "app/motionrules.h"
+#include "app/recordlookup.h"
+
+TripVehicle TripVehicleOf(const VehicleRecord& v)
+{
+    TripVehicle t;
+    t.id = v.id;
+    t.code = v.code;
+    t.nbId = v.nb_ID;
+    t.rwdId = v.rwdID;
+    t.lat = v.lat;
+    t.lng = v.lng;
+    t.flag = v.flag;
+    t.distance = v.distance;
+    t.mark = v.mark;
+    t.bInPlant = v.inPlant;
+    t.plantMarkerId = v.plantMarkerId;
+    t.finishtime = v.finishtime;
+    t.plantArriveTime = v.plantArriveTime;
+    t.plantLeaveTime = v.plantLeaveTime;
+    t.lastFinishTime = v.lastFinishTime;
+    t.siteLeaveTime = v.siteLeaveTime;
+    return t;
+}
+
+void StoreTripVehicle(const TripVehicle& t, VehicleRecord& v)
+{
+    // The trip never changes who the vehicle is or where it stands.
+    v.flag = t.flag;
+    v.distance = t.distance;
+    v.mark = t.mark;
+    v.inPlant = t.bInPlant;
+    v.plantMarkerId = t.plantMarkerId;
+    v.finishtime = t.finishtime;
+    v.plantArriveTime = t.plantArriveTime;
+    v.plantLeaveTime = t.plantLeaveTime;
+    v.lastFinishTime = t.lastFinishTime;
+    v.siteLeaveTime = t.siteLeaveTime;
+}
+
+TripMarker TripMarkerOf(const MarkerRecord& m)
+{
+    return {m.id, m.name, ReadLeadingReal(m.lat1.str()), ReadLeadingReal(m.lng1.str()), ReadLeadingReal(m.lat2.str()),
+            ReadLeadingReal(m.lng2.str())};
+}
+
+TripContext FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task)
+{
+    TripContext c;
+    if (task) {
+        c.task = TripTask{task->bianhao, task->remark, task->ht_name, task->distance};
+        if (const MarkerRecord* plant = FindMarker(task->changqu, true))
+            c.plant = TripMarkerOf(*plant);
+        if (const ContractRecord* contract = FindContract(task->ht_num)) {
+            c.contractHtName = contract->ht_name.str();
+            if (const MarkerRecord* site = FindMarker(contract->gd_id, true))
+                c.site = TripMarkerOf(*site);
+        }
+    }
+    if (vehicle.rwdID.empty()) {
+        if (!report.trip) {
+            const float lng = static_cast<float>(ReadLeadingReal(report.lng));
+            const float lat = static_cast<float>(ReadLeadingReal(report.lat));
+            if (const MarkerRecord* m = FindMarkerAtPoint(lng, lat))
+                c.plantAtPoint = TripMarkerOf(*m);
+        } else if (!report.trip->mark.empty()) {
+            const MarkerRecord* m = FindMarkerByName(report.trip->mark);
+            c.bTripMarkIsPlantArea = m && m->flag == "0";
+        }
+    }
+    return c;
+}

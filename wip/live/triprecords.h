@@ -1,0 +1,18 @@
+#pragma once
+
+// Between the record lists and the trip machine: a vehicle's trip fields out
+// of its record and back, and what the trip needs to know of the vehicle's
+// task, found in the lists.
+
+#include "app/records.h"
+#include "app/tripmachine.h"
+
+TripVehicle TripVehicleOf(const VehicleRecord& vehicle);
+void StoreTripVehicle(const TripVehicle& trip, VehicleRecord& vehicle);
+TripMarker TripMarkerOf(const MarkerRecord& marker);
+
+// The task's plant marker, contract and site marker (task may be null), and
+// for a vehicle without a task the plant area at the report's position and
+// whether the marker the trip object names is a plant area. The icon is left
+// to the caller.
+TripContext FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task);

@@ -1,0 +1,343 @@
+// The full load of the main window: every record of the plant in one
+// "alldata" request, with the rows, tree items, cards and icons that show
+// them.
+
+#include "app/mainwnd.h"
+
+#include "app/jsonutil.h"
+#include "app/loadapply.h"
+#include "app/logs.h"
+#include "app/recordlist.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/recordsort.h"
+#include "app/replydocs.h"
+#include "app/request.h"
+#include "app/session.h"
+#include "app/textutil.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/combobox.h"
+#include "kit/listctrl.h"
+#include "kit/seams.h"
+#include "kit/treectrl.h"
+#include "records/contractwnd.h"
+#include "records/customersearchwnd.h"
+#include "records/driversearchwnd.h"
+#include "records/markerwnd.h"
+#include "records/tasksheetwnd.h"
+#include "res/resource.h"
+
+#include <type_traits>
+#include <unordered_map>
+
+namespace {
+
+// Tree items of one load, found without walking the tree: a customer among
+// the top-level items, a contract among its customer's children.
+class TreeIndex {
+public:
+    explicit TreeIndex(CTreeCtrl* pTree) : m_pTree(pTree)
+    {
+        if (!m_pTree)
+            return;
+        for (HTREEITEM top = m_pTree->GetChildItem(TVI_ROOT); top; top = m_pTree->GetNextSiblingItem(top)) {
+            m_top.emplace(m_pTree->GetItemText(top), top);
+            auto& children = m_children[top];
+            for (HTREEITEM child = m_pTree->GetChildItem(top); child; child = m_pTree->GetNextSiblingItem(child))
+                children.emplace(m_pTree->GetItemText(child), child);
+        }
+    }
+
+    // The top-level item of text, inserted last with image when missing.
+    HTREEITEM TopItem(const std::string& text, int image)
+    {
+        if (const auto it = m_top.find(text); it != m_top.end())
+            return it->second;
+        HTREEITEM item = m_pTree->InsertItem(text, image, image, TVI_ROOT);
+        m_top.emplace(text, item);
+        return item;
+    }
+
+    // The child of parent with text, inserted last with image when missing.
+    HTREEITEM ChildItem(HTREEITEM parent, const std::string& text, int image)
+    {
+        auto& children = m_children[parent];
+        if (const auto it = children.find(text); it != children.end())
+            return it->second;
+        HTREEITEM item = m_pTree->InsertItem(text, image, image, parent);
+        children.emplace(text, item);
+        return item;
+    }
+
+    CTreeCtrl* Tree() const { return m_pTree; }
+
+private:
+    CTreeCtrl* m_pTree;
+    std::unordered_map<std::string, HTREEITEM> m_top;
+    std::unordered_map<HTREEITEM, std::unordered_map<std::string, HTREEITEM>> m_children;
+};
+
+template <class T> T* PageControl(CUIWnd* pPage, int id)
+{
+    return pPage ? pPage->GetDlgItemAs<T>(id) : nullptr;
+}
+
+// One run of the full load over the reply's documents.
+class FullLoad {
+public:
+    explicit FullLoad(CMainWnd& wnd)
+        : m_wnd(wnd),
+          m_pCustomerList(PageControl<CListCtrl>(wnd.m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN)),
+          m_pMarkerList(PageControl<CListCtrl>(wnd.m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST)),
+          m_pPlantCombo(PageControl<CComboBox>(wnd.m_pDispatchBoard, IDC_CMB_CHANGQU)),
+          m_contractTree(PageControl<CTreeCtrl>(wnd.m_pContractWnd, IDC_TREECTRL_GONGCHENG_LIST)),
+          m_taskTree(PageControl<CTreeCtrl>(wnd.m_pTaskSheet, IDC_TREECTRL_WORKORDER_LIST)),
+          m_pCardPanel(wnd.m_pDispatchBoard ? &wnd.m_pDispatchBoard->m_wndCards : nullptr)
+    {
+        m_index.Build();
+    }
+
+    void Apply(const reply::AllDataDoc& doc, const std::string& line)
+    {
+        std::visit([this, &line](const auto& d) { On(d, line); }, doc);
+    }
+
+private:
+    void On(const reply::OtherDoc&, const std::string&) {}
+
+    void On(const reply::CustomerDoc& doc, const std::string&)
+    {
+        const CustomerRecord* c = LoadCustomer(doc, m_index);
+        if (!m_pCustomerList)
+            return;
+        m_pCustomerList->InsertItem(0, "KH" + c->number);
+        const std::string columns[] = { c->information.name, c->type, c->city, c->addr, c->huidan, c->jiesuan,
+            c->youbian, c->xinyu, c->fax, c->linkman.name, c->linkman.Tel, c->linkman.mobile, c->job, c->email,
+            c->fuzeren.name, c->fuzeren.Tel, c->fuzeren.mobile, c->remark };
+        int column = 1;
+        for (const std::string& text : columns)
+            m_pCustomerList->SetItemText(0, column++, text);
+    }
+
+    void On(const reply::ContractDoc& doc, const std::string&)
+    {
+        const ContractRecord* c = LoadContract(doc, m_index);
+        if (!m_contractTree.Tree())
+            return;
+        HTREEITEM parent = m_contractTree.TopItem(ContractParentText(*c, m_index), 4);
+        m_contractTree.Tree()->InsertItem(c->ht_name, 3, 3, parent);
+    }
+
+    void On(const reply::TaskDoc& doc, const std::string&)
+    {
+        WriteTraceLog(std::to_string(m_wnd.m_nTaskCount));
+        if (!m_index.markers.Find(FixedText<100>(doc.changqu))) {
+            // A task of an unknown plant area is left out; the load goes on.
+            WriteTraceLog("任务" + doc.bianhao + "未找到厂区" + doc.changqu + "对应标注");
+            return;
+        }
+        if (m_wnd.m_nTaskCount >= 60)
+            return;
+
+        // Every task has its card: a task whose card cannot be made, or whose
+        // filling fails, is taken out of the list again.
+        TaskRecord* task = AppendTask();
+        auto drop = [task] {
+            recordlist::Remove(g_pTaskHead, &g_pTaskTail, { &g_pTaskCur },
+                [task](const TaskRecord& t) { return &t == task; });
+        };
+        TaskTreeTexts texts;
+        try {
+            FillTask(*task, doc);
+            texts = ResolveTaskContract(*task, m_index);
+            if (!CTaskCardWnd::CreateForTask(*task, m_pCardPanel)) {
+                WriteTraceLog("任务" + doc.bianhao + "的任务卡无法创建");
+                drop();
+                return;
+            }
+        } catch (...) {
+            drop();
+            throw;
+        }
+        ++m_wnd.m_nTaskCount;
+        g_pTaskCur = task;
+        m_index.tasks.Add(task->bianhao, task);
+
+        if (m_taskTree.Tree()) {
+            HTREEITEM customer = m_taskTree.TopItem(texts.customer, 4);
+            HTREEITEM contract = m_taskTree.ChildItem(customer, texts.contract, 3);
+            m_taskTree.Tree()->InsertItem("RWD" + task->bianhao, 2, 2, contract);
+        }
+    }
+
+    void On(const reply::MarkerDoc& doc, const std::string&)
+    {
+        const MarkerRecord* m = LoadMarker(doc, m_index);
+        if (!m)
+            return;
+        if (m_pMarkerList) {
+            m_pMarkerList->InsertItem(0, m->id);
+            m_pMarkerList->SetItemText(0, 1, m->name);
+            m_pMarkerList->SetItemText(0, 2, m->flag == "0" ? "厂区" : m->flag == "1" ? "工地" : "");
+        }
+        if (m->flag == "0" && m_pPlantCombo)
+            m_pPlantCombo->AddString(m->name);
+    }
+
+    void On(const reply::NoteDoc& doc, const std::string& line)
+    {
+        const NoteAttach attach = LoadNote(doc, m_index);
+        VehicleRecord* vehicle = attach.vehicle;
+        CTaskCardWnd* card = attach.task ? attach.task->card.get() : nullptr;
+        if (!vehicle || !card || card->FindVehicleIcon(vehicle->id))
+            return;
+        CMyStatic* icon = card->AddVehicleIcon(*vehicle);
+        if (!icon)
+            return;
+        WriteTraceLog("askall" + vehicle->nb_ID);
+
+        const std::string tip = VehicleTipText(*vehicle);
+        WriteTraceLog("yunshuguanli" + tip);
+        WriteTraceLog(line);
+        WriteTraceLog(vehicle->mark);
+        icon->m_strVehicleId = vehicle->id;
+        icon->m_strNbId = vehicle->nb_ID;
+        icon->m_strFinishTime = vehicle->finishtime;
+        const IconPlace place = InitialIconPlace(
+            vehicle->mark, vehicle->flag, vehicle->distance, attach.task->distance, attach.siteName, attach.plantName);
+        icon->m_nPhase = place.phase;
+        icon->m_nProgress = place.progress;
+        if (vehicle->mark == attach.siteName && vehicle->flag == 2)
+            WriteTraceLog("int_bili" + std::string("askal") + FormatF(vehicle->distance) + "," + attach.task->distance
+                + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
+    }
+
+    void On(const reply::StateDoc& doc, const std::string&) { LoadVehicleState(doc, m_index); }
+
+    void On(const reply::TripDoc& doc, const std::string& line) { LoadVehicleTrip(doc, line, m_index); }
+
+    void On(const reply::DriverDoc& doc, const std::string& line)
+    {
+        WriteTraceLog("Driver" + line);
+        if (!m_wnd.m_pDriverSearch)
+            return;
+        std::string label;
+        if (const VehicleRecord* v = m_index.vehicles.Find(std::to_string(doc.vehicleID)))
+            label = v->code + "(" + v->nb_ID + ")";
+        m_wnd.m_pDriverSearch->m_vecDrivers.push_back(MakeDriverRow(doc, label));
+    }
+
+    CMainWnd& m_wnd;
+    LoadIndex m_index;
+    CListCtrl* m_pCustomerList;
+    CListCtrl* m_pMarkerList;
+    CComboBox* m_pPlantCombo;
+    TreeIndex m_contractTree;
+    TreeIndex m_taskTree;
+    QWidget* m_pCardPanel;
+};
+
+}  // namespace
+
+void CMainWnd::EmptyLoadedRecords()
+{
+    // Vehicles and groups stay: they are found by id and name, never doubled,
+    // and the pushed messages keep them. Tasks go with their cards.
+    recordlist::FreeAll(g_pCustomerHead, &g_pCustomerTail, &g_pCustomerCur);
+    recordlist::FreeAll(g_pContractHead, &g_pContractTail, &g_pContractCur);
+    recordlist::FreeAll(g_pTaskHead, &g_pTaskTail, &g_pTaskCur);
+    recordlist::FreeAll(g_pMarkerHead, static_cast<MarkerRecord**>(nullptr), &g_pMarkerCur);
+    recordlist::FreeAll(g_pNoteHead, static_cast<TransportNoteRecord**>(nullptr),
+        static_cast<TransportNoteRecord**>(nullptr));
+    m_nTaskCount = 0;
+    if (m_pDriverSearch)
+        FreeDriverRows(m_pDriverSearch->m_vecDrivers);
+
+    if (auto* pList = PageControl<CListCtrl>(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))
+        pList->DeleteAllItems();
+    if (auto* pList = PageControl<CListCtrl>(m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST))
+        pList->DeleteAllItems();
+    if (auto* pTree = PageControl<CTreeCtrl>(m_pContractWnd, IDC_TREECTRL_GONGCHENG_LIST))
+        pTree->DeleteAllItems();
+    if (auto* pTree = PageControl<CTreeCtrl>(m_pTaskSheet, IDC_TREECTRL_WORKORDER_LIST))
+        pTree->DeleteAllItems();
+    if (auto* pCombo = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_CHANGQU)) {
+        // Every plant area but the first item, "全部厂区".
+        while (pCombo->GetCount() > 1)
+            pCombo->DeleteString(pCombo->GetCount() - 1);
+    }
+}
+
+bool CMainWnd::LoadAllData()
+{
+    EmptyLoadedRecords();
+
+    Json::Value body;
+    body["userid"] = g_strUserId;
+    const Json::Value request = MakeRequest("alldata", "1", body, kSessionMembers | kWithKey);
+    std::string text = WriteStyledJson(request);
+    AnsiToUtf8(text);
+    std::string replyText;
+    if (!HttpPost(g_strClientUrl, text, replyText)) {
+        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+        return false;
+    }
+
+    FullLoad load(*this);
+    for (std::string_view cut : reply::SplitDocuments(replyText)) {
+        std::string line;
+        try {
+            Utf8ToAnsi(std::string(cut), line);
+            WriteTraceLog("askall" + line);
+            const auto root = reply::ParseDocument(line);
+            if (!root)
+                continue;
+            const reply::AllDataDoc doc = reply::ReadAllDataDoc(*root);
+            try {
+                load.Apply(doc, line);
+            } catch (...) {
+                // The document ends where it failed; the load goes on.
+            }
+        } catch (...) {
+            WriteTraceLog("catch" + line);
+        }
+    }
+    FinishLoad();
+    return true;
+}
+
+void CMainWnd::FinishLoad()
+{
+    for (CUIWnd* pPage : std::initializer_list<CUIWnd*> { m_pCustomerSearch, m_pMarkerWnd, m_pContractWnd, m_pTaskSheet })
+        if (pPage)
+            pPage->UpdateData(false);
+    if (m_pCustomerSearch)
+        m_pCustomerSearch->FillNameCombo();
+    if (m_pCarState)
+        m_pCarState->OnIdleInPlant();
+    if (auto* pSort = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_SORT))
+        pSort->SetCurSel(1);
+    if (auto* pPlant = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_CHANGQU))
+        pPlant->SetCurSel(0);
+    g_pTaskHead = SortTasks(g_pTaskHead, 1);
+    if (m_pDispatchBoard)
+        m_pDispatchBoard->RelayoutCards();
+    if (m_pContractWnd)
+        m_pContractWnd->FillSiteCombo();
+    if (m_pTaskSheet)
+        m_pTaskSheet->FillPlantCombo();
+    if (m_pDriverSearch)
+        m_pDriverSearch->RefillList();
+    if (m_pCarState)
+        m_pCarState->UpdatePageText();
+}
+
+std::string CMainWnd::FormatVehicleLabel(const std::string& vehicleId)
+{
+    if (const VehicleRecord* v = FindVehicle(vehicleId))
+        return v->code + "(" + v->nb_ID + ")";
+    return {};
+}
