@@ -1,4 +1,5 @@
 #include "dispatch/monitorwnd.h"
+#include "dispatch/pageplacement.h"
 
 #include "res/resource.h"
 
@@ -29,14 +30,7 @@ int CMonitorWnd::InitControls()
 
 CRect CMonitorWnd::MapRect() const
 {
-    const QWidget* placeholder = GetDlgItem(IDC_HTMLCTRL_SEARCH);
-    if (!placeholder)
-        return GetClientRect();
-    const QRect skin = placeholder->geometry();
-    const QSize page = SkinSize();
-    const int rightMargin = page.width() - (skin.x() + skin.width());
-    const int bottomMargin = page.height() - (skin.y() + skin.height());
-    return CRect(skin.x(), skin.y(), width() - rightMargin, height() - bottomMargin);
+    return StretchedWithPage(*this, IDC_HTMLCTRL_SEARCH);
 }
 
 void CMonitorWnd::OnSize(int, int, int)

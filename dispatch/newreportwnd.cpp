@@ -1,4 +1,5 @@
 #include "dispatch/newreportwnd.h"
+#include "dispatch/pageplacement.h"
 
 #include "res/resource.h"
 
@@ -30,14 +31,7 @@ int CNewReportWnd::InitControls()
 
 CRect CNewReportWnd::ReportRect() const
 {
-    const QWidget* placeholder = GetDlgItem(IDC_HTMLCTRL_NEWTRPOT);
-    if (!placeholder)
-        return GetClientRect();
-    const QRect skin = placeholder->geometry();
-    const QSize page = SkinSize();
-    const int rightMargin = page.width() - (skin.x() + skin.width());
-    const int bottomMargin = page.height() - (skin.y() + skin.height());
-    return CRect(skin.x(), skin.y(), width() - rightMargin, height() - bottomMargin);
+    return StretchedWithPage(*this, IDC_HTMLCTRL_NEWTRPOT);
 }
 
 void CNewReportWnd::OnSize(int, int, int)
