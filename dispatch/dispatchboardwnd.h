@@ -1,8 +1,14 @@
 #pragma once
 
-// The dispatch board page: the task cards of the plant and the controls above them.
+// The dispatch board page: the card panel with the task cards, and above it
+// the one-key receipt, the refresh, the alarm and information buttons, the
+// plant-area filter, the legend of the vehicle colours, the task order, the
+// column mode and the page controls.
 
+#include "dispatch/scrollwndrwd.h"
 #include "kit/uiwnd.h"
+
+#include <string>
 
 class CDispatchBoardWnd : public CUIWnd {
     Q_OBJECT
@@ -11,4 +17,38 @@ public:
     ~CDispatchBoardWnd() override;
 
     void SetSkinWindowId() override;
+
+    // Recomputes the page count for the current column mode, keeps the page
+    // within it, sets the page buttons and writes the page text.
+    void UpdatePageLabel();
+    // The panel to the top, repainted and laid out again.
+    void RelayoutCards();
+
+    // Handlers.
+    void OnOneKeyReceipt();
+    void OnRefresh();
+    void OnSingleColumn();
+    void OnDoubleColumn();
+    void OnMultiColumn();
+    void OnPrevPage();
+    void OnNextPage();
+    void OnJumpPage();
+    void OnSortChange();
+    void OnPlantChange();
+    void OnAlarmList();
+    void OnInfoList();
+
+    CScrollWndRWD m_wndCards;
+    int m_nPageNo = 1;
+    int m_nPageCount = 1;
+    std::string m_strPageNo;
+
+protected:
+    int OnCreate() override;
+    void OnSize(int type, int cx, int cy) override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void PaintLegend();
+    std::string m_strSearchTask, m_strSearchProject, m_strSearchPlate, m_strSearchNbId, m_strSort, m_strPlant;
 };

@@ -76,7 +76,7 @@ void CUIWnd::IndexControls()
     }
 }
 
-bool CUIWnd::Create(CUIWnd* parent, int childId, bool visible)
+bool CUIWnd::Create(QWidget* parent, int childId, bool visible)
 {
     if (m_bCreated)
         return true;

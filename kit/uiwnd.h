@@ -34,7 +34,7 @@ public:
     // Creation. A child page takes its parent, its child id and whether it is
     // visible; the top-level window takes its caption. Both load the skin and
     // then call OnCreate; false when the skin or OnCreate fails.
-    bool Create(CUIWnd* parent, int childId, bool visible);
+    bool Create(QWidget* parent, int childId, bool visible);
     bool CreateTopLevel(const std::string& caption);
     bool IsCreated() const { return m_bCreated; }
 

@@ -245,22 +245,13 @@ void DrawCard()
     Save(site(true), QStringLiteral("ico_quorlen_end.png"));
     Save(site(false), QStringLiteral("191.png"));
 
-    // Work area, 115 by 61: the task's waybills (a stack of transport notes).
+    // Work area, 115 by 61: the task's waybills; the card writes the volumes
+    // over it, so it stays a quiet panel.
     Save(Draw(115, 61, kCardBlue,
               [](QPainter& p) {
-                  const QColor edge(0x7A, 0x9C, 0xC0);
-                  p.setPen(QPen(edge, 1.0, Qt::DotLine));
-                  p.setBrush(Qt::NoBrush);
+                  p.setPen(QPen(QColor(0x9C, 0xBC, 0xDC), 1.0, Qt::DotLine));
+                  p.setBrush(QColor(0xEE, 0xF6, 0xFD));
                   p.drawRoundedRect(QRectF(1.5, 1.5, 112.0, 58.0), 4.0, 4.0);
-                  for (int i = 2; i >= 0; --i) {
-                      const QRectF sheet(40.5 + i * 4.0, 10.5 + i * 3.0, 28.0, 36.0);
-                      p.setPen(QPen(edge, 1.0));
-                      p.setBrush(i == 0 ? kWhite : QColor(0xF0, 0xF5, 0xFA));
-                      p.drawRect(sheet);
-                  }
-                  p.setPen(QPen(QColor(0x9C, 0xB4, 0xCC), 1.2));
-                  for (int l = 0; l < 5; ++l)
-                      p.drawLine(QPointF(45.0, 17.0 + l * 5.5), QPointF(63.0, 17.0 + l * 5.5));
               }),
          QStringLiteral("quorlen_pic_work.png"));
 }

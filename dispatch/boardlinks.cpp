@@ -1,0 +1,177 @@
+#include "dispatch/boardlinks.h"
+
+#include "app/clientapp.h"
+#include "app/logs.h"
+#include "app/mainwnd.h"
+#include "app/mapscript.h"
+#include "app/records.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "res/resource.h"
+
+CMainWnd* BoardMainWnd()
+{
+    return theApp.m_pMainWnd;
+}
+
+CDispatchBoardWnd* BoardPage()
+{
+    CMainWnd* pMain = BoardMainWnd();
+    return pMain ? pMain->m_pDispatchBoard : nullptr;
+}
+
+CScrollWndRWD* BoardCardPanel()
+{
+    CDispatchBoardWnd* pBoard = BoardPage();
+    return pBoard && pBoard->IsCreated() ? &pBoard->m_wndCards : nullptr;
+}
+
+BoardSettingValues BoardSettings()
+{
+    BoardSettingValues values;
+    if (const CMainWnd* pMain = BoardMainWnd()) {
+        values.nRows = pMain->m_nRows;
+        values.nColumns = pMain->m_nColumns;
+        values.nShowTask = pMain->m_nShowTask;
+    }
+    return values;
+}
+
+int SyncTaskCount()
+{
+    int count = 0;
+    for (const TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next)
+        if (pTask->card)
+            ++count;
+    if (CMainWnd* pMain = BoardMainWnd())
+        pMain->m_nTaskCount = count;
+    return count;
+}
+
+void BoardTrace(const std::string& text)
+{
+    WriteTraceLog(text);
+}
+
+// ---------------------------------------------------------------- map
+
+namespace {
+
+// The monitor page opened from the board: its menu radio checked, the
+// board's unchecked.
+CMonitorWnd* OpenMonitorFromBoard()
+{
+    CMainWnd* pMain = BoardMainWnd();
+    if (!pMain)
+        return nullptr;
+    pMain->OpenMonitorPage();
+    pMain->CheckDlgButton(IDC_RAD_MENU_QUORLEN, false);
+    pMain->CheckDlgButton(IDC_RAD_MENU_JIANKONG, true);
+    return pMain->m_pMonitorWnd;
+}
+
+}  // namespace
+
+void ShowVehicleOnMap(const std::string& vehicleId)
+{
+    if (CMonitorWnd* pMonitor = OpenMonitorFromBoard())
+        MapCenterMap(pMonitor->m_scriptCaller, &pMonitor->m_wndMap, vehicleId);
+}
+
+void OpenMarkerOnMap(const std::string& scriptId)
+{
+    if (CMonitorWnd* pMonitor = OpenMonitorFromBoard())
+        MapOpenMarker(pMonitor->m_scriptCaller, &pMonitor->m_wndMap, scriptId);
+}
+
+void ShowMarkerNodeOnMap(const std::string& scriptId)
+{
+    CMainWnd* pMain = BoardMainWnd();
+    if (!pMain || !pMain->m_pMonitorWnd)
+        return;
+    MapCheckMarkerNode(pMain->m_pMonitorWnd->m_scriptCaller, &pMain->m_pMonitorWnd->m_wndMap, scriptId);
+}
+
+// ---------------------------------------------------------------- pages
+
+void OpenVehicleRecordsPage()
+{
+    CMainWnd* pMain = BoardMainWnd();
+    if (!pMain)
+        return;
+    pMain->OpenRecordsPage();
+    pMain->CheckDlgButton(IDC_RAD_MENU_USER, true);
+    pMain->CheckDlgButton(IDC_RAD_MENU_QUORLEN, false);
+}
+
+void ReloadAllRecords() {}
+
+void ForgetVehicleNumber(VehicleRecord& vehicle)
+{
+    vehicle.nb_ID.clear();
+}
+
+std::string DriverIdOfVehicle(const VehicleRecord&)
+{
+    return std::string();
+}
+
+// ---------------------------------------------------------------- status strip
+
+namespace {
+
+CCarStateWnd* Strip()
+{
+    CMainWnd* pMain = BoardMainWnd();
+    return pMain && pMain->m_pCarState && pMain->m_pCarState->IsCreated() ? pMain->m_pCarState : nullptr;
+}
+
+}  // namespace
+
+void StripShowIdleInPlant() {}
+
+void StripShowUnderRepair() {}
+
+void StripUpdatePageText()
+{
+    if (CCarStateWnd* pStrip = Strip())
+        pStrip->UpdatePageText();
+}
+
+void StripSetPlant(const std::string&) {}
+
+void StripSetTotals(const std::string& text)
+{
+    if (CCarStateWnd* pStrip = Strip())
+        pStrip->SetDlgItemText(IDC_STA_AllInfor, text);
+}
+
+// ---------------------------------------------------------------- windows
+
+bool RunVehicleDispatch(QWidget*, VehicleDispatchChoice&)
+{
+    return false;
+}
+
+bool RunTaskDispatch(QWidget*, const TaskDispatchFacts&)
+{
+    return false;
+}
+
+bool RunDispatchResults(QWidget*, const std::string&, const std::string&, int)
+{
+    return false;
+}
+
+void RunReportList(QWidget*, int, const std::string&) {}
+
+void RunAlarmList(QWidget*) {}
+
+void RunTaskView(QWidget*, TaskRecord&) {}
+
+void RunVehicleTrip(QWidget*, const VehicleTripFacts&) {}
+
+void RunUnloadList(QWidget*, const std::string&) {}
+
+void RunWaybills(QWidget*, TaskRecord*) {}

@@ -1,0 +1,140 @@
+#pragma once
+
+// The dispatch board's calls into the rest of the client: the windows that a
+// vehicle icon or a task card opens, the main window's pages and the status
+// strip. One small function each, so every window is opened in one place.
+// Each looks its window up through the main window when it runs and does
+// nothing when that window does not exist.
+
+#include <string>
+
+class QWidget;
+class CMainWnd;
+class CDispatchBoardWnd;
+class CScrollWndRWD;
+struct TaskRecord;
+struct VehicleRecord;
+
+// The main window, or null (tests without one).
+CMainWnd* BoardMainWnd();
+// The dispatch board page and its card panel, or null.
+CDispatchBoardWnd* BoardPage();
+CScrollWndRWD* BoardCardPanel();
+
+// The main window's settings from conf.ini that the board reads (all 0
+// without a main window).
+struct BoardSettingValues {
+    int nRows = 0;      // row
+    int nColumns = 0;   // column
+    int nShowTask = 0;  // ShowTask
+};
+BoardSettingValues BoardSettings();
+// The number of tasks that have cards, written into the main window's
+// m_nTaskCount (which the pages read) and returned.
+int SyncTaskCount();
+
+// The trace log.
+void BoardTrace(const std::string& text);
+
+// ---------------------------------------------------------------- map
+
+// Opens the monitor page (its menu radio checked, the board's unchecked) and
+// centres its map on the vehicle.
+void ShowVehicleOnMap(const std::string& vehicleId);
+// Opens the monitor page and opens a marker on its map.
+void OpenMarkerOnMap(const std::string& scriptId);
+// Checks a marker's node on the monitor map ("SHOW").
+void ShowMarkerNodeOnMap(const std::string& scriptId);
+
+// ---------------------------------------------------------------- pages
+
+// The records page with its vehicle page (menu radio of the records checked,
+// the board's unchecked).
+void OpenVehicleRecordsPage();
+// The full reload of the records.
+void ReloadAllRecords();
+// The vehicle was taken out of the plant's own vehicles: its item in the
+// vehicle management tree loses its internal number, or, with no item, the
+// main window forgets the number on its pages.
+void ForgetVehicleNumber(VehicleRecord& vehicle);
+// The driver id of a vehicle's driver (the driver search page's rows, "JS"
+// stripped), or empty.
+std::string DriverIdOfVehicle(const VehicleRecord& vehicle);
+
+// ---------------------------------------------------------------- status strip
+
+void StripShowIdleInPlant();  // radio "在厂空闲" checked, group rebuilt
+void StripShowUnderRepair();  // radio "维修中" checked, group rebuilt
+void StripUpdatePageText();
+void StripSetPlant(const std::string& markerId);
+void StripSetTotals(const std::string& text);  // IDC_STA_AllInfor
+
+// ---------------------------------------------------------------- windows
+
+// The vehicle dispatch window; true when it ended with OK, the choice then
+// filled in.
+struct VehicleDispatchChoice {
+    std::string strPlate;      // in: the vehicle's plate
+    std::string strNbId;       // in: its internal number
+    std::string strRatedLoad;  // in: its rated load
+    std::string strRwdId;      // out: the chosen task
+    std::string strFangliang;  // out: the volume as typed
+    std::string strBiaohao;    // out: the task's grade
+    std::string strChangqu;    // out: the plant name
+    std::string strGongdi;     // out: the site name
+};
+bool RunVehicleDispatch(QWidget* parent, VehicleDispatchChoice& choice);
+
+// The task dispatch window; true when it ended with OK.
+struct TaskDispatchFacts {
+    std::string strTaskNo;
+    std::string strProject;    // the contract's project name
+    std::string strCustomer;   // the contract's customer name
+    std::string strSite;       // the contract's site marker name
+    std::string strPosition;   // sg_site
+    std::string strDelivered;  // Complete
+    std::string strEstimated;  // guliang
+    std::string strGrade;      // biaohao
+    std::string strStart;      // q_time
+    std::string strEnd;        // z_time
+    std::string strRemaining;  // "%0.2f" of guliang − Complete
+    std::string strPlant;      // the task's plant marker name
+};
+bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts);
+
+// The dispatch results window for a task; title empty = its own title.
+// Returns true when it ended with OK.
+bool RunDispatchResults(QWidget* parent, const std::string& taskNo, const std::string& title, int mode);
+
+// The report list: mode 0 vehicle ("车辆报告"), 1 task ("任务报告"), 2
+// information ("信息报告"), with a filter text.
+void RunReportList(QWidget* parent, int mode, const std::string& filter);
+
+// The alarm list.
+void RunAlarmList(QWidget* parent);
+
+// The task view of a task.
+void RunTaskView(QWidget* parent, TaskRecord& task);
+
+// The vehicle trip window.
+struct VehicleTripFacts {
+    std::string strPlate;
+    std::string strTaskNo;
+    std::string strPosition;  // the task's sg_site
+    std::string strVolume;    // from the vehicle's transport note
+    std::string strGrade;
+    std::string strSite;
+    std::string strNoteFlag;  // "1" when from a note
+    std::string strState;
+    std::string strPlantLeave;
+    std::string strSiteArrive;
+    std::string strSiteLeave;
+    std::string strPlantArrive;
+};
+void RunVehicleTrip(QWidget* parent, const VehicleTripFacts& facts);
+
+// The unload list of a task.
+void RunUnloadList(QWidget* parent, const std::string& taskNo);
+
+// The waybills of a task (null when the task is gone).
+void RunWaybills(QWidget* parent, TaskRecord* task);

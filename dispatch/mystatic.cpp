@@ -1,0 +1,403 @@
+#include "dispatch/mystatic.h"
+
+#include "app/jsonutil.h"
+#include "app/recordlookup.h"
+#include "app/request.h"
+#include "app/session.h"
+#include "app/triprequests.h"
+#include "dispatch/boardlinks.h"
+#include "dispatch/boardrequests.h"
+#include "dispatch/boardrules.h"
+#include "dispatch/carstaterules.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/controlutil.h"
+#include "kit/menu.h"
+#include "kit/seams.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const char kVehicleGone[] = "未找到这辆车，请尝试重新登录！";
+
+std::string NowText()
+{
+    return kit::S(kit::NowDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+}  // namespace
+
+CMyStatic::CMyStatic(QWidget* parent) : QWidget(parent)
+{
+    m_fontBold = QFont(QStringLiteral("Times New Roman"));
+    m_fontBold.setPixelSize(11);
+    m_fontBold.setWeight(QFont::Bold);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+CMyStatic::~CMyStatic() = default;
+
+void CMyStatic::Create(QWidget* parent, const QRect& rc, int id, bool visible)
+{
+    setParent(parent);
+    setGeometry(rc);
+    m_nId = id;
+    kit::SetControlId(this, id);
+    setVisible(visible);
+}
+
+void CMyStatic::SetBitmap(const QPixmap& bitmap)
+{
+    m_bitmap = bitmap;
+}
+
+void CMyStatic::SetText(const std::string& text)
+{
+    m_strText = text;
+    m_bVehicleNumber = false;
+}
+
+void CMyStatic::SetTextToVehicleNumber()
+{
+    m_strText.clear();
+    m_bVehicleNumber = true;
+}
+
+std::string CMyStatic::DrawnText() const
+{
+    if (!m_bVehicleNumber)
+        return m_strText;
+    const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId);
+    return pVehicle ? pVehicle->nb_ID.str() : std::string();
+}
+
+void CMyStatic::ClearVehicle()
+{
+    m_strVehicleId.clear();
+    m_strNbId.clear();
+    m_strState.clear();
+    m_strFinishTime.clear();
+    m_nForward = 0;
+    m_nProgress = 0;
+    m_nPhase = 0;
+}
+
+void CMyStatic::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // The bitmap is copied as it is, the text drawn over it on one line,
+    // centred in the client rectangle widened by 2 pixels up and down.
+    painter.fillRect(rect(), palette().window());
+    if (!m_bitmap.isNull())
+        painter.drawPixmap(QPoint(0, 0), m_bitmap, QRect(0, 0, 22, 22));
+    const std::string text = DrawnText();
+    if (text.empty())
+        return;
+    painter.setFont(m_fontBold);
+    painter.setPen(m_crText);
+    painter.drawText(rect().adjusted(0, -2, 0, 2), Qt::AlignCenter | Qt::TextSingleLine, kit::Q(text));
+}
+
+void CMyStatic::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    OnRButtonDown(event->position().toPoint());
+}
+
+void CMyStatic::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CMyStatic::FindTaskOfVehicle()
+{
+    // The last task whose card holds an icon of this vehicle; that card's
+    // selected vehicle becomes the icon. A vehicle on no card has no task,
+    // whatever an earlier menu found.
+    m_strTaskNo.clear();
+    for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
+        CTaskCardWnd* pCard = pTask->card.get();
+        if (!pCard)
+            continue;
+        for (CMyStatic* pIcon : pCard->m_vecIcons) {
+            if (pIcon && pIcon->m_strVehicleId == m_strVehicleId) {
+                m_strTaskNo = pTask->bianhao.str();
+                pCard->m_nSelectedId = pIcon->m_nId;
+            }
+        }
+    }
+}
+
+void CMyStatic::OnRButtonDown(const QPoint& pos)
+{
+    QPointer<CMyStatic> self(this);
+    const QPoint screenPos = mapToGlobal(pos);
+    // A card icon passes the press on to its card, whose menu follows this
+    // one when nothing was chosen here.
+    QPointer<CTaskCardWnd> pCard = m_nForward == 0 ? qobject_cast<CTaskCardWnd*>(parentWidget()) : nullptr;
+    const QPoint posInCard = pCard ? mapTo(pCard.data(), pos) : QPoint();
+
+    const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId);
+    if (!pVehicle)
+        return;
+    const std::string state = pVehicle->state.str();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (const boardrules::MenuEntry& e : boardrules::IconMenuFor(state))
+        menu.AppendMenu(MF_STRING, e.id, e.text);
+    if (state == "执行中")
+        FindTaskOfVehicle();
+    const int chosen = menu.TrackPopupMenu(screenPos, nullptr, true);
+    if (!self)
+        return;
+    if (chosen != 0) {
+        OnMenuCommand(chosen);
+        return;
+    }
+    if (pCard)
+        QTimer::singleShot(0, pCard.data(), [pCard, posInCard] {
+            if (pCard)
+                pCard->OnRButtonDown(posInCard);
+        });
+}
+
+void CMyStatic::OnMenuCommand(int id)
+{
+    switch (id) {
+    case boardrules::ID_ICON_DISPATCH:
+        OnDispatch();
+        break;
+    case boardrules::ID_ICON_SET_REPAIR:
+        OnSetRepair();
+        break;
+    case boardrules::ID_ICON_SET_NORMAL:
+        OnSetNormal();
+        break;
+    case boardrules::ID_ICON_SHOW_POSITION:
+        OnShowPosition();
+        break;
+    case boardrules::ID_ICON_RETURN:
+        OnReturn();
+        break;
+    case boardrules::ID_ICON_CANCEL_TRIP:
+        OnCancelTrip();
+        break;
+    case boardrules::ID_ICON_REPORT:
+        OnVehicleReport();
+        break;
+    case boardrules::ID_ICON_DELETE:
+        OnDeleteVehicle();
+        break;
+    case boardrules::ID_ICON_SORT_TIME:
+        OnSortTime();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMyStatic::OnLButtonDblClk()
+{
+    OnShowPosition();
+}
+
+void CMyStatic::OnShowPosition()
+{
+    if (FindVehicle(m_strVehicleId))
+        ShowVehicleOnMap(m_strVehicleId);
+}
+
+void CMyStatic::OnReturn()
+{
+    TaskRecord* pTask = m_strTaskNo.empty() ? nullptr : FindTask(g_pTaskHead, m_strTaskNo);
+    CTaskCardWnd* pCard = pTask ? pTask->card.get() : nullptr;
+    if (!pCard) {
+        kit::MessageBox(this, "该车未找到所属任务，不能完成回车操作", g_strBoxName, MB_OK);
+        return;
+    }
+    pCard->OnVehicleReturn();
+}
+
+void CMyStatic::OnCancelTrip()
+{
+    TaskRecord* pTask = m_strTaskNo.empty() ? nullptr : FindTask(g_pTaskHead, m_strTaskNo);
+    CTaskCardWnd* pCard = pTask ? pTask->card.get() : nullptr;
+    if (!pCard) {
+        kit::MessageBox(this, "该车未找到所属任务，不能完成取消任务操作", g_strBoxName, MB_OK);
+        return;
+    }
+    pCard->OnCancelTrip();
+}
+
+void CMyStatic::OnVehicleReport()
+{
+    const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId);
+    if (pVehicle)
+        RunReportList(this, 0, pVehicle->code.str());
+}
+
+void CMyStatic::OnDispatch()
+{
+    QPointer<CMyStatic> self(this);
+    const std::string vehicleId = m_strVehicleId;
+    VehicleRecord* pVehicle = FindVehicle(vehicleId);
+    if (!pVehicle) {
+        kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
+        return;
+    }
+    if (pVehicle->nb_ID.empty()) {
+        if (kit::MessageBox(this, "不是内部车辆，是否添加内部编号", g_strBoxName, MB_YESNO) == IDYES)
+            OpenVehicleRecordsPage();
+        return;
+    }
+    VehicleDispatchChoice choice;
+    choice.strPlate = pVehicle->code.str();
+    choice.strNbId = pVehicle->nb_ID.str();
+    choice.strRatedLoad = pVehicle->decideCount.str();
+    const std::string driverId = DriverIdOfVehicle(*pVehicle);
+    if (!RunVehicleDispatch(this, choice))
+        return;
+    // The dispatch window ran a loop of its own: everything is looked up again.
+    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
+    const TaskRecord* pTask = FindTask(g_pTaskHead, choice.strRwdId);
+    if (!pTask)
+        return;
+    const boardrules::VolumeQuestion question = boardrules::DispatchVolumeQuestion(
+        carstate::LeadingNumber(pTask->guliang), carstate::LeadingNumber(pTask->Complete),
+        carstate::LeadingNumber(choice.strFangliang));
+    if (question != boardrules::VolumeQuestion::None &&
+        kit::MessageBox(pBoxParent, boardrules::VolumeQuestionText(question), g_strBoxName, MB_OKCANCEL) != IDOK)
+        return;
+
+    dispatchrules::DispatchValues values;
+    values.strRwdId = choice.strRwdId;
+    values.strCarId = vehicleId;
+    values.strFangliang = choice.strFangliang;
+    values.strBiaohao = choice.strBiaohao;
+    values.strCqName = choice.strChangqu;
+    values.strGdName = choice.strGongdi;
+    values.strDriverId = driverId;
+    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, boardreq::DispatchRequest(values));
+    pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
+    switch (reply.outcome) {
+    case boardreq::Outcome::PostFailed:
+        kit::MessageBox(pBoxParent, "服务器异常，请稍后再试！", g_strBoxName, MB_OK);
+        return;
+    case boardreq::Outcome::Unparsable:
+        kit::MessageBox(pBoxParent, "读取返回结果失败，请稍后再试！", g_strBoxName, MB_OK);
+        return;
+    case boardreq::Outcome::Refused:
+        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
+        return;
+    case boardreq::Outcome::Success:
+        break;
+    }
+    kit::MessageBox(pBoxParent, "派车成功", g_strBoxName, MB_OK);
+    StripShowIdleInPlant();
+    RunDispatchResults(pBoxParent, choice.strRwdId, "派车结果", 0);
+}
+
+void CMyStatic::SetState(const std::string& state)
+{
+    const std::string vehicleId = m_strVehicleId;
+    if (!FindVehicle(vehicleId)) {
+        kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
+        return;
+    }
+    QPointer<CMyStatic> self(this);
+    const bool bRepair = state == "维修中";
+    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, boardreq::SetStateRequest(vehicleId, state));
+    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
+    if (reply.outcome == boardreq::Outcome::PostFailed) {
+        kit::MessageBox(pBoxParent, "连接服务器失败", g_strBoxName, MB_OK);
+    } else if (reply.outcome == boardreq::Outcome::Success) {
+        if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
+            pVehicle->state = state;
+        if (bRepair)
+            StripShowUnderRepair();
+        else
+            StripShowIdleInPlant();
+    } else {
+        kit::MessageBox(pBoxParent, "设置状态失败1", g_strBoxName, MB_OK);
+    }
+    if (bRepair)
+        return;
+
+    // Back to normal inside the plant: the return time is stamped now,
+    // whatever the state request gave.
+    VehicleRecord* pVehicle = FindVehicle(vehicleId);
+    if (!pVehicle || !pVehicle->inPlant)
+        return;
+    const std::string now = NowText();
+    pVehicle->finishtime = now;
+    if (pVehicle->nb_ID.empty())
+        return;
+    const Json::Value request = BuildReturnTimeRequest(vehicleId, g_strUserId, g_strCreater, now, SessionPID());
+    BoardTrace(WriteStyledJson(request));
+    const boardreq::Reply timeReply = boardreq::Post(g_strScheduleUrl, request);
+    if (timeReply.outcome == boardreq::Outcome::Success) {
+        BoardTrace(WriteStyledJson(timeReply.doc));
+        StripShowIdleInPlant();
+    }
+}
+
+void CMyStatic::OnSetRepair()
+{
+    SetState("维修中");
+}
+
+void CMyStatic::OnSetNormal()
+{
+    SetState("空闲");
+}
+
+void CMyStatic::OnDeleteVehicle()
+{
+    const std::string vehicleId = m_strVehicleId;
+    if (!FindVehicle(vehicleId))
+        return;
+    QPointer<CMyStatic> self(this);
+    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId));
+    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
+    if (reply.outcome == boardreq::Outcome::Refused) {
+        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
+        return;
+    }
+    if (reply.outcome != boardreq::Outcome::Success)
+        return;
+    if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
+        ForgetVehicleNumber(*pVehicle);
+    kit::MessageBox(self ? static_cast<QWidget*>(self.data()) : nullptr, "删除车辆成功！", g_strBoxName, MB_OK);
+}
+
+void CMyStatic::OnSortTime()
+{
+    const std::string vehicleId = m_strVehicleId;
+    if (!FindVehicle(vehicleId)) {
+        kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
+        return;
+    }
+    QPointer<CMyStatic> self(this);
+    const std::string now = NowText();
+    const boardreq::Reply reply =
+        boardreq::Post(g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now), /*compact=*/true);
+    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
+    if (reply.outcome == boardreq::Outcome::Refused) {
+        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
+        return;
+    }
+    if (reply.outcome != boardreq::Outcome::Success)
+        return;
+    if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
+        pVehicle->sorttime = now;
+    kit::MessageBox(pBoxParent, "排序成功！", g_strBoxName, MB_OK);
+    StripShowIdleInPlant();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// CMyStatic: the 22 by 22 picture of one vehicle with its internal number
+// written over it, on the task cards, in the status strip and in the task
+// view. Its right-button menu offers what suits the vehicle's dispatch state;
+// a double click shows the vehicle on the monitor map.
+//
+// An icon knows its vehicle, and the task whose card holds it, only by their
+// keys; every command looks them up afresh and does nothing (or says so)
+// when they are gone.
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QWidget>
+
+#include <string>
+
+class CMyStatic : public QWidget {
+    Q_OBJECT
+public:
+    explicit CMyStatic(QWidget* parent = nullptr);
+    ~CMyStatic() override;
+
+    // Makes the icon a child of parent at rc (22 by 22) with a control id;
+    // shown unless told otherwise.
+    void Create(QWidget* parent, const QRect& rc, int id, bool visible = true);
+
+    void SetBitmap(const QPixmap& bitmap);
+    const QPixmap& GetBitmap() const { return m_bitmap; }
+    // A fixed text over the bitmap (empty: none).
+    void SetText(const std::string& text);
+    // The text over the bitmap is the current internal number of the icon's
+    // vehicle, read when the icon is drawn.
+    void SetTextToVehicleNumber();
+    // The text the icon draws now ("" for none).
+    std::string DrawnText() const;
+
+    // Empties the kept texts and the trip values (a vehicle that left the
+    // card's task).
+    void ClearVehicle();
+
+    // Handlers.
+    void OnRButtonDown(const QPoint& pos);
+    void OnLButtonDblClk();
+    void OnDispatch();
+    void OnSortTime();
+    void OnSetRepair();
+    void OnSetNormal();
+    void OnShowPosition();
+    void OnReturn();
+    void OnCancelTrip();
+    void OnVehicleReport();
+    void OnDeleteVehicle();
+    // Runs a command of the menu by id (700 to 710).
+    void OnMenuCommand(int id);
+
+    QColor m_crText = QColor(0, 0, 0);
+    QFont m_fontBold;
+    std::string m_strVehicleId;  // the vehicle's id; the key of every command
+    std::string m_strState;      // copy of the vehicle's state (status strip)
+    std::string m_strNbId;       // copy of the vehicle's internal number
+    int m_nId = -1;              // control id in the parent; on a card the vehicle id as a number
+    int m_nForward = 1;          // 0: a right-button press goes on to the parent card too
+    int m_nProgress = -1;        // per cent from the plant to the site, -1 unknown
+    int m_nPhase = 0;            // 0 no trip, 1 out to the site or at it, 2 returning
+    std::string m_strFinishTime; // copy of the vehicle's finishtime
+    std::string m_strTaskNo;     // the task whose card holds an icon of this vehicle (set by the menu)
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void SetState(const std::string& state);
+    void FindTaskOfVehicle();
+
+    QPixmap m_bitmap;
+    std::string m_strText;
+    bool m_bVehicleNumber = false;
+};

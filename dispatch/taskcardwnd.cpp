@@ -1,0 +1,707 @@
+#include "dispatch/taskcardwnd.h"
+
+#include "app/jsonutil.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/boardlinks.h"
+#include "dispatch/boardrequests.h"
+#include "dispatch/boardrules.h"
+#include "dispatch/carstaterules.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/scrollwndrwd.h"
+#include "kit/controlutil.h"
+#include "kit/menu.h"
+#include "kit/rangectrl.h"
+#include "kit/seams.h"
+#include "kit/statictext.h"
+#include "res/resource.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCardChildId = 109;
+constexpr int kPlantPicture = IDC_WL_PIC_QUORLEN_START;
+constexpr int kSitePicture = IDC_WL_PIC_QUORLEN_END;
+constexpr int kWorkArea = IDC_WL_PIC_WORK;
+constexpr int kBitmapNoSite = 191;
+constexpr int kBitmapSite = 192;
+
+// A bitmap of the program by resource number, loaded once.
+QPixmap Bitmap(int resource)
+{
+    const QString key = QStringLiteral("quorlen-bitmap-%1").arg(resource);
+    QPixmap pm;
+    if (!QPixmapCache::find(key, &pm)) {
+        pm = kit::LoadBitmap(resource);
+        QPixmapCache::insert(key, pm);
+    }
+    return pm;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool HitChild(const QWidget* child, const QPoint& pos)
+{
+    return child && child->isVisible() && child->geometry().contains(pos);
+}
+
+// The project text of a card: with ShowTask on, the task number before the
+// project name.
+std::string ProjectText(const TaskRecord& task, const ContractRecord* pContract, int nShowTask)
+{
+    const bool bNumber = nShowTask >= 1;
+    const std::string number = task.bianhao.str();
+    if (task.remark == "ERP")
+        return bNumber ? number + " " + task.ht_name.str() : task.ht_name.str();
+    if (pContract)
+        return bNumber ? number + " " + pContract->ht_name.str() : pContract->ht_name.str();
+    return bNumber ? number : std::string();
+}
+
+}  // namespace
+
+CTaskCardWnd::CTaskCardWnd() = default;
+
+CTaskCardWnd::~CTaskCardWnd() = default;
+
+void CTaskCardWnd::SetSkinWindowId()
+{
+    m_nSkinWindowId = IDW_QUORLEN_CAR_PIC;
+}
+
+CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, QWidget* pParent)
+{
+    QWidget* pPanel = pParent;
+    if (!pPanel) {
+        CScrollWndRWD* pBoardPanel = BoardCardPanel();
+        pPanel = pBoardPanel ? pBoardPanel->CardParent() : nullptr;
+    }
+    if (!pPanel)
+        return nullptr;
+    auto* pCard = new CTaskCardWnd;
+    if (!pCard->Create(pPanel, kCardChildId, false)) {
+        pCard->DestroyWindow();
+        return nullptr;
+    }
+    pCard->setGeometry(0, 0, 10, 10);
+    pCard->hide();
+    pCard->m_strTaskNo = task.bianhao.str();
+    task.card = pCard;
+    pCard->UpdateTaskTooltip();
+    return pCard;
+}
+
+int CTaskCardWnd::OnCreate()
+{
+    for (int id : {IDC_STA_QUORLEN_QI, IDC_STA_QUORLEN_JZ_T, IDC_STA_QUORLEN_JZ_N})
+        EnableDlgItem(id, false);
+    for (int id = IDC_STA_QUORLEN_GC_T; id <= IDC_STA_QUORLEN_JD_N; ++id)
+        EnableDlgItem(id, false);
+    m_bmpCar = Bitmap(179);
+    m_bmpPumpWorking = Bitmap(174);
+    m_bmpPump = Bitmap(175);
+    m_bmpBackground = kit::LoadImageFile("quorlen_pic_bg.bmp");
+    // The sample trucks of the skin are never shown.
+    for (int id = IDW_QUORLEN_CAR_STOP; id <= IDW_QUORLEN_CAR_XIEGUOLIAO; ++id) {
+        SetDlgItemText(id, std::string());
+        ShowDlgItem(id, false);
+    }
+    if (auto* pBar = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU))
+        pBar->SetRange(0, 100);
+    return 0;
+}
+
+void CTaskCardWnd::OnDestroy()
+{
+    for (QPointer<CMyStatic>& pIcon : m_vecIcons)
+        if (pIcon)
+            pIcon->deleteLater();
+    m_vecIcons.clear();
+}
+
+void CTaskCardWnd::OnPaint(QPainter& painter)
+{
+    if (!m_bmpBackground.isNull())
+        painter.drawPixmap(rect(), m_bmpBackground);
+}
+
+// ---------------------------------------------------------------- icons
+
+CMyStatic* CTaskCardWnd::FindVehicleIcon(const std::string& vehicleId) const
+{
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons)
+        if (pIcon && pIcon->m_strVehicleId == vehicleId)
+            return pIcon;
+    return nullptr;
+}
+
+CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
+{
+    if (FindVehicleIcon(vehicle.id))
+        return nullptr;
+    auto* pIcon = new CMyStatic;
+    const int id = carstate::LeadingInt(vehicle.id);
+    pIcon->Create(this, QRect(110, 50, 22, 22), id, false);
+    pIcon->SetBitmap(m_bmpCar);
+    pIcon->m_strVehicleId = vehicle.id.str();
+    pIcon->SetTextToVehicleNumber();
+    pIcon->m_nForward = 0;
+    pIcon->m_strNbId = vehicle.nb_ID.str();
+    pIcon->m_strFinishTime = vehicle.finishtime.str();
+    pIcon->m_nProgress = -1;
+    pIcon->m_nPhase = 0;
+    kit::SetToolTip(pIcon, "车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo,
+                    200);
+    pIcon->raise();
+    m_vecIcons.emplace_back(pIcon);
+    return pIcon;
+}
+
+void CTaskCardWnd::DropIcon(std::size_t index)
+{
+    if (index >= m_vecIcons.size())
+        return;
+    if (CMyStatic* pIcon = m_vecIcons[index]) {
+        pIcon->hide();
+        pIcon->deleteLater();
+    }
+    m_vecIcons.erase(m_vecIcons.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool CTaskCardWnd::RemoveVehicleIcon(const std::string& vehicleId)
+{
+    for (std::size_t i = 0; i < m_vecIcons.size(); ++i) {
+        if (m_vecIcons[i] && m_vecIcons[i]->m_strVehicleId == vehicleId) {
+            m_vecIcons[i]->ClearVehicle();
+            DropIcon(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTaskCardWnd::ClearFinishedIcons()
+{
+    while (!m_vecIcons.empty()) {
+        CMyStatic* pIcon = m_vecIcons.front();
+        if (pIcon && !boardrules::IsFinishedIcon(pIcon->m_strVehicleId, pIcon->m_nPhase))
+            break;
+        DropIcon(0);
+    }
+    return !m_vecIcons.empty();
+}
+
+CMyStatic* CTaskCardWnd::SelectedIcon() const
+{
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons)
+        if (pIcon && pIcon->m_nId == m_nSelectedId)
+            return pIcon;
+    return nullptr;
+}
+
+VehicleRecord* CTaskCardWnd::SelectedVehicle() const
+{
+    const CMyStatic* pIcon = SelectedIcon();
+    return pIcon ? FindVehicle(pIcon->m_strVehicleId) : nullptr;
+}
+
+// ---------------------------------------------------------------- fill
+
+void CTaskCardWnd::SetLabel(int id, const std::string& text)
+{
+    QWidget* pLabel = GetDlgItem(id);
+    if (!pLabel)
+        return;
+    SetDlgItemText(id, text);
+    pLabel->update();
+}
+
+void CTaskCardWnd::UpdateTaskTooltip()
+{
+    const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo);
+    if (!pTask)
+        return;
+    const MarkerRecord* pPlant = FindMarker(pTask->changqu, true);
+    std::string project;
+    if (pTask->remark == "ERP") {
+        project = pTask->ht_name.str();
+    } else if (const ContractRecord* pContract = FindContract(pTask->ht_num)) {
+        project = pContract->ht_name.str();
+    }
+    const std::string route = carstate::LeadingNumber(pTask->distance) == 0 ? "--" : pTask->distance.str();
+    const std::string tip = "任务单号:" + pTask->bianhao + " " + (pPlant ? pPlant->name.str() : std::string()) +
+                            " 工程:" + project + " 部位:" + pTask->sg_site + " 标号:" + pTask->biaohao +
+                            " 浇注方式:" + pTask->jz_type + " 运距:" + route + "km " + pTask->gd_name +
+                            " 已发车次" + pTask->altime;
+    for (int id : {IDC_STA_INFO, IDC_STA_QUORLEN_END, IDC_STA_QUORLEN_YFCC_N, IDC_STA_QUORLEN_YFCC_T})
+        if (QWidget* w = GetDlgItem(id))
+            kit::SetToolTip(w, tip);
+}
+
+void CTaskCardWnd::FillFromTask(TaskRecord* pTask)
+{
+    Fill(pTask, false);
+}
+
+void CTaskCardWnd::FillFromPanel(TaskRecord* pTask)
+{
+    Fill(pTask, true);
+}
+
+void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
+{
+    auto* pBar = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
+    if (!pBar || !pTask)
+        return;
+    TaskRecord& task = *pTask;
+    const ContractRecord* pContract = FindContract(task.ht_num);
+
+    // Plant.
+    const MarkerRecord* pPlant = FindMarker(task.changqu, true);
+    std::string plantName;
+    if (pPlant) {
+        ShowMarkerNodeOnMap(pPlant->scriptId);
+        plantName = pPlant->name.str();
+    }
+    SetLabel(IDC_STA_QUORLEN_QI, plantName);
+
+    // Project, pour position, site.
+    const std::string project = ProjectText(task, pContract, BoardSettings().nShowTask);
+    SetLabel(IDC_STA_QUORLEN_GC_N, project);
+    SetLabel(IDC_STA_QUORLEN_BW_N, task.sg_site);
+    SetLabel(IDC_STA_QUORLEN_END, task.gd_name);
+    if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
+        ShowMarkerNodeOnMap(pSite->scriptId);
+    if (bFromPanel) {
+        // A blank site name is taken from the contract's site marker; the
+        // label shows it from the next fill on.
+        if (Trimmed(task.gd_name).empty() && pContract) {
+            const MarkerRecord* pContractSite = FindMarker(pContract->gd_id, true);
+            task.gd_name = pContractSite ? pContractSite->name.str() : std::string();
+        }
+        auto* pSitePicture = GetDlgItemAs<CWLPicture>(kSitePicture);
+        if (!task.gd_name.empty()) {
+            if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
+                ShowMarkerNodeOnMap(pSite->scriptId);
+            if (pSitePicture)
+                pSitePicture->SetBitmap(Bitmap(kBitmapSite));
+        } else if (pSitePicture) {
+            pSitePicture->SetBitmap(Bitmap(kBitmapNoSite));
+        }
+    }
+
+    // Grade, pour method, route, trips, volumes.
+    const bool bSiteKnown = FindMarkerByName(task.gd_name) != nullptr;
+    SetLabel(IDC_STA_QUORLEN_BH_N, task.biaohao);
+    SetLabel(IDC_STA_QUORLEN_JZ_N, task.jz_type);
+    SetLabel(IDC_STA_QUORLEN_YJ_N, boardrules::RouteLabel(task.distance, bSiteKnown));
+    SetLabel(IDC_STA_QUORLEN_YFCC_N, task.altime);
+    SetLabel(IDC_STA_QUORLEN_GL_N, task.guliang);
+    SetLabel(IDC_STA_QUORLEN_JF_N, task.Complete);
+    const double percent =
+        boardrules::DeliveredPercent(carstate::LeadingNumber(task.guliang), carstate::LeadingNumber(task.Complete));
+    SetLabel(IDC_STA_QUORLEN_JD_N, boardrules::FormatFixed(percent, 1) + "%");
+    pBar->SetPos(static_cast<int>(std::clamp(std::trunc(percent), 0.0, 100.0)));
+
+    // Summary line.
+    SetLabel(IDC_STA_INFO, plantName + "  " + project + "  " + task.sg_site + "  " + task.biaohao + "  " + task.jz_type +
+                               "  " + boardrules::SummaryRoute(task.distance, bSiteKnown) + "km");
+
+    LayoutControls(GetClientRect());
+    PlaceIcons(task, bFromPanel && !pContract ? std::string() : project, bFromPanel);
+    if (!bFromPanel)
+        update();
+}
+
+void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool)
+{
+    std::vector<CMyStatic*> placed;
+    std::vector<boardrules::IconTrip> trips;
+    for (std::size_t i = 0; i < m_vecIcons.size();) {
+        CMyStatic* pIcon = m_vecIcons[i];
+        if (!pIcon) {
+            m_vecIcons.erase(m_vecIcons.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        const VehicleRecord* pVehicle = FindVehicle(pIcon->m_strVehicleId);
+        if (!pVehicle) {
+            pIcon->hide();
+            ++i;
+            continue;
+        }
+        if (pVehicle->state == "空闲" || !(pVehicle->rwdID == task.bianhao.str())) {
+            // The vehicle no longer works for this task.
+            pIcon->ClearVehicle();
+            DropIcon(i);
+            continue;
+        }
+        pIcon->SetTextToVehicleNumber();
+        pIcon->m_strNbId = pVehicle->nb_ID.str();
+        pIcon->m_strFinishTime = pVehicle->finishtime.str();
+        const int bitmap =
+            boardrules::CardVehicleBitmap(pVehicle->carType, pVehicle->states, pVehicle->motionState, pVehicle->veo);
+        pIcon->SetBitmap(bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : Bitmap(bitmap));
+        kit::SetToolTip(pIcon,
+                        "车牌号码:" + pVehicle->code + "\r\nGPS时间:" + pVehicle->gpstime + "\r\n车辆状态:" +
+                            pVehicle->states + "\r\nGPS位置:" + pVehicle->posinfo + "\r\n任务:" + project,
+                        200);
+        BoardTrace("TEST" + pVehicle->code + "," + pVehicle->finishtime + "," + pVehicle->nb_ID + "," +
+                   std::to_string(pIcon->m_nProgress) + "," + std::to_string(pIcon->m_nPhase) + "," + task.bianhao);
+        placed.push_back(pIcon);
+        trips.push_back({pIcon->m_nPhase, pIcon->m_nProgress});
+        ++i;
+    }
+    const QWidget* pBar = GetDlgItem(IDC_PRG_QUORLEN_JINDU);
+    const std::vector<boardrules::IconSlot> places =
+        boardrules::PlaceCardIcons(trips, pBar ? pBar->geometry() : QRect(), rect());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        CMyStatic* pIcon = placed[i];
+        switch (places[i].kind) {
+        case boardrules::IconSlot::Move:
+            pIcon->setGeometry(places[i].rect);
+            pIcon->raise();
+            pIcon->show();
+            pIcon->update();
+            break;
+        case boardrules::IconSlot::Hide:
+            pIcon->hide();
+            break;
+        case boardrules::IconSlot::Keep:
+            break;
+        }
+    }
+}
+
+void CTaskCardWnd::LayoutControls(const CRect& rcCard)
+{
+    // The parts of the summary on the top row, from the left, hidden.
+    int x = rcCard.left;
+    for (int id : {IDC_STA_QUORLEN_QI, IDC_STA_QUORLEN_GC_N, IDC_STA_QUORLEN_BW_N, IDC_STA_QUORLEN_BH_N,
+                   IDC_STA_QUORLEN_JZ_N, IDC_STA_QUORLEN_YJ_N}) {
+        if (QWidget* w = GetDlgItem(id)) {
+            w->move(x, rcCard.top);
+            x += w->width();
+            w->hide();
+        }
+    }
+    for (int id : {IDC_STA_QUORLEN_YJ_U, IDC_STA_QUORLEN_GC_T, IDC_STA_QUORLEN_BW_T, IDC_STA_QUORLEN_BH_T,
+                   IDC_STA_QUORLEN_YJ_T, IDC_STA_QUORLEN_JZ_T})
+        ShowDlgItem(id, false);
+    // Trip count, its label and the site name from the right edge.
+    x = rcCard.right;
+    for (int id : {IDC_STA_QUORLEN_YFCC_N, IDC_STA_QUORLEN_YFCC_T, IDC_STA_QUORLEN_END}) {
+        if (QWidget* w = GetDlgItem(id)) {
+            x -= w->width();
+            w->move(x, rcCard.top);
+            w->show();
+        }
+    }
+    update();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CTaskCardWnd::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton)
+        OnRButtonDown(pos);
+    else if (event->button() == Qt::LeftButton)
+        OnLButtonDown(pos);
+    else
+        CUIWnd::mousePressEvent(event);
+}
+
+void CTaskCardWnd::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(event->position().toPoint());
+    else
+        CUIWnd::mouseDoubleClickEvent(event);
+}
+
+void CTaskCardWnd::OnRButtonDown(const QPoint& pos)
+{
+    CMenu menu;
+    menu.CreatePopupMenu();
+    bool bHit = false;
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
+        if (HitChild(pIcon, pos)) {
+            m_nSelectedId = pIcon->m_nId;
+            menu.AppendMenu(MF_STRING, ID_CARD_RETURN, "回车");
+            menu.AppendMenu(MF_STRING, ID_CARD_CANCEL_TRIP, "取消出车");
+            menu.AppendMenu(MF_STRING, ID_CARD_SHOW_POSITION, "查看位置");
+            menu.AppendMenu(MF_STRING, ID_CARD_TRANSPORT_STATE, "运输状况");
+            menu.AppendMenu(MF_STRING, ID_CARD_VEHICLE_MANAGER, "车辆管理器");
+            menu.AppendMenu(MF_STRING, ID_CARD_VEHICLE_REPORT, "车辆报告");
+            menu.AppendMenu(MF_STRING, ID_CARD_DELETE_VEHICLE, "删除车辆");
+            bHit = true;
+            break;
+        }
+    }
+    if (!bHit && HitChild(GetDlgItem(kPlantPicture), pos)) {
+        m_nSelectedId = kPlantPicture;
+        menu.AppendMenu(MF_STRING, ID_CARD_PLANT_POSITION, "厂区位置");
+        menu.AppendMenu(MF_STRING, ID_CARD_DISPATCH, "派车");
+        menu.AppendMenu(MF_STRING, ID_CARD_TASK_MANAGER, "任务管理器");
+        menu.AppendMenu(MF_STRING, ID_CARD_TASK_VIEW, "任务查看");
+        menu.AppendMenu(MF_STRING, ID_CARD_TASK_REPORT, "任务报告");
+        menu.AppendMenu(MF_STRING, ID_CARD_RECEIPT, "回单");
+        menu.AppendMenu(MF_STRING, ID_CARD_DISPATCH_RESULTS, "派车结果");
+        bHit = true;
+    }
+    if (!bHit && HitChild(GetDlgItem(kSitePicture), pos)) {
+        m_nSelectedId = kSitePicture;
+        menu.AppendMenu(MF_STRING, ID_CARD_SITE_POSITION, "工地位置");
+        menu.AppendMenu(MF_STRING, ID_CARD_UNLOAD_LIST, "卸料查看");
+        bHit = true;
+    }
+    if (!bHit && HitChild(GetDlgItem(kWorkArea), pos)) {
+        menu.AppendMenu(MF_STRING, ID_CARD_WAYBILLS, "运输单管理");
+        bHit = true;
+    }
+    if (!bHit)
+        return;
+    QPointer<CTaskCardWnd> self(this);
+    const int chosen = menu.TrackPopupMenu(mapToGlobal(pos), this, true);
+    if (self && chosen != 0)
+        OnMenuCommand(chosen);
+}
+
+void CTaskCardWnd::OnLButtonDown(const QPoint& pos)
+{
+    if (!HitChild(GetDlgItem(kPlantPicture), pos))
+        return;
+    // A plant name that no marker carries leaves the strip with no plant.
+    const MarkerRecord* pPlant = FindMarker(GetDlgItemText(IDC_STA_QUORLEN_QI), false);
+    StripSetPlant(pPlant ? pPlant->id.str() : std::string());
+    StripShowIdleInPlant();
+}
+
+void CTaskCardWnd::OnLButtonDblClk(const QPoint& pos)
+{
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
+        if (HitChild(pIcon, pos)) {
+            m_nSelectedId = pIcon->m_nId;
+            OnShowVehiclePosition();
+            return;
+        }
+    }
+}
+
+void CTaskCardWnd::OnMenuCommand(int id)
+{
+    switch (id) {
+    case ID_CARD_RETURN: OnVehicleReturn(); break;
+    case ID_CARD_CANCEL_TRIP: OnCancelTrip(); break;
+    case ID_CARD_SHOW_POSITION: OnShowVehiclePosition(); break;
+    case ID_CARD_TRANSPORT_STATE: OnTransportState(); break;
+    case ID_CARD_VEHICLE_REPORT: OnVehicleReport(); break;
+    case ID_CARD_DELETE_VEHICLE: OnDeleteVehicle(); break;
+    case ID_CARD_PLANT_POSITION: OnPlantPosition(); break;
+    case ID_CARD_DISPATCH: OnDispatchTask(); break;
+    case ID_CARD_TASK_VIEW: OnTaskView(); break;
+    case ID_CARD_TASK_REPORT: OnTaskReport(); break;
+    case ID_CARD_RECEIPT: OnReceipt(); break;
+    case ID_CARD_DISPATCH_RESULTS: OnDispatchResults(); break;
+    case ID_CARD_SITE_POSITION: OnSitePosition(); break;
+    case ID_CARD_UNLOAD_LIST: OnUnloadList(); break;
+    case ID_CARD_WAYBILLS: OnWaybills(); break;
+    default: break;  // "车辆管理器" and "任务管理器" do nothing
+    }
+}
+
+// ---------------------------------------------------------------- vehicle commands
+
+void CTaskCardWnd::Schedule(bool bCancel)
+{
+    const VehicleRecord* pVehicle = SelectedVehicle();
+    if (!pVehicle)
+        return;
+    QPointer<CTaskCardWnd> self(this);
+    const boardreq::Reply reply =
+        boardreq::Post(g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel));
+    QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
+    if (reply.outcome == boardreq::Outcome::Success)
+        kit::MessageBox(pParent, bCancel ? "取消完成！" : "回车完成！", g_strBoxName, MB_OK);
+    else if (reply.outcome == boardreq::Outcome::Refused)
+        kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
+}
+
+void CTaskCardWnd::OnVehicleReturn()
+{
+    Schedule(false);
+}
+
+void CTaskCardWnd::OnCancelTrip()
+{
+    Schedule(true);
+}
+
+void CTaskCardWnd::OnShowVehiclePosition()
+{
+    if (const VehicleRecord* pVehicle = SelectedVehicle())
+        ShowVehicleOnMap(pVehicle->id);
+}
+
+void CTaskCardWnd::OnTransportState()
+{
+    const VehicleRecord* pSelected = SelectedVehicle();
+    if (!pSelected)
+        return;
+    const std::string vehicleId = pSelected->id.str();
+    QPointer<CTaskCardWnd> self(this);
+    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::MarkTimeRequest(vehicleId));
+    VehicleRecord* pVehicle = FindVehicle(vehicleId);
+    if (!pVehicle)
+        return;
+    if (reply.outcome != boardreq::Outcome::PostFailed && reply.outcome != boardreq::Outcome::Unparsable) {
+        const Json::Value& body = reply.doc["body"];
+        if (body.isObject()) {
+            try {
+                pVehicle->plantLeaveTime = JsonText(body, "outFacTime");
+                pVehicle->plantArriveTime = JsonText(body, "backFacTime");
+                pVehicle->lastFinishTime = JsonText(body, "intoBulTime");
+                pVehicle->siteLeaveTime = JsonText(body, "outBulTime");
+            } catch (const Json::Exception&) {
+                BoardTrace("markTime:" + WriteFastJson(body));
+            }
+        }
+    }
+    VehicleTripFacts facts;
+    facts.strPlate = pVehicle->code.str();
+    facts.strTaskNo = pVehicle->rwdID.str();
+    if (const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))
+        facts.strPosition = pTask->sg_site.str();
+    if (const TransportNoteRecord* pNote = FindTransportNote(vehicleId, false)) {
+        facts.strVolume = pNote->fangliang.str();
+        facts.strGrade = pNote->biaohao.str();
+        facts.strSite = pNote->gd_name.str();
+        facts.strNoteFlag = "1";
+    }
+    facts.strState = pVehicle->state.str();
+    facts.strPlantLeave = pVehicle->plantLeaveTime.str();
+    facts.strSiteArrive = pVehicle->lastFinishTime.str();
+    facts.strSiteLeave = pVehicle->siteLeaveTime.str();
+    facts.strPlantArrive = pVehicle->plantArriveTime.str();
+    RunVehicleTrip(self ? static_cast<QWidget*>(self.data()) : nullptr, facts);
+}
+
+void CTaskCardWnd::OnVehicleReport()
+{
+    if (const VehicleRecord* pVehicle = SelectedVehicle())
+        RunReportList(this, 0, pVehicle->code);
+}
+
+void CTaskCardWnd::OnDeleteVehicle()
+{
+    if (CMyStatic* pIcon = SelectedIcon())
+        pIcon->OnDeleteVehicle();
+}
+
+// ---------------------------------------------------------------- task commands
+
+void CTaskCardWnd::OpenMarker(int labelId, const char* missingText)
+{
+    const MarkerRecord* pMarker = FindMarker(GetDlgItemText(labelId), false);
+    if (!pMarker) {
+        kit::MessageBox(this, missingText, g_strBoxName, MB_OK);
+        return;
+    }
+    OpenMarkerOnMap(pMarker->scriptId);
+}
+
+void CTaskCardWnd::OnPlantPosition()
+{
+    OpenMarker(IDC_STA_QUORLEN_QI, "未在标注表中找到该厂区！");
+}
+
+void CTaskCardWnd::OnSitePosition()
+{
+    OpenMarker(IDC_STA_QUORLEN_END, "未在标注表中找到该工地！");
+}
+
+void CTaskCardWnd::OnDispatchTask()
+{
+    const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo);
+    if (!pTask)
+        return;
+    TaskDispatchFacts facts;
+    facts.strTaskNo = pTask->bianhao.str();
+    if (const ContractRecord* pContract = FindContract(pTask->ht_num)) {
+        facts.strProject = pContract->ht_name.str();
+        if (const CustomerRecord* pCustomer = FindCustomer(g_pCustomerHead, pContract->kh_num))
+            facts.strCustomer = pCustomer->information.name.str();
+        if (const MarkerRecord* pSite = FindMarker(pContract->gd_id, true))
+            facts.strSite = pSite->name.str();
+    }
+    facts.strPosition = pTask->sg_site.str();
+    facts.strDelivered = pTask->Complete.str();
+    facts.strEstimated = pTask->guliang.str();
+    facts.strGrade = pTask->biaohao.str();
+    facts.strStart = pTask->q_time.str();
+    facts.strEnd = pTask->z_time.str();
+    facts.strRemaining = boardrules::FormatFixed(
+        carstate::LeadingNumber(pTask->guliang) - carstate::LeadingNumber(pTask->Complete), 2);
+    if (const MarkerRecord* pPlant = FindMarker(pTask->changqu, true))
+        facts.strPlant = pPlant->name.str();
+    const std::string taskNo = m_strTaskNo;
+    QPointer<CTaskCardWnd> self(this);
+    if (RunTaskDispatch(this, facts))
+        RunDispatchResults(self ? static_cast<QWidget*>(self.data()) : nullptr, taskNo, "派车结果", 0);
+}
+
+void CTaskCardWnd::OnTaskView()
+{
+    if (TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))
+        RunTaskView(this, *pTask);
+}
+
+void CTaskCardWnd::OnTaskReport()
+{
+    if (FindTask(g_pTaskHead, m_strTaskNo))
+        RunReportList(this, 1, m_strTaskNo);
+}
+
+void CTaskCardWnd::OnReceipt()
+{
+    const std::string taskNo = m_strTaskNo;
+    QPointer<CTaskCardWnd> self(this);
+    if (!RunDispatchResults(this, taskNo, std::string(), -1))
+        return;
+    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::ReceiptRequest(taskNo));
+    QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
+    if (reply.outcome == boardreq::Outcome::Success)
+        kit::MessageBox(pParent, "回单成功", g_strBoxName, MB_OK);
+    else if (reply.outcome == boardreq::Outcome::Refused)
+        kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
+}
+
+void CTaskCardWnd::OnDispatchResults()
+{
+    RunDispatchResults(this, m_strTaskNo, "派车结果", 0);
+}
+
+void CTaskCardWnd::OnUnloadList()
+{
+    RunUnloadList(this, m_strTaskNo);
+}
+
+void CTaskCardWnd::OnWaybills()
+{
+    RunWaybills(this, FindTask(g_pTaskHead, m_strTaskNo));
+}

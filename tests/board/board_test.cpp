@@ -1,0 +1,443 @@
+// The dispatch board with fixture tasks: paging in each column mode and
+// width, the plant filter, the jump-page refusals, the places of the vehicle
+// icons on a card, the icon menus by state and the one-key receipt against
+// the simulated server.
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/combobox.h"
+#include "kit/rangectrl.h"
+#include "kit/testresponder.h"
+#include "res/resource.h"
+#include "sim/simserver.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+MarkerRecord* AddMarker(const std::string& id, const std::string& name, const std::string& flag)
+{
+    MarkerRecord* m = AppendMarker();
+    m->id = id;
+    m->name = name;
+    m->flag = flag;
+    m->scriptId = id;
+    return m;
+}
+
+TaskRecord* AddTask(const std::string& number, const std::string& plantId, const std::string& remark = "")
+{
+    TaskRecord* t = AppendTask();
+    t->bianhao = number;
+    t->changqu = plantId;
+    t->remark = remark;
+    t->gd_name = "滨江花园工地";
+    t->sg_site = "三层楼板";
+    t->biaohao = "C30";
+    t->jz_type = "泵送";
+    t->distance = "12.5";
+    t->guliang = "40";
+    t->Complete = "12";
+    t->altime = "3";
+    t->ht_name = "滨江花园二期";
+    return t;
+}
+
+VehicleRecord* AddVehicle(const std::string& id, const std::string& nbId, const std::string& state,
+                          const std::string& rwdId = "")
+{
+    VehicleRecord* v = AppendVehicle();
+    v->id = id;
+    v->code = "浙A" + id;
+    v->nb_ID = nbId;
+    v->state = state;
+    v->rwdID = rwdId;
+    v->motionState = "运行";
+    v->carType = "罐车";
+    return v;
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit::TestResponder::Get()->Reset();
+        FreeAllRecords();
+        g_strBoxName = "调度";
+        board = new CDispatchBoardWnd;
+        ASSERT_TRUE(board->CreateTopLevel(""));
+        board->resize(1200, 700);
+        board->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FreeAllRecords();
+        delete board;
+        QApplication::processEvents();
+    }
+
+    kit::TestResponder& responder() { return *kit::TestResponder::Get(); }
+
+    TaskRecord* AddTaskWithCard(const std::string& number, const std::string& plantId, const std::string& remark = "")
+    {
+        TaskRecord* t = AddTask(number, plantId, remark);
+        EXPECT_NE(CTaskCardWnd::CreateForTask(*t, board->m_wndCards.CardParent()), nullptr);
+        return t;
+    }
+
+    // Makes the panel's client area this wide.
+    void SetPanelClientWidth(int width)
+    {
+        const int extra = board->m_wndCards.width() - board->m_wndCards.viewport()->width();
+        board->resize(width + extra, 700);
+        QApplication::processEvents();
+        ASSERT_EQ(board->m_wndCards.viewport()->width(), width);
+    }
+
+    std::vector<std::string> VisibleTasks() const
+    {
+        std::vector<std::string> shown;
+        for (TaskRecord* t = g_pTaskHead; t; t = t->next)
+            if (t->card && t->card->isVisible())
+                shown.push_back(t->bianhao.str());
+        return shown;
+    }
+
+    CDispatchBoardWnd* board = nullptr;
+};
+
+TEST_F(BoardTest, SevenTasksInOneColumnMakeTwoPages)
+{
+    for (int i = 1; i <= 7; ++i)
+        AddTaskWithCard("T" + std::to_string(i), "");
+    board->UpdatePageLabel();
+    board->RelayoutCards();
+    EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共7任务,第1/2页");
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T1", "T2", "T3", "T4", "T5", "T6"}));
+    EXPECT_FALSE(board->GetDlgItem(IDC_BTN_UP)->isEnabled());
+    EXPECT_TRUE(board->GetDlgItem(IDC_BTN_NEXT)->isEnabled());
+
+    board->OnNextPage();
+    EXPECT_EQ(board->m_nPageNo, 2);
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T7"}));
+    TaskRecord* t7 = FindTask(g_pTaskHead, "T7");
+    EXPECT_EQ(t7->card->geometry().top(), 3);  // the top row
+    EXPECT_TRUE(board->GetDlgItem(IDC_BTN_UP)->isEnabled());
+    EXPECT_FALSE(board->GetDlgItem(IDC_BTN_NEXT)->isEnabled());
+
+    board->OnNextPage();  // already the last page
+    EXPECT_EQ(board->m_nPageNo, 2);
+}
+
+TEST_F(BoardTest, NoTaskDisablesBothPageButtons)
+{
+    board->UpdatePageLabel();
+    EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共0任务,第0/0页");
+    EXPECT_EQ(board->m_nPageNo, 1);
+    EXPECT_FALSE(board->GetDlgItem(IDC_BTN_UP)->isEnabled());
+    EXPECT_FALSE(board->GetDlgItem(IDC_BTN_NEXT)->isEnabled());
+    board->OnNextPage();
+    board->OnPrevPage();
+    EXPECT_EQ(board->m_nPageNo, 1);
+}
+
+TEST_F(BoardTest, TaskCountFollowsTheTasksThatHaveCards)
+{
+    AddTaskWithCard("T1", "");
+    AddTask("T2", "");  // no card
+    AddTaskWithCard("T3", "");
+    board->UpdatePageLabel();
+    EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共2任务,第1/1页");
+    board->RelayoutCards();
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T1", "T3"}));
+}
+
+TEST_F(BoardTest, DoubleColumnNeedsTwentyPixelsMoreThanAThousand)
+{
+    for (int i = 1; i <= 13; ++i)
+        AddTaskWithCard("T" + std::to_string(i), "");
+    SetPanelClientWidth(1019);
+    board->CheckDlgButton(IDC_RAD_QL_S_XSSS_ALL, true);
+    board->OnDoubleColumn();
+    EXPECT_EQ(responder().BoxTexts().back(), "当前客户端的宽度不足以显示双列");
+    EXPECT_FALSE(board->m_wndCards.m_bDoubleColumn);
+    EXPECT_TRUE(board->IsDlgButtonChecked(IDC_RAD_QL_S_XSSS_D));
+    EXPECT_FALSE(board->IsDlgButtonChecked(IDC_RAD_QL_S_XSSS_ALL));
+
+    SetPanelClientWidth(1020);
+    const std::size_t boxes = responder().Boxes().size();
+    board->CheckDlgButton(IDC_RAD_QL_S_XSSS_ALL, true);
+    board->OnDoubleColumn();
+    EXPECT_EQ(responder().Boxes().size(), boxes);
+    EXPECT_TRUE(board->m_wndCards.m_bDoubleColumn);
+    EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共13任务,第1/2页");
+    EXPECT_EQ(VisibleTasks().size(), 12u);
+    const TaskRecord* t2 = FindTask(g_pTaskHead, "T2");
+    EXPECT_EQ(t2->card->geometry(), QRect(1020 / 2 - 3, 3, 616, 87));
+
+    // Narrowed while in double columns: one column at that very layout.
+    SetPanelClientWidth(1019);
+    EXPECT_FALSE(board->m_wndCards.m_bDoubleColumn);
+    EXPECT_TRUE(board->IsDlgButtonChecked(IDC_RAD_QL_S_XSSS_D));
+    EXPECT_EQ(VisibleTasks().size(), 6u);
+}
+
+TEST_F(BoardTest, SeveralColumnsNeedEighteenHundredPixelsAndThreeColumns)
+{
+    for (int i = 1; i <= 8; ++i)
+        AddTaskWithCard("T" + std::to_string(i), "");
+    SetPanelClientWidth(1799);
+    board->CheckDlgButton(IDC_RAD_MORE, true);
+    board->OnMultiColumn();
+    EXPECT_EQ(responder().BoxTexts().back(), "当前客户端的宽度不足以显示多列");
+    EXPECT_TRUE(board->IsDlgButtonChecked(IDC_RAD_QL_S_XSSS_D));
+    EXPECT_FALSE(board->IsDlgButtonChecked(IDC_RAD_MORE));
+
+    // Wide enough, but without a main window there is no column count of 3
+    // or more: the several-column mode lays the cards out in one column.
+    SetPanelClientWidth(1800);
+    board->CheckDlgButton(IDC_RAD_QL_S_XSSS_D, false);
+    board->CheckDlgButton(IDC_RAD_MORE, true);
+    board->OnMultiColumn();
+    EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共8任务,第1/2页");
+    EXPECT_EQ(VisibleTasks().size(), 6u);
+}
+
+TEST_F(BoardTest, PlantFilterShowsOnePlantOnPagesThatCountEveryTask)
+{
+    AddMarker("11", "一号厂区", "0");
+    AddMarker("12", "二号厂区", "0");
+    for (int i = 1; i <= 6; ++i)
+        AddTaskWithCard("A" + std::to_string(i), "11");
+    AddTaskWithCard("B1", "12");
+    AddTaskWithCard("A7", "11");
+    auto* pPlant = board->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU);
+    pPlant->AddString("一号厂区");
+    pPlant->AddString("二号厂区");
+    pPlant->SetCurSel(2);
+    board->OnPlantChange();
+    EXPECT_EQ(board->m_wndCards.m_strPlantFilter, "二号厂区");
+    EXPECT_TRUE(VisibleTasks().empty());  // page 1 holds only the first plant's tasks
+
+    board->OnNextPage();
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"B1"}));
+    EXPECT_EQ(FindTask(g_pTaskHead, "B1")->card->geometry().top(), 3);  // moved up to the top row
+
+    pPlant->SetCurSel(0);
+    board->OnPlantChange();
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"B1", "A7"}));
+    EXPECT_EQ(board->m_wndCards.m_strSummary, "已发车次：24，预计：320.0,交付:96.0,进度:30.0%");
+}
+
+TEST_F(BoardTest, JumpPageRefusesPagesOutsideTheRange)
+{
+    for (int i = 1; i <= 13; ++i)
+        AddTaskWithCard("T" + std::to_string(i), "");
+    board->UpdatePageLabel();
+    for (const char* typed : {"0", "-1", "4", "x"}) {
+        board->SetDlgItemText(IDC_EDT_PAGENO, typed);
+        board->OnJumpPage();
+        EXPECT_EQ(responder().BoxTexts().back(), "你所输入的页码超出范围") << typed;
+        EXPECT_EQ(board->m_nPageNo, 1) << typed;
+    }
+    board->SetDlgItemText(IDC_EDT_PAGENO, "3");
+    board->OnJumpPage();
+    EXPECT_EQ(board->m_nPageNo, 3);
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T13"}));
+}
+
+TEST_F(BoardTest, WheelOverTheCombosChangesNothing)
+{
+    auto* pSort = board->GetDlgItemAs<CComboBox>(IDC_CMB_SORT);
+    pSort->SetCurSel(1);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pSort, &wheel);
+    EXPECT_EQ(pSort->GetCurSel(), 1);
+}
+
+TEST_F(BoardTest, SevenWaitingTrucksTakeSixPlacesOnTheCard)
+{
+    TaskRecord* t = AddTaskWithCard("T1", "");
+    CTaskCardWnd* card = t->card.get();
+    for (int i = 0; i < 7; ++i) {
+        VehicleRecord* v = AddVehicle(std::to_string(101 + i), std::to_string(1 + i), "执行中", "T1");
+        CMyStatic* icon = card->AddVehicleIcon(*v);
+        ASSERT_NE(icon, nullptr);
+        icon->m_nPhase = 1;
+        icon->m_nProgress = 0;
+    }
+    EXPECT_EQ(card->AddVehicleIcon(*FindVehicle("101")), nullptr);  // one icon a vehicle
+    board->RelayoutCards();
+    ASSERT_EQ(card->m_vecIcons.size(), 7u);
+    const QPoint places[6] = {{3, 20}, {27, 20}, {3, 44}, {27, 44}, {3, 68}, {27, 68}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(card->m_vecIcons[i]->isVisible()) << i;
+        EXPECT_EQ(card->m_vecIcons[i]->geometry(), QRect(places[i], QSize(22, 22))) << i;
+    }
+    EXPECT_FALSE(card->m_vecIcons[6]->isVisible());  // the seventh stays where it was made
+    EXPECT_EQ(card->m_vecIcons[6]->geometry(), QRect(110, 50, 22, 22));
+    EXPECT_EQ(card->m_vecIcons[0]->DrawnText(), "1");
+
+    // A vehicle set back to idle leaves the card at the next fill.
+    FindVehicle("101")->state = "空闲";
+    QPointer<CMyStatic> dropped = card->m_vecIcons[0].data();
+    card->FillFromTask(t);
+    EXPECT_EQ(card->m_vecIcons.size(), 6u);
+    EXPECT_EQ(card->FindVehicleIcon("101"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped.isNull(); }));
+    EXPECT_TRUE(card->m_vecIcons[5]->isVisible());  // the former seventh found a place
+}
+
+TEST_F(BoardTest, CardTextsOfATask)
+{
+    AddMarker("11", "一号厂区", "0");
+    AddMarker("31", "滨江花园工地", "1");
+    TaskRecord* t = AddTaskWithCard("T1", "11");
+    t->guliang = "0";
+    t->distance = "0.05";
+    board->RelayoutCards();
+    CTaskCardWnd* card = t->card.get();
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JD_N), "100.0%");
+    EXPECT_EQ(card->GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU)->GetPos(), 100);
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_YJ_N), "0.05");
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_INFO), "一号厂区    三层楼板  C30  泵送  --km");
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_END), "滨江花园工地");
+}
+
+struct MenuCase {
+    const char* state;
+    std::vector<std::string> items;
+};
+
+TEST_F(BoardTest, IconMenusFollowTheVehicleState)
+{
+    const MenuCase cases[] = {
+        {"空闲", {"派单", "排序", "设置为维修状态", "查看车辆位置", "车辆报告", "删除车辆"}},
+        {"维修中", {"设置为正常状态", "查看车辆位置", "车辆报告", "删除车辆"}},
+        {"执行中", {"查看车辆位置", "回车", "取消出车", "车辆报告", "删除车辆"}},
+        {"离线", {"查看车辆位置", "车辆报告", "删除车辆"}},
+    };
+    VehicleRecord* v = AddVehicle("101", "7", "");
+    CMyStatic icon;
+    icon.Create(board, QRect(5, 5, 22, 22), 5001);
+    icon.m_strVehicleId = "101";
+    for (const MenuCase& c : cases) {
+        v->state = c.state;
+        icon.OnRButtonDown(QPoint(3, 3));
+        ASSERT_FALSE(responder().Menus().empty());
+        EXPECT_EQ(responder().Menus().back().items, c.items) << c.state;
+    }
+    // A vehicle that is gone opens no menu.
+    const std::size_t menus = responder().Menus().size();
+    icon.m_strVehicleId = "999";
+    icon.OnRButtonDown(QPoint(3, 3));
+    EXPECT_EQ(responder().Menus().size(), menus);
+}
+
+TEST_F(BoardTest, ReturnFromAnIconOnNoCardSaysSo)
+{
+    AddVehicle("101", "7", "执行中");
+    CMyStatic icon;
+    icon.Create(board, QRect(5, 5, 22, 22), 5001);
+    icon.m_strVehicleId = "101";
+    responder().QueueMenuChoice("回车");
+    icon.OnRButtonDown(QPoint(3, 3));
+    EXPECT_EQ(responder().BoxTexts().back(), "该车未找到所属任务，不能完成回车操作");
+}
+
+TEST_F(BoardTest, DispatchOfAVehicleWithoutInternalNumberAsksAndStops)
+{
+    AddVehicle("101", "", "空闲");
+    CMyStatic icon;
+    icon.Create(board, QRect(5, 5, 22, 22), 5001);
+    icon.m_strVehicleId = "101";
+    responder().QueueBoxAnswer(IDNO);
+    icon.OnDispatch();
+    ASSERT_EQ(responder().Boxes().size(), 1u);
+    EXPECT_EQ(responder().Boxes()[0].text, "不是内部车辆，是否添加内部编号");
+    EXPECT_EQ(responder().ModalCount(), 0);
+}
+
+class ReceiptTest : public BoardTest {
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        ASSERT_TRUE(server.Start());
+        g_strScheduleUrl = "http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/vehiclescheduleAction.action";
+        g_strKey = "K-1";
+        g_strCreater = "dispatcher";
+        g_strUserType = "1";
+        g_strPID = "3";
+    }
+    void TearDown() override
+    {
+        server.Stop();
+        BoardTest::TearDown();
+    }
+    sim::SimServer server;
+};
+
+TEST_F(ReceiptTest, OneKeyReceiptSendsOnlyForFinishedErpTasks)
+{
+    AddVehicle("101", "1", "执行中", "A");
+    AddVehicle("102", "2", "执行中", "B");
+    TaskRecord* a = AddTaskWithCard("A", "", "ERP");  // only finished icons
+    TaskRecord* b = AddTaskWithCard("B", "", "ERP");  // a vehicle on its way first
+    AddTaskWithCard("C", "");                         // not a plant-ERP task
+    AddTaskWithCard("D", "", "ERP");                  // no icon at all
+    CMyStatic* done = a->card->AddVehicleIcon(*FindVehicle("101"));
+    done->m_nPhase = 0;
+    CMyStatic* onWay = b->card->AddVehicleIcon(*FindVehicle("102"));
+    onWay->m_nPhase = 1;
+    b->card->AddVehicleIcon(*AddVehicle("103", "3", "执行中", "B"))->m_nPhase = 0;
+
+    board->OnOneKeyReceipt();
+
+    const std::vector<sim::Request> sent = server.HttpRequests("task_concrte", "2");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].json["body"]["rwd_ID"].asString(), "A");
+    EXPECT_EQ(sent[1].json["body"]["rwd_ID"].asString(), "D");
+    EXPECT_EQ(sent[0].json["key"].asString(), "K-1");
+    EXPECT_EQ(sent[0].json["body"]["creater"].asString(), "dispatcher");
+    EXPECT_EQ(sent[0].json["body"]["PID"].asString(), "3");
+    EXPECT_EQ(sent[0].path, "/Tarnel/vehiclescheduleAction.action");
+    EXPECT_TRUE(a->card->m_vecIcons.empty());
+    EXPECT_EQ(b->card->m_vecIcons.size(), 2u);  // nothing removed behind the vehicle on its way
+    EXPECT_TRUE(responder().Boxes().empty());  // the outcome is not shown
+}
+
+TEST_F(BoardTest, Screenshot)
+{
+    AddMarker("11", "一号厂区", "0");
+    AddMarker("31", "滨江花园工地", "1");
+    const char* motions[] = {"运行", "停止", "怠速", "卸过料", "异常", "反转", "未知"};
+    for (int i = 1; i <= 3; ++i) {
+        TaskRecord* t = AddTaskWithCard("2024" + std::to_string(i), "11");
+        for (int k = 0; k < 5; ++k) {
+            const std::string id = std::to_string(100 * i + k);
+            VehicleRecord* v = AddVehicle(id, std::to_string(10 * i + k), "执行中", t->bianhao);
+            v->motionState = motions[(i + k) % 7];
+            if (k == 4)
+                v->carType = "泵车";
+            CMyStatic* icon = t->card->AddVehicleIcon(*v);
+            icon->m_nPhase = k % 2 ? 2 : 1;
+            icon->m_nProgress = k == 0 ? 0 : k == 4 ? 100 : 20 * k;
+        }
+    }
+    board->UpdatePageLabel();
+    board->RelayoutCards();
+    QApplication::processEvents();
+    EXPECT_TRUE(board->grab().save("/tmp/quorlen_board.png"));
+}
+
+}  // namespace
