@@ -287,6 +287,8 @@ void CMainWnd::OpenDispatchPage()
     m_nCurPage = 4;
     HideAllPages();
     ShowPage(-1, -1);
+    if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
+        m_pDispatchBoard->RelayoutCards();
 }
 
 void CMainWnd::OpenMonitorPage()
