@@ -2,6 +2,8 @@
 
 #include "kit/uiwnd.h"
 
+#include <algorithm>
+
 namespace kit {
 namespace {
 TestResponder* g_responder = nullptr;
@@ -38,6 +40,43 @@ void TestResponder::Reset()
     m_modalCount = 0;
     m_clock = 0;
     m_exeFolder.clear();
+    std::lock_guard lock(m_speechMutex);
+    m_speeches.clear();
+    m_mostAtOnce = m_speaking;
+}
+
+std::size_t TestResponder::BeginSpeech(const std::string& text)
+{
+    std::lock_guard lock(m_speechMutex);
+    m_speeches.push_back({text, false});
+    m_mostAtOnce = std::max(m_mostAtOnce, ++m_speaking);
+    return m_speeches.size() - 1;
+}
+
+void TestResponder::EndSpeech(std::size_t index, bool bSound)
+{
+    std::lock_guard lock(m_speechMutex);
+    --m_speaking;
+    if (index < m_speeches.size())  // a Reset may have come in between
+        m_speeches[index].bSound = bSound;
+}
+
+std::vector<TestResponder::Speech> TestResponder::Speeches() const
+{
+    std::lock_guard lock(m_speechMutex);
+    return m_speeches;
+}
+
+int TestResponder::MostAtOnce() const
+{
+    std::lock_guard lock(m_speechMutex);
+    return m_mostAtOnce;
+}
+
+int TestResponder::SpeakingNow() const
+{
+    std::lock_guard lock(m_speechMutex);
+    return m_speaking;
 }
 
 int TestResponder::AnswerBox(const std::string& text, const std::string& caption, unsigned type)

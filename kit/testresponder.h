@@ -9,6 +9,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,20 @@ public:
     void SetExeFolder(const std::string& folder) { m_exeFolder = folder; }
     const std::string& ExeFolder() const { return m_exeFolder; }
 
+    // Speech: the program synthesises each announcement without a sound
+    // device and records it here, from its speech threads. Speeches() lists
+    // the texts in the order they began; MostAtOnce() is the largest number
+    // that were being spoken at the same moment.
+    struct Speech {
+        std::string text;
+        bool bSound = false;  // the synthesis gave a sound that is not silence
+    };
+    std::size_t BeginSpeech(const std::string& text);  // returns the speech's index
+    void EndSpeech(std::size_t index, bool bSound);
+    std::vector<Speech> Speeches() const;
+    int MostAtOnce() const;
+    int SpeakingNow() const;
+
     // Forgets everything recorded and queued, and the clock and folder.
     void Reset();
 
@@ -81,6 +96,10 @@ private:
     int m_modalCount = 0;
     std::time_t m_clock = 0;
     std::string m_exeFolder;
+    mutable std::mutex m_speechMutex;
+    std::vector<Speech> m_speeches;
+    int m_speaking = 0;
+    int m_mostAtOnce = 0;
 };
 
 }  // namespace kit
