@@ -231,6 +231,193 @@ Fixture Fixture::Demo()
     return f;
 }
 
+namespace {
+
+// Puts a dispatched vehicle on the road of its trip: share of the way from
+// the plant (outbound) or from the site (returning), as the server last heard
+// of it.
+void PutOnRoad(Vehicle& v, const Marker& from, const Marker& to, double share, double legKm)
+{
+    v.flag = 2;
+    v.mark = from.name;
+    v.distance = legKm * share;
+    v.lat = from.CentreLat() + (to.CentreLat() - from.CentreLat()) * share;
+    v.lng = from.CentreLng() + (to.CentreLng() - from.CentreLng()) * share;
+    v.veo = 40;
+    v.states = "ACC点火";
+    v.posinfo = "前往" + to.name;
+}
+
+} // namespace
+
+Fixture Fixture::Showcase()
+{
+    Fixture f;
+    f.company = "鑫城商砼";
+    f.accounts.push_back({ "demo", "demo", "demo", "1", "1", 7 });
+
+    f.markers.push_back(Area(1, "一号厂区", 0, 30.6600, 104.0410, 0.0020, 0.0030));
+    f.markers.push_back(Area(2, "二号厂区", 0, 30.6000, 104.1030, 0.0020, 0.0030));
+    struct SiteRow {
+        int id;
+        const char* name;
+        double lat, lng;
+    };
+    const SiteRow sites[] = {
+        { 11, "滨江花园工地", 30.6900, 104.0800 },
+        { 12, "高新大厦工地", 30.6300, 104.0600 },
+        { 13, "南站立交工地", 30.5800, 104.0700 },
+        { 14, "天府广场地铁工地", 30.6570, 104.0650 },
+        { 15, "东湖公园工地", 30.6150, 104.1250 },
+        { 16, "金牛万达工地", 30.7000, 104.0350 },
+        { 17, "锦城医院工地", 30.6080, 104.0480 },
+        { 18, "龙潭物流园工地", 30.7100, 104.1300 },
+    };
+    for (const SiteRow& s : sites)
+        f.markers.push_back(Area(s.id, s.name, 1, s.lat, s.lng, 0.0015, 0.0020));
+
+    struct CustomerRow {
+        const char* name;
+        const char* type;
+        const char* addr;
+        const char* jiesuan;
+        const char* linkman;
+        const char* project;
+        int site;
+    };
+    const CustomerRow customers[] = {
+        { "城建一公司", "VIP", "成都市青羊区府南路8号", "月结", "陈刚", "滨江花园二期", 11 },
+        { "华阳建设", "普通", "成都市双流区华阳大道12号", "现付", "周敏", "高新大厦主体", 12 },
+        { "锦程置业", "普通", "成都市锦江区东大街66号", "回单付", "吴涛", "南站立交桥", 13 },
+        { "蜀通轨道", "VIP", "成都市武侯区人民南路4段1号", "月结", "郑海", "天府广场站", 14 },
+        { "东湖园林", "普通", "成都市锦江区东湖路3号", "现付", "孙丽", "东湖公园景观", 15 },
+        { "万达商业", "VIP", "成都市金牛区一品天下大街9号", "月结", "冯军", "金牛万达广场", 16 },
+        { "锦城医疗集团", "普通", "成都市武侯区锦城大道2号", "回单付", "何静", "锦城医院住院楼", 17 },
+        { "龙潭物流", "普通", "成都市成华区龙潭路18号", "现付", "许亮", "龙潭物流园仓库", 18 },
+        { "天府置地", "普通", "成都市高新区天府大道中段88号", "月结", "马超", "天府置地二期", 12 },
+        { "川西路桥", "VIP", "成都市温江区光华大道7号", "月结", "胡斌", "滨江路拓宽", 11 },
+        { "双楠物业", "普通", "成都市武侯区双楠路21号", "现付", "林芳", "双楠小区改造", 17 },
+        { "青白江钢构", "普通", "成都市青白江区大弯路5号", "回单付", "罗勇", "钢构厂房基础", 18 },
+    };
+    int n = 0;
+    for (const CustomerRow& c : customers) {
+        ++n;
+        char number[16], mobile[16], contract[16];
+        std::snprintf(number, sizeof number, "%d", 1000 + n);
+        std::snprintf(mobile, sizeof mobile, "139000010%02d", n);
+        std::snprintf(contract, sizeof contract, "HT2026%03d", n);
+        f.customers.push_back(MakeCustomer(number, c.name, c.type, c.addr, c.jiesuan, c.linkman, mobile));
+        f.contracts.push_back(
+            MakeContract(contract, c.project, std::to_string(c.site), n % 4 == 0 ? "临时合同" : "交易合同", number));
+    }
+
+    struct TaskRow {
+        const char* plant;
+        int contract; // index into the contracts
+        const char* grade;
+        const char* volume;
+        const char* distance;
+    };
+    const TaskRow tasks[] = {
+        { "1", 0, "C30", "300", "5.2" },
+        { "1", 1, "C35", "180", "3.6" },
+        { "1", 3, "C40", "240", "2.8" },
+        { "1", 5, "C30", "160", "4.9" },
+        { "2", 2, "C40", "420", "4.1" },
+        { "2", 4, "C25", "120", "2.6" },
+        { "2", 6, "C35", "200", "6.3" },
+        { "2", 7, "C30", "260", "7.4" },
+    };
+    n = 0;
+    for (const TaskRow& t : tasks) {
+        char number[16];
+        std::snprintf(number, sizeof number, "20261216%03d", ++n);
+        const Contract& contract = f.contracts[static_cast<std::size_t>(t.contract)];
+        const Marker* site = f.FindMarker(std::stoi(contract.gd_id));
+        f.tasks.push_back(MakeTask(number, t.plant, contract, site ? site->name : std::string(), t.grade, t.volume,
+            t.distance, "0", "0"));
+    }
+    f.tasks[4].remark = "ERP";
+
+    f.groups.push_back({ "1", "一车队", f.company, f.company + ",一车队" });
+    f.groups.push_back({ "2", "二车队", f.company, f.company + ",二车队" });
+    f.groups.push_back({ "3", "三车队", f.company, f.company + ",三车队" });
+
+    const char* surnames = "张李王刘陈杨赵黄周吴徐孙胡朱高林何郭马罗梁宋郑谢韩唐冯于董萧";
+    const char* given[] = { "伟", "强", "磊", "洋", "勇", "军", "杰", "涛", "斌", "超" };
+    for (int i = 0; i < 30; ++i) {
+        const Group& group = f.groups[static_cast<std::size_t>(i / 10)];
+        // The first group loads at the first plant, the second at the
+        // second, the third at both.
+        const Marker& plant = f.markers[i < 10 ? 0 : i < 20 ? 1 : static_cast<std::size_t>(i % 2)];
+        char id[8], plate[16], nb[8];
+        std::snprintf(id, sizeof id, "%d", 201 + i);
+        std::snprintf(plate, sizeof plate, "川A%d%04d", i / 10 + 3, 201 + i);
+        std::snprintf(nb, sizeof nb, "%02d", i + 1);
+        Vehicle v = MakeVehicle(id, plate, nb, group, plant);
+        v.decideCount = 8 + (i % 3) * 2; // 8, 10 or 12 m³
+        f.vehicles.push_back(v);
+        // Each Chinese character is three bytes in UTF-8.
+        const std::string name = std::string(surnames + 3 * i, 3) + given[i % 10];
+        char licence[24];
+        std::snprintf(licence, sizeof licence, "5101041980%02d%02d%04d", i % 12 + 1, i % 28 + 1, 1000 + i);
+        f.drivers.push_back({ i + 1, licence, 201 + i, name, licence });
+    }
+    f.vehicles[29].state = "维修中";
+
+    // Eight trips under way, one or two in each phase.
+    enum class At { Loading, Outbound, Unloading, Returning };
+    struct TripRow {
+        int vehicle; // index
+        int task; // index
+        At at;
+        double share;
+    };
+    const TripRow trips[] = {
+        { 0, 0, At::Outbound, 0.4 },
+        { 1, 1, At::Unloading, 0 },
+        { 2, 2, At::Returning, 0.7 },
+        { 3, 3, At::Loading, 0 },
+        { 10, 4, At::Outbound, 0.2 },
+        { 11, 5, At::Unloading, 0 },
+        { 12, 6, At::Returning, 0.3 },
+        { 13, 7, At::Outbound, 0.8 },
+    };
+    for (const TripRow& t : trips) {
+        Vehicle& v = f.vehicles[static_cast<std::size_t>(t.vehicle)];
+        const Task& task = f.tasks[static_cast<std::size_t>(t.task)];
+        const Marker* plant = f.PlantOf(task);
+        const Marker* site = f.SiteOf(task);
+        std::string error;
+        if (!plant || !site || !f.Dispatch(v.id, task.bianhao, v.decideCount, {}, {}, {}, error))
+            continue;
+        const double leg = NumberOf(task.distance);
+        switch (t.at) {
+        case At::Loading:
+            v.flag = 3;
+            v.mark = plant->name;
+            v.states = "ACC点火";
+            break;
+        case At::Outbound:
+            PutOnRoad(v, *plant, *site, t.share, leg);
+            break;
+        case At::Unloading:
+            v.flag = 3;
+            v.mark = site->name;
+            v.distance = leg;
+            v.lat = site->CentreLat();
+            v.lng = site->CentreLng();
+            v.states = "ACC点火,反转";
+            v.posinfo = site->name;
+            break;
+        case At::Returning:
+            PutOnRoad(v, *site, *plant, t.share, leg);
+            break;
+        }
+    }
+    return f;
+}
+
 const Account* Fixture::FindAccount(const std::string& name) const
 {
     auto it = std::find_if(accounts.begin(), accounts.end(), [&](const Account& a) { return a.name == name; });

@@ -113,6 +113,12 @@ struct Fixture {
     // customers, three contracts, three tasks, two groups of four vehicles
     // each (two of them on a task), two transport notes and four drivers.
     static Fixture Demo();
+    // The plant of the run command: account demo/demo, two plant areas,
+    // eight sites, twelve customers with a contract each, eight open tasks
+    // over both plants, thirty vehicles in three groups with a driver each:
+    // most idle in their plant, eight on a trip in every phase, one under
+    // repair.
+    static Fixture Showcase();
 
     const Account* FindAccount(const std::string& name) const;
     Marker* FindMarker(int id);

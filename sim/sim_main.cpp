@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    sim::SimServer server(sim::Fixture::Demo(), options);
+    sim::SimServer server(sim::Fixture::Showcase(), options);
     server.SetAccount(user, password);
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {

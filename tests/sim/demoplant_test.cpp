@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,49 @@ TEST(DemoPlant, TheSameSeedGivesTheSamePlant)
         return all;
     };
     EXPECT_EQ(run(11), run(11));
+}
+
+} // namespace
+
+namespace {
+
+// The plant of the run command over two hours of plant time: the trips under
+// way at the start finish, every task gets trucks, no task is sent more than
+// one truckload beyond its volume, and the vehicle under repair stays put.
+TEST(DemoPlant, TheShowcasePlantServesEveryTaskWithinItsVolume)
+{
+    sim::Fixture f = sim::Fixture::Showcase();
+    ASSERT_EQ(f.notes.size(), 8u); // the trips under way
+    for (const sim::Task& t : f.tasks) {
+        ASSERT_NE(f.PlantOf(t), nullptr) << t.bianhao;
+        ASSERT_NE(f.SiteOf(t), nullptr) << t.bianhao;
+    }
+    const sim::Vehicle repaired = *f.FindVehicle("230");
+    ASSERT_EQ(repaired.state, "维修中");
+
+    std::set<std::string> startedOnTrip;
+    for (const sim::TransportNote& n : f.notes)
+        startedOnTrip.insert(n.vhcID);
+    std::set<std::string> finishedTrips, servedTasks;
+    sim::DemoPlant plant(5);
+    for (int second = 0; second < 2 * 3600; second += 5) {
+        const sim::DemoPlant::Step step = plant.Advance(f, 5, "2026-12-16 10:00:00");
+        for (const sim::TransportNote& n : step.finished) {
+            finishedTrips.insert(n.vhcID);
+            servedTasks.insert(n.rwdID);
+        }
+        for (const sim::TransportNote& n : f.notes)
+            servedTasks.insert(n.rwdID);
+    }
+    for (const std::string& id : startedOnTrip)
+        EXPECT_TRUE(finishedTrips.count(id)) << id << " never came back";
+    EXPECT_EQ(servedTasks.size(), f.tasks.size());
+    for (const sim::Task& t : f.tasks)
+        EXPECT_LE(std::stod(t.Complete), std::stod(t.guliang) + 12) << t.bianhao;
+    const sim::Vehicle* v = f.FindVehicle("230");
+    EXPECT_EQ(v->state, "维修中");
+    EXPECT_EQ(v->lat, repaired.lat);
+    EXPECT_EQ(v->lng, repaired.lng);
 }
 
 } // namespace
