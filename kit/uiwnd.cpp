@@ -44,6 +44,10 @@ bool CUIWnd::LoadSkin()
     if (!form)
         return false;
     m_skinSize = form->size();
+    // The window takes the form's name, so that the skin's style sheet can
+    // name it ("#IDW_MAIN { ... }").
+    if (objectName().isEmpty())
+        setObjectName(form->objectName());
     if (!form->styleSheet().isEmpty())
         setStyleSheet(form->styleSheet());
     if (windowTitle().isEmpty())

@@ -3,14 +3,22 @@
 // The web pages the client opens: the dispatch server's map page, the GPS
 // platform's automatic-login page (the monitor map) and the report login
 // page. Small stand-ins that take the client's script calls and do nothing
-// with them but keep them in window.quorlenCalls.
+// with them but keep them in window.quorlenCalls. The monitor map draws the
+// plant areas, the sites and the vehicles from PlantPositions, which it asks
+// for every two seconds.
 
 #include <string>
 
 namespace sim {
 
+struct Fixture;
+
 std::string MapPage(); // /Tarnel/jsp/map2.jsp
 std::string GpsLoginPage(); // /mymiravek/miravek/jsp/AutomaticLogin.jsp
 std::string ReportLoginPage(); // /kembrin/jsp/login/loginx.jsp
+
+// {"markers":[{name, flag, lat1, lng1, lat2, lng2}], "vehicles":[{code, nb,
+// lat, lng, state, veo, states}]} of the fixture, one line.
+std::string PlantPositions(const Fixture& fixture); // /mymiravek/miravek/jsp/positions.json
 
 } // namespace sim

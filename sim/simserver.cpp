@@ -454,6 +454,16 @@ void SimServer::InstallRoutes(httplib::Server& server)
         server.Get(path, page(html));
         server.Post(path, page(html));
     }
+    // The monitor map asks for the plant every two seconds: answered, not
+    // recorded.
+    server.Get("/mymiravek/miravek/jsp/positions.json", [this](const httplib::Request&, httplib::Response& res) {
+        std::string body;
+        {
+            std::lock_guard lock(m_mutex);
+            body = PlantPositions(m_fixture);
+        }
+        res.set_content(body, "application/json; charset=utf-8");
+    });
     server.Get(R"(.*)", missing);
     server.Post(R"(.*)", missing);
 }

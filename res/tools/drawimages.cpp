@@ -524,6 +524,19 @@ QImage TitleButton(int w, int h, const QColor& colour, const std::function<void(
     });
 }
 
+// The background of the main window's menu bar, 100 pixels high, repeated
+// across the window.
+void DrawMenuBar()
+{
+    Save(Draw(8, 100, QColor(0x1F, 0x4E, 0x85), [](QPainter& p) {
+        QLinearGradient g(0, 0, 0, 100);
+        g.setColorAt(0.0, QColor(0x2A, 0x66, 0xA6));
+        g.setColorAt(1.0, QColor(0x1B, 0x47, 0x7B));
+        p.fillRect(QRect(0, 0, 8, 100), g);
+    }),
+         QStringLiteral("menu_bar.png"));
+}
+
 void DrawTitleButtons()
 {
     const QColor blue(0x2F, 0x6F, 0xB0);
@@ -580,6 +593,7 @@ int main(int argc, char** argv)
     DrawCard();
     DrawTreeIcons();
     DrawMenuImages();
+    DrawMenuBar();
     DrawTitleButtons();
     return g_failures == 0 ? 0 : 1;
 }
