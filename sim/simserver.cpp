@@ -648,18 +648,19 @@ HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vect
 
 // --- demo --------------------------------------------------------------------
 
-void SimServer::StartDemo(double speed, unsigned seed)
+void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds tick)
 {
     StopDemo();
     {
         std::lock_guard lock(m_mutex);
         m_demoStop = false;
     }
-    m_demoThread = std::thread([this, speed, seed] {
+    const double seconds = speed * std::chrono::duration<double>(tick).count();
+    m_demoThread = std::thread([this, seconds, seed, tick] {
         DemoPlant plant(seed);
         std::unique_lock lock(m_mutex);
-        while (!m_changed.wait_for(lock, std::chrono::seconds(1), [this] { return m_demoStop; })) {
-            DemoPlant::Step step = plant.Advance(m_fixture, speed, Now());
+        while (!m_changed.wait_for(lock, tick, [this] { return m_demoStop; })) {
+            DemoPlant::Step step = plant.Advance(m_fixture, seconds, Now());
             for (const TransportNote& note : step.finished)
                 m_lastNotes[note.vhcID] = note;
             for (const std::string& vhcid : step.changed) {

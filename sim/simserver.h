@@ -142,7 +142,8 @@ public:
     // Every second the plant advances by speed seconds (DemoPlant): the
     // clients that announced themselves ("1008") get the positions, and the
     // state changes ("1014") of the trips that start and end.
-    void StartDemo(double speed, unsigned seed);
+    // Tests may step it more often: every tick by speed × tick.
+    void StartDemo(double speed, unsigned seed, std::chrono::milliseconds tick = std::chrono::seconds(1));
     void StopDemo();
 
     // --- what it received ------------------------------------------------
