@@ -7,7 +7,11 @@
 #include "app/records.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
+#include "dispatch/dispatchrules.h"
 #include "dispatch/monitorwnd.h"
+#include "dispatch/taskdispatchdlg.h"
+#include "dispatch/vehicledispatchdlg.h"
+#include "records/driversearchwnd.h"
 #include "res/resource.h"
 
 CMainWnd* BoardMainWnd()
@@ -112,8 +116,31 @@ void ForgetVehicleNumber(VehicleRecord& vehicle)
     vehicle.nb_ID.clear();
 }
 
-std::string DriverIdOfVehicle(const VehicleRecord&)
+namespace {
+
+// The driver rows of the driver search page, or null.
+const DriverRows* DriverSearchRows()
 {
+    CMainWnd* pMain = BoardMainWnd();
+    return pMain && pMain->m_pDriverSearch ? &pMain->m_pDriverSearch->m_vecDrivers : nullptr;
+}
+
+}  // namespace
+
+std::string DriverIdOfVehicle(const VehicleRecord& vehicle)
+{
+    const DriverRows* pRows = DriverSearchRows();
+    if (!pRows)
+        return std::string();
+    const std::string label = vehicle.code.str() + "(" + vehicle.nb_ID.str() + ")";
+    for (const std::unique_ptr<DriverRecord>& pDriver : *pRows) {
+        if (!pDriver)
+            continue;
+        WriteTraceLog("strBianhao" + label);
+        WriteTraceLog("driver" + pDriver->vehicleText);
+        if (pDriver->vehicleID == vehicle.id.str())
+            return dispatchrules::DriverNumber(pDriver->id);
+    }
     return std::string();
 }
 
@@ -129,9 +156,17 @@ CCarStateWnd* Strip()
 
 }  // namespace
 
-void StripShowIdleInPlant() {}
+void StripShowIdleInPlant()
+{
+    if (CCarStateWnd* pStrip = Strip())
+        pStrip->OnIdleInPlant();
+}
 
-void StripShowUnderRepair() {}
+void StripShowUnderRepair()
+{
+    if (CCarStateWnd* pStrip = Strip())
+        pStrip->OnUnderRepair();
+}
 
 void StripUpdatePageText()
 {
@@ -139,7 +174,11 @@ void StripUpdatePageText()
         pStrip->UpdatePageText();
 }
 
-void StripSetPlant(const std::string&) {}
+void StripSetPlant(const std::string& markerId)
+{
+    if (CCarStateWnd* pStrip = Strip())
+        pStrip->m_strPlantId = markerId;
+}
 
 void StripSetTotals(const std::string& text)
 {
@@ -149,14 +188,39 @@ void StripSetTotals(const std::string& text)
 
 // ---------------------------------------------------------------- windows
 
-bool RunVehicleDispatch(QWidget*, VehicleDispatchChoice&)
+bool RunVehicleDispatch(QWidget* parent, VehicleDispatchChoice& choice)
 {
-    return false;
+    CVehicleDispatchDlg dlg;
+    dlg.m_strPlate = choice.strPlate;
+    dlg.m_strNbId = choice.strNbId;
+    dlg.m_strRatedLoad = choice.strRatedLoad;
+    if (dlg.DoModal(parent) != IDOK)
+        return false;
+    choice.strRwdId = dlg.m_strRwdId;
+    choice.strFangliang = dlg.m_strFangliang;
+    choice.strBiaohao = dlg.m_strBiaohao;
+    choice.strChangqu = dlg.m_strChangqu;
+    choice.strGongdi = dlg.m_strGongdi;
+    return true;
 }
 
-bool RunTaskDispatch(QWidget*, const TaskDispatchFacts&)
+bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts)
 {
-    return false;
+    CTaskDispatchDlg dlg;
+    dlg.m_strTaskNo = facts.strTaskNo;
+    dlg.m_strProject = facts.strProject;
+    dlg.m_strSite = facts.strSite;
+    dlg.m_strPourPos = facts.strPosition;
+    dlg.m_strDispatched = facts.strDelivered;
+    dlg.m_strRemaining = facts.strRemaining;
+    dlg.m_strCustomer = facts.strCustomer;
+    dlg.m_strPlant = facts.strPlant;
+    dlg.m_strGrade = facts.strGrade;
+    dlg.m_strPlanned = facts.strEstimated;
+    dlg.m_strStartTime = facts.strStart;
+    dlg.m_strEndTime = facts.strEnd;
+    dlg.m_pDriverRows = DriverSearchRows();
+    return dlg.DoModal(parent) == IDOK;
 }
 
 bool RunDispatchResults(QWidget*, const std::string&, const std::string&, int)

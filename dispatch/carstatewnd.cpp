@@ -1,10 +1,58 @@
 #include "dispatch/carstatewnd.h"
 
+#include "app/confini.h"
+#include "app/logs.h"
 #include "app/mainwnd.h"
+#include "app/records.h"
+#include "app/recordsort.h"
+#include "app/session.h"
+#include "dispatch/boardlinks.h"
+#include "dispatch/boardrules.h"
+#include "dispatch/carstaterules.h"
 #include "dispatch/dispatchboardwnd.h"
+#include "dispatch/mystatic.h"
+#include "kit/controlutil.h"
+#include "kit/dataexchange.h"
+#include "kit/gbk.h"
+#include "kit/seams.h"
 #include "res/resource.h"
 
-CCarStateWnd::CCarStateWnd() = default;
+#include <algorithm>
+
+namespace {
+
+constexpr int kFirstIconId = 5001;
+constexpr int kTipWidth = 200;
+constexpr int kGroupRadios[] = { IDC_RAD_QUORLEN_CAR_ZT_ZCKX, IDC_RAD_QUORLEN_CAR_ZT_LCKX, IDC_RAD_QUORLEN_CAR_ZT_GPS,
+    IDC_RAD_QUORLEN_CAR_ZT_LCKC };
+// The strip's own pictures: pump truck, pump truck with its ignition on,
+// under repair.
+constexpr int kStripBitmaps[] = { 195, 194, 200 };
+const char kMoreCaption[] = "显示更多车辆";
+
+// zhuchangqu and changqu of conf.ini, as the 100-byte buffers held them.
+carstate::PlantConf ReadPlantConf()
+{
+    const std::string path = ConfIniPath();
+    carstate::PlantConf conf;
+    conf.strMainPlant = kit::CutToGbkWidth(ReadConfValue(path, "login", "zhuchangqu"), 99);
+    conf.strPlant = kit::CutToGbkWidth(ReadConfValue(path, "login", "changqu"), 99);
+    return conf;
+}
+
+} // namespace
+
+CCarStateWnd::CCarStateWnd()
+{
+    OnCommand(IDC_RAD_QUORLEN_CAR_ZT_ZCKX, &CCarStateWnd::OnIdleInPlant);
+    OnCommand(IDC_RAD_QUORLEN_CAR_ZT_LCKX, &CCarStateWnd::OnOutOnTask);
+    OnCommand(IDC_RAD_QUORLEN_CAR_ZT_GPS, &CCarStateWnd::OnUnderRepair);
+    OnCommand(IDC_RAD_QUORLEN_CAR_ZT_LCKC, &CCarStateWnd::OnIdleOutside);
+    OnCommand(IDC_CHK_QUORLEN_UP_DOWN, &CCarStateWnd::OnCompactCheck);
+    OnCommand(IDC_BTN_PREVIOUSPAGE, &CCarStateWnd::OnPrevPage);
+    OnCommand(IDC_BTN_NEXTPAGE, &CCarStateWnd::OnNextPage);
+    OnCommand(IDC_BTN_RETRUN, &CCarStateWnd::OnGoPage);
+}
 
 CCarStateWnd::~CCarStateWnd() = default;
 
@@ -13,6 +61,167 @@ void CCarStateWnd::SetSkinWindowId()
     m_nSkinWindowId = IDW_QUORLEN_CAR_ZHUANGTAI;
 }
 
+int CCarStateWnd::OnCreate()
+{
+    for (int nResource : kStripBitmaps)
+        Bitmap(nResource);
+    for (int id : kGroupRadios)
+        if (!GetDlgItem(id))
+            return -1;
+    if (!GetDlgItem(IDC_CHK_QUORLEN_UP_DOWN))
+        return -1;
+    CheckDlgButton(IDC_RAD_QUORLEN_CAR_ZT_ZCKX, true);
+    CheckDlgButton(IDC_CHK_QUORLEN_UP_DOWN, true);
+    m_bCompact = 1;
+    UpdatePageText();
+    m_bCreated = true;
+    return 0;
+}
+
+void CCarStateWnd::OnDestroy()
+{
+    ClearIcons();
+    m_bitmaps.clear();
+    m_bCreated = false;
+}
+
+void CCarStateWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Check(dx, IDC_CHK_QUORLEN_UP_DOWN, m_bCompact);
+    DDX_Text(dx, IDC_EDT_TOPAGE, m_strPageNo);
+}
+
+void CCarStateWnd::OnSize(int, int, int)
+{
+    update();
+    RefreshIcons();
+}
+
+const QPixmap& CCarStateWnd::Bitmap(int nResource)
+{
+    auto it = m_bitmaps.find(nResource);
+    if (it == m_bitmaps.end())
+        it = m_bitmaps.emplace(nResource, kit::LoadBitmap(nResource)).first;
+    return it->second;
+}
+
+std::vector<CMyStatic*> CCarStateWnd::Icons() const
+{
+    std::vector<CMyStatic*> icons;
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons)
+        if (pIcon)
+            icons.push_back(pIcon.data());
+    return icons;
+}
+
+// --- The groups ---
+
+void CCarStateWnd::OnIdleInPlant()
+{
+    RebuildGroup(carstate::kIdleInPlant);
+}
+
+void CCarStateWnd::OnOutOnTask()
+{
+    RebuildGroup(carstate::kOutOnTask);
+}
+
+void CCarStateWnd::OnUnderRepair()
+{
+    RebuildGroup(carstate::kUnderRepair);
+}
+
+void CCarStateWnd::OnIdleOutside()
+{
+    RebuildGroup(carstate::kIdleOutside);
+}
+
+void CCarStateWnd::RefreshIcons()
+{
+    if (m_nFilter >= carstate::kIdleInPlant && m_nFilter <= carstate::kIdleOutside)
+        RebuildGroup(m_nFilter);
+}
+
+void CCarStateWnd::ClearIcons()
+{
+    // One of the icons' own commands may be running (its menu rebuilds the
+    // strip): the icons go out of sight now and the event loop deletes them.
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
+        if (!pIcon)
+            continue;
+        pIcon->setToolTip(QString());
+        pIcon->hide();
+        pIcon->deleteLater();
+    }
+    m_vecIcons.clear();
+}
+
+void CCarStateWnd::RebuildGroup(int nGroup)
+{
+    // Before creation has finished there are no controls to set, whichever
+    // group is asked for.
+    if (!m_bCreated)
+        return;
+    const carstate::PlantConf conf = ReadPlantConf();
+    for (int i = 0; i < 4; ++i)
+        CheckDlgButton(kGroupRadios[i], i + 1 == nGroup);
+    if (QWidget* pLine = GetDlgItem(IDC_WL_LINE_CARSORT)) {
+        if (nGroup == carstate::kIdleInPlant) {
+            pLine->setGeometry(0, height() / 2, width(), 1);
+            pLine->setVisible(carstate::ShowsSeparator(conf));
+        } else {
+            pLine->hide();
+        }
+    }
+    m_nFilter = nGroup;
+
+    ClearIcons();
+
+    int nIdle = 0;
+    int nBusy = 0;
+    for (const VehicleRecord* v = g_pVehicleHead; v; v = v->next) {
+        if (v->state == "空闲")
+            ++nIdle;
+        else if (v->state == "执行中")
+            ++nBusy;
+    }
+    SetDlgItemText(IDC_STA_QUORLEN_CAR_ZT_KX_1, std::to_string(nIdle));
+    SetDlgItemText(IDC_STA_QUORLEN_CAR_ZT_CC_1, std::to_string(nBusy));
+    update();
+
+    g_pVehicleHead = SortVehiclesByEntryTime(g_pVehicleHead);
+    if (nGroup == carstate::kIdleInPlant)
+        g_pVehicleHead = SortVehiclesByDate(g_pVehicleHead);
+
+    carstate::IconPlacer placer(height());
+    int nId = kFirstIconId;
+    for (const VehicleRecord* v = g_pVehicleHead; v; v = v->next) {
+        if (nGroup == carstate::kIdleInPlant)
+            WriteTraceLog(carstate::IdleInPlantTraceLine(*v));
+        const carstate::Half half = carstate::GroupHalf(nGroup, carstate::FactsOf(*v), conf);
+        if (half == carstate::Half::None)
+            continue;
+        int x = 0;
+        int y = 0;
+        if (!carstate::NextIconPos(placer, half, width(), m_bCompact != 0, x, y))
+            break;
+        auto* pIcon = new CMyStatic(this);
+        pIcon->SetBitmap(Bitmap(carstate::StripBitmap(nGroup, carstate::BitmapFactsOf(*v))));
+        pIcon->SetTextToVehicleNumber();
+        pIcon->m_strVehicleId = v->id;
+        pIcon->m_strState = v->state;
+        pIcon->m_strNbId = v->nb_ID;
+        pIcon->m_nForward = 1;
+        kit::SetToolTip(pIcon, carstate::StripTooltip(nGroup, *v), kTipWidth);
+        pIcon->Create(this, QRect(x, y, carstate::kIconSize, carstate::kIconSize), nId++);
+        m_vecIcons.emplace_back(pIcon);
+    }
+    if (nGroup == carstate::kOutOnTask || nGroup == carstate::kUnderRepair)
+        UpdateData(false);
+}
+
+// --- Layout ---
+
 void CCarStateWnd::LayoutWithBoard(bool bBoardShown)
 {
     auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
@@ -20,21 +229,93 @@ void CCarStateWnd::LayoutWithBoard(bool bBoardShown)
         return;
     const CRect rc = pMainWnd->GetClientRect();
     CDispatchBoardWnd* pBoard = pMainWnd->m_pDispatchBoard;
-    const bool boardReady = pBoard && pBoard->IsCreated();
+    const bool bBoardReady = pBoard && pBoard->IsCreated();
+    // A main window smaller than the page area gives empty pages, never
+    // negative sizes.
+    const int nWidth = std::max(0, rc.Width() - 2);
     if (bBoardShown) {
-        if (boardReady) {
-            pBoard->MoveWindow(rc.left + 1, rc.top + 100, rc.Width() - 2, rc.Height() - 250);
+        if (bBoardReady) {
+            pBoard->MoveWindow(rc.left + 1, rc.top + 100, nWidth, std::max(0, rc.Height() - 250));
             pBoard->ShowWindow(SW_SHOW);
         }
-        MoveWindow(rc.left + 1, rc.bottom - 154, rc.Width() - 2, 153);
+        MoveWindow(rc.left + 1, rc.bottom - 154, nWidth, 153);
     } else {
-        if (boardReady) {
-            pBoard->MoveWindow(rc.left + 1, rc.top + 100, rc.Width() - 2, rc.Height() - 156);
+        if (bBoardReady) {
+            pBoard->MoveWindow(rc.left + 1, rc.top + 100, nWidth, std::max(0, rc.Height() - 156));
             pBoard->ShowWindow(SW_HIDE);
         }
-        MoveWindow(rc.left + 1, rc.top + 100, rc.Width() - 2, rc.Height() - 101);
+        MoveWindow(rc.left + 1, rc.top + 100, nWidth, std::max(0, rc.Height() - 101));
     }
     ShowWindow(SW_SHOW);
+    RefreshIcons();
 }
 
-void CCarStateWnd::UpdatePageText() {}
+void CCarStateWnd::OnCompactCheck()
+{
+    SetDlgItemText(IDC_CHK_QUORLEN_UP_DOWN,
+        GetDlgItemText(IDC_CHK_QUORLEN_UP_DOWN) == kMoreCaption ? std::string() : std::string(kMoreCaption));
+    m_bCompact = m_bCompact ? 0 : 1;
+    CheckDlgButton(IDC_CHK_QUORLEN_UP_DOWN, m_bCompact != 0);
+    LayoutWithBoard(m_bCompact != 0);
+}
+
+// --- Pages ---
+
+void CCarStateWnd::UpdatePageText()
+{
+    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
+    CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr;
+    if (!pBoard || !pBoard->IsCreated())
+        return;
+    pMainWnd->m_nTaskCount = SyncTaskCount();
+    const int nPerPage = boardrules::CardsPerPage(pBoard->m_wndCards.m_bDoubleColumn,
+        pBoard->IsDlgButtonChecked(IDC_RAD_MORE), pMainWnd->m_nRows, pMainWnd->m_nColumns);
+    const carstate::PageState st = carstate::ComputePageState(pMainWnd->m_nTaskCount, nPerPage, pBoard->m_nPageNo);
+    pBoard->m_nPageNo = st.nPageNo;
+    pBoard->m_nPageCount = st.nPageCount;
+    EnableDlgItem(IDC_BTN_PREVIOUSPAGE, st.bPrevEnabled);
+    EnableDlgItem(IDC_BTN_NEXTPAGE, st.bNextEnabled);
+    SetDlgItemText(IDC_STA_SHOWPAGE, st.strText);
+}
+
+void CCarStateWnd::AfterPageMove()
+{
+    UpdatePageText();
+    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
+    CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr;
+    if (!pBoard || !pBoard->IsCreated())
+        return;
+    // The board's own page text follows the page chosen here.
+    pBoard->UpdatePageLabel();
+    pBoard->RelayoutCards();
+}
+
+void CCarStateWnd::OnPrevPage()
+{
+    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
+    if (CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr)
+        pBoard->m_nPageNo -= 1;
+    AfterPageMove();
+}
+
+void CCarStateWnd::OnNextPage()
+{
+    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
+    if (CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr)
+        pBoard->m_nPageNo += 1;
+    AfterPageMove();
+}
+
+void CCarStateWnd::OnGoPage()
+{
+    UpdateData(true);
+    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
+    if (CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr) {
+        int nPage = 0;
+        if (boardrules::JumpPageTarget(m_strPageNo, pBoard->m_nPageCount, nPage))
+            pBoard->m_nPageNo = nPage;
+        else
+            kit::MessageBox(this, "你所输入的页码超出范围", g_strBoxName, MB_OK);
+    }
+    AfterPageMove();
+}

@@ -1,9 +1,19 @@
 #pragma once
 
 // The vehicle status strip under the dispatch board: the vehicles of one
-// state group, the two counts and the board's page controls.
+// state group as small icons with a tooltip each, the counts of idle and
+// busy vehicles, and the page controls of the board's card panel.
 
 #include "kit/uiwnd.h"
+
+#include <QPixmap>
+#include <QPointer>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CMyStatic;
 
 class CCarStateWnd : public CUIWnd {
     Q_OBJECT
@@ -13,13 +23,50 @@ public:
 
     void SetSkinWindowId() override;
 
-    // Places the board page and the strip in the main window: the board
+    // The four state groups: each checks its radio and rebuilds the icons.
+    // Safe to call from a command of one of the strip's own icons: the old
+    // icons are hidden at once and deleted by the event loop.
+    void OnIdleInPlant();
+    void OnOutOnTask();
+    void OnUnderRepair();
+    void OnIdleOutside();
+    // Reruns the current group (1 to 4); any other value does nothing.
+    void RefreshIcons();
+
+    // Places the board page and the strip in the main window (the board
     // above and the strip at the bottom when the board is shown, else the
-    // strip over the whole page area.
+    // strip over the whole page area), shows the strip and reruns the group.
     void LayoutWithBoard(bool bBoardShown);
-    // Writes the board's page text and sets its page buttons.
+    // Recomputes the board's page count, keeps its page within it, sets the
+    // two page buttons and writes the page text.
     void UpdatePageText();
 
-    // 1: compact layout (board shown), 0: expanded.
-    int m_bCompact = 1;
+    // The icons shown now, in the order they were placed; children of the
+    // strip.
+    std::vector<CMyStatic*> Icons() const;
+
+    int m_nFilter = 1; // 1 idle at plant, 2 out on a task, 3 under repair, 4 idle outside
+    int m_bCompact = 1; // 1: at most three icon rows (board shown); 0: expanded
+    std::string m_strPageNo;
+    std::string m_strPlantId; // set by a click on a card's plant picture; not read here
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnSize(int type, int cx, int cy) override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void RebuildGroup(int nGroup);
+    void ClearIcons();
+    const QPixmap& Bitmap(int nResource);
+    void OnCompactCheck();
+    void OnPrevPage();
+    void OnNextPage();
+    void OnGoPage();
+    void AfterPageMove();
+
+    std::vector<QPointer<CMyStatic>> m_vecIcons;
+    std::map<int, QPixmap> m_bitmaps;
+    bool m_bCreated = false;
 };

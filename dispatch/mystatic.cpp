@@ -267,7 +267,9 @@ void CMyStatic::OnDispatch()
         return;
     // The dispatch window ran a loop of its own: everything is looked up again.
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    const TaskRecord* pTask = FindTask(g_pTaskHead, choice.strRwdId);
+    // No task picked: nothing is sent, even when a task without a number
+    // exists.
+    const TaskRecord* pTask = choice.strRwdId.empty() ? nullptr : FindTask(g_pTaskHead, choice.strRwdId);
     if (!pTask)
         return;
     const boardrules::VolumeQuestion question = boardrules::DispatchVolumeQuestion(

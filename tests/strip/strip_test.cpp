@@ -1,0 +1,551 @@
+// The vehicle status strip in the main window: which vehicles each state
+// group shows and where, the compact layout's three rows, the bitmaps, the
+// page text and page buttons, and rebuilds started from a command of one of
+// the strip's own icons, against the simulated server.
+#include "app/clientapp.h"
+#include "app/mainwnd.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/browserrecorder.h"
+#include "kit/controlutil.h"
+#include "kit/listctrl.h"
+#include "kit/testresponder.h"
+#include "records/driversearchwnd.h"
+#include "res/resource.h"
+#include "sim/simserver.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct VehicleFacts {
+    const char* id;
+    const char* state;
+    bool inPlant;
+    const char* mark;
+};
+
+VehicleRecord* AddVehicle(const VehicleFacts& f)
+{
+    VehicleRecord* v = AppendVehicle();
+    v->id = f.id;
+    v->code = std::string("川A") + f.id;
+    v->nb_ID = std::string(f.id).substr(1);
+    v->state = f.state;
+    v->inPlant = f.inPlant;
+    v->mark = f.mark;
+    v->carType = "搅拌车";
+    v->motionState = "停止";
+    v->veo = "0";
+    v->decideCount = "12";
+    return v;
+}
+
+class StripTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        responder().Reset();
+        responder().SetExeFolder(m_dir.path().toStdString());
+        kit::BrowserRecorder::Install().Reset();
+        FreeAllRecords();
+        ASSERT_TRUE(m_server.Start());
+        const std::string base = "http://127.0.0.1:" + std::to_string(m_server.HttpPort());
+        g_strClientUrl = base + "/Tarnel/ClientManagerAction.action";
+        g_strScheduleUrl = base + "/Tarnel/vehiclescheduleAction.action";
+        g_strBoxName = "调度";
+        g_strKey = "SK1";
+        WriteConf("", "");
+
+        m_pMain = std::make_unique<CMainWnd>();
+        ASSERT_TRUE(m_pMain->CreateTopLevel("Quorlen_web"));
+        m_pMain->setWindowState(Qt::WindowNoState);
+        m_pMain->resize(1200, 800);
+        m_pMain->show();
+        theApp.m_pMainWnd = m_pMain.get();
+        m_pMain->OpenDispatchPage();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        theApp.m_pMainWnd = nullptr;
+        m_pMain.reset();
+        QApplication::processEvents();
+        FreeAllRecords();
+        m_server.Stop();
+        kit::BrowserRecorder::Uninstall();
+        g_strKey.clear();
+        g_strBoxName.clear();
+        responder().Reset();
+    }
+
+    static kit::TestResponder& responder() { return *kit::TestResponder::Get(); }
+
+    void WriteConf(const std::string& mainPlant, const std::string& plant)
+    {
+        std::ofstream(m_dir.path().toStdString() + "/conf.ini", std::ios::binary)
+            << "[login]\r\nzhuchangqu=" << mainPlant << "\r\nchangqu=" << plant << "\r\n";
+    }
+
+    CCarStateWnd& Strip() { return *m_pMain->m_pCarState; }
+    CDispatchBoardWnd& Board() { return *m_pMain->m_pDispatchBoard; }
+
+    // The vehicle ids of the icons in the upper and the lower half.
+    std::set<std::string> IconsIn(bool lower)
+    {
+        std::set<std::string> ids;
+        for (CMyStatic* pIcon : Strip().Icons())
+            if ((pIcon->y() >= Strip().height() / 2) == lower)
+                ids.insert(pIcon->m_strVehicleId);
+        return ids;
+    }
+    CMyStatic* IconOf(const std::string& vehicleId)
+    {
+        for (CMyStatic* pIcon : Strip().Icons())
+            if (pIcon->m_strVehicleId == vehicleId)
+                return pIcon;
+        return nullptr;
+    }
+    void Click(int id) { QTest::mouseClick(Strip().GetDlgItem(id), Qt::LeftButton); }
+
+    QTemporaryDir m_dir;
+    sim::SimServer m_server;
+    std::unique_ptr<CMainWnd> m_pMain;
+};
+
+// --- Membership ---
+
+const VehicleFacts kPlantVehicles[] = {
+    { "201", "空闲", true, "三厂" }, // idle in some other plant
+    { "202", "空闲", false, "" }, // idle on the road
+    { "203", "执行中", false, "" }, // out on a task
+    { "204", "维修中", true, "总厂" }, // under repair
+    { "205", "空闲", true, "二厂" }, // idle at this station's plant
+    { "206", "空闲", true, "总厂" }, // idle at the main plant
+};
+
+struct MembershipCase {
+    const char* name;
+    const char* mainPlant;
+    const char* plant;
+    int radio;
+    std::set<std::string> upper;
+    std::set<std::string> lower;
+    bool separator;
+};
+
+void PrintTo(const MembershipCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StripMembership : public StripTest, public ::testing::WithParamInterface<MembershipCase> { };
+
+TEST_P(StripMembership, GroupShowsItsVehiclesInTheirHalves)
+{
+    const MembershipCase& c = GetParam();
+    WriteConf(c.mainPlant, c.plant);
+    for (const VehicleFacts& f : kPlantVehicles)
+        AddVehicle(f);
+    // Another group first, so that the radio's click changes the group.
+    Strip().OnOutOnTask();
+    Click(c.radio);
+    for (int radio : { IDC_RAD_QUORLEN_CAR_ZT_ZCKX, IDC_RAD_QUORLEN_CAR_ZT_LCKX, IDC_RAD_QUORLEN_CAR_ZT_GPS,
+             IDC_RAD_QUORLEN_CAR_ZT_LCKC })
+        EXPECT_EQ(Strip().IsDlgButtonChecked(radio), radio == c.radio) << radio;
+    EXPECT_EQ(IconsIn(false), c.upper);
+    EXPECT_EQ(IconsIn(true), c.lower);
+    EXPECT_EQ(Strip().GetDlgItem(IDC_WL_LINE_CARSORT)->isVisible(), c.separator);
+    // The counts are over every vehicle, whatever the group.
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_STA_QUORLEN_CAR_ZT_KX_1), "4");
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_STA_QUORLEN_CAR_ZT_CC_1), "1");
+}
+
+const MembershipCase kMembershipCases[] = {
+    { "NoPlantsIdleInPlant", "", "", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, { "201", "205", "206" }, {}, false },
+    { "NoPlantsIdleOutside", "", "", IDC_RAD_QUORLEN_CAR_ZT_LCKC, { "202" }, {}, false },
+    { "OnlyChangquIdleInPlant", "", "二厂", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, {}, { "205" }, true },
+    { "OnlyChangquIdleOutside", "", "二厂", IDC_RAD_QUORLEN_CAR_ZT_LCKC, { "201", "202", "206" }, {}, false },
+    { "BothIdleInPlant", "总厂", "二厂", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, { "206" }, { "205" }, true },
+    { "BothIdleOutside", "总厂", "二厂", IDC_RAD_QUORLEN_CAR_ZT_LCKC, { "201", "202" }, {}, false },
+    { "OutOnTask", "总厂", "二厂", IDC_RAD_QUORLEN_CAR_ZT_LCKX, { "203" }, {}, false },
+    { "UnderRepair", "", "", IDC_RAD_QUORLEN_CAR_ZT_GPS, { "204" }, {}, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripMembership, ::testing::ValuesIn(kMembershipCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripTest, IconsCarryTheVehicleAndItsTooltip)
+{
+    VehicleRecord* v = AddVehicle({ "203", "执行中", false, "" });
+    v->gpstime = "2026-12-16 08:00:00";
+    v->states = "ACC点火";
+    v->posinfo = "二环路";
+    v->projectName = "滨江花园二期";
+    Click(IDC_RAD_QUORLEN_CAR_ZT_LCKX);
+    CMyStatic* pIcon = IconOf("203");
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_EQ(pIcon->DrawnText(), "03");
+    EXPECT_EQ(pIcon->m_strState, "执行中");
+    EXPECT_EQ(pIcon->m_strNbId, "03");
+    EXPECT_EQ(pIcon->m_nForward, 1);
+    EXPECT_EQ(pIcon->size(), QSize(22, 22));
+    EXPECT_EQ(QPoint(pIcon->x(), pIcon->y()), QPoint(5, 33));
+    EXPECT_TRUE(pIcon->toolTip().contains(QStringLiteral("任务:滨江花园二期")));
+    EXPECT_TRUE(pIcon->toolTip().contains(QStringLiteral("GPS时间:2026-12-16 08:00:00")));
+}
+
+// --- Bitmaps ---
+
+struct BitmapCase {
+    const char* name;
+    int radio;
+    const char* state;
+    const char* carType;
+    const char* states;
+    const char* motion;
+    const char* speed;
+    int bitmap;
+};
+
+void PrintTo(const BitmapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StripBitmaps : public StripTest, public ::testing::WithParamInterface<BitmapCase> { };
+
+TEST_P(StripBitmaps, IconTakesTheBitmapOfItsKindStateAndSpeed)
+{
+    const BitmapCase& c = GetParam();
+    VehicleRecord* v = AddVehicle({ "201", c.state, true, "" });
+    v->carType = c.carType;
+    v->states = c.states;
+    v->motionState = c.motion;
+    v->veo = c.speed;
+    Click(c.radio);
+    CMyStatic* pIcon = IconOf("201");
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_EQ(pIcon->GetBitmap().toImage(), kit::LoadBitmap(c.bitmap).toImage());
+}
+
+const BitmapCase kBitmapCases[] = {
+    { "PumpWithIgnitionOnTask", IDC_RAD_QUORLEN_CAR_ZT_LCKX, "执行中", "泵车", "ACC点火,定位", "运行", "0", 194 },
+    { "PumpIdle", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, "空闲", "泵车", "ACC点火", "运行", "0", 195 },
+    { "MixerUnderRepair", IDC_RAD_QUORLEN_CAR_ZT_GPS, "维修中", "搅拌车", "", "运行", "0", 200 },
+    { "ReversingAtTen", IDC_RAD_QUORLEN_CAR_ZT_LCKX, "执行中", "搅拌车", "", "反转", "10", 197 },
+    { "ReversingAboveTen", IDC_RAD_QUORLEN_CAR_ZT_LCKX, "执行中", "搅拌车", "", "反转", "10.5", 200 },
+    { "Idling", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, "空闲", "搅拌车", "", "怠速", "0", 193 },
+    { "UnknownMotion", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, "空闲", "搅拌车", "", "未知", "0", 201 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripBitmaps, ::testing::ValuesIn(kBitmapCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Layouts ---
+
+TEST_F(StripTest, CompactLayoutShowsThreeRowsAndTheExpandedOneTheRest)
+{
+    for (int i = 0; i < 120; ++i) {
+        const std::string id = std::to_string(300 + i);
+        AddVehicle({ id.c_str(), "空闲", true, "" });
+    }
+    Strip().OnIdleInPlant();
+    ASSERT_TRUE(Board().isVisible());
+    EXPECT_EQ(Strip().height(), 153);
+    std::set<int> rows;
+    for (CMyStatic* pIcon : Strip().Icons()) {
+        rows.insert(pIcon->y());
+        EXPECT_LE(pIcon->x() + pIcon->width(), Strip().width());
+    }
+    EXPECT_EQ(rows, (std::set<int> { 33, 63, 93 }));
+    const std::size_t compactCount = Strip().Icons().size();
+    ASSERT_LT(compactCount, 120u) << "the strip must be too narrow for every icon in three rows";
+
+    // "显示更多车辆": the board goes, the strip takes the page and every
+    // icon is shown.
+    Click(IDC_CHK_QUORLEN_UP_DOWN);
+    EXPECT_EQ(Strip().m_bCompact, 0);
+    EXPECT_FALSE(Board().isVisible());
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_CHK_QUORLEN_UP_DOWN), "");
+    EXPECT_EQ(Strip().Icons().size(), 120u);
+    EXPECT_GT(Strip().Icons().back()->y(), 93);
+
+    // With no caption left, the box itself is what takes the click.
+    QWidget* pCheck = Strip().GetDlgItem(IDC_CHK_QUORLEN_UP_DOWN);
+    QTest::mouseClick(pCheck, Qt::LeftButton, {}, QPoint(7, pCheck->height() / 2));
+    EXPECT_EQ(Strip().m_bCompact, 1);
+    EXPECT_TRUE(Board().isVisible());
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_CHK_QUORLEN_UP_DOWN), "显示更多车辆");
+    EXPECT_EQ(Strip().Icons().size(), compactCount);
+}
+
+// --- Pages ---
+
+TEST_F(StripTest, NoTasksWritesPageZeroOfZero)
+{
+    Strip().UpdatePageText();
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_STA_SHOWPAGE), "共0任务,第0/0页");
+    EXPECT_FALSE(Strip().GetDlgItem(IDC_BTN_PREVIOUSPAGE)->isEnabled());
+    EXPECT_FALSE(Strip().GetDlgItem(IDC_BTN_NEXTPAGE)->isEnabled());
+}
+
+struct GoPageCase {
+    const char* typed;
+    bool refused;
+    int page;
+};
+
+void PrintTo(const GoPageCase& c, std::ostream* os)
+{
+    *os << '"' << c.typed << '"';
+}
+
+class StripPages : public StripTest, public ::testing::WithParamInterface<GoPageCase> {
+protected:
+    // Twelve tasks with cards: two pages of six in one column.
+    void AddTwelveTasks()
+    {
+        for (int i = 1; i <= 12; ++i) {
+            TaskRecord* t = AppendTask();
+            t->bianhao = "202612160" + std::to_string(10 + i);
+            t->guliang = "40";
+            t->Complete = "0";
+            ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent()), nullptr);
+        }
+    }
+};
+
+TEST_P(StripPages, NextGoesToTheLastPageAndTheTypedPageIsChecked)
+{
+    const GoPageCase& c = GetParam();
+    AddTwelveTasks();
+    Strip().UpdatePageText();
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_STA_SHOWPAGE), "共12任务,第1/2页");
+    EXPECT_FALSE(Strip().GetDlgItem(IDC_BTN_PREVIOUSPAGE)->isEnabled());
+    EXPECT_TRUE(Strip().GetDlgItem(IDC_BTN_NEXTPAGE)->isEnabled());
+
+    Click(IDC_BTN_NEXTPAGE);
+    EXPECT_EQ(Board().m_nPageNo, 2);
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_STA_SHOWPAGE), "共12任务,第2/2页");
+    EXPECT_EQ(Board().GetDlgItemText(IDC_STA_PAGE), "共12任务,第2/2页") << "the board's own text follows";
+    EXPECT_TRUE(Strip().GetDlgItem(IDC_BTN_PREVIOUSPAGE)->isEnabled());
+    EXPECT_FALSE(Strip().GetDlgItem(IDC_BTN_NEXTPAGE)->isEnabled());
+
+    Strip().SetDlgItemText(IDC_EDT_TOPAGE, c.typed);
+    Click(IDC_BTN_RETRUN);
+    if (c.refused)
+        EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "你所输入的页码超出范围" }));
+    else
+        EXPECT_TRUE(responder().Boxes().empty());
+    EXPECT_EQ(Board().m_nPageNo, c.page);
+    EXPECT_EQ(Strip().GetDlgItemText(IDC_STA_SHOWPAGE), "共12任务,第" + std::to_string(c.page) + "/2页");
+}
+
+const GoPageCase kGoPageCases[] = {
+    { "3", true, 2 },
+    { "0", true, 2 },
+    { "abc", true, 2 },
+    { "1", false, 1 },
+    { "2", false, 2 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripPages, ::testing::ValuesIn(kGoPageCases));
+
+// --- Rebuilds from an icon's own command ---
+
+struct OwnCommandCase {
+    const char* name;
+    const char* stateBefore;
+    const char* menuItem;
+    int radioAfter;
+    const char* stateAfter;
+};
+
+void PrintTo(const OwnCommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StripOwnCommand : public StripTest, public ::testing::WithParamInterface<OwnCommandCase> { };
+
+TEST_P(StripOwnCommand, RebuildFromTheIconsMenuLeavesTheIconToTheEventLoop)
+{
+    const OwnCommandCase& c = GetParam();
+    // 102 is a vehicle of the simulated plant, so its requests succeed.
+    VehicleRecord* v = AddVehicle({ "102", c.stateBefore, true, "" });
+    v->nb_ID = "02";
+    if (std::string(c.stateBefore) == "维修中")
+        Strip().OnUnderRepair();
+    else
+        Strip().OnIdleInPlant();
+    QPointer<CMyStatic> pIcon = IconOf("102");
+    ASSERT_TRUE(pIcon);
+
+    responder().QueueMenuChoice(c.menuItem);
+    QTest::mouseClick(pIcon.data(), Qt::RightButton, {}, QPoint(11, 11));
+    // The command ran under the icon's own mouse handler: the icon is out of
+    // sight but still there until the event loop deletes it.
+    ASSERT_FALSE(pIcon.isNull());
+    EXPECT_FALSE(pIcon->isVisible());
+
+    ASSERT_EQ(responder().Menus().size(), 1u);
+    EXPECT_EQ(responder().Menus()[0].chosen, c.menuItem);
+    EXPECT_EQ(FindVehicle("102")->state, c.stateAfter);
+    EXPECT_TRUE(Strip().IsDlgButtonChecked(c.radioAfter));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pIcon.isNull(); }, 2000)) << "the old icon is deleted later";
+    CMyStatic* pNew = IconOf("102");
+    ASSERT_NE(pNew, nullptr) << "the rebuilt group shows the vehicle again";
+    EXPECT_TRUE(pNew->isVisible());
+}
+
+const OwnCommandCase kOwnCommandCases[] = {
+    { "SetRepair", "空闲", "设置为维修状态", IDC_RAD_QUORLEN_CAR_ZT_GPS, "维修中" },
+    { "SetNormal", "维修中", "设置为正常状态", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, "空闲" },
+    { "SortTime", "空闲", "排序", IDC_RAD_QUORLEN_CAR_ZT_ZCKX, "空闲" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripOwnCommand, ::testing::ValuesIn(kOwnCommandCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The dispatch windows opened from the strip and the cards ---
+
+class StripDispatch : public StripTest {
+protected:
+    void SetUp() override
+    {
+        StripTest::SetUp();
+        // The simulated plant's idle vehicle 102 and its driver row.
+        VehicleRecord* v = AddVehicle({ "102", "空闲", true, "" });
+        v->nb_ID = "02";
+        auto driver = std::make_unique<DriverRecord>();
+        driver->id = "JS2";
+        driver->name = "李强";
+        driver->vehicleText = "川A102(02)";
+        driver->vehicleID = "102";
+        m_pMain->m_pDriverSearch->m_vecDrivers.push_back(std::move(driver));
+    }
+    void TearDown() override
+    {
+        if (m_pMain)
+            FreeDriverRows(m_pMain->m_pDriverSearch->m_vecDrivers);
+        StripTest::TearDown();
+    }
+    TaskRecord* AddTask(const std::string& number)
+    {
+        TaskRecord* t = AppendTask();
+        t->bianhao = number;
+        t->guliang = "300";
+        t->Complete = "24";
+        t->biaohao = "C30";
+        return t;
+    }
+    // "派单" from the strip icon of 102; the handler drives the window.
+    void DispatchFromTheStrip(const std::function<void(CUIWnd&)>& drive)
+    {
+        Strip().OnIdleInPlant();
+        CMyStatic* pIcon = IconOf("102");
+        ASSERT_NE(pIcon, nullptr);
+        responder().QueueMenuChoice("派单");
+        responder().QueueModal(drive);
+        QTest::mouseClick(pIcon, Qt::RightButton, {}, QPoint(11, 11));
+    }
+    static void Finish(CUIWnd& wnd)
+    {
+        QTest::mouseClick(wnd.GetDlgItem(IDC_BTN_QUORLEN_PAICHE_BUTTON), Qt::LeftButton);
+    }
+    static CListCtrl* Table(CUIWnd& wnd) { return wnd.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_QUORLEN_CAR_TABLE); }
+};
+
+TEST_F(StripDispatch, VehicleWindowOpensWithTheVehicleAndSendsTheChosenTask)
+{
+    AddTask("20261216001");
+    DispatchFromTheStrip([](CUIWnd& wnd) {
+        EXPECT_EQ(wnd.GetDlgItemText(IDC_EDT_QUORLEN_PAIDAN_CHEPAI), "川A102");
+        EXPECT_EQ(wnd.GetDlgItemText(IDC_EDT_QUORLEN_PANDAN_BIANHAO), "02");
+        EXPECT_EQ(wnd.GetDlgItemText(IDC_EDT_QUORLEN_PAIDAN_FANGLIANG), "12");
+        CListCtrl* tasks = Table(wnd);
+        ASSERT_EQ(tasks->GetItemCount(), 1);
+        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->GetSubItemRect(0, 1).center());
+        wnd.SetDlgItemText(IDC_EDT_fangliang, "9");
+        Finish(wnd);
+    });
+    EXPECT_EQ(responder().ModalCount(), 1);
+    const auto dispatches = m_server.HttpRequests("yunshuguanli", "1");
+    ASSERT_EQ(dispatches.size(), 1u);
+    const Json::Value& body = dispatches[0].json["body"];
+    EXPECT_EQ(body["rwdID"].asString(), "20261216001");
+    EXPECT_EQ(body["carID"].asString(), "102");
+    EXPECT_EQ(body["fangliang"].asString(), "9");
+    EXPECT_EQ(body["driverID"].asString(), "2") << "the driver row of the vehicle, without its JS";
+    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "派车成功" }));
+    EXPECT_TRUE(Strip().IsDlgButtonChecked(IDC_RAD_QUORLEN_CAR_ZT_ZCKX));
+}
+
+struct NoTaskCase {
+    const char* name;
+    bool taskWithoutNumber;
+};
+
+void PrintTo(const NoTaskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StripDispatchNoTask : public StripDispatch, public ::testing::WithParamInterface<NoTaskCase> { };
+
+TEST_P(StripDispatchNoTask, FinishWithoutAPickedTaskSendsNothing)
+{
+    // A task whose number is empty is still no task to send to.
+    if (GetParam().taskWithoutNumber)
+        AddTask("");
+    DispatchFromTheStrip([](CUIWnd& wnd) { Finish(wnd); });
+    EXPECT_EQ(responder().ModalCount(), 1);
+    EXPECT_TRUE(m_server.HttpRequests("yunshuguanli").empty());
+    EXPECT_TRUE(responder().Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripDispatchNoTask,
+    ::testing::Values(NoTaskCase { "NoTasks", false }, NoTaskCase { "TaskWithoutNumber", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripDispatch, TaskWindowFromTheCardSendsWithTheDriverSearchRows)
+{
+    TaskRecord* t = AddTask("20261216001");
+    CTaskCardWnd* pCard = CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent());
+    ASSERT_NE(pCard, nullptr);
+    responder().QueueModal([](CUIWnd& wnd) {
+        EXPECT_EQ(wnd.GetDlgItemText(IDC_EDT_RWD_PAICHE_RWDH), "20261216001");
+        CListCtrl* table = Table(wnd);
+        ASSERT_EQ(table->GetItemCount(), 1);
+        EXPECT_EQ(table->GetItemText(0, 2), "李强");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->GetCheckBoxRect(0).center());
+        Finish(wnd);
+    });
+    pCard->OnDispatchTask();
+    EXPECT_EQ(responder().ModalCount(), 1);
+    EXPECT_TRUE(m_server.HttpRequests("driver").empty()) << "the driver is known from the driver search page";
+    const auto dispatches = m_server.HttpRequests("yunshuguanli", "1");
+    ASSERT_EQ(dispatches.size(), 1u);
+    EXPECT_EQ(dispatches[0].json["body"]["driverID"].asString(), "2");
+    EXPECT_EQ(dispatches[0].json["body"]["carID"].asString(), "102");
+}
+
+} // namespace
