@@ -13,6 +13,8 @@
 #include <array>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,9 @@ class CMonitorWnd;
 class CNewReportWnd;
 class CTaskSheetWnd;
 struct TaskRecord;
+struct TripEvent;
+struct TripReport;
+struct VehicleRecord;
 
 // The group icons of the contract, monitor and task trees (indexes 0 to 4).
 extern CImageList g_ImageList;
@@ -169,6 +174,44 @@ public:
     bool OnPushLogout(const Json::Value& body);
 
     // --- Positions, alarms and trips ---
+    // "1007": a vehicle's position and state words. Updates the vehicle's
+    // record, logs and counts an alarm, derives the motion state, follows
+    // the trip of its task (the icon on the task's card, arrivals and
+    // departures with their announcements, notices and datagram) and
+    // refreshes the monitor row and the card. Ends the receive call when the
+    // vehicle is not known.
+    bool OnPushPosition(const Json::Value& body);
+    // An arrival or departure: the latest announcement, shown in the alarm
+    // pop-up (hidden by timer 2 ten seconds after the latest one) and
+    // written to the in/out log as inOutLine.
+    void Announce(const std::string& text, const std::string& inOutLine);
+    // The "returnTime" and "udphelp" notices to the schedule action.
+    void PostReturnTime(const std::string& vehicleId, const std::string& finishtime);
+    void PostPlantArriveHelp(const std::string& vehicleId, const std::string& plantName, const std::string& gpstime);
+    // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
+    // nothing without a SendServer.
+    void SendPlantArrivalDatagram(const std::string& text);
+    // A refused route-length update of a pushed site arrival: its box is
+    // shown once the receive call has returned, once per task and refusal.
+    void QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text);
+    // Timer 2 hides the alarm pop-up and is killed.
+    void OnTimer(int id) override;
+
+private:
+    void RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report);
+    void CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo);
+    void SetBoardCaption(int id, const std::string& text);
+    void RefreshCarStateIcons();
+    void UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string>& columns);
+    void ShowRouteLengthRefusals();
+
+    // Boxes of refused route lengths waiting for the receive call to end,
+    // and those shown already (task number, box text).
+    std::vector<std::pair<std::string, std::string>> m_vecRouteRefusals;
+    std::set<std::pair<std::string, std::string>> m_setRouteRefusalsShown;
+    bool m_bRouteRefusalsQueued = false;
+
+public:
 
     // --- Full load and per-record updates ---
 public:
@@ -178,6 +221,9 @@ public:
     // Sends the task with a new route length (the whole-task request) and,
     // when the server accepts, keeps the length in the task.
     void ChangeTransportDistance(TaskRecord* pTask, const std::string& distance);
+    // The same without the box: the box text of a refusal, else nothing
+    // (accepted, not sent or not answered).
+    std::optional<std::string> SendTransportDistance(TaskRecord* pTask, const std::string& distance);
 
     // --- Timers, logout and reset ---
     // Ends the session: the login page is shown, the server is told (the

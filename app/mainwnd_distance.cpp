@@ -16,8 +16,14 @@
 
 void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& distance)
 {
+    if (const std::optional<std::string> refusal = SendTransportDistance(pTask, distance))
+        kit::MessageBox(this, *refusal, g_strBoxName, MB_OK);
+}
+
+std::optional<std::string> CMainWnd::SendTransportDistance(TaskRecord* pTask, const std::string& distance)
+{
     if (!pTask)
-        return;
+        return std::nullopt;
     WriteTraceLog("HT");
     const ContractRecord* contract = FindContract(pTask->ht_num);
     if (contract)
@@ -27,7 +33,7 @@ void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& dis
     WriteTraceLog(pTask->changqu);
     const MarkerRecord* plant = FindMarker(pTask->changqu, true);
     if (!plant)
-        return;
+        return std::nullopt;
 
     const std::string taskNo = pTask->bianhao;
     const Json::Value request
@@ -37,7 +43,7 @@ void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& dis
     AnsiToUtf8(text);
     std::string replyText;
     if (!HttpPost(g_strClientUrl, text, replyText))
-        return;
+        return std::nullopt;
     std::string converted;
     Utf8ToAnsi(replyText, converted);
     Json::Value reply;
@@ -48,7 +54,7 @@ void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& dis
             task->distance = distance;
             WriteTraceLog("修改运距成功，运距:" + distance);
         }
-        return;
+        return std::nullopt;
     }
-    kit::MessageBox(this, "错误信息:" + (reply.isObject() ? JsonText(reply, "msg") : std::string()), g_strBoxName, MB_OK);
+    return "错误信息:" + (reply.isObject() ? JsonText(reply, "msg") : std::string());
 }

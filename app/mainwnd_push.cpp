@@ -29,6 +29,7 @@ const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::Push
         { "1009", &CMainWnd::OnPushGroup },
         { "1011", &CMainWnd::OnPushVehicle },
         { "1001", &CMainWnd::OnPushLogout },
+        { "1007", &CMainWnd::OnPushPosition },
     };
     return handlers;
 }

@@ -5,6 +5,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,22 @@ Engine& TheEngine()
 {
     static Engine* engine = new Engine;
     return *engine;
+}
+
+// The speech threads take turns in the order they were started, so that
+// announcements are heard in the order they were made. Never destroyed, like
+// the lock above.
+struct SpeechTurns {
+    std::mutex mutex;
+    std::condition_variable turn;
+    unsigned long long nNext = 0;     // the ticket of the next thread started
+    unsigned long long nServing = 0;  // the ticket whose turn it is
+};
+
+SpeechTurns& Turns()
+{
+    static SpeechTurns* turns = new SpeechTurns;
+    return *turns;
 }
 
 int CollectSamples(short* wav, int count, espeak_EVENT*)
@@ -125,7 +142,25 @@ void StartSpeakThread(const std::string& text)
 {
     if (text.empty())
         return;
-    std::thread(SpeakThreadProc, text).detach();
+    SpeechTurns& turns = Turns();
+    unsigned long long nTicket = 0;
+    {
+        std::lock_guard lock(turns.mutex);
+        nTicket = turns.nNext++;
+    }
+    std::thread([text, nTicket] {
+        SpeechTurns& turns = Turns();
+        {
+            std::unique_lock lock(turns.mutex);
+            turns.turn.wait(lock, [&] { return turns.nServing == nTicket; });
+        }
+        SpeakThreadProc(text);
+        {
+            std::lock_guard lock(turns.mutex);
+            ++turns.nServing;
+        }
+        turns.turn.notify_all();
+    }).detach();
 }
 
 bool SpeakTextToWav(const std::string& text, const std::string& path)

@@ -19,7 +19,7 @@ bool SpeakText(const std::string& text);
 int SpeakThreadProc(std::string text);
 
 // Starts the speech thread of one announcement with a copy of text; an empty
-// text starts none.
+// text starts none. The threads speak in the order they were started.
 void StartSpeakThread(const std::string& text);
 
 // Synthesises text into a 16-bit mono WAV file without a sound device. True

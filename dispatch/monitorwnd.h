@@ -7,6 +7,8 @@
 #include "app/scriptcaller.h"
 #include "kit/uiwnd.h"
 
+class CListCtrl;
+
 class CMonitorWnd : public CUIWnd {
     Q_OBJECT
 public:
@@ -21,6 +23,9 @@ public:
     CHtmlWndCtrl* m_pScriptView = nullptr;
     // The browser host over the placeholder; the main window navigates it.
     CHtmlWndCtrl m_wndMap;
+    // The vehicle information list (kept hidden): a row per vehicle, column
+    // 0 its plate; position reports update their vehicle's row.
+    CListCtrl* m_pInfoList = nullptr;
     bool m_bCreated = false;
 
 protected:

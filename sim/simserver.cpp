@@ -396,6 +396,20 @@ void SimServer::InstallRoutes(httplib::Server& server)
                         changed.push_back(v->id);
                         reply = HttpReply::Success();
                     }
+                } else if (r.obj == "returnTime" && r.dotype == "1") {
+                    // The vehicle's return time to the plant.
+                    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+                    if (!v)
+                        reply = HttpReply::Refusal("车辆不存在");
+                    else {
+                        v->finishtime = TextOf(body["finishtime"]);
+                        reply = HttpReply::Success();
+                    }
+                } else if (r.obj == "renwudanguanli" && r.dotype == "2") {
+                    // A task sent whole again: the plant keeps its route length.
+                    if (Task* t = m_fixture.FindTask(TextOf(body["information"]["bianhao"])))
+                        t->distance = TextOf(body["yongliao"]["distance"]);
+                    reply = HttpReply::Success();
                 } else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
                     reply = SaveCustomer(body, r.dotype);
                 else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))

@@ -3,6 +3,24 @@
 #include "app/motionrules.h"
 #include "app/recordlookup.h"
 
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// A position text as the single-precision real the plant areas are tested
+// with; a value beyond that range reads as infinite (inside no area) rather
+// than overflowing.
+float ReadPositionFloat(const std::string& text)
+{
+    const double value = ReadLeadingReal(text);
+    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+        return value > 0 ? INFINITY : -INFINITY;
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
 TripVehicle TripVehicleOf(const VehicleRecord& v)
 {
     TripVehicle t;
@@ -61,9 +79,7 @@ TripContext FindTripContext(const VehicleRecord& vehicle, const TripReport& repo
     }
     if (vehicle.rwdID.empty()) {
         if (!report.trip) {
-            const float lng = static_cast<float>(ReadLeadingReal(report.lng));
-            const float lat = static_cast<float>(ReadLeadingReal(report.lat));
-            if (const MarkerRecord* m = FindMarkerAtPoint(lng, lat))
+            if (const MarkerRecord* m = FindMarkerAtPoint(ReadPositionFloat(report.lng), ReadPositionFloat(report.lat)))
                 c.plantAtPoint = TripMarkerOf(*m);
         } else if (!report.trip->mark.empty()) {
             const MarkerRecord* m = FindMarkerByName(report.trip->mark);

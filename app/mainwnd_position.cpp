@@ -1,0 +1,335 @@
+// Position reports ("1007"): the vehicle's record, its alarms and motion
+// state, its trip between the plant and the site of its task with the
+// announcements, the plant-arrival datagram and the two notices, and the
+// monitor row and task card that show it.
+#include "app/confini.h"
+#include "app/httppost.h"
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/mainwnd.h"
+#include "app/motionrules.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "app/speech.h"
+#include "app/textutil.h"
+#include "app/tripmachine.h"
+#include "app/triprecords.h"
+#include "app/triprequests.h"
+#include "dispatch/alarmwnd.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/gbk.h"
+#include "kit/listctrl.h"
+#include "kit/seams.h"
+#include "res/resource.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The time after which the alarm pop-up of an announcement is hidden.
+constexpr int kAnnouncementTimer = 2;
+constexpr int kAnnouncementMs = 10000;
+
+std::string Counted(const char* format, int count)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, count);
+    return text;
+}
+
+// The members of a "1007" message. Everything is read before anything is
+// changed: a member of the wrong type throws here and skips the message whole.
+struct PositionReport {
+    std::string id, code, gpstime, recvtime, lat, lng, states, dir, posinfo, veo, av;
+    std::optional<TripObject> trip;
+};
+
+std::optional<TripObject> ReadTripObject(const Json::Value& body)
+{
+    if (!body.isObject() || !body.isMember("quorlen") || body["quorlen"].isNull())
+        return std::nullopt;
+    const Json::Value& q = body["quorlen"];
+    if (!q.isObject())
+        throw Json::LogicError("quorlen is not an object");
+    TripObject trip;
+    trip.flag = JsonInt(q, "flag");
+    trip.mark = JsonText(q, "mark");
+    trip.distance = JsonNumber(q, "distance");
+    if (!std::isfinite(trip.distance))
+        trip.distance = 0;
+    return trip;
+}
+
+PositionReport ReadPositionReport(const Json::Value& body)
+{
+    PositionReport r;
+    r.id = JsonText(body, "id");
+    r.code = JsonText(body, "code");
+    r.gpstime = JsonText(body, "gpstime");
+    r.recvtime = JsonText(body, "recvtime");
+    r.lat = JsonText(body, "lat");
+    r.lng = JsonText(body, "lng");
+    r.states = JsonText(body, "states");
+    r.dir = JsonText(body, "dir");
+    r.posinfo = JsonText(body, "posinfo");
+    r.veo = JsonText(body, "veo");
+    r.av = JsonText(body, "av");
+    r.trip = ReadTripObject(body);
+    return r;
+}
+
+CMyStatic* CardIconOf(const TaskRecord* pTask, const std::string& vehicleId)
+{
+    return pTask && pTask->card ? pTask->card->FindVehicleIcon(vehicleId) : nullptr;
+}
+
+// Posts a notice to the schedule action; the reply, converted, or nothing
+// when the post failed.
+std::optional<std::string> PostNotice(const Json::Value& request)
+{
+    std::string text = WriteStyledJson(request);
+    AnsiToUtf8(text);
+    std::string reply;
+    if (!HttpPost(g_strScheduleUrl, text, reply))
+        return std::nullopt;
+    std::string converted;
+    Utf8ToAnsi(reply, converted);
+    return converted;
+}
+
+}  // namespace
+
+bool CMainWnd::OnPushPosition(const Json::Value& body)
+{
+    const PositionReport r = ReadPositionReport(body);
+    WriteTraceLog("1007" + m_strLastMessage);
+    CListCtrl* pInfoList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
+    const int nMonitorRows = pInfoList ? pInfoList->GetItemCount() : 0;
+
+    VehicleRecord* vehicle = FindVehicle(r.id);
+    if (!vehicle)
+        return false;
+    const std::string vehicleId = vehicle->id;
+
+    if (IsLoggedAlarm(r.states)) {
+        WriteAlarmLog(vehicle->code + "(" + vehicle->nb_ID + ")," + r.states + "," + r.veo + "," + r.posinfo);
+        ++m_nAlarmCount;
+        SetBoardCaption(IDC_BTN_ALARM, Counted("报警(%d)", m_nAlarmCount));
+        if (m_bAlarmSound == 0)
+            m_bAlarmSound = 1;
+    }
+
+    const MotionStateResult motion = DeriveMotionState(r.states, r.av, r.veo, vehicle->motionState.str());
+    if (motion.bWrite) {
+        vehicle->motionState = motion.state;
+        RefreshCarStateIcons();
+    }
+
+    vehicle->recvtime = r.recvtime;
+    vehicle->gpstime = r.gpstime;
+    vehicle->lat = r.lat;
+    vehicle->lng = r.lng;
+    vehicle->states = r.states;
+    vehicle->dir = r.dir;
+    vehicle->posinfo = r.posinfo;
+    vehicle->veo = r.veo;
+
+    TaskRecord* task = FindTask(g_pTaskHead, vehicle->rwdID);
+    const std::string taskNo = task ? task->bianhao.str() : std::string();
+    RunTripOf(*vehicle, task, TripReport{r.gpstime, r.lat, r.lng, r.trip, m_strLastMessage});
+
+    // The trip's requests may have changed the lists: the vehicle and the
+    // task are looked up again.
+    vehicle = FindVehicle(vehicleId);
+    if (vehicle && pInfoList) {
+        char distance[512];
+        std::snprintf(distance, sizeof distance, "%f", vehicle->distance);
+        UpdateMonitorRow(nMonitorRows, r.code,
+                         {r.gpstime, r.recvtime, r.lng, r.lat, r.states, r.posinfo, vehicle->mark.str(), distance});
+    }
+    if (!taskNo.empty()) {
+        TaskRecord* again = FindTask(g_pTaskHead, taskNo);
+        if (again && again->card) {
+            again->card->update();
+            again->card->FillFromTask(again);
+        }
+    }
+    return true;
+}
+
+void CMainWnd::RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report)
+{
+    TripContext context = FindTripContext(vehicle, report, pTask);
+    if (const CMyStatic* icon = CardIconOf(pTask, vehicle.id))
+        context.icon = TripIcon{icon->m_nPhase, icon->m_nProgress, icon->m_strNbId};
+    const TripResult result = RunTrip(TripVehicleOf(vehicle), report, context);
+
+    // The records first, then what the trip sets off.
+    StoreTripVehicle(result.vehicle, vehicle);
+    if (result.icon) {
+        if (CMyStatic* icon = CardIconOf(pTask, vehicle.id)) {
+            icon->m_nPhase = result.icon->phase;
+            icon->m_nProgress = result.icon->progress;
+            icon->update();
+        }
+    }
+    if (result.bClearAnnouncement)
+        m_strAnnouncement.clear();
+
+    const std::string vehicleId = vehicle.id;
+    const std::string taskNo = pTask ? pTask->bianhao.str() : std::string();
+    for (const TripEvent& event : result.events)
+        CarryOutTripEvent(event, vehicleId, taskNo);
+    // The speech thread gets its own copy of the announcement.
+    if (!result.speech.empty())
+        StartSpeakThread(result.speech);
+}
+
+void CMainWnd::CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo)
+{
+    switch (event.kind) {
+    case TripEvent::Trace: WriteTraceLog(event.text); break;
+    case TripEvent::ReturnTime: PostReturnTime(vehicleId, event.text); break;
+    case TripEvent::PlantArriveHelp: PostPlantArriveHelp(vehicleId, event.text, event.extra); break;
+    case TripEvent::RefreshIcons: RefreshCarStateIcons(); break;
+    case TripEvent::Datagram: SendPlantArrivalDatagram(event.text); break;
+    case TripEvent::Announce: Announce(event.text, event.extra); break;
+    case TripEvent::CountInfo:
+        ++m_nInfoCount;
+        SetBoardCaption(IDC_BTN_INOUT, Counted("信息(%d)", m_nInfoCount));
+        break;
+    case TripEvent::ChangeDistance:
+        // The refusal's box waits until the receive call has ended.
+        if (TaskRecord* task = FindTask(g_pTaskHead, taskNo))
+            if (const std::optional<std::string> refusal = SendTransportDistance(task, event.text))
+                QueueRouteLengthRefusal(taskNo, *refusal);
+        break;
+    }
+}
+
+void CMainWnd::Announce(const std::string& text, const std::string& inOutLine)
+{
+    m_strAnnouncement = text;
+    KillTimer(kAnnouncementTimer);
+    SetTimer(kAnnouncementTimer, kAnnouncementMs);
+    ShowAlarmPopup(text);
+    WriteInOutLog(inOutLine);
+}
+
+void CMainWnd::OnTimer(int id)
+{
+    if (id != kAnnouncementTimer) {
+        CUIWnd::OnTimer(id);
+        return;
+    }
+    KillTimer(kAnnouncementTimer);
+    if (m_pAlarmWnd && m_pAlarmWnd->IsCreated())
+        m_pAlarmWnd->ShowWindow(SW_HIDE);
+}
+
+void CMainWnd::PostReturnTime(const std::string& vehicleId, const std::string& finishtime)
+{
+    const Json::Value request = BuildReturnTimeRequest(vehicleId, g_strUserId, g_strCreater, finishtime,
+                                                       TripRequestPid(g_strUserType, g_strCreater, g_strPID));
+    const std::optional<std::string> reply = PostNotice(request);
+    if (!reply)
+        return;
+    Json::Value doc;
+    if (ParseJson(*reply, doc) && doc.isObject() && JsonText(doc, "result") != "success")
+        WriteTraceLog(*reply);
+}
+
+void CMainWnd::PostPlantArriveHelp(const std::string& vehicleId, const std::string& plantName,
+                                   const std::string& gpstime)
+{
+    const Json::Value request = BuildPlantArriveHelpRequest(TripRequestPid(g_strUserType, g_strCreater, g_strPID),
+                                                            plantName, gpstime, vehicleId);
+    if (const std::optional<std::string> reply = PostNotice(request))
+        WriteTraceLog(*reply);
+}
+
+void CMainWnd::SendPlantArrivalDatagram(const std::string& text)
+{
+    const std::string conf = ConfIniPath();
+    const std::string server = kit::CutToGbkWidth(ReadConfValue(conf, "login", "SendServer"), 100);
+    const std::string port = kit::CutToGbkWidth(ReadConfValue(conf, "login", "SendPort"), 100);
+    if (server.empty())
+        return;
+    QHostAddress address(QString::fromStdString(server));
+    if (address.isNull()) {
+        const QHostInfo info = QHostInfo::fromName(QString::fromStdString(server));
+        for (const QHostAddress& found : info.addresses()) {
+            if (found.protocol() == QAbstractSocket::IPv4Protocol) {
+                address = found;
+                break;
+            }
+        }
+    }
+    // The receiver has always read the text in GBK.
+    const std::string bytes = kit::Utf8ToGbk(text);
+    const int nPort = ConfDecimal(port);
+    long long sent = -1;
+    QUdpSocket socket;
+    if (!address.isNull() && nPort > 0 && nPort <= 65535 && socket.bind(QHostAddress::AnyIPv4, 0))
+        sent = socket.writeDatagram(bytes.data(), static_cast<qint64>(bytes.size()), address,
+                                    static_cast<quint16>(nPort));
+    WriteTraceLog(std::to_string(sent) + ":" + text);
+}
+
+void CMainWnd::QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text)
+{
+    if (!m_setRouteRefusalsShown.insert({taskNo, text}).second)
+        return;
+    m_vecRouteRefusals.emplace_back(taskNo, text);
+    if (m_bRouteRefusalsQueued)
+        return;
+    m_bRouteRefusalsQueued = true;
+    QTimer::singleShot(0, this, [this] { ShowRouteLengthRefusals(); });
+}
+
+void CMainWnd::ShowRouteLengthRefusals()
+{
+    m_bRouteRefusalsQueued = false;
+    const std::vector<std::pair<std::string, std::string>> pending = std::exchange(m_vecRouteRefusals, {});
+    for (const auto& refusal : pending)
+        kit::MessageBox(this, refusal.second, g_strBoxName, MB_OK);
+}
+
+void CMainWnd::SetBoardCaption(int id, const std::string& text)
+{
+    if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
+        m_pDispatchBoard->SetDlgItemText(id, text);
+}
+
+void CMainWnd::RefreshCarStateIcons()
+{
+    if (m_pCarState && m_pCarState->IsCreated())
+        m_pCarState->update();
+}
+
+void CMainWnd::UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string>& columns)
+{
+    CListCtrl* pList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
+    if (!pList)
+        return;
+    static const int kColumns[] = {1, 2, 6, 7, 8, 9, 10, 11};
+    const int nCount = std::min(nRows, pList->GetItemCount());
+    for (int row = 0; row < nCount; ++row) {
+        if (pList->GetItemText(row, 0) != code)
+            continue;
+        for (std::size_t i = 0; i < columns.size() && i < std::size(kColumns); ++i)
+            pList->SetItemText(row, kColumns[i], columns[i]);
+        return;
+    }
+}

@@ -1,0 +1,706 @@
+// Position reports through the main window's handler: alarms, motion states,
+// a whole trip with its announcements, log lines, notices and datagram, the
+// route-length update, the monitor row and bad values from the server.
+#include "app/clientapp.h"
+#include "app/mainwnd.h"
+#include "app/mysocket.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/alarmwnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/gbk.h"
+#include "kit/listctrl.h"
+#include "kit/testresponder.h"
+#include "res/resource.h"
+#include "sim/datagramreceiver.h"
+#include "sim/simserver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The texts of a log's lines, without the time in front.
+std::vector<std::string> LogTexts(const std::string& all)
+{
+    std::vector<std::string> texts;
+    std::istringstream in(all);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t at = line.find("  ");
+        if (at != std::string::npos)
+            texts.push_back(line.substr(at + 2));
+    }
+    return texts;
+}
+
+std::vector<std::string> SpokenTexts()
+{
+    std::vector<std::string> texts;
+    for (const auto& s : kit::TestResponder::Get()->Speeches())
+        texts.push_back(s.text);
+    return texts;
+}
+
+class Position : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        kit::TestResponder::Get()->Reset();
+        kit::TestResponder::Get()->SetExeFolder(m_folder.path().toStdString());
+        FreeAllRecords();
+        sim::SimServer::Options options;
+        options.pushOnReady = false;
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        ASSERT_TRUE(m_sim->Start());
+        const std::string base = "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/";
+        g_strClientUrl = base + "ClientManagerAction.action";
+        g_strScheduleUrl = base + "vehiclescheduleAction.action";
+        g_strCreater = "demo";
+        g_strPID = "1";
+        g_strUserType = "1";
+        g_strUserId = "7";
+        g_strBoxName = "调度";
+        ASSERT_TRUE(m_udp.Start());
+        WriteConf("SendServer=127.0.0.1\r\nSendPort=" + std::to_string(m_udp.Port()) + "\r\n");
+
+        m_wnd = std::make_unique<CMainWnd>();
+        ASSERT_TRUE(m_wnd->CreateTopLevel("Quorlen_web"));
+        theApp.m_pMainWnd = m_wnd.get();
+
+        m_vehicle = AddVehicle("101", "浙A12345", "08");
+        AddMarker("7", "一号厂区", "0", 30.02, 119.98, 29.98, 120.02);
+        AddMarker("8", "滨江工地", "1", 30.12, 120.08, 30.08, 120.12);
+        ContractRecord* contract = AppendContract();
+        contract->bianhao = "H1";
+        contract->ht_name = "滨江花园";
+        contract->gd_id = "8";
+        m_task = AppendTask();
+        m_task->bianhao = "T1";
+        m_task->changqu = "7";
+        m_task->ht_num = "H1";
+        m_task->distance = "10";
+    }
+    void TearDown() override
+    {
+        DeletePushSocket();
+        theApp.m_pMainWnd = nullptr;
+        m_wnd.reset();
+        QApplication::processEvents();
+        FreeAllRecords();
+        m_udp.Stop();
+        m_sim->Stop();
+        // Every announcement (one in/out line each) is spoken before the next
+        // test's responder is reset.
+        const std::size_t announced = LogTexts(DayLog("InOutLog")).size();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const kit::TestResponder* r = kit::TestResponder::Get();
+                return r->Speeches().size() >= announced && r->SpeakingNow() == 0;
+            },
+            30000));
+        kit::TestResponder::Get()->Reset();
+    }
+
+    void WriteConf(const std::string& login) const
+    {
+        std::ofstream(m_folder.filePath("conf.ini").toStdString(), std::ios::binary) << "[login]\r\n" << login;
+    }
+
+    static VehicleRecord* AddVehicle(const std::string& id, const std::string& code, const std::string& nbId)
+    {
+        VehicleRecord* v = AppendVehicle();
+        v->id = id;
+        v->code = code;
+        v->nb_ID = nbId;
+        v->state = "空闲";
+        return v;
+    }
+    static void AddMarker(const std::string& id, const std::string& name, const std::string& flag, double lat1,
+                          double lng1, double lat2, double lng2)
+    {
+        MarkerRecord* m = AppendMarker();
+        m->id = id;
+        m->name = name;
+        m->flag = flag;
+        m->lat1 = std::to_string(lat1);
+        m->lng1 = std::to_string(lng1);
+        m->lat2 = std::to_string(lat2);
+        m->lng2 = std::to_string(lng2);
+    }
+
+    // The vehicle sent to the task: its icon on the task's card, phase 1 as
+    // the transport note puts it.
+    CMyStatic* SendToTask(VehicleRecord* v)
+    {
+        v->rwdID = "T1";
+        v->state = "执行中";
+        if (!m_task->card) {
+            EXPECT_NE(CTaskCardWnd::CreateForTask(*m_task), nullptr);
+        }
+        CMyStatic* icon = m_task->card->AddVehicleIcon(*v);
+        EXPECT_NE(icon, nullptr);
+        if (icon)
+            icon->m_nPhase = 1;
+        return icon;
+    }
+    CMyStatic* Icon(const std::string& vehicleId) const
+    {
+        return m_task->card ? m_task->card->FindVehicleIcon(vehicleId) : nullptr;
+    }
+
+    // A report of vehicle 101 away from every marker; the seconds make its
+    // gpstime unique.
+    static Json::Value Report(int seconds, const std::string& states = "ACC点火")
+    {
+        char gpstime[32];
+        std::snprintf(gpstime, sizeof gpstime, "2024-05-01 08:%02d:%02d", seconds / 60, seconds % 60);
+        Json::Value body;
+        body["id"] = "101";
+        body["code"] = "浙A12345";
+        body["gpstime"] = gpstime;
+        body["recvtime"] = std::string(gpstime) + ".5";
+        body["lat"] = "30.050000";
+        body["lng"] = "120.050000";
+        body["states"] = states;
+        body["dir"] = "90";
+        body["posinfo"] = "滨江路";
+        body["veo"] = "30";
+        body["av"] = "1";
+        return body;
+    }
+    static Json::Value TripReport(int seconds, int flag, const std::string& mark, double distance)
+    {
+        Json::Value body = Report(seconds);
+        body["quorlen"]["flag"] = flag;
+        body["quorlen"]["mark"] = mark;
+        body["quorlen"]["distance"] = distance;
+        return body;
+    }
+
+    bool Handle(const Json::Value& body)
+    {
+        m_wnd->m_strLastMessage = "{...}";
+        const bool goOn = m_wnd->OnPushPosition(body);
+        m_wnd->m_strLastMessage.clear();
+        return goOn;
+    }
+
+    // Over the push connection, as the server sends it (GBK).
+    void Connect()
+    {
+        g_pPushSocket = new CMySocket(m_wnd.get());
+        ASSERT_TRUE(g_pPushSocket->Connect("127.0.0.1", m_sim->PushPort()));
+        ASSERT_TRUE(m_sim->WaitForPushConnection());
+    }
+    bool PushAndWait(const Json::Value& body)
+    {
+        const std::string gpstime = body["gpstime"].asString();
+        return m_sim->Push("1007", body) && m_sim->WaitUntil([&] {
+            const VehicleRecord* v = FindVehicle("101");
+            return v && v->gpstime == gpstime;
+        });
+    }
+
+    std::string DayLog(const char* folder) const
+    {
+        const QDir dir(m_folder.filePath(folder));
+        const QStringList files = dir.entryList({"*.txt"});
+        return files.isEmpty() ? std::string() : ReadAll(dir.filePath(files.front()).toStdString());
+    }
+    std::string TraceLog() const
+    {
+        std::string all;
+        for (const QString& name : QDir(m_folder.path()).entryList({"*.txt"}))
+            all += ReadAll(m_folder.filePath(name).toStdString());
+        return all;
+    }
+    std::string BoardCaption(int id) const { return m_wnd->m_pDispatchBoard->GetDlgItemText(id); }
+    std::string PopupText() const { return m_wnd->m_pAlarmWnd->GetDlgItemText(IDC_EDT_ALARM_INFO); }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<sim::SimServer> m_sim;
+    sim::DatagramReceiver m_udp;
+    std::unique_ptr<CMainWnd> m_wnd;
+    VehicleRecord* m_vehicle = nullptr;
+    TaskRecord* m_task = nullptr;
+};
+
+// --- Alarms ---------------------------------------------------------------
+
+struct AlarmCase {
+    const char* states;
+    bool bLogged;
+};
+
+class PositionAlarms : public Position, public ::testing::WithParamInterface<AlarmCase> {};
+
+TEST_P(PositionAlarms, LoggedAndCountedUnlessAnAreaAlarm)
+{
+    const AlarmCase& c = GetParam();
+    ASSERT_TRUE(Handle(Report(1, c.states)));
+    const std::string line = std::string("浙A12345(08),") + c.states + ",30,滨江路";
+    const std::vector<std::string> logged = LogTexts(DayLog("AlarmLog"));
+    if (c.bLogged) {
+        EXPECT_EQ(logged, std::vector<std::string>{line});
+        EXPECT_EQ(m_wnd->m_nAlarmCount, 1);
+        EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(1)");
+        EXPECT_EQ(m_wnd->m_bAlarmSound, 1);
+    } else {
+        EXPECT_TRUE(logged.empty());
+        EXPECT_EQ(m_wnd->m_nAlarmCount, 0);
+        EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(0)");
+        EXPECT_EQ(m_wnd->m_bAlarmSound, 0);
+    }
+}
+
+// "党靓" holds the GBK bytes of "出" across its two characters; it is no area
+// word.
+INSTANTIATE_TEST_SUITE_P(Table, PositionAlarms,
+                         ::testing::Values(AlarmCase{"紧急报警", true}, AlarmCase{"ACC点火,超速报警", true},
+                                           AlarmCase{"停车超时报警,在区域内", true}, AlarmCase{"进区域报警", false},
+                                           AlarmCase{"出区域报警", false}, AlarmCase{"党靓报警", true},
+                                           AlarmCase{"ACC点火", false}));
+
+TEST_F(Position, AlarmsAddUpOnTheBoard)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(Handle(Report(i, "紧急报警")));
+    EXPECT_EQ(m_wnd->m_nAlarmCount, 3);
+    EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(3)");
+    EXPECT_EQ(LogTexts(DayLog("AlarmLog")).size(), 3u);
+}
+
+// --- Motion states --------------------------------------------------------
+
+struct MotionStep {
+    const char* states;
+    const char* av;
+    const char* veo;
+    const char* expected;
+};
+struct MotionCase {
+    const char* name;
+    std::vector<MotionStep> steps;
+};
+
+class PositionMotion : public Position, public ::testing::WithParamInterface<MotionCase> {};
+
+TEST_P(PositionMotion, EachReportMovesTheState)
+{
+    int seconds = 0;
+    for (const MotionStep& step : GetParam().steps) {
+        Json::Value body = Report(++seconds, step.states);
+        body["av"] = step.av;
+        body["veo"] = step.veo;
+        ASSERT_TRUE(Handle(body));
+        EXPECT_EQ(FindVehicle("101")->motionState, step.expected) << "report " << seconds << ": " << step.states;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PositionMotion,
+    ::testing::Values(
+        MotionCase{"ReversingTwiceThenIdle",
+                   {{"ACC点火,反转", "1", "0", "反转"},
+                    {"ACC点火,反转", "1", "0", "卸过料"},
+                    {"ACC点火", "1", "0", "卸过料"},
+                    {"ACC点火", "1", "35", "运行"},
+                    {"ACC点火", "1", "0", "怠速"}}},
+        MotionCase{"AlarmsAndInvalidPositions",
+                   {{"超速报警", "0", "80", "异常"},
+                    {"ACC点火", "0", "30", "未知"},
+                    {"停车超时报警,在区域内", "1", "0", "停止"},
+                    // "对冥" holds the GBK bytes of "在"; it is no "在".
+                    {"停车超时报警,对冥", "1", "0", "异常"},
+                    {"ACC熄火", "1", "0", "停止"}}}),
+    [](const ::testing::TestParamInfo<MotionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Position, RecordTakesTheReport)
+{
+    ASSERT_TRUE(Handle(Report(5, "ACC点火,报警")));
+    const VehicleRecord* v = FindVehicle("101");
+    EXPECT_EQ(v->gpstime, "2024-05-01 08:00:05");
+    EXPECT_EQ(v->recvtime, "2024-05-01 08:00:05.5");
+    EXPECT_EQ(v->lat, "30.050000");
+    EXPECT_EQ(v->lng, "120.050000");
+    EXPECT_EQ(v->states, "ACC点火,报警");
+    EXPECT_EQ(v->dir, "90");
+    EXPECT_EQ(v->posinfo, "滨江路");
+    EXPECT_EQ(v->veo, "30");
+}
+
+TEST_F(Position, UnknownVehicleEndsTheReceiveCall)
+{
+    Json::Value body = Report(1, "紧急报警");
+    body["id"] = "999";
+    EXPECT_FALSE(Handle(body));
+    EXPECT_EQ(m_wnd->m_nAlarmCount, 0);
+}
+
+// --- The trip -------------------------------------------------------------
+
+struct TripStep {
+    int flag;
+    const char* mark;
+    double distance;
+    int phase;
+    int progress;
+    const char* announcement;  // "" none
+};
+
+TEST_F(Position, WholeTripFromThePlantToTheSiteAndBack)
+{
+    CMyStatic* icon = SendToTask(m_vehicle);
+    ASSERT_TRUE(icon);
+    const std::string out = "[滨江花园] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]";
+    const std::string atSite = "[滨江花园] 浙A12345(08)车到达工地[滨江工地]";
+    const std::string back = "[滨江花园] 浙A12345(08)车离开工地[滨江工地],开往[一号厂区]";
+    const std::string home = "[滨江花园] 浙A12345(08)车到达厂区[一号厂区]";
+    const std::vector<TripStep> steps = {
+        {3, "一号厂区", 0, 2, 0, ""},        // loading in the plant
+        {2, "一号厂区", 0, 1, 1, out.c_str()},
+        {2, "一号厂区", 4.5, 1, 45, ""},
+        {1, "滨江工地", 10.2, 1, 100, atSite.c_str()},
+        {3, "滨江工地", 10.2, 1, 100, ""},  // unloading
+        {2, "滨江工地", 0, 2, 99, back.c_str()},
+        {2, "滨江工地", 2.5, 2, 75, ""},
+        {1, "一号厂区", 9.8, 2, 0, home.c_str()},
+    };
+    std::vector<std::string> announced;
+    int seconds = 0;
+    for (const TripStep& step : steps) {
+        ++seconds;
+        ASSERT_TRUE(Handle(TripReport(seconds, step.flag, step.mark, step.distance)));
+        ASSERT_EQ(Icon("101"), icon);
+        EXPECT_EQ(icon->m_nPhase, step.phase) << "report " << seconds;
+        EXPECT_EQ(icon->m_nProgress, step.progress) << "report " << seconds;
+        EXPECT_EQ(m_wnd->m_strAnnouncement, step.announcement) << "report " << seconds;
+        if (*step.announcement) {
+            announced.push_back(step.announcement);
+            EXPECT_EQ(PopupText(), step.announcement);
+        }
+        EXPECT_EQ(m_wnd->m_nInfoCount, static_cast<int>(announced.size()));
+        EXPECT_EQ(BoardCaption(IDC_BTN_INOUT), "信息(" + std::to_string(announced.size()) + ")");
+        EXPECT_EQ(FindVehicle("101")->mark, step.mark);
+    }
+
+    std::vector<std::string> inOut;
+    for (const std::string& text : announced)
+        inOut.push_back("T1:" + text);
+    EXPECT_EQ(LogTexts(DayLog("InOutLog")), inOut);
+    ASSERT_TRUE(QTest::qWaitFor([] { return kit::TestResponder::Get()->Speeches().size() >= 4; }, 30000));
+    EXPECT_EQ(SpokenTexts(), announced);
+
+    const VehicleRecord* v = FindVehicle("101");
+    EXPECT_TRUE(v->inPlant);
+    EXPECT_EQ(v->plantMarkerId, 7);
+    EXPECT_EQ(v->finishtime, "2024-05-01 08:00:08");
+    EXPECT_EQ(v->plantArriveTime, "2024-05-01 08:00:08");
+    EXPECT_EQ(v->plantLeaveTime, "");
+    EXPECT_EQ(v->siteLeaveTime, "");
+    EXPECT_EQ(v->flag, 1);
+    EXPECT_DOUBLE_EQ(v->distance, 9.8);
+
+    // Back from the site: the plant-arrival notice and the datagram, once.
+    const auto help = m_sim->HttpRequests("udphelp", "1");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].json["body"]["PID"], "1");
+    EXPECT_EQ(help[0].json["body"]["mark"], "一号厂区");
+    EXPECT_EQ(help[0].json["body"]["time"], "2024-05-01 08:00:08");
+    EXPECT_EQ(help[0].json["body"]["vhcid"], "101");
+    EXPECT_FALSE(help[0].json.isMember("key"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_udp.Received().empty(); }, 5000));
+    EXPECT_EQ(m_udp.Received(), std::vector<std::string>{kit::Utf8ToGbk("浙A12345,一号厂区")});
+    EXPECT_NE(TraceLog().find("  " + std::to_string(kit::Utf8ToGbk("浙A12345,一号厂区").size()) + ":浙A12345,一号厂区\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(m_sim->HttpRequests("returnTime").empty());
+    EXPECT_TRUE(m_sim->HttpRequests("renwudanguanli").empty());
+}
+
+TEST_F(Position, PlantArrivalFromElsewhereSendsNoHelpButTheDatagram)
+{
+    SendToTask(m_vehicle);
+    ASSERT_TRUE(Handle(TripReport(1, 1, "一号厂区", 0)));
+    EXPECT_TRUE(m_sim->HttpRequests("udphelp").empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_udp.Received().empty(); }, 5000));
+    EXPECT_EQ(m_udp.Texts(), std::vector<std::string>{"浙A12345,一号厂区"});
+}
+
+TEST_F(Position, WithoutSendServerNoDatagramButTheArrivalIsAnnounced)
+{
+    WriteConf("SendPort=" + std::to_string(m_udp.Port()) + "\r\n");
+    SendToTask(m_vehicle);
+    ASSERT_TRUE(Handle(TripReport(1, 1, "一号厂区", 0)));
+    EXPECT_EQ(m_wnd->m_strAnnouncement, "[滨江花园] 浙A12345(08)车到达厂区[一号厂区]");
+    EXPECT_EQ(LogTexts(DayLog("InOutLog")).size(), 1u);
+    EXPECT_EQ(TraceLog().find(":浙A12345,一号厂区\r\n"), std::string::npos);
+    EXPECT_TRUE(m_udp.Received().empty());
+}
+
+TEST_F(Position, IconInPhaseZeroWaitsForAReportWithoutTripObject)
+{
+    CMyStatic* icon = SendToTask(m_vehicle);
+    icon->m_nPhase = 0;
+    ASSERT_TRUE(Handle(TripReport(1, 2, "一号厂区", 0)));
+    EXPECT_EQ(icon->m_nPhase, 0);
+    EXPECT_EQ(m_wnd->m_nInfoCount, 0);
+    // Half way between the two marker centres.
+    ASSERT_TRUE(Handle(Report(2)));
+    EXPECT_EQ(icon->m_nPhase, 1);
+    EXPECT_EQ(icon->m_nProgress, 50);
+}
+
+TEST_F(Position, VehicleWithoutTaskEntersThePlantAreaAndPostsItsReturnTime)
+{
+    g_strUserType = "2";
+    Json::Value in = Report(1);
+    in["lat"] = "30.000000";
+    in["lng"] = "120.000000";
+    ASSERT_TRUE(Handle(in));
+    const VehicleRecord* v = FindVehicle("101");
+    EXPECT_TRUE(v->inPlant);
+    EXPECT_EQ(v->plantMarkerId, 7);
+    EXPECT_EQ(v->mark, "一号厂区");
+    EXPECT_EQ(v->finishtime, "2024-05-01 08:00:01");
+    const auto posted = m_sim->HttpRequests("returnTime", "1");
+    ASSERT_EQ(posted.size(), 1u);
+    const Json::Value& body = posted[0].json["body"];
+    EXPECT_EQ(body["carID"], "101");
+    EXPECT_EQ(body["userid"], "7");
+    EXPECT_EQ(body["creater"], "demo");
+    EXPECT_EQ(body["finishtime"], "2024-05-01 08:00:01");
+    EXPECT_EQ(body["PID"], "demo");  // a user of type "2" sends the own name
+    EXPECT_EQ(m_sim->GetFixture().FindVehicle("101")->finishtime, "2024-05-01 08:00:01");
+
+    ASSERT_TRUE(Handle(Report(2)));
+    EXPECT_FALSE(FindVehicle("101")->inPlant);
+    EXPECT_EQ(m_sim->HttpRequests("returnTime").size(), 1u);
+}
+
+// --- Announcements ----------------------------------------------------------
+
+TEST_F(Position, TwoAnnouncementsWithinTenSeconds)
+{
+    SendToTask(m_vehicle);
+    ASSERT_TRUE(Handle(TripReport(1, 3, "一号厂区", 0)));
+    ASSERT_TRUE(Handle(TripReport(2, 2, "一号厂区", 0)));
+    ASSERT_TRUE(Handle(TripReport(3, 1, "滨江工地", 10)));
+    const std::string first = "[滨江花园] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]";
+    const std::string second = "[滨江花园] 浙A12345(08)车到达工地[滨江工地]";
+    EXPECT_EQ(PopupText(), second);
+    EXPECT_FALSE(m_wnd->m_pAlarmWnd->isHidden());
+    EXPECT_TRUE(m_wnd->HasTimer(2));
+
+    // Each is spoken whole, one after the other.
+    ASSERT_TRUE(QTest::qWaitFor([] { return kit::TestResponder::Get()->Speeches().size() >= 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return kit::TestResponder::Get()->SpeakingNow() == 0; }, 30000));
+    EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(kit::TestResponder::Get()->MostAtOnce(), 1);
+
+    // Timer 2 hides the pop-up.
+    m_wnd->OnTimer(2);
+    EXPECT_TRUE(m_wnd->m_pAlarmWnd->isHidden());
+    EXPECT_FALSE(m_wnd->HasTimer(2));
+}
+
+// --- Route length -----------------------------------------------------------
+
+TEST_F(Position, SiteArrivalWithoutRouteLengthStoresTheDrivenOne)
+{
+    m_task->distance = "0";
+    CMyStatic* icon = SendToTask(m_vehicle);
+    ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
+    EXPECT_EQ(m_task->distance, "10.20");
+    const auto sent = m_sim->HttpRequests("renwudanguanli", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["yongliao"]["distance"], "10.20");
+    EXPECT_NE(TraceLog().find("  修改运距\r\n"), std::string::npos);
+
+    // The departure measures against the stored length.
+    ASSERT_TRUE(Handle(TripReport(2, 2, "滨江工地", 2.5)));
+    EXPECT_EQ(icon->m_nProgress, 76);
+    QApplication::processEvents();
+    EXPECT_TRUE(kit::TestResponder::Get()->Boxes().empty());
+}
+
+TEST_F(Position, RefusedRouteLengthIsShownAfterTheReceiveCallOncePerTaskAndRefusal)
+{
+    m_task->distance = "0";
+    SendToTask(m_vehicle);
+    SendToTask(AddVehicle("102", "浙A54321", "09"));
+    m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Refusal("任务已完成"), false);
+
+    ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
+    EXPECT_TRUE(kit::TestResponder::Get()->Boxes().empty());  // not inside the handler
+    EXPECT_EQ(m_task->distance, "0");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, 5000));
+
+    // A second vehicle at the same site meets the same refusal: no second box.
+    Json::Value other = TripReport(2, 1, "滨江工地", 10.4);
+    other["id"] = "102";
+    other["code"] = "浙A54321";
+    ASSERT_TRUE(Handle(other));
+    EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "2").size(), 2u);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const auto& boxes = kit::TestResponder::Get()->Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "错误信息:任务已完成");
+    EXPECT_EQ(boxes[0].caption, "调度");
+}
+
+TEST_F(Position, RefusalForATaskFreedMeanwhileIsShownWithoutTouchingIt)
+{
+    m_task->distance = "0";
+    SendToTask(m_vehicle);
+    m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Refusal("任务已完成"));
+    ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
+    FreeAllRecords();
+    m_task = nullptr;
+    m_vehicle = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, 5000));
+    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string>{"错误信息:任务已完成"});
+}
+
+// --- Monitor row ------------------------------------------------------------
+
+TEST_F(Position, MonitorRowOfThePlateIsUpdated)
+{
+    CListCtrl* list = m_wnd->m_pMonitorWnd->m_pInfoList;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetColumnCount(), 12);
+    list->InsertItem(0, "浙B99999");
+    list->InsertItem(1, "浙A12345");
+    SendToTask(m_vehicle);
+    ASSERT_TRUE(Handle(TripReport(1, 2, "一号厂区", 4.5)));
+    std::vector<std::string> row;
+    for (int c = 0; c < 12; ++c)
+        row.push_back(list->GetItemText(1, c));
+    EXPECT_EQ(row, (std::vector<std::string>{"浙A12345", "2024-05-01 08:00:01", "2024-05-01 08:00:01.5", "", "", "",
+                                             "120.050000", "30.050000", "ACC点火", "滨江路", "一号厂区",
+                                             "4.500000"}));
+    EXPECT_EQ(list->GetItemText(0, 1), "");
+
+    // A vehicle whose plate is not listed updates no row.
+    VehicleRecord* other = AddVehicle("102", "浙C11111", "10");
+    Json::Value body = Report(2);
+    body["id"] = other->id.str();
+    body["code"] = "浙C11111";
+    ASSERT_TRUE(Handle(body));
+    EXPECT_EQ(list->GetItemText(0, 1), "");
+    EXPECT_EQ(list->GetItemText(1, 1), "2024-05-01 08:00:01");
+}
+
+// --- Bad values from the server ---------------------------------------------
+
+struct BadCase {
+    const char* name;
+    std::function<void(Json::Value&)> spoil;
+    bool bHandled;  // false: the message is skipped whole
+};
+
+class PositionBadValues : public Position, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(PositionBadValues, HandledOrSkippedWithoutHarm)
+{
+    Connect();
+    SendToTask(m_vehicle);
+    Json::Value bad = TripReport(1, 2, "一号厂区", 4.5);
+    bad["states"] = "紧急报警";
+    GetParam().spoil(bad);
+    ASSERT_TRUE(m_sim->Push("1007", bad));
+    // The next message shows that the connection goes on.
+    ASSERT_TRUE(PushAndWait(Report(2)));
+    const bool handled = LogTexts(DayLog("AlarmLog")).size() == 1;
+    EXPECT_EQ(handled, GetParam().bHandled);
+    EXPECT_EQ(m_wnd->m_nAlarmCount, GetParam().bHandled ? 1 : 0);
+    const CMyStatic* icon = Icon("101");
+    ASSERT_TRUE(icon);
+    EXPECT_GE(icon->m_nProgress, 1);
+    EXPECT_LE(icon->m_nProgress, 99);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PositionBadValues,
+    ::testing::Values(
+        BadCase{"TripObjectAsText", [](Json::Value& b) { b["quorlen"] = "x"; }, false},
+        BadCase{"FlagAsText", [](Json::Value& b) { b["quorlen"]["flag"] = "2"; }, false},
+        BadCase{"DistanceAsText", [](Json::Value& b) { b["quorlen"]["distance"] = "4.5"; }, false},
+        BadCase{"PosinfoAsArray", [](Json::Value& b) { b["posinfo"] = Json::Value(Json::arrayValue); }, false},
+        BadCase{"FlagBeyondInt", [](Json::Value& b) { b["quorlen"]["flag"] = 1e12; }, false},
+        BadCase{"HugeDistance", [](Json::Value& b) { b["quorlen"]["distance"] = 1e300; }, true},
+        BadCase{"NegativeDistance", [](Json::Value& b) { b["quorlen"]["distance"] = -1e300; }, true},
+        BadCase{"NullTripObject", [](Json::Value& b) { b["quorlen"] = Json::Value(); }, true},
+        BadCase{"MissingMembers",
+                [](Json::Value& b) {
+                    for (const char* key : {"gpstime", "recvtime", "lat", "lng", "dir", "posinfo", "veo", "av"})
+                        b.removeMember(key);
+                    b["quorlen"].removeMember("distance");
+                    b["quorlen"].removeMember("mark");
+                },
+                true},
+        BadCase{"NumbersWhereTextsAre",
+                [](Json::Value& b) {
+                    b["lat"] = 1e39;
+                    b["lng"] = -1e39;
+                    b["veo"] = 1e308;
+                    b["av"] = 7;
+                    b["quorlen"]["mark"] = 5;
+                },
+                true},
+        BadCase{"PositionBeyondAFloat",
+                [](Json::Value& b) {
+                    b["lat"] = "1e39";
+                    b["lng"] = "nan";
+                    b["veo"] = "nan";
+                    b.removeMember("quorlen");
+                },
+                true}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Position, VehicleWithoutTaskAtAPositionBeyondAFloatIsInNoArea)
+{
+    m_vehicle->inPlant = true;
+    Json::Value body = Report(1);
+    body["lat"] = "1e39";
+    body["lng"] = "-1e39";
+    ASSERT_TRUE(Handle(body));
+    EXPECT_FALSE(FindVehicle("101")->inPlant);
+}
+
+TEST_F(Position, ReportOverThePushConnectionInGbk)
+{
+    Connect();
+    SendToTask(m_vehicle);
+    ASSERT_TRUE(PushAndWait(TripReport(1, 3, "一号厂区", 0)));
+    ASSERT_TRUE(PushAndWait(TripReport(2, 2, "一号厂区", 0)));
+    EXPECT_EQ(Icon("101")->m_nPhase, 1);
+    EXPECT_EQ(LogTexts(DayLog("InOutLog")),
+              std::vector<std::string>{"T1:[滨江花园] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]"});
+    EXPECT_EQ(FindVehicle("101")->posinfo, "滨江路");
+}
+
+}  // namespace
