@@ -314,8 +314,8 @@ void CMainWnd::SetBoardCaption(int id, const std::string& text)
 
 void CMainWnd::RefreshCarStateIcons()
 {
-    if (m_pCarState && m_pCarState->IsCreated())
-        m_pCarState->update();
+    if (m_pCarState)
+        m_pCarState->RefreshIcons();
 }
 
 void CMainWnd::UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string>& columns)
