@@ -43,9 +43,11 @@ bool CPushFramer::Next(std::string& message)
     bool inString = false;
     bool escaped = false;
     std::size_t end = std::string::npos;
+    bool leadAtEnd = false; // the last byte starts a character whose second byte has not come
     for (std::size_t i = 0; i < size && end == std::string::npos; ++i) {
         const unsigned char c = static_cast<unsigned char>(m_buf[i]);
         if (IsGbkLead(c)) {
+            leadAtEnd = i + 1 == size;
             ++i; // its second byte is part of the character
             escaped = false;
             continue;
@@ -82,7 +84,9 @@ bool CPushFramer::Next(std::string& message)
     } else if (start != std::string::npos) {
         consumed = start; // drop what comes before the incomplete object
     } else {
-        consumed = size; // nothing but bytes between objects
+        // Nothing but bytes between objects; a lead byte at the end waits for
+        // its second byte, which must not be read as a "{".
+        consumed = leadAtEnd ? size - 1 : size;
     }
 
     m_buf.erase(0, consumed);

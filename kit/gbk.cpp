@@ -9,11 +9,24 @@
 namespace kit {
 namespace {
 
-// Converts with iconv; on an invalid sequence writes the replacement and skips
-// one input byte.
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement)
+// The length of the invalid GBK sequence at the start of bytes: a lead byte
+// and a byte in the second-byte range form one character even when GBK
+// assigns none to the pair (as the push framer counts them), so the second
+// byte never starts a character of its own.
+std::size_t InvalidGbkLength(const char* bytes, std::size_t left)
 {
-    iconv_t cd = iconv_open(to, from);
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x81 || lead > 0xFE || left < 2)
+        return 1;
+    const auto trail = static_cast<unsigned char>(bytes[1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+// GBK to UTF-8 with iconv; an invalid sequence becomes U+FFFD.
+std::string ConvertGbk(std::string_view in)
+{
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    iconv_t cd = iconv_open("UTF-8", "GBK");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::string();
     std::string out;
@@ -31,8 +44,9 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
                 continue;
             // EILSEQ or EINVAL: an invalid or incomplete sequence.
             out.append(replacement);
-            ++src;
-            --srcLeft;
+            const std::size_t skip = InvalidGbkLength(src, srcLeft);
+            src += skip;
+            srcLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
@@ -116,7 +130,7 @@ std::string GbkToUtf8(std::string_view gbk)
         }
     if (ascii)
         return std::string(gbk);
-    return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD");
+    return ConvertGbk(gbk);
 }
 
 bool IsValidUtf8(std::string_view text)

@@ -14,6 +14,8 @@ namespace kit {
 std::string Utf8ToGbk(std::string_view utf8);
 
 // GBK to UTF-8. An invalid byte sequence becomes U+FFFD; nothing else is lost.
+// A lead byte and a byte of the second-byte range are one invalid character
+// when GBK assigns nothing to the pair: the second byte is not read again.
 std::string GbkToUtf8(std::string_view gbk);
 
 // Whether text is valid UTF-8.

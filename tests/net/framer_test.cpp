@@ -68,6 +68,9 @@ TEST_P(FramingTable, CutsWholeMessages)
 const std::string kA = Msg("8000", "\"result\":\"succeed\"");
 const std::string kB = Msg("1009", "\"groupname\":\"g1\"");
 const std::string kBraces = Msg("1011", "\"code\":\"a}b{c\\\"}\"");
+// A lead and a second byte that GBK assigns nothing to, then "}" in the text:
+// E5 7D would be a character, but E5 is the second byte of the pair.
+const std::string kGbkUnassigned = Msg("1011", "\"code\":\"\xAB\xE5}\"");
 const std::string kGbk = "{\"header\":{\"cmd\":\"1011\"},\"body\":{\"code\":\"" + kGbkTrailClose + kGbkTrailOpen
     + kGbkTrailBackslash + "\"}}";
 
@@ -89,8 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Push, FramingTable,
             { { kA + kB.substr(0, 4), 100 }, { kB.substr(4, 4), 115 }, { kB.substr(8), 125 } }, { kA } },
         FramingCase { "BracesInStrings", { { kBraces + kA, 100 } }, { kBraces, kA } },
         FramingCase { "GbkSecondByteBrace", { { kGbk + kA, 100 } }, { kit::GbkToUtf8(kGbk), kA } },
+        FramingCase { "GbkUnassignedPairIsOneCharacter", { { kGbkUnassigned + kA, 100 } },
+            { Msg("1011", "\"code\":\"\xEF\xBF\xBD}\""), kA } },
         FramingCase { "GbkCharSplitAcrossReads", { { kGbk.substr(0, 44), 100 }, { kGbk.substr(44), 100 } },
             { kit::GbkToUtf8(kGbk) } },
+        // Text between objects ends in the first byte of a character whose
+        // second byte, a "{", comes with the next read.
+        FramingCase { "GbkLeadAtEndOfReadBetweenObjects", { { "ab\xB0", 100 }, { "\x7B" + kA, 100 } }, { kA } },
         FramingCase { "StrayCloseBraceDropped", { { kA + "}" + kB, 100 } }, { kA, kB } },
         FramingCase { "StrayCloseBraceBeforeFirst", { { "}}" + kA, 100 } }, { kA } },
         FramingCase { "TextBeforeObjectDropped", { { "ab" + kA, 100 } }, { kA } },

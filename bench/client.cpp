@@ -1,0 +1,97 @@
+#include "client.h"
+
+#include "app/mainwnd.h"
+#include "app/mysocket.h"
+#include "app/records.h"
+#include "kit/gbk.h"
+#include "sim/documents.h"
+
+#include <QCoreApplication>
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "bench: %s\n", what);
+    std::exit(2);
+}
+
+}  // namespace
+
+Client::Client()
+{
+    FreeAllRecords();
+    m_pMain = std::make_unique<CMainWnd>();
+    if (!m_pMain->CreateTopLevel("Quorlen_web"))
+        Fail("the main window cannot be created");
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        Fail("no loopback port");
+    auto* pSocket = new CMySocket(m_pMain.get());
+    if (!pSocket->Connect("127.0.0.1", m_server.serverPort()))
+        Fail("the push connection cannot be made");
+    g_pPushSocket = pSocket;
+    if (!m_server.hasPendingConnections() && !m_server.waitForNewConnection(5000))
+        Fail("the push connection is not accepted");
+    m_pPeer = m_server.nextPendingConnection();
+    if (!m_pPeer)
+        Fail("the push connection is not accepted");
+}
+
+Client::~Client()
+{
+    DeletePushSocket();
+    m_pMain.reset();
+    QCoreApplication::processEvents();
+    FreeAllRecords();
+}
+
+void Client::Push(std::string_view bytes)
+{
+    const int fd = static_cast<int>(m_pPeer->socketDescriptor());
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            Fail("the push connection is broken");
+        if (n > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        // What has arrived is read and handled before more is written.
+        if (!g_pPushSocket || !g_pPushSocket->waitForReadyRead(5000))
+            Fail("the client does not read");
+    }
+    // Whatever the client wrote back (acknowledgements) is not used.
+    m_pPeer->readAll();
+}
+
+void Client::PushGroupsAndVehicles(const sim::Fixture& plant)
+{
+    std::string bytes;
+    for (const sim::Group& g : plant.groups)
+        bytes += kit::Utf8ToGbk(sim::FastWrite(sim::GroupMessage(g)));
+    for (const sim::Vehicle& v : plant.vehicles) {
+        bytes += kit::Utf8ToGbk(sim::FastWrite(sim::VehicleMessage(v)));
+        if (bytes.size() > 16384) {
+            Push(bytes);
+            bytes.clear();
+        }
+    }
+    Push(bytes);
+}
+
+double PeakRssMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace bench

@@ -1,0 +1,45 @@
+#pragma once
+
+// The client under measurement: the main window with its pages, and a push
+// connection whose server side the benchmark writes to directly (loopback
+// TCP, no simulated server in between), so that every read goes through the
+// socket and CMainWnd::ProcessPushMessages as in the program.
+
+#include "sim/fixture.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CMainWnd;
+
+namespace bench {
+
+class Client {
+public:
+    Client();
+    ~Client();
+
+    CMainWnd& Main() { return *m_pMain; }
+
+    // Writes bytes to the push connection and waits until the client has read
+    // and handled them.
+    void Push(std::string_view bytes);
+
+    // The plant's vehicle groups and vehicles pushed ("1009", "1011"), as the
+    // server does after the socket login.
+    void PushGroupsAndVehicles(const sim::Fixture& plant);
+
+private:
+    std::unique_ptr<CMainWnd> m_pMain;
+    QTcpServer m_server;
+    QTcpSocket* m_pPeer = nullptr;  // the server's side, a child of m_server
+};
+
+// The process's peak resident memory so far, in MiB.
+double PeakRssMb();
+
+}  // namespace bench

@@ -1,0 +1,35 @@
+// The full load: "alldata" replies of 1, 2 and 4 times a large plant
+// (bench::BigPlant) through CMainWnd::LoadAllData, with the lists, trees and
+// cards filled; time and peak memory, and beside it the bare jsoncpp parse
+// of the same reply (the floor).
+#include "bigplant.h"
+#include "client.h"
+#include "floor.h"
+
+#include "sim/documents.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+const std::string& Reply(int scale)
+{
+    static std::map<int, std::string> replies;
+    auto it = replies.find(scale);
+    if (it == replies.end())
+        it = replies.emplace(scale, sim::AllDataReply(bench::BigPlant(scale))).first;
+    return it->second;
+}
+
+void BM_LoadParse(benchmark::State& state)
+{
+    const std::string& reply = Reply(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ParseLines(reply));
+    state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadParse)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+}  // namespace
