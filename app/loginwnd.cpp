@@ -223,6 +223,13 @@ bool CLoginWnd::DoLogin()
         result.clear();
     }
     if (result == "success") {
+        if (!m_pMainWnd->LoadAllData()) {
+            // Without the plant's records the login does not complete.
+            m_pMainWnd->OnLogout();
+            EnableLoginButton(true);
+            ShowError("连接服务器失败，请重试！");
+            return false;
+        }
         m_pMainWnd->OnLoginSucceeded();
         EnableLoginButton(true);
         return true;

@@ -172,6 +172,11 @@ public:
     bool OnPushVehicle(const Json::Value& body);
     // "1001": the server confirms the logout.
     bool OnPushLogout(const Json::Value& body);
+    // "1014": a vehicle's dispatch state changed. Its state is fetched
+    // ("StateData") and applied: the task's volumes, the transport note that
+    // puts the vehicle's icon on its task's card or takes it off, and the
+    // vehicle's state; then the task's card and the status strip are redrawn.
+    bool OnPushStateChange(const Json::Value& body);
 
     // --- Positions, alarms and trips ---
     // "1007": a vehicle's position and state words. Updates the vehicle's
@@ -215,6 +220,15 @@ public:
 
     // --- Full load and per-record updates ---
 public:
+    // Loads every record of the plant ("alldata") into emptied lists, with
+    // the rows, tree items, task cards and vehicle icons that show them, then
+    // sorts the tasks and lays the board out. False when the post failed
+    // (shown; the pages then show the emptied lists).
+    bool LoadAllData();
+    // Empties the lists the full load fills (customers, contracts, tasks with
+    // their cards, markers, transport notes, driver rows) and the rows, tree
+    // items and plant areas that show them; vehicles and groups stay.
+    void EmptyLoadedRecords();
     // "%s(%s)" of the vehicle's plate and internal number; empty for a
     // vehicle that is not known.
     std::string FormatVehicleLabel(const std::string& vehicleId);
@@ -241,6 +255,9 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
+    // The closing steps of the full load: pages refreshed from the lists,
+    // tasks sorted, the board laid out.
+    void FinishLoad();
     int InitControls();
     void CreatePages();
     void LoadImages();

@@ -30,6 +30,7 @@ const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::Push
         { "1011", &CMainWnd::OnPushVehicle },
         { "1001", &CMainWnd::OnPushLogout },
         { "1007", &CMainWnd::OnPushPosition },
+        { "1014", &CMainWnd::OnPushStateChange },
     };
     return handlers;
 }

@@ -11,4 +11,8 @@ public:
     ~CContractWnd() override;
 
     void SetSkinWindowId() override;
+
+    // The site combo of the form: the name of every site marker in list
+    // order.
+    void FillSiteCombo();
 };

@@ -11,4 +11,10 @@ public:
     ~CCustomerSearchWnd() override;
 
     void SetSkinWindowId() override;
+
+    // The name filter: "所有" and the name of every customer in list order.
+    void FillNameCombo();
+
+protected:
+    int OnCreate() override;
 };

@@ -16,7 +16,13 @@ public:
     // Shows every driver row in the list again.
     void RefillList();
 
+    // Appends one list row for a driver row.
+    void AddRow(const DriverRecord& row);
+
     // The driver rows in load order (the full load, the reload and the
     // change notices fill it); the rows are freed at logout.
     DriverRows m_vecDrivers;
+
+protected:
+    int OnCreate() override;
 };

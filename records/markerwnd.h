@@ -11,4 +11,7 @@ public:
     ~CMarkerWnd() override;
 
     void SetSkinWindowId() override;
+
+protected:
+    int OnCreate() override;
 };

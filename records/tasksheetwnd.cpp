@@ -1,5 +1,7 @@
 #include "records/tasksheetwnd.h"
 
+#include "app/records.h"
+#include "kit/combobox.h"
 #include "res/resource.h"
 
 CTaskSheetWnd::CTaskSheetWnd() = default;
@@ -9,4 +11,15 @@ CTaskSheetWnd::~CTaskSheetWnd() = default;
 void CTaskSheetWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_WORKORDER;
+}
+
+void CTaskSheetWnd::FillPlantCombo()
+{
+    auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_RWD_JBXX_CQ);
+    if (!pCombo)
+        return;
+    pCombo->ResetContent();
+    for (const MarkerRecord* p = g_pMarkerHead; p; p = p->next)
+        if (p->flag == "0")
+            pCombo->AddString(p->name);
 }

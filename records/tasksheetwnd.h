@@ -11,4 +11,8 @@ public:
     ~CTaskSheetWnd() override;
 
     void SetSkinWindowId() override;
+
+    // The plant combo of the form: the name of every plant-area marker in
+    // list order.
+    void FillPlantCombo();
 };

@@ -4,6 +4,7 @@
 
 #include "app/mainwnd.h"
 
+#include "app/httppost.h"
 #include "app/jsonutil.h"
 #include "app/loadapply.h"
 #include "app/logs.h"
@@ -15,6 +16,7 @@
 #include "app/request.h"
 #include "app/session.h"
 #include "app/textutil.h"
+#include "dispatch/boardlinks.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
@@ -30,13 +32,24 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
-#include <type_traits>
+#include <exception>
+#include <initializer_list>
 #include <unordered_map>
+#include <variant>
 
 namespace {
 
-// Tree items of one load, found without walking the tree: a customer among
-// the top-level items, a contract among its customer's children.
+// At most this many tasks are loaded (and get cards).
+constexpr int kMaxTasks = 60;
+
+// Tree images of g_ImageList.
+constexpr int kImageTask = 2;
+constexpr int kImageContract = 3;
+constexpr int kImageCustomer = 4;
+
+// The items of a tree that one load files under: a customer among the
+// top-level items only, a contract among its customer's children only, so
+// that an item never lands under a namesake elsewhere in the tree.
 class TreeIndex {
 public:
     explicit TreeIndex(CTreeCtrl* pTree) : m_pTree(pTree)
@@ -51,7 +64,7 @@ public:
         }
     }
 
-    // The top-level item of text, inserted last with image when missing.
+    // The first top-level item of text, inserted last when missing.
     HTREEITEM TopItem(const std::string& text, int image)
     {
         if (const auto it = m_top.find(text); it != m_top.end())
@@ -61,7 +74,7 @@ public:
         return item;
     }
 
-    // The child of parent with text, inserted last with image when missing.
+    // The first child of parent with text, inserted last when missing.
     HTREEITEM ChildItem(HTREEITEM parent, const std::string& text, int image)
     {
         auto& children = m_children[parent];
@@ -70,6 +83,12 @@ public:
         HTREEITEM item = m_pTree->InsertItem(text, image, image, parent);
         children.emplace(text, item);
         return item;
+    }
+
+    // A new last child of parent (no lookup).
+    void AddChild(HTREEITEM parent, const std::string& text, int image)
+    {
+        m_children[parent].emplace(text, m_pTree->InsertItem(text, image, image, parent));
     }
 
     CTreeCtrl* Tree() const { return m_pTree; }
@@ -95,7 +114,9 @@ public:
           m_pPlantCombo(PageControl<CComboBox>(wnd.m_pDispatchBoard, IDC_CMB_CHANGQU)),
           m_contractTree(PageControl<CTreeCtrl>(wnd.m_pContractWnd, IDC_TREECTRL_GONGCHENG_LIST)),
           m_taskTree(PageControl<CTreeCtrl>(wnd.m_pTaskSheet, IDC_TREECTRL_WORKORDER_LIST)),
-          m_pCardPanel(wnd.m_pDispatchBoard ? &wnd.m_pDispatchBoard->m_wndCards : nullptr)
+          m_pCardParent(wnd.m_pDispatchBoard && wnd.m_pDispatchBoard->IsCreated()
+                            ? wnd.m_pDispatchBoard->m_wndCards.CardParent()
+                            : nullptr)
     {
         m_index.Build();
     }
@@ -114,9 +135,10 @@ private:
         if (!m_pCustomerList)
             return;
         m_pCustomerList->InsertItem(0, "KH" + c->number);
-        const std::string columns[] = { c->information.name, c->type, c->city, c->addr, c->huidan, c->jiesuan,
-            c->youbian, c->xinyu, c->fax, c->linkman.name, c->linkman.Tel, c->linkman.mobile, c->job, c->email,
-            c->fuzeren.name, c->fuzeren.Tel, c->fuzeren.mobile, c->remark };
+        const std::string columns[] = {c->information.name, c->type, c->city, c->addr, c->huidan, c->jiesuan,
+                                       c->youbian, c->xinyu, c->fax, c->linkman.name, c->linkman.Tel,
+                                       c->linkman.mobile, c->job, c->email, c->fuzeren.name, c->fuzeren.Tel,
+                                       c->fuzeren.mobile, c->remark};
         int column = 1;
         for (const std::string& text : columns)
             m_pCustomerList->SetItemText(0, column++, text);
@@ -127,33 +149,34 @@ private:
         const ContractRecord* c = LoadContract(doc, m_index);
         if (!m_contractTree.Tree())
             return;
-        HTREEITEM parent = m_contractTree.TopItem(ContractParentText(*c, m_index), 4);
-        m_contractTree.Tree()->InsertItem(c->ht_name, 3, 3, parent);
+        HTREEITEM parent = m_contractTree.TopItem(ContractParentText(*c, m_index), kImageCustomer);
+        m_contractTree.AddChild(parent, c->ht_name, kImageContract);
     }
 
     void On(const reply::TaskDoc& doc, const std::string&)
     {
         WriteTraceLog(std::to_string(m_wnd.m_nTaskCount));
         if (!m_index.markers.Find(FixedText<100>(doc.changqu))) {
-            // A task of an unknown plant area is left out; the load goes on.
+            // A task of a plant area that is not known is left out; the
+            // documents after it are still loaded.
             WriteTraceLog("任务" + doc.bianhao + "未找到厂区" + doc.changqu + "对应标注");
             return;
         }
-        if (m_wnd.m_nTaskCount >= 60)
+        if (m_wnd.m_nTaskCount >= kMaxTasks)
             return;
 
-        // Every task has its card: a task whose card cannot be made, or whose
-        // filling fails, is taken out of the list again.
+        // Every task in the list has its card: a task whose card cannot be
+        // made, or whose filling fails, is taken out again.
         TaskRecord* task = AppendTask();
         auto drop = [task] {
-            recordlist::Remove(g_pTaskHead, &g_pTaskTail, { &g_pTaskCur },
-                [task](const TaskRecord& t) { return &t == task; });
+            recordlist::Remove(g_pTaskHead, &g_pTaskTail, {&g_pTaskCur},
+                               [task](const TaskRecord& t) { return &t == task; });
         };
         TaskTreeTexts texts;
         try {
             FillTask(*task, doc);
             texts = ResolveTaskContract(*task, m_index);
-            if (!CTaskCardWnd::CreateForTask(*task, m_pCardPanel)) {
+            if (!m_pCardParent || !CTaskCardWnd::CreateForTask(*task, m_pCardParent)) {
                 WriteTraceLog("任务" + doc.bianhao + "的任务卡无法创建");
                 drop();
                 return;
@@ -167,9 +190,9 @@ private:
         m_index.tasks.Add(task->bianhao, task);
 
         if (m_taskTree.Tree()) {
-            HTREEITEM customer = m_taskTree.TopItem(texts.customer, 4);
-            HTREEITEM contract = m_taskTree.ChildItem(customer, texts.contract, 3);
-            m_taskTree.Tree()->InsertItem("RWD" + task->bianhao, 2, 2, contract);
+            HTREEITEM customer = m_taskTree.TopItem(texts.customer, kImageCustomer);
+            HTREEITEM contract = m_taskTree.ChildItem(customer, texts.contract, kImageContract);
+            m_taskTree.AddChild(contract, "RWD" + task->bianhao, kImageTask);
         }
     }
 
@@ -199,20 +222,16 @@ private:
             return;
         WriteTraceLog("askall" + vehicle->nb_ID);
 
-        const std::string tip = VehicleTipText(*vehicle);
-        WriteTraceLog("yunshuguanli" + tip);
+        WriteTraceLog("yunshuguanli" + VehicleTipText(*vehicle));
         WriteTraceLog(line);
         WriteTraceLog(vehicle->mark);
-        icon->m_strVehicleId = vehicle->id;
-        icon->m_strNbId = vehicle->nb_ID;
-        icon->m_strFinishTime = vehicle->finishtime;
-        const IconPlace place = InitialIconPlace(
-            vehicle->mark, vehicle->flag, vehicle->distance, attach.task->distance, attach.siteName, attach.plantName);
+        const IconPlace place = InitialIconPlace(vehicle->mark, vehicle->flag, vehicle->distance,
+                                                 attach.task->distance, attach.siteName, attach.plantName);
         icon->m_nPhase = place.phase;
         icon->m_nProgress = place.progress;
         if (vehicle->mark == attach.siteName && vehicle->flag == 2)
-            WriteTraceLog("int_bili" + std::string("askal") + FormatF(vehicle->distance) + "," + attach.task->distance
-                + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
+            WriteTraceLog("int_bili" + std::string("askal") + FormatF(vehicle->distance) + "," +
+                          attach.task->distance + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
     }
 
     void On(const reply::StateDoc& doc, const std::string&) { LoadVehicleState(doc, m_index); }
@@ -237,7 +256,7 @@ private:
     CComboBox* m_pPlantCombo;
     TreeIndex m_contractTree;
     TreeIndex m_taskTree;
-    QWidget* m_pCardPanel;
+    QWidget* m_pCardParent;  // the board's card panel
 };
 
 }  // namespace
@@ -245,13 +264,13 @@ private:
 void CMainWnd::EmptyLoadedRecords()
 {
     // Vehicles and groups stay: they are found by id and name, never doubled,
-    // and the pushed messages keep them. Tasks go with their cards.
+    // and the pushed messages keep them current. Tasks go with their cards.
     recordlist::FreeAll(g_pCustomerHead, &g_pCustomerTail, &g_pCustomerCur);
     recordlist::FreeAll(g_pContractHead, &g_pContractTail, &g_pContractCur);
     recordlist::FreeAll(g_pTaskHead, &g_pTaskTail, &g_pTaskCur);
     recordlist::FreeAll(g_pMarkerHead, static_cast<MarkerRecord**>(nullptr), &g_pMarkerCur);
     recordlist::FreeAll(g_pNoteHead, static_cast<TransportNoteRecord**>(nullptr),
-        static_cast<TransportNoteRecord**>(nullptr));
+                        static_cast<TransportNoteRecord**>(nullptr));
     m_nTaskCount = 0;
     if (m_pDriverSearch)
         FreeDriverRows(m_pDriverSearch->m_vecDrivers);
@@ -269,19 +288,23 @@ void CMainWnd::EmptyLoadedRecords()
         while (pCombo->GetCount() > 1)
             pCombo->DeleteString(pCombo->GetCount() - 1);
     }
+    if (m_pDispatchBoard)
+        m_pDispatchBoard->m_wndCards.m_strPlantFilter.clear();
 }
 
 bool CMainWnd::LoadAllData()
 {
     EmptyLoadedRecords();
 
-    Json::Value body;
-    body["userid"] = g_strUserId;
-    const Json::Value request = MakeRequest("alldata", "1", body, kSessionMembers | kWithKey);
+    const Json::Value request =
+        MakeRequest("alldata", "1", Json::Value(Json::objectValue), kSessionMembers | kWithUserId | kWithKey);
     std::string text = WriteStyledJson(request);
     AnsiToUtf8(text);
+    // The reply is converted line by line: a line that is not UTF-8 costs
+    // only itself.
     std::string replyText;
     if (!HttpPost(g_strClientUrl, text, replyText)) {
+        FinishLoad();
         kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
         return false;
     }
@@ -298,10 +321,10 @@ bool CMainWnd::LoadAllData()
             const reply::AllDataDoc doc = reply::ReadAllDataDoc(*root);
             try {
                 load.Apply(doc, line);
-            } catch (...) {
+            } catch (const std::exception&) {
                 // The document ends where it failed; the load goes on.
             }
-        } catch (...) {
+        } catch (const std::exception&) {
             WriteTraceLog("catch" + line);
         }
     }
@@ -311,33 +334,28 @@ bool CMainWnd::LoadAllData()
 
 void CMainWnd::FinishLoad()
 {
-    for (CUIWnd* pPage : std::initializer_list<CUIWnd*> { m_pCustomerSearch, m_pMarkerWnd, m_pContractWnd, m_pTaskSheet })
-        if (pPage)
+    for (CUIWnd* pPage : std::initializer_list<CUIWnd*>{m_pCustomerSearch, m_pMarkerWnd, m_pContractWnd, m_pTaskSheet})
+        if (pPage && pPage->IsCreated())
             pPage->UpdateData(false);
     if (m_pCustomerSearch)
         m_pCustomerSearch->FillNameCombo();
-    if (m_pCarState)
-        m_pCarState->OnIdleInPlant();
+    StripShowIdleInPlant();
     if (auto* pSort = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_SORT))
         pSort->SetCurSel(1);
     if (auto* pPlant = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_CHANGQU))
         pPlant->SetCurSel(0);
     g_pTaskHead = SortTasks(g_pTaskHead, 1);
-    if (m_pDispatchBoard)
+    if (m_pDispatchBoard && m_pDispatchBoard->IsCreated()) {
+        // The page count first, so that the layout shows a page that exists.
+        m_pDispatchBoard->UpdatePageLabel();
         m_pDispatchBoard->RelayoutCards();
+    }
     if (m_pContractWnd)
         m_pContractWnd->FillSiteCombo();
     if (m_pTaskSheet)
         m_pTaskSheet->FillPlantCombo();
     if (m_pDriverSearch)
         m_pDriverSearch->RefillList();
-    if (m_pCarState)
+    if (m_pCarState && m_pCarState->IsCreated())
         m_pCarState->UpdatePageText();
-}
-
-std::string CMainWnd::FormatVehicleLabel(const std::string& vehicleId)
-{
-    if (const VehicleRecord* v = FindVehicle(vehicleId))
-        return v->code + "(" + v->nb_ID + ")";
-    return {};
 }
