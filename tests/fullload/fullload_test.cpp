@@ -184,6 +184,7 @@ TEST_F(FullLoad, LoginFillsTheListsAndEveryPage)
     CDispatchBoardWnd& board = *m_pMain->m_pDispatchBoard;
     EXPECT_EQ(board.GetDlgItemText(IDC_STA_PAGE), "共7任务,第1/2页");
     EXPECT_EQ(board.m_nPageCount, 2);
+    EXPECT_EQ(m_pMain->m_pCarState->GetDlgItemText(IDC_STA_SHOWPAGE), "共7任务,第1/2页");
     for (const std::string& task : {kTask7, kTask6, kTask5, kTask4, kTask3, kTask2})
         EXPECT_FALSE(Card(task)->isHidden()) << task;
     EXPECT_TRUE(Card(kTask1)->isHidden());
