@@ -1,0 +1,175 @@
+// One truck driven through a whole trip by the simulated server, after the
+// login and the full load: the icon on its task's card, the in/out log, the
+// plant-arrival datagram and the notices the server receives.
+
+#include "loginsession.h"
+
+#include "app/confini.h"
+#include "app/mainwnd.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/gbk.h"
+#include "res/resource.h"
+#include "sim/datagramreceiver.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kTask = "20261216001";  // 一号厂区 to 滨江花园工地 (contract 滨江花园二期), 5.2 km
+
+Json::Value Position(int seconds, int flag, const std::string& mark, double distance)
+{
+    char gpstime[32];
+    std::snprintf(gpstime, sizeof gpstime, "2026-12-16 09:%02d:%02d", seconds / 60, seconds % 60);
+    Json::Value body;
+    body["id"] = "101";
+    body["code"] = "川A10001";
+    body["gpstime"] = gpstime;
+    body["recvtime"] = gpstime;
+    body["lat"] = "30.675000";
+    body["lng"] = "104.060000";
+    body["states"] = "ACC点火";
+    body["dir"] = "45";
+    body["posinfo"] = "成都市金牛区一环路北段";
+    body["veo"] = "38";
+    body["av"] = "1";
+    body["quorlen"]["flag"] = flag;
+    body["quorlen"]["mark"] = mark;
+    body["quorlen"]["distance"] = distance;
+    return body;
+}
+
+std::vector<std::string> InOutTexts(const std::string& folder)
+{
+    std::vector<std::string> texts;
+    const QDir dir(QString::fromStdString(folder + "/InOutLog"));
+    for (const QString& name : dir.entryList({"*.txt"})) {
+        std::ifstream in(dir.filePath(name).toStdString(), std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::size_t at = line.find("  ");
+            if (at != std::string::npos)
+                texts.push_back(line.substr(at + 2));
+        }
+    }
+    return texts;
+}
+
+class TripEndToEnd : public LoginSession {
+protected:
+    CMyStatic* Icon() const
+    {
+        const TaskRecord* task = FindTask(g_pTaskHead, kTask);
+        return task && task->card ? task->card->FindVehicleIcon("101") : nullptr;
+    }
+    QRect Bar() const
+    {
+        const TaskRecord* task = FindTask(g_pTaskHead, kTask);
+        const QWidget* bar = task && task->card ? task->card->GetDlgItem(IDC_PRG_QUORLEN_JINDU) : nullptr;
+        return bar ? bar->geometry() : QRect();
+    }
+};
+
+struct Step {
+    int flag;
+    const char* mark;
+    double distance;
+    int phase;
+    int progress;
+    const char* announcement;  // "" none
+};
+
+}  // namespace
+
+TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
+{
+    sim::DatagramReceiver udp;
+    ASSERT_TRUE(udp.Start());
+    ASSERT_TRUE(StartServer(sim::Fixture::Demo()));
+    const std::string conf = m_folder + "/conf.ini";
+    ASSERT_TRUE(WriteConfValue(conf, "login", "SendServer", "127.0.0.1"));
+    ASSERT_TRUE(WriteConfValue(conf, "login", "SendPort", std::to_string(udp.Port())));
+    PressLogin();
+    ASSERT_TRUE(m_sim->WaitForPush("1008", 10000ms).has_value());
+    m_pMain->OpenDispatchPage();
+    ASSERT_TRUE(Icon()) << "the full load puts the truck on its task's card";
+
+    const std::string out = "[滨江花园二期] 川A10001(01)车离开厂区[一号厂区],开往[滨江花园工地]";
+    const std::string atSite = "[滨江花园二期] 川A10001(01)车到达工地[滨江花园工地]";
+    const std::string back = "[滨江花园二期] 川A10001(01)车离开工地[滨江花园工地],开往[一号厂区]";
+    const std::string home = "[滨江花园二期] 川A10001(01)车到达厂区[一号厂区]";
+    const std::vector<Step> steps = {
+        {3, "一号厂区", 0, 2, 0, ""},  // loading in the plant
+        {2, "一号厂区", 0, 1, 1, out.c_str()},
+        {2, "一号厂区", 2.6, 1, 50, ""},
+        {1, "滨江花园工地", 5.2, 1, 100, atSite.c_str()},
+        {3, "滨江花园工地", 5.2, 1, 100, ""},  // unloading
+        {2, "滨江花园工地", 0, 2, 99, back.c_str()},
+        {2, "滨江花园工地", 1.3, 2, 75, ""},
+        {1, "一号厂区", 5.2, 2, 0, home.c_str()},
+    };
+    std::vector<std::string> inOut;
+    int seconds = 0;
+    for (const Step& step : steps) {
+        const Json::Value body = Position(++seconds, step.flag, step.mark, step.distance);
+        const std::string gpstime = body["gpstime"].asString();
+        ASSERT_TRUE(m_sim->Push("1007", body));
+        ASSERT_TRUE(m_sim->WaitUntil([&] {
+            const VehicleRecord* v = FindVehicle("101");
+            return v && v->gpstime == gpstime;
+        }));
+        const CMyStatic* icon = Icon();
+        ASSERT_TRUE(icon) << "report " << seconds;
+        EXPECT_EQ(icon->m_nPhase, step.phase) << "report " << seconds;
+        EXPECT_EQ(icon->m_nProgress, step.progress) << "report " << seconds;
+        // Where the card puts the icon: beside the plant, on the road above
+        // (out) or below (back) the progress bar, or beside the site.
+        const QRect bar = Bar();
+        const QRect at = icon->geometry();
+        if (step.progress <= 0)
+            EXPECT_LT(at.left(), bar.left()) << "report " << seconds;
+        else if (step.progress >= 100)
+            EXPECT_GE(at.left(), bar.left() + bar.width() + 45) << "report " << seconds;
+        else
+            EXPECT_EQ(at.topLeft(),
+                      QPoint(bar.left() + step.progress * bar.width() / 100,
+                             step.phase == 1 ? bar.top() + bar.height() - 34 : bar.top() + 12))
+                << "report " << seconds;
+        if (*step.announcement)
+            inOut.push_back(kTask + ":" + step.announcement);
+        EXPECT_EQ(m_pMain->m_nInfoCount, static_cast<int>(inOut.size()));
+    }
+    EXPECT_EQ(InOutTexts(m_folder), inOut);
+    EXPECT_EQ(m_pMain->m_pDispatchBoard->GetDlgItemText(IDC_BTN_INOUT), "信息(4)");
+
+    // Home from the site: the notice and the datagram.
+    const std::optional<sim::Request> help = m_sim->WaitForHttp("udphelp", "1");
+    ASSERT_TRUE(help.has_value());
+    EXPECT_EQ(help->json["body"]["mark"], "一号厂区");
+    EXPECT_EQ(help->json["body"]["vhcid"], "101");
+    EXPECT_EQ(help->json["body"]["time"], "2026-12-16 09:00:08");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !udp.Received().empty(); }, 5000));
+    EXPECT_EQ(udp.Received(), std::vector<std::string>{kit::Utf8ToGbk("川A10001,一号厂区")});
+    const VehicleRecord* v = FindVehicle("101");
+    EXPECT_TRUE(v->inPlant);
+    EXPECT_EQ(v->finishtime, "2026-12-16 09:00:08");
+    EXPECT_EQ(v->plantArriveTime, "2026-12-16 09:00:08");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_responder->Speeches().size() >= 4 && m_responder->SpeakingNow() == 0; },
+                                30000));
+}
