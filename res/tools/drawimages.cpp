@@ -550,6 +550,13 @@ void DrawTitleButtons()
                          p.drawLine(QPointF(28, 5), QPointF(19, 14));
                      }),
          QStringLiteral("ico_close.png"));
+    // The close button of the pop-ups and query windows.
+    Save(TitleButton(27, 21, QColor(0xD0, 0x3A, 0x30),
+                     [](QPainter& p) {
+                         p.drawLine(QPointF(9, 6), QPointF(18, 15));
+                         p.drawLine(QPointF(18, 6), QPointF(9, 15));
+                     }),
+         QStringLiteral("chaxun_ico_close.png"));
     Save(TitleButton(33, 20, blue,
                      [](QPainter& p) {
                          p.drawEllipse(QPointF(16.5, 10), 4.5, 4.5);
