@@ -215,6 +215,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_vecRouteRefusals;
     std::set<std::pair<std::string, std::string>> m_setRouteRefusalsShown;
     bool m_bRouteRefusalsQueued = false;
+    bool m_bCarStateRefreshQueued = false;
 
 public:
 

@@ -314,8 +314,16 @@ void CMainWnd::SetBoardCaption(int id, const std::string& text)
 
 void CMainWnd::RefreshCarStateIcons()
 {
-    if (m_pCarState)
-        m_pCarState->RefreshIcons();
+    // The strip builds the icons of a whole state group: a burst of reports
+    // lays it out once, when the event loop comes back.
+    if (m_bCarStateRefreshQueued)
+        return;
+    m_bCarStateRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bCarStateRefreshQueued = false;
+        if (m_pCarState)
+            m_pCarState->RefreshIcons();
+    });
 }
 
 void CMainWnd::UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string>& columns)

@@ -8,6 +8,7 @@
 #include "app/records.h"
 #include "app/session.h"
 #include "dispatch/alarmwnd.h"
+#include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/mystatic.h"
@@ -337,6 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {"停车超时报警,对冥", "1", "0", "异常"},
                     {"ACC熄火", "1", "0", "停止"}}}),
     [](const ::testing::TestParamInfo<MotionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Position, StatusStripShowsTheNewMotionStateOnceTheReportsAreHandled)
+{
+    SendToTask(m_vehicle);
+    m_vehicle->motionState = "运行";
+    CCarStateWnd* strip = m_wnd->m_pCarState;
+    strip->OnOutOnTask();
+    ASSERT_EQ(strip->Icons().size(), 1u);
+    const QImage before = strip->Icons().front()->GetBitmap().toImage();
+    Json::Value body = Report(1, "ACC点火,反转");
+    body["veo"] = "0";
+    ASSERT_TRUE(Handle(body));
+    ASSERT_EQ(FindVehicle("101")->motionState, "反转");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<CMyStatic*> icons = strip->Icons();
+            return icons.size() == 1 && icons.front()->GetBitmap().toImage() != before;
+        },
+        5000));
+}
 
 TEST_F(Position, RecordTakesTheReport)
 {
