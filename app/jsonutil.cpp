@@ -36,12 +36,15 @@ std::string WriteFastJson(const Json::Value& value)
 bool ParseJson(const std::string& text, Json::Value& out)
 {
     out = Json::Value();
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
+    // One reader per thread, made once: making one costs more than reading
+    // a short message.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["allowComments"] = true;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     Json::Value parsed;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors))
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr))
         return false;
     out = std::move(parsed);
     return true;

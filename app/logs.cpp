@@ -8,6 +8,9 @@
 #include <mutex>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // One writer at a time: the speech thread writes too.
@@ -32,7 +35,68 @@ std::string FolderPath(const char* sub)
     return folder;
 }
 
-void AppendLine(const char* sub, const char* nameFormat, const std::string& text)
+// The file a log wrote its last line to, kept open: opening and closing the
+// file for every line costs more than the line. The file is opened again when
+// the log moves to a new file (a new hour or day, another folder) or when the
+// file at the path is no longer the one held (deleted or moved away).
+struct OpenLog {
+    std::string path;
+    std::FILE* file = nullptr;
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    void Close()
+    {
+        if (file)
+            std::fclose(file);
+        file = nullptr;
+        path.clear();
+    }
+
+    std::size_t checkedInBatch = 0;  // the batch in which the path was last checked
+
+    bool StillAtPath() const
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+    }
+
+    std::FILE* For(const std::string& wanted, const std::string& folder, bool makeFolder, std::size_t batch)
+    {
+        // Inside a batch the path is checked with the batch's first line.
+        if (file && wanted == path && ((batch && checkedInBatch == batch) || StillAtPath())) {
+            checkedInBatch = batch;
+            return file;
+        }
+        Close();
+        if (makeFolder) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+        }
+        file = std::fopen(wanted.c_str(), "ab");
+        if (!file)
+            return nullptr;
+        std::setvbuf(file, nullptr, _IOFBF, 65536);
+        struct stat st {};
+        if (::fstat(::fileno(file), &st) != 0) {
+            Close();
+            return nullptr;
+        }
+        path = wanted;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        checkedInBatch = batch;
+        return file;
+    }
+};
+
+enum LogKind { kTrace, kInOut, kAlarm };
+OpenLog g_openLogs[3];
+int g_nBatchDepth = 0;        // LogBatch objects alive
+std::size_t g_nBatch = 0;     // number of the outermost batch alive, 0 when none
+std::size_t g_nBatchCount = 0;
+
+void AppendLine(LogKind kind, const char* sub, const char* nameFormat, const std::string& text)
 {
     const std::time_t now = kit::Now();
     const std::string stamp = Format(now, "%Y-%m-%d %H:%M:%S");
@@ -46,13 +110,11 @@ void AppendLine(const char* sub, const char* nameFormat, const std::string& text
     line += "\r\n";
 
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (sub) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-    }
-    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
-        std::fwrite(line.data(), 1, line.size(), f);
-        std::fclose(f);
+    if (std::FILE* f = g_openLogs[kind].For(path, folder, sub != nullptr, g_nBatch)) {
+        // Outside a batch each line reaches the file at once, as if the file
+        // had been closed.
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || (!g_nBatchDepth && std::fflush(f) != 0))
+            g_openLogs[kind].Close();
     }
 }
 
@@ -61,19 +123,38 @@ constexpr const char* kAlarmFolder = "AlarmLog";
 
 } // namespace
 
+LogBatch::LogBatch()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_nBatchDepth++ == 0)
+        g_nBatch = ++g_nBatchCount;
+}
+
+LogBatch::~LogBatch()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (--g_nBatchDepth > 0)
+        return;
+    g_nBatch = 0;
+    for (OpenLog& log : g_openLogs) {
+        if (log.file && std::fflush(log.file) != 0)
+            log.Close();
+    }
+}
+
 void WriteTraceLog(const std::string& text)
 {
-    AppendLine(nullptr, "%Y_%m_%d_%H", text);
+    AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", text);
 }
 
 void WriteInOutLog(const std::string& text)
 {
-    AppendLine(kInOutFolder, "%Y_%m_%d", text);
+    AppendLine(kInOut, kInOutFolder, "%Y_%m_%d", text);
 }
 
 void WriteAlarmLog(const std::string& text)
 {
-    AppendLine(kAlarmFolder, "%Y_%m_%d", text);
+    AppendLine(kAlarm, kAlarmFolder, "%Y_%m_%d", text);
 }
 
 std::string TraceLogPath()

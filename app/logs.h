@@ -12,6 +12,18 @@ void WriteTraceLog(const std::string& text);
 void WriteInOutLog(const std::string& text);
 void WriteAlarmLog(const std::string& text);
 
+// While a batch lives (on any thread), the lines of the three logs are
+// written to their files, in the order given, when the last batch alive ends
+// rather than one by one: for code that writes many lines in a row, such as
+// the handling of what one read of the push connection brought.
+class LogBatch {
+public:
+    LogBatch();
+    ~LogBatch();
+    LogBatch(const LogBatch&) = delete;
+    LogBatch& operator=(const LogBatch&) = delete;
+};
+
 // The file each log writes to now (used by the readers of the in/out and
 // alarm logs, which name a day of their own: see LogFileForDay).
 std::string TraceLogPath();

@@ -44,6 +44,8 @@ void CMainWnd::ProcessPushMessages()
 {
     if (!g_pPushSocket)
         return;
+    // The many log lines of the messages go to the files together.
+    const LogBatch logBatch;
     // Everything that has arrived, a chunk at a time.
     std::string chunk(kReadChunk, '\0');
     for (;;) {

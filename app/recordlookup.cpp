@@ -1,6 +1,9 @@
 #include "app/recordlookup.h"
 
 #include <charconv>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -67,6 +70,24 @@ TaskRecord* FindTask(TaskRecord* from, const std::string& bianhao)
 
 VehicleRecord* FindVehicle(const std::string& id)
 {
+    // Every position report looks its vehicle up: an index by id beside the
+    // list, made again when the list has changed (appended, removed, new
+    // order). A record's id may be written after the index was made, so a hit
+    // is checked against the record, and a miss or a stale hit looks through
+    // the list as before.
+    static std::uint64_t version = 0;
+    static const VehicleRecord* head = nullptr;
+    static std::unordered_map<std::string, VehicleRecord*> index;
+    if (index.empty() || version != VehicleListVersion() || head != g_pVehicleHead) {
+        index.clear();
+        for (VehicleRecord* v = g_pVehicleHead; v; v = v->next)
+            index.emplace(v->id.str(), v);  // the first of an id
+        version = VehicleListVersion();
+        head = g_pVehicleHead;
+    }
+    const auto it = index.find(id);
+    if (it != index.end() && it->second->id == id)
+        return it->second;
     return FindFirst(g_pVehicleHead, [&](const VehicleRecord& v) { return v.id == id; });
 }
 

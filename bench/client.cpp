@@ -68,6 +68,9 @@ void Client::Push(std::string_view bytes)
         if (!g_pPushSocket || !g_pPushSocket->waitForReadyRead(5000))
             Fail("the client does not read");
     }
+    // The event loop turns once between reads, as in the program: what the
+    // handlers left for it (layouts, deletions) is done.
+    QCoreApplication::processEvents();
     // Whatever the client wrote back (acknowledgements) is not used.
     m_pPeer->readAll();
 }

@@ -174,6 +174,8 @@ void CCarStateWnd::RebuildGroup(int nGroup)
         }
     }
     m_nFilter = nGroup;
+    // A trace line for each vehicle: written to the file together.
+    const LogBatch logBatch;
 
     ClearIcons();
 

@@ -23,12 +23,40 @@ std::size_t InvalidGbkLength(const char* bytes, std::size_t left)
 }
 
 // GBK to UTF-8 with iconv; an invalid sequence becomes U+FFFD.
+// An iconv descriptor for one direction, opened once per thread (opening
+// one costs more than converting a short text); its shift state is reset
+// before each use.
+class Converter {
+public:
+    Converter(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    {
+    }
+    ~Converter()
+    {
+        if (Valid())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Reset()
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        return m_cd;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
 std::string ConvertGbk(std::string_view in)
 {
     static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    thread_local Converter converter("UTF-8", "GBK");
+    if (!converter.Valid())
         return std::string();
+    const iconv_t cd = converter.Reset();
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
     char buf[1024];
@@ -50,7 +78,6 @@ std::string ConvertGbk(std::string_view in)
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -84,6 +111,7 @@ std::string Utf8ToGbk(std::string_view utf8)
     // GBK is what the peers speak, so a character outside it becomes '?'.
     std::string out;
     out.reserve(utf8.size());
+    thread_local Converter converter("GBK", "UTF-8");
     iconv_t cd = reinterpret_cast<iconv_t>(-1);
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -98,9 +126,9 @@ std::string Utf8ToGbk(std::string_view utf8)
             continue;
         }
         if (cd == reinterpret_cast<iconv_t>(-1)) {
-            cd = iconv_open("GBK", "UTF-8");
-            if (cd == reinterpret_cast<iconv_t>(-1))
+            if (!converter.Valid())
                 return out;
+            cd = converter.Reset();
         }
         char buf[8];
         char* src = const_cast<char*>(utf8.data() + i);
@@ -115,8 +143,6 @@ std::string Utf8ToGbk(std::string_view utf8)
         }
         i += n;
     }
-    if (cd != reinterpret_cast<iconv_t>(-1))
-        iconv_close(cd);
     return out;
 }
 

@@ -111,3 +111,26 @@ TEST_F(Logs, UnwritableFolderLosesTheLineQuietly)
 }
 
 } // namespace
+
+namespace {
+
+// A log file taken away between two lines (deleted, or moved aside as one
+// moves a full log) is made again for the next line; the one moved aside
+// keeps only its own lines.
+TEST_F(Logs, AFileTakenAwayIsMadeAgain)
+{
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    const std::string trace = m_folder + "/2024_05_01_09.txt";
+    const std::string alarm = m_folder + "/AlarmLog/2024_05_01.txt";
+    WriteTraceLog("one");
+    WriteAlarmLog("one");
+    ASSERT_EQ(std::rename(trace.c_str(), (trace + ".old").c_str()), 0);
+    ASSERT_EQ(std::remove(alarm.c_str()), 0);
+    WriteTraceLog("two");
+    WriteAlarmLog("two");
+    EXPECT_EQ(ReadFile(trace + ".old"), "2024-05-01 09:00:00  one\r\n");
+    EXPECT_EQ(ReadFile(trace), "2024-05-01 09:00:00  two\r\n");
+    EXPECT_EQ(ReadFile(alarm), "2024-05-01 09:00:00  two\r\n");
+}
+
+}  // namespace

@@ -1,11 +1,14 @@
 // Orders of the task and vehicle lists.
+#include "app/recordlist.h"
 #include "app/recordsort.h"
 #include "app/records.h"
+#include "kit/gbk.h"
 #include "kit/testresponder.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,66 @@ TEST_F(RecordSortTest, SortVehiclesByDatePutsTodaysQueueFirst)
         }
         g_pVehicleHead = SortVehiclesByDate(g_pVehicleHead);
         EXPECT_EQ(VehicleIds(), c.order);
+    }
+}
+
+// The vehicle orders are defined by inserting each vehicle in turn before the
+// first one placed earlier that it must precede; the sorts give that order on
+// lists of every shape: untimed vehicles anywhere, the head among them, equal
+// times, Chinese texts (GBK order), vehicles of other days.
+TEST_F(RecordSortTest, VehicleOrdersAreThoseOfInsertingOneByOne)
+{
+    std::tm noon{};
+    noon.tm_year = 2024 - 1900;
+    noon.tm_mon = 4;
+    noon.tm_mday = 1;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    kit::TestResponder::Get()->SetClock(std::mktime(&noon));
+    const std::vector<std::string> times = {"", "", "07:00", "08:00", "08:00", "09:30", "10:00", "沪09", "京09"};
+    const std::vector<std::string> sorttimes = {"", "2024-04-30 09:00:00", "2024-05-01 07:00:00",
+        "2024-05-01 08:00:00", "2024-05-01 08:00:00", "2024-05-01 23:59:59", "2024-05-02 00:00:00"};
+    const std::string from = "2024-05-01 00:00:00";
+    const std::string to = "2024-05-01 23:59:59";
+    std::mt19937 random(5);
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t count = random() % 24;
+        for (int which = 0; which < 2; ++which) {
+            std::vector<std::string> expected;
+            for (int pass = 0; pass < 2; ++pass) {
+                FreeAllRecords();
+                std::mt19937 same(static_cast<unsigned>(round));
+                for (std::size_t i = 0; i < count; ++i) {
+                    VehicleRecord* v = AppendVehicle();
+                    v->id = std::to_string(i);
+                    v->finishtime = times[same() % times.size()];
+                    v->sorttime = sorttimes[same() % sorttimes.size()];
+                }
+                if (pass == 1) {
+                    g_pVehicleHead = which == 0 ? SortVehiclesByEntryTime(g_pVehicleHead)
+                                                : SortVehiclesByDate(g_pVehicleHead);
+                    EXPECT_EQ(VehicleIds(), expected) << "round " << round << (which ? " by date" : " by time");
+                } else if (which == 0) {
+                    g_pVehicleHead = recordlist::InsertionSort(
+                        g_pVehicleHead, g_pVehicleTail, [](const VehicleRecord& v) { return v.finishtime.empty(); },
+                        [](const VehicleRecord& n, const VehicleRecord& s) {
+                            return kit::GbkCompare(s.finishtime.str(), n.finishtime.str()) > 0;
+                        });
+                    expected = VehicleIds();
+                } else {
+                    const auto ofToday = [&](const VehicleRecord& v) {
+                        return !v.sorttime.empty() && kit::GbkCompare(v.sorttime.str(), from) >= 0
+                            && kit::GbkCompare(v.sorttime.str(), to) <= 0;
+                    };
+                    g_pVehicleHead = recordlist::InsertionSort(
+                        g_pVehicleHead, g_pVehicleTail, [&](const VehicleRecord& v) { return !ofToday(v); },
+                        [&](const VehicleRecord& n, const VehicleRecord& s) {
+                            return !ofToday(s) || kit::GbkCompare(s.sorttime.str(), n.sorttime.str()) > 0;
+                        });
+                    expected = VehicleIds();
+                }
+            }
+        }
     }
 }
 
