@@ -40,6 +40,8 @@ namespace {
 // The time after which the alarm pop-up of an announcement is hidden.
 constexpr int kAnnouncementTimer = 2;
 constexpr int kAnnouncementMs = 10000;
+// The delay of the status strip's layout after a change of a vehicle.
+constexpr int kStripLayoutDelayMs = 250;
 
 std::string Counted(const char* format, int count)
 {
@@ -315,11 +317,11 @@ void CMainWnd::SetBoardCaption(int id, const std::string& text)
 void CMainWnd::RefreshCarStateIcons()
 {
     // The strip builds the icons of a whole state group: a burst of reports
-    // lays it out once, when the event loop comes back.
+    // lays it out once, a quarter of a second after the first change.
     if (m_bCarStateRefreshQueued)
         return;
     m_bCarStateRefreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(kStripLayoutDelayMs, this, [this] {
         m_bCarStateRefreshQueued = false;
         if (m_pCarState)
             m_pCarState->RefreshIcons();

@@ -4,9 +4,22 @@
 // the first match, free all and relink by an insertion sort. A list is its
 // head, an optional tail and its cursors; a node links on through next.
 
+#include <cstdint>
 #include <initializer_list>
 
 namespace recordlist {
+
+// A number per record type that changes whenever a list of that type gains,
+// loses or reorders nodes: indexes beside a list are valid while it stays.
+template <class T> std::uint64_t& Version()
+{
+    static std::uint64_t version = 0;
+    return version;
+}
+template <class T> void Changed()
+{
+    ++Version<T>();
+}
 
 // The last node of a non-empty list, from the tail when there is one.
 template <class T> T* Last(T* head, T** tail)
@@ -20,6 +33,7 @@ template <class T> T* Last(T* head, T** tail)
 // Appends a new empty node at the end and returns it.
 template <class T> T* Append(T*& head, T** tail)
 {
+    Changed<T>();
     T* node = new T();
     node->next = nullptr;
     if (!head)
@@ -44,6 +58,7 @@ bool Remove(T*& head, T** tail, std::initializer_list<T**> cursors, Match match)
     }
     if (!node)
         return false;
+    Changed<T>();
     if (prev)
         prev->next = node->next;
     else
@@ -64,6 +79,7 @@ bool Remove(T*& head, T** tail, std::initializer_list<T**> cursors, Match match)
 // Frees every node; head, tail and cursor end null.
 template <class T> void FreeAll(T*& head, T** tail, T** cursor)
 {
+    Changed<T>();
     T* node = head;
     head = nullptr;
     if (tail)
@@ -83,6 +99,7 @@ template <class T> void FreeAll(T*& head, T** tail, T** cursor)
 // the end when there is none. Returns the new head; tail names the last node.
 template <class T, class ToEnd, class Before> T* InsertionSort(T* head, T*& tail, ToEnd toEnd, Before before)
 {
+    Changed<T>();
     if (!head) {
         tail = nullptr;
         return nullptr;

@@ -1,5 +1,7 @@
 #include "app/recordlookup.h"
 
+#include "app/recordlist.h"
+
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,34 @@ template <class T, class Match> T* FindFirst(T* from, Match match)
             return node;
     return nullptr;
 }
+
+// An index by key beside a list, made again when the list has gained, lost
+// or reordered nodes. A record's key may be written after the index was made,
+// so a hit is checked against the record, and a miss or a stale hit looks
+// through the list as before: the result is always the list's first record
+// with the key.
+template <class T> class ListIndex {
+public:
+    template <class Key> T* Find(T* head, const std::string& key, Key keyOf)
+    {
+        if (m_version != recordlist::Version<T>() || m_head != head || m_index.empty()) {
+            m_index.clear();
+            for (T* node = head; node; node = node->next)
+                m_index.emplace(std::string(keyOf(*node)), node);  // the first of a key
+            m_version = recordlist::Version<T>();
+            m_head = head;
+        }
+        const auto it = m_index.find(key);
+        if (it != m_index.end() && keyOf(*it->second) == key)
+            return it->second;
+        return FindFirst(head, [&](const T& node) { return keyOf(node) == key; });
+    }
+
+private:
+    std::uint64_t m_version = 0;
+    const T* m_head = nullptr;
+    std::unordered_map<std::string, T*> m_index;
+};
 
 // The number at the start of a text, as atof reads it (0 when there is none),
 // in the C locale.
@@ -60,7 +90,9 @@ CustomerRecord* FindCustomer(CustomerRecord* from, const std::string& number)
 
 ContractRecord* FindContract(const std::string& bianhao)
 {
-    return FindFirst(g_pContractHead, [&](const ContractRecord& c) { return c.bianhao == bianhao; });
+    static ListIndex<ContractRecord> index;
+    return index.Find(
+        g_pContractHead, bianhao, [](const ContractRecord& c) -> const std::string& { return c.bianhao.str(); });
 }
 
 TaskRecord* FindTask(TaskRecord* from, const std::string& bianhao)
@@ -70,25 +102,9 @@ TaskRecord* FindTask(TaskRecord* from, const std::string& bianhao)
 
 VehicleRecord* FindVehicle(const std::string& id)
 {
-    // Every position report looks its vehicle up: an index by id beside the
-    // list, made again when the list has changed (appended, removed, new
-    // order). A record's id may be written after the index was made, so a hit
-    // is checked against the record, and a miss or a stale hit looks through
-    // the list as before.
-    static std::uint64_t version = 0;
-    static const VehicleRecord* head = nullptr;
-    static std::unordered_map<std::string, VehicleRecord*> index;
-    if (index.empty() || version != VehicleListVersion() || head != g_pVehicleHead) {
-        index.clear();
-        for (VehicleRecord* v = g_pVehicleHead; v; v = v->next)
-            index.emplace(v->id.str(), v);  // the first of an id
-        version = VehicleListVersion();
-        head = g_pVehicleHead;
-    }
-    const auto it = index.find(id);
-    if (it != index.end() && it->second->id == id)
-        return it->second;
-    return FindFirst(g_pVehicleHead, [&](const VehicleRecord& v) { return v.id == id; });
+    // Every position report looks its vehicle up.
+    static ListIndex<VehicleRecord> index;
+    return index.Find(g_pVehicleHead, id, [](const VehicleRecord& v) -> const std::string& { return v.id.str(); });
 }
 
 VehicleRecord* FindVehicleByPlate(const std::string& code)

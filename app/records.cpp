@@ -35,23 +35,8 @@ TransportNoteRecord* s_pNoteLast = nullptr;
 
 TaskRecord::TaskRecord() : startTime(kit::NowDateTime()) {}
 
-namespace {
-std::uint64_t s_nVehicleListVersion = 0;
-}  // namespace
-
-std::uint64_t VehicleListVersion()
-{
-    return s_nVehicleListVersion;
-}
-
-void VehicleListChanged()
-{
-    ++s_nVehicleListVersion;
-}
-
 VehicleRecord* AppendVehicle()
 {
-    VehicleListChanged();
     return recordlist::Append(g_pVehicleHead, &g_pVehicleTail);
 }
 
@@ -116,7 +101,6 @@ bool RemoveTask(const std::string& bianhao)
 
 bool RemoveVehicle(const std::string& id)
 {
-    VehicleListChanged();
     return recordlist::Remove(g_pVehicleHead, &g_pVehicleTail, {&g_pVehicleCur},
                               [&](const VehicleRecord& v) { return v.id == id; });
 }
@@ -128,7 +112,6 @@ void FreeAllRecords()
     // Each task's card goes with its task (TaskRecord owns it).
     recordlist::FreeAll(g_pTaskHead, &g_pTaskTail, &g_pTaskCur);
     recordlist::FreeAll(g_pVehicleHead, &g_pVehicleTail, &g_pVehicleCur);
-    VehicleListChanged();
     recordlist::FreeAll(g_pGroupHead, &g_pGroupTail, &g_pGroupCur);
     recordlist::FreeAll<TransportNoteRecord>(g_pNoteHead, &s_pNoteLast, nullptr);
     recordlist::FreeAll(g_pMarkerHead, &s_pMarkerLast, &g_pMarkerCur);

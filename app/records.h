@@ -251,11 +251,6 @@ void DeleteContract(const std::string& bianhao);
 bool RemoveTask(const std::string& bianhao);
 bool RemoveVehicle(const std::string& id);
 
-// A number that changes whenever vehicles are appended, removed or put in a
-// new order (the sorts call VehicleListChanged): lookups keep indexes by it.
-std::uint64_t VehicleListVersion();
-void VehicleListChanged();
-
 // Frees every record of the customer, contract, task, vehicle, group,
 // transport-note and marker lists, in this order (a task's card before its
 // task); every head, tail and cursor ends null.

@@ -33,7 +33,11 @@ std::vector<VehicleRecord*> Nodes(VehicleRecord* head)
 // Links the nodes in this order; tail names the last. Returns the head.
 VehicleRecord* Relink(const std::vector<VehicleRecord*>& order, VehicleRecord*& tail)
 {
-    VehicleListChanged();
+    bool same = true;
+    for (std::size_t i = 0; i + 1 < order.size() && same; ++i)
+        same = order[i]->next == order[i + 1];
+    if (!same || (!order.empty() && order.back()->next))
+        recordlist::Changed<VehicleRecord>();
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i]->next = i + 1 < order.size() ? order[i + 1] : nullptr;
     tail = order.empty() ? nullptr : order.back();

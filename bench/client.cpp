@@ -3,6 +3,7 @@
 #include "app/mainwnd.h"
 #include "app/mysocket.h"
 #include "app/records.h"
+#include "app/session.h"
 #include "kit/gbk.h"
 #include "sim/documents.h"
 
@@ -49,6 +50,8 @@ Client::Client()
 
 Client::~Client()
 {
+    if (m_pSim)
+        m_pSim->Stop();
     DeletePushSocket();
     m_pMain.reset();
     QCoreApplication::processEvents();
@@ -88,6 +91,28 @@ void Client::PushGroupsAndVehicles(const sim::Fixture& plant)
         }
     }
     Push(bytes);
+}
+
+bool Client::Load(const std::string& reply)
+{
+    if (!m_pSim) {
+        sim::SimServer::Options options;
+        options.pushOnReady = false;
+        m_pSim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        if (!m_pSim->Start())
+            Fail("the simulated server does not start");
+        g_strClientUrl = "http://127.0.0.1:" + std::to_string(m_pSim->HttpPort()) + "/Tarnel/ClientManagerAction.action";
+        g_strKey = "bench";
+        g_strUserId = "7";
+    }
+    if (reply != m_strReply) {
+        m_pSim->ClearScripts();
+        m_pSim->ScriptHttp("alldata", "", sim::HttpReply { 200, reply }, false);
+        m_strReply = reply;
+    }
+    const bool ok = m_pMain->LoadAllData();
+    m_pSim->ClearRequests();
+    return ok;
 }
 
 double PeakRssMb()

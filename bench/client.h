@@ -6,6 +6,7 @@
 // socket and CMainWnd::ProcessPushMessages as in the program.
 
 #include "sim/fixture.h"
+#include "sim/simserver.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,8 +34,14 @@ public:
     // server does after the socket login.
     void PushGroupsAndVehicles(const sim::Fixture& plant);
 
+    // The full load (CMainWnd::LoadAllData) with this "alldata" reply, served
+    // over HTTP by the simulated server as it is; false when the load failed.
+    bool Load(const std::string& reply);
+
 private:
     std::unique_ptr<CMainWnd> m_pMain;
+    std::unique_ptr<sim::SimServer> m_pSim;
+    std::string m_strReply;  // the reply the server is scripted with
     QTcpServer m_server;
     QTcpSocket* m_pPeer = nullptr;  // the server's side, a child of m_server
 };

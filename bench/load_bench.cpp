@@ -8,6 +8,8 @@
 
 #include "sim/documents.h"
 
+#include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -31,5 +33,23 @@ void BM_LoadParse(benchmark::State& state)
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadParse)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_Load(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::string& reply = Reply(scale);
+    bench::Client client;
+    client.PushGroupsAndVehicles(bench::BigPlant(scale));
+    for (auto _ : state) {
+        if (!client.Load(reply))
+            state.SkipWithError("the full load failed");
+        // The cards and icons of the load before are deleted by the event
+        // loop, as in the program.
+        QCoreApplication::processEvents();
+    }
+    state.counters["peak_rss_mb"] = bench::PeakRssMb();
+    state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/jsonutil.h"
 #include "app/pushframer.h"
 #include "kit/browserrecorder.h"
+#include "sim/documents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr std::size_t kMessages = 20000;
+#ifndef BENCH_MIN_TIME
+#define BENCH_MIN_TIME 2.0
+#endif
 constexpr std::size_t kMaxRead = 8192;
 
 struct PushData {
@@ -54,6 +58,8 @@ void BM_PushPath(benchmark::State& state)
     const PushData& data = PushData::Get();
     bench::Client client;
     client.PushGroupsAndVehicles(data.plant);
+    if (!client.Load(sim::AllDataReply(data.plant)))
+        state.SkipWithError("the full load failed");
     for (auto _ : state) {
         EachRead(data, [&](std::string_view read) { client.Push(read); });
         state.PauseTiming();
@@ -62,7 +68,7 @@ void BM_PushPath(benchmark::State& state)
     }
     SetRate(state, data);
 }
-BENCHMARK(BM_PushPath)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PushPath)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BENCH_MIN_TIME);
 
 void BM_PushFloor(benchmark::State& state)
 {

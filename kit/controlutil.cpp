@@ -97,8 +97,10 @@ void SetWidgetText(QWidget* widget, const std::string& text)
         e->setPlainText(t);
     else if (auto* e = qobject_cast<QTextEdit*>(widget))
         e->setPlainText(t);
-    else if (auto* l = qobject_cast<QLabel*>(widget))
-        l->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(widget)) {
+        if (l->text() != t)
+            l->setText(t);
+    }
     else if (auto* b = qobject_cast<QAbstractButton*>(widget))
         b->setText(t);
     else if (auto* c = qobject_cast<QComboBox*>(widget)) {
@@ -131,10 +133,13 @@ void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
     QString t = Q(text).toHtmlEscaped();
     t.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
     t.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    if (maxWidth > 0)
-        widget->setToolTip(QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>").arg(maxWidth).arg(t));
-    else
-        widget->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(t));
+    const QString tip = maxWidth > 0
+        ? QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>").arg(maxWidth).arg(t)
+        : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(t);
+    // Cards fill their icons again with every position report: the same
+    // tip is not set again.
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
 }
 
 }  // namespace kit
