@@ -19,15 +19,21 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A store through a null pointer: a real fault, which the sanitizer build's
+// null check would otherwise stop before it happens.
+__attribute__((no_sanitize("undefined"))) void StoreThroughNull()
+{
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 [[noreturn]] void CrashIn(const std::string& folder, int signal)
 {
     if (::chdir(folder.c_str()) != 0)
         std::_Exit(3);
     InstallCrashDumpFilter();
-    if (signal == SIGSEGV) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-    }
+    if (signal == SIGSEGV)
+        StoreThroughNull();
     std::raise(signal);
     std::_Exit(4);
 }
