@@ -309,6 +309,9 @@ bool CMainWnd::LoadAllData()
         return false;
     }
 
+    // A trace line or more for each of thousands of documents: written to
+    // the file together.
+    const LogBatch logBatch;
     FullLoad load(*this);
     for (std::string_view cut : reply::SplitDocuments(replyText)) {
         std::string line;

@@ -38,8 +38,8 @@ void BM_Load(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const std::string& reply = Reply(scale);
+    // The vehicles come with the reply ("SetState").
     bench::Client client;
-    client.PushGroupsAndVehicles(bench::BigPlant(scale));
     for (auto _ : state) {
         if (!client.Load(reply))
             state.SkipWithError("the full load failed");
@@ -50,6 +50,6 @@ void BM_Load(benchmark::State& state)
     state.counters["peak_rss_mb"] = bench::PeakRssMb();
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
