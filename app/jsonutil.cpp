@@ -33,7 +33,7 @@ std::string WriteFastJson(const Json::Value& value)
     return Write(value, "");
 }
 
-bool ParseJson(const std::string& text, Json::Value& out)
+bool ParseJson(std::string_view text, Json::Value& out)
 {
     out = Json::Value();
     // One reader per thread, made once: making one costs more than reading
@@ -44,8 +44,13 @@ bool ParseJson(const std::string& text, Json::Value& out)
         return std::unique_ptr<Json::CharReader>(builder.newCharReader());
     }();
     Json::Value parsed;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr))
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr))
+            return false;
+    } catch (const Json::Exception&) {
+        // The reader throws, instead of failing, on nesting past its limit.
         return false;
+    }
     out = std::move(parsed);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <string_view>
 
 // The styled writer: one member per line, three-space indentation, UTF-8 as
 // raw bytes.
@@ -15,8 +16,8 @@ std::string WriteStyledJson(const Json::Value& value);
 std::string WriteFastJson(const Json::Value& value);
 
 // Parses one JSON document (comments allowed). False, with out left null,
-// when the text is no JSON.
-bool ParseJson(const std::string& text, Json::Value& out);
+// when the text is no JSON or nests deeper than the reader allows (1000).
+bool ParseJson(std::string_view text, Json::Value& out);
 
 // A text member of an object. A missing member, a null or a value that is not
 // an object gives the empty text; numbers and booleans give their JSON text.

@@ -1,5 +1,6 @@
 #include "app/replydocs.h"
 
+#include "app/jsonutil.h"
 #include "kit/gbk.h"
 
 #include <climits>
@@ -34,11 +35,8 @@ std::optional<Json::Value> ParseDocument(std::string_view line, std::string* err
         return fail("invalid UTF-8");
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return fail("empty line");
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errs;
-    if (!reader->parse(line.data(), line.data() + line.size(), &root, &errs))
+    if (!ParseJson(line, root))
         return fail("does not parse");
     if (error)
         error->clear();

@@ -40,7 +40,13 @@ bool ParseJson(std::string_view text, Json::Value& out)
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     out = Json::Value();
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const Json::Exception&) {
+        // Nesting past the reader's limit throws.
+        out = Json::Value();
+        return false;
+    }
 }
 
 std::string TextOf(const Json::Value& value)

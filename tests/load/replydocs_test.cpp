@@ -192,6 +192,10 @@ TEST(ReplyDocs, BadLinesAreRefusedNeverCrash)
         EXPECT_EQ(r.parsed, c.parses) << c.line;
         EXPECT_FALSE(r.read) << c.line;
     }
+    // Nested past the reader's limit.
+    const std::string deep = R"({"header":{"obj":"kehuguanli"},"body":)" + std::string(3000, '[')
+        + std::string(3000, ']') + "}";
+    EXPECT_FALSE(ReadLine(deep).parsed);
 }
 
 TEST(ReplyDocs, ABrokenLineDoesNotStopTheOthers)

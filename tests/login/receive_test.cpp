@@ -75,14 +75,17 @@ TEST_F(Receive, LoginReplyOfAnotherCommandChangesNothing)
 TEST_F(Receive, AMessageThatCannotBeHandledSkipsOnlyItself)
 {
     // A text member that is an object, an unknown code, a message with no
-    // header, text that is no JSON: each is skipped and the next one handled.
+    // header, text that is no JSON, a member nested deeper than the reader
+    // allows: each is skipped and the next one handled.
     const std::string bad = R"({"header":{"cmd":"8000"},"body":{"cmd":"1000","result":"fail","text":{"a":"}"}}})";
     const std::string unknown = R"({"header":{"cmd":"4242"},"body":{}})";
     const std::string noHeader = R"({"body":{"cmd":"1000"}})";
     const std::string broken = R"({"header":{"cmd":"8000"},"body":{"cmd":"1000",}})";
+    const std::string deep = R"({"header":{"cmd":"8000"},"body":{"text":)" + std::string(5000, '[')
+        + std::string(5000, ']') + "}}";
     const std::string refusal
         = kit::Utf8ToGbk(R"({"header":{"cmd":"8000"},"body":{"cmd":"1000","result":"fail","text":"账号已停用"}})");
-    ASSERT_TRUE(m_sim.PushRaw(bad + unknown + noHeader + broken + refusal));
+    ASSERT_TRUE(m_sim.PushRaw(bad + unknown + noHeader + broken + deep + refusal));
     ASSERT_TRUE(WaitFor([&] { return PopupText() == "账号已停用"; }));
     EXPECT_TRUE(m_pMain->m_strLastMessage.empty());
 }

@@ -141,6 +141,20 @@ TEST(JsonGetters, NullAndMissingReadEmpty)
     EXPECT_EQ(JsonText(doc["d"], "x"), ""); // not an object
 }
 
+TEST(JsonReader, NestingPastTheLimitFailsInsteadOfThrowing)
+{
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    Json::Value doc;
+    EXPECT_TRUE(ParseJson(nested(900), doc));
+    EXPECT_TRUE(doc.isArray());
+    for (const int depth : { 1002, 100000 }) {
+        bool parsed = true;
+        EXPECT_NO_THROW(parsed = ParseJson(nested(depth), doc)) << depth;
+        EXPECT_FALSE(parsed) << depth;
+        EXPECT_TRUE(doc.isNull()) << depth;
+    }
+}
+
 TEST(SecretMask, MasksPassKeyAndLogoutMsg)
 {
     struct Case {
