@@ -98,13 +98,26 @@ std::size_t g_nBatchCount = 0;
 
 void AppendLine(LogKind kind, const char* sub, const char* nameFormat, const std::string& text)
 {
+    // Many lines are written in one second: the time texts of the last
+    // second are kept, per log and per thread.
+    struct Stamp {
+        std::time_t time = -1;
+        std::string stamp;
+        std::string name;
+    };
+    thread_local Stamp stamps[3];
+    Stamp& last = stamps[kind];
     const std::time_t now = kit::Now();
-    const std::string stamp = Format(now, "%Y-%m-%d %H:%M:%S");
+    if (now != last.time) {
+        last.stamp = Format(now, "%Y-%m-%d %H:%M:%S");
+        last.name = Format(now, nameFormat);
+        last.time = now;
+    }
     const std::string folder = FolderPath(sub);
-    const std::string path = folder + '/' + Format(now, nameFormat) + ".txt";
+    const std::string path = folder + '/' + last.name + ".txt";
     std::string line;
-    line.reserve(stamp.size() + text.size() + 4);
-    line += stamp;
+    line.reserve(last.stamp.size() + text.size() + 4);
+    line += last.stamp;
     line += "  ";
     line += text;
     line += "\r\n";

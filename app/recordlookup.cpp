@@ -63,14 +63,18 @@ double ReadReal(std::string_view text)
 
 MarkerRecord* FindMarker(const std::string& text, bool byId)
 {
-    if (byId)
-        return FindFirst(g_pMarkerHead, [&](const MarkerRecord& m) { return m.id == text; });
+    // Every card fill and trip step looks its plant and site up.
+    if (byId) {
+        static ListIndex<MarkerRecord> index;
+        return index.Find(g_pMarkerHead, text, [](const MarkerRecord& m) -> const std::string& { return m.id.str(); });
+    }
     return FindMarkerByName(text);
 }
 
 MarkerRecord* FindMarkerByName(const std::string& name)
 {
-    return FindFirst(g_pMarkerHead, [&](const MarkerRecord& m) { return m.name == name; });
+    static ListIndex<MarkerRecord> index;
+    return index.Find(g_pMarkerHead, name, [](const MarkerRecord& m) -> const std::string& { return m.name.str(); });
 }
 
 MarkerRecord* FindMarkerAtPoint(float lng, float lat)
@@ -97,7 +101,12 @@ ContractRecord* FindContract(const std::string& bianhao)
 
 TaskRecord* FindTask(TaskRecord* from, const std::string& bianhao)
 {
-    return FindFirst(from, [&](const TaskRecord& t) { return t.bianhao == bianhao; });
+    auto keyOf = [](const TaskRecord& t) -> const std::string& { return t.bianhao.str(); };
+    if (from == g_pTaskHead) {
+        static ListIndex<TaskRecord> index;
+        return index.Find(g_pTaskHead, bianhao, keyOf);
+    }
+    return FindFirst(from, [&](const TaskRecord& t) { return keyOf(t) == bianhao; });
 }
 
 VehicleRecord* FindVehicle(const std::string& id)

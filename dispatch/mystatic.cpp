@@ -66,6 +66,14 @@ void CMyStatic::SetTextToVehicleNumber()
     m_bVehicleNumber = true;
 }
 
+void CMyStatic::SetTip(const std::string& text, int width)
+{
+    if (text == m_strTip && !toolTip().isEmpty())
+        return;
+    m_strTip = text;
+    kit::SetToolTip(this, text, width);
+}
+
 std::string CMyStatic::DrawnText() const
 {
     if (!m_bVehicleNumber)

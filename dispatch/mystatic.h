@@ -35,6 +35,9 @@ public:
     void SetTextToVehicleNumber();
     // The text the icon draws now ("" for none).
     std::string DrawnText() const;
+    // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
+    // tip equal to the one set before is not set again.
+    void SetTip(const std::string& text, int width);
 
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
@@ -79,4 +82,5 @@ private:
     QPixmap m_bitmap;
     std::string m_strText;
     bool m_bVehicleNumber = false;
+    std::string m_strTip;
 };

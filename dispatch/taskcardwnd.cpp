@@ -19,7 +19,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +33,15 @@ constexpr int kBitmapNoSite = 191;
 constexpr int kBitmapSite = 192;
 
 // A bitmap of the program by resource number, loaded once.
-QPixmap Bitmap(int resource)
+const QPixmap& Bitmap(int resource)
 {
-    const QString key = QStringLiteral("quorlen-bitmap-%1").arg(resource);
-    QPixmap pm;
-    if (!QPixmapCache::find(key, &pm)) {
-        pm = kit::LoadBitmap(resource);
-        QPixmapCache::insert(key, pm);
-    }
-    return pm;
+    // A few pictures, asked for by every icon of every fill; kept for the
+    // program's life.
+    static auto* const loaded = new std::unordered_map<int, QPixmap>;
+    auto it = loaded->find(resource);
+    if (it == loaded->end())
+        it = loaded->emplace(resource, kit::LoadBitmap(resource)).first;
+    return it->second;
 }
 
 std::string Trimmed(const std::string& text)
@@ -164,8 +163,7 @@ CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
     pIcon->m_strFinishTime = vehicle.finishtime.str();
     pIcon->m_nProgress = -1;
     pIcon->m_nPhase = 0;
-    kit::SetToolTip(pIcon, "车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo,
-                    200);
+    pIcon->SetTip("车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo, 200);
     pIcon->raise();
     m_vecIcons.emplace_back(pIcon);
     return pIcon;
@@ -223,10 +221,16 @@ VehicleRecord* CTaskCardWnd::SelectedVehicle() const
 
 void CTaskCardWnd::SetLabel(int id, const std::string& text)
 {
+    // The card is filled again with every report of its trucks: a text that
+    // did not change is not set again.
+    auto [known, added] = m_labelTexts.try_emplace(id);
+    if (!added && known->second == text)
+        return;
     QWidget* pLabel = GetDlgItem(id);
     if (!pLabel)
         return;
     SetDlgItemText(id, text);
+    known->second = text;
     pLabel->update();
 }
 
@@ -321,7 +325,12 @@ void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
     SetLabel(IDC_STA_INFO, plantName + "  " + project + "  " + task.sg_site + "  " + task.biaohao + "  " + task.jz_type +
                                "  " + boardrules::SummaryRoute(task.distance, bSiteKnown) + "km");
 
-    LayoutControls(GetClientRect());
+    // The labels' places depend only on the card's size.
+    const CRect rcCard = GetClientRect();
+    if (!m_rcLaidOut || *m_rcLaidOut != rcCard) {
+        LayoutControls(rcCard);
+        m_rcLaidOut = rcCard;
+    }
     PlaceIcons(task, bFromPanel && !pContract ? std::string() : project, bFromPanel);
     if (!bFromPanel)
         update();
@@ -331,6 +340,8 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
 {
     std::vector<CMyStatic*> placed;
     std::vector<boardrules::IconTrip> trips;
+    std::string tip;
+    std::string trace;
     for (std::size_t i = 0; i < m_vecIcons.size();) {
         CMyStatic* pIcon = m_vecIcons[i];
         if (!pIcon) {
@@ -355,12 +366,15 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
         const int bitmap =
             boardrules::CardVehicleBitmap(pVehicle->carType, pVehicle->states, pVehicle->motionState, pVehicle->veo);
         pIcon->SetBitmap(bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : Bitmap(bitmap));
-        kit::SetToolTip(pIcon,
-                        "车牌号码:" + pVehicle->code + "\r\nGPS时间:" + pVehicle->gpstime + "\r\n车辆状态:" +
-                            pVehicle->states + "\r\nGPS位置:" + pVehicle->posinfo + "\r\n任务:" + project,
-                        200);
-        BoardTrace("TEST" + pVehicle->code + "," + pVehicle->finishtime + "," + pVehicle->nb_ID + "," +
-                   std::to_string(pIcon->m_nProgress) + "," + std::to_string(pIcon->m_nPhase) + "," + task.bianhao);
+        tip.clear();
+        tip.append("车牌号码:").append(pVehicle->code.str()).append("\r\nGPS时间:").append(pVehicle->gpstime.str());
+        tip.append("\r\n车辆状态:").append(pVehicle->states.str()).append("\r\nGPS位置:").append(pVehicle->posinfo.str());
+        tip.append("\r\n任务:").append(project);
+        pIcon->SetTip(tip, 200);
+        trace.assign("TEST").append(pVehicle->code.str()).append(",").append(pVehicle->finishtime.str());
+        trace.append(",").append(pVehicle->nb_ID.str()).append(",").append(std::to_string(pIcon->m_nProgress));
+        trace.append(",").append(std::to_string(pIcon->m_nPhase)).append(",").append(task.bianhao.str());
+        BoardTrace(trace);
         placed.push_back(pIcon);
         trips.push_back({pIcon->m_nPhase, pIcon->m_nProgress});
         ++i;
@@ -372,9 +386,13 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
         CMyStatic* pIcon = placed[i];
         switch (places[i].kind) {
         case boardrules::IconSlot::Move:
-            pIcon->setGeometry(places[i].rect);
-            pIcon->raise();
-            pIcon->show();
+            // An icon already shown in its slot stays where it is in the
+            // stacking order too.
+            if (pIcon->geometry() != places[i].rect || pIcon->isHidden()) {
+                pIcon->setGeometry(places[i].rect);
+                pIcon->raise();
+                pIcon->show();
+            }
             pIcon->update();
             break;
         case boardrules::IconSlot::Hide:

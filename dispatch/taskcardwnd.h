@@ -17,7 +17,9 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CMyStatic;
@@ -141,4 +143,6 @@ private:
     void OpenMarker(int labelId, const char* missingText);
 
     QPixmap m_bmpBackground;
+    std::unordered_map<int, std::string> m_labelTexts;  // what SetLabel last set, by label id
+    std::optional<CRect> m_rcLaidOut;                   // the card rect LayoutControls last laid out
 };

@@ -313,6 +313,41 @@ TEST_F(BoardTest, CardTextsOfATask)
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_END), "滨江花园工地");
 }
 
+// A card filled again shows what changed since the fill before: the task's
+// texts, the vehicle's tooltip, a size that moves the labels.
+TEST_F(BoardTest, AFillAgainShowsWhatChanged)
+{
+    AddMarker("11", "一号厂区", "0");
+    TaskRecord* t = AddTaskWithCard("T1", "11");
+    VehicleRecord* v = AddVehicle("101", "1", "执行中", "T1");
+    CTaskCardWnd* card = t->card.get();
+    CMyStatic* icon = card->AddVehicleIcon(*v);
+    ASSERT_NE(icon, nullptr);
+    icon->m_nPhase = 1;
+    icon->m_nProgress = 0;
+    v->gpstime = "2026-12-16 08:00:00";
+    card->FillFromTask(t);
+    EXPECT_TRUE(icon->toolTip().contains(QStringLiteral("GPS时间:2026-12-16 08:00:00")));
+    const int endRight = card->GetDlgItem(IDC_STA_QUORLEN_END)->geometry().right();
+
+    t->biaohao = "C40";
+    t->Complete = "30";
+    v->gpstime = "2026-12-16 08:00:30";
+    v->states = "ACC熄火";
+    card->resize(card->width() + 40, card->height());
+    card->FillFromTask(t);
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_BH_N), "C40");
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JF_N), "30");
+    EXPECT_TRUE(icon->toolTip().contains(QStringLiteral("GPS时间:2026-12-16 08:00:30")));
+    EXPECT_TRUE(icon->toolTip().contains(QStringLiteral("车辆状态:ACC熄火")));
+    EXPECT_EQ(card->GetDlgItem(IDC_STA_QUORLEN_END)->geometry().right(), endRight + 40);
+
+    // A tooltip cleared from outside is set again by the next fill.
+    icon->setToolTip(QString());
+    card->FillFromTask(t);
+    EXPECT_TRUE(icon->toolTip().contains(QStringLiteral("车辆状态:ACC熄火")));
+}
+
 struct MenuCase {
     const char* state;
     std::vector<std::string> items;

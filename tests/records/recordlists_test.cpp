@@ -2,6 +2,7 @@
 // kept right, and freeing everything.
 #include "app/recordlookup.h"
 #include "app/records.h"
+#include "app/recordsort.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,46 @@ TEST_F(RecordListsTest, LookupsMatchWholeKeysCaseSensitive)
     EXPECT_EQ(FindTask(t1->next, "1"), t2);
     EXPECT_EQ(FindTask(nullptr, "1"), nullptr);
     EXPECT_EQ(FindContract("1"), nullptr);
+}
+
+// The lookups that go through an index answer like a walk of the list after
+// keys are written, nodes removed and the list sorted.
+TEST_F(RecordListsTest, IndexedLookupsFollowKeyChangesRemovalsAndSorts)
+{
+    for (const char* n : {"3", "1", "2", "1"}) {
+        TaskRecord* t = AppendTask();
+        t->bianhao = n;
+        MarkerRecord* m = AppendMarker();
+        m->id = n;
+        m->name = std::string("站") + n;
+    }
+    TaskRecord* firstOne = FindTask(g_pTaskHead, "1");
+    MarkerRecord* markerOne = FindMarker("1", true);
+    ASSERT_NE(firstOne, nullptr);
+    EXPECT_EQ(FindMarkerByName("站1"), markerOne);
+
+    // A key written after the index was made.
+    firstOne->bianhao = "9";
+    markerOne->id = "9";
+    markerOne->name = "站9";
+    EXPECT_EQ(FindTask(g_pTaskHead, "9"), firstOne);
+    EXPECT_EQ(FindTask(g_pTaskHead, "1"), firstOne->next->next);  // the other "1"
+    EXPECT_EQ(FindMarker("9", true), markerOne);
+    EXPECT_EQ(FindMarkerByName("站9"), markerOne);
+    EXPECT_EQ(FindMarkerByName("站1"), markerOne->next->next);
+
+    // Removed nodes are never answered.
+    EXPECT_TRUE(RemoveTask("1"));
+    DeleteMarker("1");
+    EXPECT_EQ(FindTask(g_pTaskHead, "1"), nullptr);
+    EXPECT_EQ(FindMarker("1", true), nullptr);
+    EXPECT_EQ(FindMarkerByName("站1"), nullptr);
+
+    // A sorted list: the head moved, the nodes are the same.
+    g_pTaskHead = SortTasks(g_pTaskHead, 0);
+    EXPECT_EQ(g_pTaskHead->bianhao, "2");
+    EXPECT_EQ(FindTask(g_pTaskHead, "3")->bianhao, "3");
+    EXPECT_EQ(FindTask(g_pTaskHead, "9"), firstOne);
 }
 
 TEST_F(RecordListsTest, FindMarkerAtPointTakesEdgesAndOnlyPlantAreas)
