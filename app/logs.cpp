@@ -98,32 +98,36 @@ std::size_t g_nBatchCount = 0;
 
 void AppendLine(LogKind kind, const char* sub, const char* nameFormat, const std::string& text)
 {
-    // Many lines are written in one second: the time texts of the last
-    // second are kept, per log and per thread.
+    // Many lines are written in one second: the time texts and the path of
+    // the last second are kept, per log and per thread, and so is the line's
+    // buffer.
     struct Stamp {
         std::time_t time = -1;
         std::string stamp;
         std::string name;
+        std::string folder;
+        std::string path;
     };
     thread_local Stamp stamps[3];
+    thread_local std::string line;
     Stamp& last = stamps[kind];
     const std::time_t now = kit::Now();
+    std::string folder = FolderPath(sub);
     if (now != last.time) {
         last.stamp = Format(now, "%Y-%m-%d %H:%M:%S");
         last.name = Format(now, nameFormat);
         last.time = now;
+        last.path.clear();
     }
-    const std::string folder = FolderPath(sub);
-    const std::string path = folder + '/' + last.name + ".txt";
-    std::string line;
-    line.reserve(last.stamp.size() + text.size() + 4);
-    line += last.stamp;
-    line += "  ";
-    line += text;
-    line += "\r\n";
+    if (last.path.empty() || folder != last.folder) {
+        last.path = folder + '/' + last.name + ".txt";
+        last.folder = std::move(folder);
+    }
+    const std::string& path = last.path;
+    line.assign(last.stamp).append("  ").append(text).append("\r\n");
 
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (std::FILE* f = g_openLogs[kind].For(path, folder, sub != nullptr, g_nBatch)) {
+    if (std::FILE* f = g_openLogs[kind].For(path, last.folder, sub != nullptr, g_nBatch)) {
         // Outside a batch each line reaches the file at once, as if the file
         // had been closed.
         if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || (!g_nBatchDepth && std::fflush(f) != 0))
