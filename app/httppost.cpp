@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -13,10 +14,29 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 60;
+constexpr long kReadBufferSize = 512 * 1024;
+
+// Replies as large as this are made room for at once from their announced
+// length (and the CR LF the last line may lack); a larger announcement is not
+// trusted that far, the text grows as it comes.
+constexpr curl_off_t kMaxReserve = curl_off_t(256) << 20;
+
+struct ReplySink {
+    CURL* handle = nullptr;
+    std::string text;
+    bool sized = false;
+};
 
 size_t AppendReply(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto* sink = static_cast<ReplySink*>(user);
+    if (!sink->sized) {
+        sink->sized = true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+            sink->text.reserve(static_cast<std::size_t>(std::min(length, kMaxReserve)) + 2);
+    }
+    sink->text.append(data, size * count);
     return size * count;
 }
 
@@ -31,6 +51,15 @@ unsigned MaskFlagsFor(const std::string& body)
         && header["dotype"].asString() == "2")
         return kMaskMsgToo;
     return kMaskPassAndKey;
+}
+
+// Whether every LF of text comes after a CR.
+bool LfOnlyAfterCr(const std::string& text)
+{
+    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+        if (i == 0 || text[i - 1] != '\r')
+            return false;
+    return true;
 }
 
 struct CurlDeleter {
@@ -88,8 +117,9 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
         headers.reset(next);
     }
 
-    std::string received;
+    ReplySink sink;
     CURL* h = curl.get();
+    sink.handle = h;
     curl_easy_setopt(h, CURLOPT_CURLU, parsed.get());
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
@@ -100,7 +130,9 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    // Large replies (the full load) come in fewer, larger reads.
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferSize);
 
     const CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK) {
@@ -113,7 +145,15 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     if (status < 200 || status > 299)
         return false;
 
-    // Line by line, each line ended by CR LF.
+    // Line by line, each line ended by CR LF; the lines reach the trace log
+    // together. A reply whose lines end so already, but perhaps the last (the
+    // usual case), is taken as it is.
+    std::string& received = sink.text;
+    const LogBatch logBatch;
+    const bool asItIs = reply.empty() && LfOnlyAfterCr(received);
+    if (!asItIs)
+        reply.reserve(reply.size() + received.size() + 2);
+    std::string line;
     std::size_t start = 0;
     while (start < received.size()) {
         std::size_t end = received.find('\n', start);
@@ -123,11 +163,18 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
         std::size_t lineEnd = end;
         if (lineEnd > start && received[lineEnd - 1] == '\r')
             --lineEnd;
-        const std::string line = received.substr(start, lineEnd - start);
-        reply += line;
-        reply += "\r\n";
+        line.assign(received, start, lineEnd - start);
+        if (!asItIs) {
+            reply += line;
+            reply += "\r\n";
+        }
         WriteTraceLog(MaskSecrets(line, maskFlags));
         start = next;
+    }
+    if (asItIs) {
+        reply.swap(received);
+        if (!reply.empty() && reply.back() != '\n')
+            reply += reply.back() == '\r' ? "\n" : "\r\n";
     }
     return true;
 }

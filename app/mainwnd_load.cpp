@@ -32,10 +32,13 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -49,7 +52,9 @@ constexpr int kImageCustomer = 4;
 
 // The items of a tree that one load files under: a customer among the
 // top-level items only, a contract among its customer's children only, so
-// that an item never lands under a namesake elsewhere in the tree.
+// that an item never lands under a namesake elsewhere in the tree. New items
+// are built aside and reach the tree together (Flush), in the order they
+// were made.
 class TreeIndex {
 public:
     explicit TreeIndex(CTreeCtrl* pTree) : m_pTree(pTree)
@@ -63,24 +68,28 @@ public:
                 children.emplace(m_pTree->GetItemText(child), child);
         }
     }
+    ~TreeIndex() { Flush(); }
+    TreeIndex(const TreeIndex&) = delete;
+    TreeIndex& operator=(const TreeIndex&) = delete;
 
-    // The first top-level item of text, inserted last when missing.
+    // The first top-level item of text, made last when missing.
     HTREEITEM TopItem(const std::string& text, int image)
     {
         if (const auto it = m_top.find(text); it != m_top.end())
             return it->second;
-        HTREEITEM item = m_pTree->InsertItem(text, image, image, TVI_ROOT);
+        HTREEITEM item = m_pTree->NewItem(text, image, image);
+        m_newTop.append(item);
         m_top.emplace(text, item);
         return item;
     }
 
-    // The first child of parent with text, inserted last when missing.
+    // The first child of parent with text, made last when missing.
     HTREEITEM ChildItem(HTREEITEM parent, const std::string& text, int image)
     {
         auto& children = m_children[parent];
         if (const auto it = children.find(text); it != children.end())
             return it->second;
-        HTREEITEM item = m_pTree->InsertItem(text, image, image, parent);
+        HTREEITEM item = NewChild(parent, text, image);
         children.emplace(text, item);
         return item;
     }
@@ -88,15 +97,41 @@ public:
     // A new last child of parent (no lookup).
     void AddChild(HTREEITEM parent, const std::string& text, int image)
     {
-        m_children[parent].emplace(text, m_pTree->InsertItem(text, image, image, parent));
+        m_children[parent].emplace(text, NewChild(parent, text, image));
+    }
+
+    // The items made so far into the tree.
+    void Flush()
+    {
+        if (!m_pTree)
+            return;
+        for (auto& [parent, items] : m_newChildren)
+            m_pTree->AddItems(parent, items);
+        m_newChildren.clear();
+        m_pTree->AddItems(TVI_ROOT, m_newTop);
+        m_newTop.clear();
     }
 
     CTreeCtrl* Tree() const { return m_pTree; }
 
 private:
+    HTREEITEM NewChild(HTREEITEM parent, const std::string& text, int image)
+    {
+        HTREEITEM item = m_pTree->NewItem(text, image, image);
+        if (parent->treeWidget()) {
+            // Under an item already in the tree: added with the others.
+            m_newChildren[parent].append(item);
+        } else {
+            parent->addChild(item);
+        }
+        return item;
+    }
+
     CTreeCtrl* m_pTree;
     std::unordered_map<std::string, HTREEITEM> m_top;
     std::unordered_map<HTREEITEM, std::unordered_map<std::string, HTREEITEM>> m_children;
+    QList<HTREEITEM> m_newTop;  // new top-level items, in order
+    std::unordered_map<HTREEITEM, QList<HTREEITEM>> m_newChildren;  // new children of items in the tree
 };
 
 template <class T> T* PageControl(CUIWnd* pPage, int id)
@@ -121,9 +156,28 @@ public:
         m_index.Build();
     }
 
+    ~FullLoad() { Flush(); }
+    FullLoad(const FullLoad&) = delete;
+    FullLoad& operator=(const FullLoad&) = delete;
+
     void Apply(const reply::AllDataDoc& doc, const std::string& line)
     {
         std::visit([this, &line](const auto& d) { On(d, line); }, doc);
+    }
+
+    // The rows and tree items of the documents so far into their lists and
+    // trees, in one change of each.
+    void Flush()
+    {
+        for (auto [pList, pRows] : {std::pair{m_pCustomerList, &m_customerRows}, std::pair{m_pMarkerList, &m_markerRows}}) {
+            if (pList && !pRows->empty()) {
+                std::reverse(pRows->begin(), pRows->end());
+                pList->InsertRows(0, *pRows);
+            }
+            pRows->clear();
+        }
+        m_contractTree.Flush();
+        m_taskTree.Flush();
     }
 
 private:
@@ -134,14 +188,11 @@ private:
         const CustomerRecord* c = LoadCustomer(doc, m_index);
         if (!m_pCustomerList)
             return;
-        m_pCustomerList->InsertItem(0, "KH" + c->number);
-        const std::string columns[] = {c->information.name, c->type, c->city, c->addr, c->huidan, c->jiesuan,
-                                       c->youbian, c->xinyu, c->fax, c->linkman.name, c->linkman.Tel,
-                                       c->linkman.mobile, c->job, c->email, c->fuzeren.name, c->fuzeren.Tel,
-                                       c->fuzeren.mobile, c->remark};
-        int column = 1;
-        for (const std::string& text : columns)
-            m_pCustomerList->SetItemText(0, column++, text);
+        // Each customer above the ones before it.
+        m_customerRows.push_back({"KH" + c->number, c->information.name, c->type, c->city, c->addr, c->huidan,
+                                  c->jiesuan, c->youbian, c->xinyu, c->fax, c->linkman.name, c->linkman.Tel,
+                                  c->linkman.mobile, c->job, c->email, c->fuzeren.name, c->fuzeren.Tel,
+                                  c->fuzeren.mobile, c->remark});
     }
 
     void On(const reply::ContractDoc& doc, const std::string&)
@@ -201,11 +252,9 @@ private:
         const MarkerRecord* m = LoadMarker(doc, m_index);
         if (!m)
             return;
-        if (m_pMarkerList) {
-            m_pMarkerList->InsertItem(0, m->id);
-            m_pMarkerList->SetItemText(0, 1, m->name);
-            m_pMarkerList->SetItemText(0, 2, m->flag == "0" ? "厂区" : m->flag == "1" ? "工地" : "");
-        }
+        // Each marker above the ones before it.
+        if (m_pMarkerList)
+            m_markerRows.push_back({m->id, m->name, m->flag == "0" ? "厂区" : m->flag == "1" ? "工地" : ""});
         if (m->flag == "0" && m_pPlantCombo)
             m_pPlantCombo->AddString(m->name);
     }
@@ -257,6 +306,9 @@ private:
     TreeIndex m_contractTree;
     TreeIndex m_taskTree;
     QWidget* m_pCardParent;  // the board's card panel
+    // Rows waiting for Flush, in document order.
+    std::vector<std::vector<std::string>> m_customerRows;
+    std::vector<std::vector<std::string>> m_markerRows;
 };
 
 }  // namespace
@@ -331,6 +383,7 @@ bool CMainWnd::LoadAllData()
             WriteTraceLog("catch" + line);
         }
     }
+    load.Flush();
     FinishLoad();
     return true;
 }

@@ -122,11 +122,8 @@ QTreeWidgetItem* CListCtrl::Item(int index) const
     return topLevelItem(index);
 }
 
-int CListCtrl::InsertItem(int index, const std::string& text, int image)
+QTreeWidgetItem* CListCtrl::NewRow(const std::string& text, int image) const
 {
-    SettingGuard g(m_nSetting);
-    if (index < 0 || index > GetItemCount())
-        index = GetItemCount();
     auto* it = new QTreeWidgetItem;
     it->setText(0, kit::Q(text));
     if (m_exStyle & LVS_EX_CHECKBOXES) {
@@ -136,9 +133,39 @@ int CListCtrl::InsertItem(int index, const std::string& text, int image)
     it->setData(0, kCheckRole, false);
     if (image >= 0 && m_pImages)
         it->setIcon(0, m_pImages->Icon(image));
-    insertTopLevelItem(index, it);
+    return it;
+}
+
+int CListCtrl::InsertItem(int index, const std::string& text, int image)
+{
+    SettingGuard g(m_nSetting);
+    if (index < 0 || index > GetItemCount())
+        index = GetItemCount();
+    insertTopLevelItem(index, NewRow(text, image));
     if (m_nSelectionMark >= index)
         ++m_nSelectionMark;
+    return index;
+}
+
+int CListCtrl::InsertRows(int index, const std::vector<std::vector<std::string>>& rows)
+{
+    SettingGuard g(m_nSetting);
+    if (index < 0 || index > GetItemCount())
+        index = GetItemCount();
+    if (rows.empty())
+        return index;
+    const std::size_t columns = static_cast<std::size_t>(std::max(1, columnCount()));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const std::vector<std::string>& texts : rows) {
+        QTreeWidgetItem* it = NewRow(texts.empty() ? std::string() : texts.front(), -1);
+        for (std::size_t c = 1; c < texts.size() && c < columns; ++c)
+            it->setText(static_cast<int>(c), kit::Q(texts[c]));
+        items.append(it);
+    }
+    insertTopLevelItems(index, items);
+    if (m_nSelectionMark >= index)
+        m_nSelectionMark += static_cast<int>(items.size());
     return index;
 }
 

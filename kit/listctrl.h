@@ -48,6 +48,11 @@ public:
     // Inserts a row before index (at the end when index is past it).
     int InsertItem(int index, const std::string& text, int image = -1);
     bool SetItemText(int item, int subItem, const std::string& text);
+    // Inserts rows before index (at the end when index is past it), in their
+    // order, each given as its texts by column: the rows InsertItem and
+    // SetItemText would make one by one (texts past the last column are
+    // dropped), added in one change of the list. Gives the first row's index.
+    int InsertRows(int index, const std::vector<std::vector<std::string>>& rows);
     std::string GetItemText(int item, int subItem) const;
     bool SetItemImage(int item, int image);
     bool DeleteItem(int item);
@@ -93,6 +98,7 @@ protected:
 
 private:
     QTreeWidgetItem* Item(int index) const;
+    QTreeWidgetItem* NewRow(const std::string& text, int image) const;
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void Reorder(std::vector<QTreeWidgetItem*> order);
 

@@ -54,10 +54,8 @@ void CTreeCtrl::SetCheckBoxes(bool on)
     m_bCheckBoxes = on;
 }
 
-HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selectedImage, HTREEITEM parent,
-                                HTREEITEM insertAfter)
+HTREEITEM CTreeCtrl::NewItem(const std::string& text, int image, int selectedImage) const
 {
-    ++m_nSetting;
     auto* it = new QTreeWidgetItem;
     it->setText(0, kit::Q(text));
     it->setData(0, kImageRole, image);
@@ -68,6 +66,26 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selected
         it->setCheckState(0, Qt::Unchecked);
     }
     ApplyImage(it);
+    return it;
+}
+
+void CTreeCtrl::AddItems(HTREEITEM parent, const QList<HTREEITEM>& items)
+{
+    if (items.isEmpty())
+        return;
+    ++m_nSetting;
+    if (parent)
+        parent->addChildren(items);
+    else
+        addTopLevelItems(items);
+    --m_nSetting;
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM insertAfter)
+{
+    ++m_nSetting;
+    HTREEITEM it = NewItem(text, image, selectedImage);
     if (insertAfter && insertAfter == parent) {
         if (parent)
             parent->insertChild(0, it);

@@ -33,6 +33,13 @@ public:
     // (null: last; the parent itself: first).
     HTREEITEM InsertItem(const std::string& text, int image = -1, int selectedImage = -1,
                          HTREEITEM parent = TVI_ROOT, HTREEITEM insertAfter = nullptr);
+    // An item made as InsertItem makes it, in no tree yet: a large tree is
+    // built aside (children added to their detached parents) and added with
+    // AddItems in one change.
+    HTREEITEM NewItem(const std::string& text, int image = -1, int selectedImage = -1) const;
+    // Adds items from NewItem, with their children, as the last children of
+    // parent (TVI_ROOT for the top level), in their order.
+    void AddItems(HTREEITEM parent, const QList<HTREEITEM>& items);
     bool DeleteItem(HTREEITEM item);
     void DeleteAllItems();
     int GetCount() const;

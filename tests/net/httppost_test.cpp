@@ -163,6 +163,33 @@ TEST_F(Post, ReplyLinesEndWithCrLf)
         EXPECT_NE(trace.find(step), std::string::npos) << step;
 }
 
+TEST_F(Post, EveryLineEndsWithCrLfWhateverTheServerSent)
+{
+    struct Case {
+        const char* sent;
+        const char* reply;
+    };
+    const Case cases[] = {
+        { "a\r\nb\r\n", "a\r\nb\r\n" },
+        { "a\r\n\r\n", "a\r\n\r\n" },
+        { "a\r\nb", "a\r\nb\r\n" },
+        { "a\nb\r\n", "a\r\nb\r\n" },
+        { "\na\r\n", "\r\na\r\n" },
+        { "a\r", "a\r\n" },
+        { "a\r\r\n", "a\r\r\n" },
+        { "a\r\r", "a\r\r\n" },
+        { "", "" },
+    };
+    for (const char* before : { "", "kept " }) {
+        for (const Case& c : cases) {
+            m_server.Answer(200, c.sent);
+            std::string reply = before;
+            ASSERT_TRUE(HttpPost(m_server.Url(), "{}", reply)) << c.sent;
+            EXPECT_EQ(reply, std::string(before) + c.reply) << before << "|" << c.sent;
+        }
+    }
+}
+
 TEST_F(Post, ErrorStatusIsFailureAndReadsNothing)
 {
     for (int status : { 404, 500, 302 }) {

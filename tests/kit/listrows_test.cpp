@@ -1,0 +1,120 @@
+// Rows added to the list in one go are the rows added one by one.
+#include "kit/listctrl.h"
+#include "kit/treectrl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Every cell of every row (one column past the last too), check box state
+// and whether the row has one.
+std::vector<std::string> Cells(const CListCtrl& list)
+{
+    std::vector<std::string> cells;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        std::string row;
+        for (int c = 0; c <= list.GetColumnCount(); ++c)
+            row += list.GetItemText(i, c) + "|";
+        row += list.GetCheck(i) ? "checked" : "unchecked";
+        row += list.topLevelItem(i)->flags() & Qt::ItemIsUserCheckable ? ",box" : "";
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+void MakeList(CListCtrl& list, bool checkBoxes)
+{
+    if (checkBoxes)
+        list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    list.InsertColumn(0, "编号");
+    list.InsertColumn(1, "名称");
+    list.InsertColumn(2, "类型");
+    list.InsertItem(0, "A");
+    list.SetItemText(0, 1, "甲");
+    list.InsertItem(1, "B");
+    list.SetCheck(1, checkBoxes);
+    list.SetSelectionMark(1);
+}
+
+TEST(ListRows, InsertRowsMakesTheRowsOfInsertItemAndSetItemText)
+{
+    struct Case {
+        int index;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {0, {{"x", "一", "二"}, {"y"}}},
+        {1, {{"x", "一", "二", "past the last column", "and more"}}},
+        {2, {{"x", "", "二"}, {"y", "一"}, {"z"}}},
+        {99, {{"x", "一"}}},
+        {-1, {{}, {"y"}}},
+        {1, {}},
+    };
+    for (bool checkBoxes : {false, true}) {
+        for (const Case& c : cases) {
+            CListCtrl batch;
+            CListCtrl single;
+            MakeList(batch, checkBoxes);
+            MakeList(single, checkBoxes);
+
+            const int at = batch.InsertRows(c.index, c.rows);
+            int index = c.index < 0 || c.index > single.GetItemCount() ? single.GetItemCount() : c.index;
+            EXPECT_EQ(at, index);
+            for (const std::vector<std::string>& row : c.rows) {
+                const int item = single.InsertItem(index++, row.empty() ? std::string() : row.front());
+                for (std::size_t col = 1; col < row.size(); ++col)
+                    single.SetItemText(item, static_cast<int>(col), row[col]);
+            }
+            EXPECT_EQ(Cells(batch), Cells(single)) << c.index << " " << checkBoxes;
+            EXPECT_EQ(batch.GetSelectionMark(), single.GetSelectionMark()) << c.index;
+            EXPECT_EQ(batch.GetSelectedCount(), 0);
+        }
+    }
+}
+
+// The texts and images of a tree, depth first, with the depth.
+std::vector<std::string> Items(const CTreeCtrl& tree, HTREEITEM parent = TVI_ROOT, int depth = 0)
+{
+    std::vector<std::string> out;
+    for (HTREEITEM it = tree.GetChildItem(parent); it; it = tree.GetNextSiblingItem(it)) {
+        out.push_back(std::string(static_cast<std::size_t>(depth), '-') + tree.GetItemText(it));
+        const std::vector<std::string> below = Items(tree, it, depth + 1);
+        out.insert(out.end(), below.begin(), below.end());
+    }
+    return out;
+}
+
+TEST(ListRows, TreeBuiltAsideIsTheTreeInsertedItemByItem)
+{
+    CTreeCtrl aside;
+    CTreeCtrl single;
+    for (CTreeCtrl* tree : {&aside, &single}) {
+        HTREEITEM old = tree->InsertItem("旧客户", 4, 4);
+        tree->InsertItem("旧合同", 3, 3, old);
+    }
+
+    HTREEITEM oldAside = aside.GetRootItem();
+    HTREEITEM top = aside.NewItem("客户", 4, 4);
+    HTREEITEM contract = aside.NewItem("合同", 3, 3);
+    top->addChild(contract);
+    contract->addChild(aside.NewItem("RWD1", 2, 2));
+    aside.AddItems(TVI_ROOT, {top, aside.NewItem("其他", 4, 4)});
+    aside.AddItems(oldAside, {aside.NewItem("新合同", 3, 3)});
+
+    HTREEITEM oldSingle = single.GetRootItem();
+    HTREEITEM topSingle = single.InsertItem("客户", 4, 4);
+    single.InsertItem("RWD1", 2, 2, single.InsertItem("合同", 3, 3, topSingle));
+    single.InsertItem("其他", 4, 4);
+    single.InsertItem("新合同", 3, 3, oldSingle);
+
+    EXPECT_EQ(Items(aside), Items(single));
+    EXPECT_EQ(Items(aside), (std::vector<std::string>{"旧客户", "-旧合同", "-新合同", "客户", "-合同", "--RWD1", "其他"}));
+    EXPECT_EQ(aside.GetSelectedItem(), nullptr);
+}
+
+}  // namespace
