@@ -9,11 +9,17 @@
 #include "kit/statictext.h"
 #include "kit/treectrl.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 using Factory = std::function<QWidget*(QWidget*)>;
@@ -45,6 +51,69 @@ const std::map<QString, Factory>& Factories()
     return factories;
 }
 
+// The top widget of a skin whose style sheet is kept aside: the loader sets
+// the "styleSheet" property through this class's own, which stores the text
+// instead of styling the widget and every control made inside it.
+class KeptSheetForm : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString styleSheet READ KeptStyleSheet WRITE KeepStyleSheet)
+public:
+    using QWidget::QWidget;
+    QString KeptStyleSheet() const { return m_strSheet; }
+    void KeepStyleSheet(const QString& sheet) { m_strSheet = sheet; }
+
+private:
+    QString m_strSheet;
+};
+
+// A skin file read so far: its bytes, and the name and style sheet of its top
+// widget.
+struct SkinFile {
+    QByteArray bytes;
+    QString topName;
+    QString topStyleSheet;
+};
+
+// The skin files read so far, by path: the skins are resources of the program
+// and do not change while it runs. Null when the file cannot be read or has
+// no top widget.
+const SkinFile* ReadSkinFile(const QString& path)
+{
+    static QHash<QString, SkinFile> files;
+    if (const auto it = files.constFind(path); it != files.constEnd())
+        return &it.value();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    SkinFile skin;
+    skin.bytes = file.readAll();
+    QXmlStreamReader xml(skin.bytes);
+    bool top = false;
+    while (!top && xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("widget"))
+            top = true;
+        else if (xml.name() != QLatin1String("ui"))
+            xml.skipCurrentElement();
+    }
+    if (!top)
+        return nullptr;
+    skin.topName = xml.attributes().value(QLatin1String("name")).toString();
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("property")
+            && xml.attributes().value(QLatin1String("name")) == QLatin1String("styleSheet")) {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("string"))
+                    skin.topStyleSheet = xml.readElementText();
+                else
+                    xml.skipCurrentElement();
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return &files.insert(path, std::move(skin)).value();
+}
+
 // Applies the skin's own properties: "image" (a bitmap file of the skin).
 void ApplySkinProperties(QWidget* root)
 {
@@ -70,6 +139,15 @@ CSkinLoader::CSkinLoader(QObject* parent) : QUiLoader(parent) {}
 
 QWidget* CSkinLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
 {
+    if (m_bKeepStyleSheet && !m_bTopMade) {
+        m_bTopMade = true;
+        if (className == QLatin1String("QWidget")) {
+            auto* form = new KeptSheetForm(parent);
+            form->setObjectName(name);
+            return form;
+        }
+    }
+    m_bTopMade = true;
     const auto& f = Factories();
     auto it = f.find(className);
     if (it == f.end())
@@ -89,13 +167,46 @@ QString CSkinLoader::SkinPath(const std::string& windowName)
     return QStringLiteral(":/skin/%1.ui").arg(QString::fromStdString(windowName));
 }
 
-QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent)
+bool CSkinLoader::ReadSkinTop(const std::string& windowName, QString* name, QString* styleSheet)
 {
-    QFile file(SkinPath(windowName));
-    if (!file.open(QIODevice::ReadOnly))
+    const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
+    if (!skin)
+        return false;
+    *name = skin->topName;
+    *styleSheet = skin->topStyleSheet;
+    return true;
+}
+
+QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet)
+{
+    const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
+    if (!skin)
         return nullptr;
+    QBuffer file;
+    file.setData(skin->bytes);
+    file.open(QIODevice::ReadOnly);
+    m_bBusy = true;
+    m_bKeepStyleSheet = keepTopStyleSheet;
+    m_bTopMade = false;
     QWidget* form = load(&file, parent);
+    m_bKeepStyleSheet = false;
+    m_bBusy = false;
     if (form)
         ApplySkinProperties(form);
     return form;
 }
+
+void CSkinLoader::WithLoader(const std::function<void(CSkinLoader&)>& use)
+{
+    static QPointer<CSkinLoader> shared;
+    if (!shared && QCoreApplication::instance())
+        shared = new CSkinLoader(QCoreApplication::instance());
+    if (shared && !shared->m_bBusy) {
+        use(*shared);
+        return;
+    }
+    CSkinLoader loader;
+    use(loader);
+}
+
+#include "skinloader.moc"

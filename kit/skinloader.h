@@ -5,6 +5,7 @@
 
 #include <QUiLoader>
 
+#include <functional>
 #include <string>
 
 class CSkinLoader : public QUiLoader {
@@ -17,6 +18,22 @@ public:
     static bool SkinAvailable();
     // The resource path of a skin window by its IDW_ name.
     static QString SkinPath(const std::string& windowName);
-    // Loads a skin window; null when it is missing or broken.
-    QWidget* LoadWindow(const std::string& windowName, QWidget* parent);
+    // Loads a skin window; null when it is missing or broken. With
+    // keepTopStyleSheet, the form does not take the style sheet of the skin's
+    // top widget: for a window that has taken it already (ReadSkinTop) and
+    // takes the form's controls, which are then made and filled under the
+    // style sheets they end up with, once.
+    QWidget* LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet = false);
+    // The name and style sheet of a skin's top widget, read from its file;
+    // false when the skin is missing or has no top widget.
+    static bool ReadSkinTop(const std::string& windowName, QString* name, QString* styleSheet);
+
+    // The loader of the program's windows, made once (a loader costs more to
+    // make than a small skin to load); a new one while it is busy.
+    static void WithLoader(const std::function<void(CSkinLoader&)>& use);
+
+private:
+    bool m_bBusy = false;
+    bool m_bKeepStyleSheet = false;  // while a load keeps the top widget's style sheet aside
+    bool m_bTopMade = false;         // whether this load made its top widget yet
 };

@@ -39,17 +39,27 @@ bool CUIWnd::LoadSkin()
             return false;
         name = idName;
     }
-    CSkinLoader loader;
-    QWidget* form = loader.LoadWindow(name, this);
-    if (!form)
+    // The window takes the skin's name, so that the skin's style sheet can
+    // name it ("#IDW_MAIN { ... }"), and its style sheet, before the controls
+    // are made: they are styled once, as they are made.
+    QString topName;
+    QString styleSheet;
+    if (!CSkinLoader::ReadSkinTop(name, &topName, &styleSheet))
         return false;
+    const QString oldName = objectName();
+    const QString oldStyleSheet = this->styleSheet();
+    if (oldName.isEmpty())
+        setObjectName(topName);
+    if (!styleSheet.isEmpty())
+        setStyleSheet(styleSheet);
+    QWidget* form = nullptr;
+    CSkinLoader::WithLoader([&](CSkinLoader& loader) { form = loader.LoadWindow(name, this, true); });
+    if (!form) {
+        setObjectName(oldName);
+        setStyleSheet(oldStyleSheet);
+        return false;
+    }
     m_skinSize = form->size();
-    // The window takes the form's name, so that the skin's style sheet can
-    // name it ("#IDW_MAIN { ... }").
-    if (objectName().isEmpty())
-        setObjectName(form->objectName());
-    if (!form->styleSheet().isEmpty())
-        setStyleSheet(form->styleSheet());
     if (windowTitle().isEmpty())
         setWindowTitle(form->windowTitle());
     // The controls become children of this window at their skin positions.

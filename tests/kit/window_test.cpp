@@ -76,6 +76,46 @@ TEST_F(WindowTest, SkinWindowFindsControlsByIdAndName)
     EXPECT_EQ(wnd.GetDlgItem(4242), nullptr);
 }
 
+class StyledWnd : public CUIWnd {
+public:
+    StyledWnd() { m_strSkinWindowName = "KIT_STYLED"; }
+};
+
+TEST_F(WindowTest, WindowsOfOneSkinHaveTheirOwnStyledControls)
+{
+    constexpr int kStaPlain = 5101;
+    constexpr int kStaBold = 5102;
+    StyledWnd first;
+    StyledWnd second;
+    second.setObjectName("second");
+    ASSERT_TRUE(first.CreateTopLevel(""));
+    ASSERT_TRUE(second.CreateTopLevel(""));
+    EXPECT_EQ(first.objectName(), "KIT_STYLED");
+    EXPECT_EQ(second.objectName(), "second");
+    for (StyledWnd* wnd : {&first, &second}) {
+        EXPECT_TRUE(wnd->styleSheet().contains("QLabel { color: #123456; }"));
+        EXPECT_EQ(wnd->SkinSize(), QSize(200, 80));
+        ASSERT_NE(wnd->GetDlgItem(kStaPlain), nullptr);
+        EXPECT_EQ(wnd->GetDlgItem(kStaPlain)->parentWidget(), wnd);
+        EXPECT_EQ(wnd->GetDlgItem(kStaBold)->geometry(), QRect(10, 40, 80, 20));
+    }
+    EXPECT_NE(first.GetDlgItem(kStaPlain), second.GetDlgItem(kStaPlain));
+    first.SetDlgItemText(kStaPlain, "丙");
+    EXPECT_EQ(first.GetDlgItemText(kStaPlain), "丙");
+    EXPECT_EQ(second.GetDlgItemText(kStaPlain), "甲");
+
+    // The skin's style sheet reaches the controls of both.
+    first.show();
+    second.show();
+    for (StyledWnd* wnd : {&first, &second}) {
+        QWidget* plain = wnd->GetDlgItem(kStaPlain);
+        QWidget* bold = wnd->GetDlgItem(kStaBold);
+        EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
+        EXPECT_FALSE(plain->font().bold());
+        EXPECT_TRUE(bold->font().bold());
+    }
+}
+
 class NoSkinWnd : public CUIWnd {
 public:
     NoSkinWnd() { m_strSkinWindowName = "NO_SUCH_WINDOW"; }
