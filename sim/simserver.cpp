@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -226,12 +227,13 @@ long long SimServer::Record(Request request)
     }
     if (listener)
         listener(request);
+    const long long seq = request.seq;
     {
         std::lock_guard lock(m_mutex);
-        m_requests.push_back(request);
+        m_requests.push_back(std::move(request));
     }
     m_changed.notify_all();
-    return request.seq;
+    return seq;
 }
 
 void SimServer::Notify()
@@ -420,9 +422,13 @@ void SimServer::InstallRoutes(httplib::Server& server)
         }
         r.status = reply.status;
         r.reply = reply.body;
-        Record(r);
+        Record(std::move(r));
+        // The body is handed over rather than copied: the full load's reply
+        // is large.
         res.status = reply.status;
-        res.set_content(reply.body, "text/html; charset=utf-8");
+        res.body = std::move(reply.body);
+        res.headers.erase("Content-Type");
+        res.set_header("Content-Type", "text/html; charset=utf-8");
         for (const std::string& vhcid : changed)
             PushStateChange(vhcid);
     };
