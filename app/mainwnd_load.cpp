@@ -22,6 +22,7 @@
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
+#include "kit/gbk.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
@@ -365,11 +366,18 @@ bool CMainWnd::LoadAllData()
     // the file together.
     const LogBatch logBatch;
     FullLoad load(*this);
+    // The line and its trace text keep their room from one document to the
+    // next.
+    std::string line;
+    std::string traced;
     for (std::string_view cut : reply::SplitDocuments(replyText)) {
-        std::string line;
+        line.clear();
         try {
-            Utf8ToAnsi(std::string(cut), line);
-            WriteTraceLog("askall" + line);
+            // A line that is not UTF-8 is taken as empty.
+            if (kit::IsValidUtf8(cut))
+                line.assign(cut);
+            traced.assign("askall").append(line);
+            WriteTraceLog(traced);
             const auto root = reply::ParseDocument(line);
             if (!root)
                 continue;

@@ -159,7 +159,8 @@ int CListCtrl::InsertRows(int index, const std::vector<std::vector<std::string>>
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const std::vector<std::string>& texts : rows) {
         QTreeWidgetItem* it = NewRow(texts.empty() ? std::string() : texts.front(), -1);
-        for (std::size_t c = 1; c < texts.size() && c < columns; ++c)
+        // The last column first: the item makes room for its columns once.
+        for (std::size_t c = std::min(texts.size(), columns); c-- > 1;)
             it->setText(static_cast<int>(c), kit::Q(texts[c]));
         items.append(it);
     }
