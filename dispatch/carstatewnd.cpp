@@ -64,7 +64,7 @@ void CCarStateWnd::SetSkinWindowId()
 int CCarStateWnd::OnCreate()
 {
     for (int nResource : kStripBitmaps)
-        Bitmap(nResource);
+        kit::CachedBitmap(nResource);
     for (int id : kGroupRadios)
         if (!GetDlgItem(id))
             return -1;
@@ -81,7 +81,6 @@ int CCarStateWnd::OnCreate()
 void CCarStateWnd::OnDestroy()
 {
     ClearIcons();
-    m_bitmaps.clear();
     m_bCreated = false;
 }
 
@@ -95,14 +94,6 @@ void CCarStateWnd::OnSize(int, int, int)
 {
     update();
     RefreshIcons();
-}
-
-const QPixmap& CCarStateWnd::Bitmap(int nResource)
-{
-    auto it = m_bitmaps.find(nResource);
-    if (it == m_bitmaps.end())
-        it = m_bitmaps.emplace(nResource, kit::LoadBitmap(nResource)).first;
-    return it->second;
 }
 
 std::vector<CMyStatic*> CCarStateWnd::Icons() const
@@ -208,7 +199,7 @@ void CCarStateWnd::RebuildGroup(int nGroup)
         if (!carstate::NextIconPos(placer, half, width(), m_bCompact != 0, x, y))
             break;
         auto* pIcon = new CMyStatic(this);
-        pIcon->SetBitmap(Bitmap(carstate::StripBitmap(nGroup, carstate::BitmapFactsOf(*v))));
+        pIcon->SetBitmap(kit::CachedBitmap(carstate::StripBitmap(nGroup, carstate::BitmapFactsOf(*v))));
         pIcon->SetTextToVehicleNumber();
         pIcon->m_strVehicleId = v->id;
         pIcon->m_strState = v->state;

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,6 @@ protected:
 private:
     void RebuildGroup(int nGroup);
     void ClearIcons();
-    const QPixmap& Bitmap(int nResource);
     void OnCompactCheck();
     void OnPrevPage();
     void OnNextPage();
@@ -67,6 +65,5 @@ private:
     void AfterPageMove();
 
     std::vector<QPointer<CMyStatic>> m_vecIcons;
-    std::map<int, QPixmap> m_bitmaps;
     bool m_bCreated = false;
 };

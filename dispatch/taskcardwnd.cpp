@@ -32,18 +32,6 @@ constexpr int kWorkArea = IDC_WL_PIC_WORK;
 constexpr int kBitmapNoSite = 191;
 constexpr int kBitmapSite = 192;
 
-// A bitmap of the program by resource number, loaded once.
-const QPixmap& Bitmap(int resource)
-{
-    // A few pictures, asked for by every icon of every fill; kept for the
-    // program's life.
-    static auto* const loaded = new std::unordered_map<int, QPixmap>;
-    auto it = loaded->find(resource);
-    if (it == loaded->end())
-        it = loaded->emplace(resource, kit::LoadBitmap(resource)).first;
-    return it->second;
-}
-
 std::string Trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -110,9 +98,9 @@ int CTaskCardWnd::OnCreate()
         EnableDlgItem(id, false);
     for (int id = IDC_STA_QUORLEN_GC_T; id <= IDC_STA_QUORLEN_JD_N; ++id)
         EnableDlgItem(id, false);
-    m_bmpCar = Bitmap(179);
-    m_bmpPumpWorking = Bitmap(174);
-    m_bmpPump = Bitmap(175);
+    m_bmpCar = kit::CachedBitmap(179);
+    m_bmpPumpWorking = kit::CachedBitmap(174);
+    m_bmpPump = kit::CachedBitmap(175);
     m_bmpBackground = kit::LoadImageFile("quorlen_pic_bg.bmp");
     // The sample trucks of the skin are never shown.
     for (int id = IDW_QUORLEN_CAR_STOP; id <= IDW_QUORLEN_CAR_XIEGUOLIAO; ++id) {
@@ -302,9 +290,9 @@ void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
             if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
                 ShowMarkerNodeOnMap(pSite->scriptId);
             if (pSitePicture)
-                pSitePicture->SetBitmap(Bitmap(kBitmapSite));
+                pSitePicture->SetBitmap(kit::CachedBitmap(kBitmapSite));
         } else if (pSitePicture) {
-            pSitePicture->SetBitmap(Bitmap(kBitmapNoSite));
+            pSitePicture->SetBitmap(kit::CachedBitmap(kBitmapNoSite));
         }
     }
 
@@ -365,7 +353,7 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
         pIcon->m_strFinishTime = pVehicle->finishtime.str();
         const int bitmap =
             boardrules::CardVehicleBitmap(pVehicle->carType, pVehicle->states, pVehicle->motionState, pVehicle->veo);
-        pIcon->SetBitmap(bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : Bitmap(bitmap));
+        pIcon->SetBitmap(bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : kit::CachedBitmap(bitmap));
         tip.clear();
         tip.append("车牌号码:").append(pVehicle->code.str()).append("\r\nGPS时间:").append(pVehicle->gpstime.str());
         tip.append("\r\n车辆状态:").append(pVehicle->states.str()).append("\r\nGPS位置:").append(pVehicle->posinfo.str());

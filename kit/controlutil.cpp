@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <unordered_map>
+
 namespace kit {
 
 QString Q(const std::string& utf8)
@@ -115,6 +117,15 @@ void SetWidgetText(QWidget* widget, const std::string& text)
 QPixmap LoadBitmap(int resourceNumber)
 {
     return LoadImageFile(std::to_string(resourceNumber) + ".png");
+}
+
+const QPixmap& CachedBitmap(int resourceNumber)
+{
+    static auto* const loaded = new std::unordered_map<int, QPixmap>;
+    auto it = loaded->find(resourceNumber);
+    if (it == loaded->end())
+        it = loaded->emplace(resourceNumber, LoadBitmap(resourceNumber)).first;
+    return it->second;
 }
 
 QPixmap LoadImageFile(const std::string& fileName)

@@ -36,6 +36,9 @@ void SetWidgetText(QWidget* widget, const std::string& text);
 // pixmap when there is none.
 QPixmap LoadBitmap(int resourceNumber);
 QPixmap LoadImageFile(const std::string& fileName);
+// The same by resource number, loaded once and kept for the program's life:
+// for pictures that are asked for again and again (icons of every refill).
+const QPixmap& CachedBitmap(int resourceNumber);
 
 // Sets a multi-line tooltip whose lines wrap at maxWidth pixels (0: no
 // wrapping); lines are separated by "\n" or "\r\n".
