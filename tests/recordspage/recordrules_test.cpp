@@ -1,0 +1,188 @@
+// Rules of the records page: prefixed numbers, filters, the rated-load
+// question and the request bodies.
+#include "records/recordrules.h"
+
+#include "app/records.h"
+#include "app/session.h"
+#include "kit/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace recordrules;
+
+TEST(RecordRulesTest, StripPrefixRemovesUpToTheFirstPrefix)
+{
+    const struct {
+        const char* text;
+        const char* prefix;
+        const char* stripped;
+    } cases[] = {
+        { "KH12", "KH", "12" },
+        { "JS7", "JS", "7" },
+        { "xKH12", "KH", "12" },
+        { "KH1KH2", "KH", "1KH2" },
+        { "12", "KH", "" },
+        { "", "KH", "" },
+        { "KH", "KH", "" },
+        { "JS70", "JS", "70" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StripPrefix(c.text, c.prefix), c.stripped);
+    }
+}
+
+TEST(RecordRulesTest, FiltersMatchWholeCharactersOnly)
+{
+    // The GBK bytes of 上海 are C9 CF BA A3; 虾 is CF BA, across the two.
+    ASSERT_EQ(kit::Utf8ToGbk("虾"), kit::Utf8ToGbk("上海").substr(1, 2));
+    const struct {
+        const char* field;
+        const char* filter;
+        bool contained;
+    } cases[] = {
+        { "上海", "虾", false },
+        { "上海", "海", true },
+        { "上海", "上海", true },
+        { "上海", "", true },
+        { "", "", true },
+        { "", "海", false },
+        { "成都市", "都", true },
+        { "abc", "B", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "/" + c.filter);
+        EXPECT_EQ(ContainsText(c.field, c.filter), c.contained);
+    }
+}
+
+TEST(RecordRulesTest, CustomerFiltersEachNarrowTheList)
+{
+    CustomerRecord c;
+    c.information.name = "华阳建设";
+    c.type = "普通";
+    c.jiesuan = "回单付";
+    c.city = "上海";
+    const struct {
+        CustomerFilters filters;
+        bool passes;
+    } cases[] = {
+        { { "", "", "", "" }, true },
+        { { "", "所有", "", "" }, true },
+        { { "", "华阳", "", "" }, true },
+        { { "", "阳建", "", "" }, true },
+        { { "", "城建", "", "" }, false },
+        { { "VIP", "", "", "" }, false },
+        { { "普通", "", "单付", "" }, true },
+        { { "", "", "月结", "" }, false },
+        { { "", "", "", "虾" }, false },
+        { { "", "", "", "海" }, true },
+    };
+    for (const auto& c2 : cases) {
+        SCOPED_TRACE(c2.filters.type + "/" + c2.filters.name + "/" + c2.filters.jiesuan + "/" + c2.filters.city);
+        EXPECT_EQ(CustomerPassesFilters(c, c2.filters), c2.passes);
+    }
+}
+
+TEST(RecordRulesTest, DriverSearchWantsWholeFields)
+{
+    DriverRecord row;
+    row.name = "张伟";
+    row.bodyID = "510104";
+    row.licenceNum = "L1";
+    const struct {
+        DriverFilters filters;
+        bool matches;
+    } cases[] = {
+        { { "", "", "" }, true },
+        { { "张伟", "", "" }, true },
+        { { "张", "", "" }, false },
+        { { "", "510104", "" }, true },
+        { { "", "5101", "" }, false },
+        { { "张伟", "510104", "L2" }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filters.name + "/" + c.filters.bodyID + "/" + c.filters.licenceNum);
+        EXPECT_EQ(DriverMatchesFilters(row, c.filters), c.matches);
+    }
+}
+
+TEST(RecordRulesTest, RatedLoadOfZeroOrLessIsAskedAbout)
+{
+    const struct {
+        const char* text;
+        bool asks;
+    } cases[] = {
+        { "0", true },
+        { "-3", true },
+        { "abc", true },
+        { "", true },
+        { "  0", true },
+        { "-0", true },
+        { "12", false },
+        { "+5", false },
+        { " 8", false },
+        { "8方", false },
+        { "007", false },
+        { "0.5", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RatedLoadNeedsQuestion(c.text), c.asks);
+    }
+}
+
+TEST(RecordRulesTest, LastSelectedRowIsTheLowest)
+{
+    EXPECT_EQ(LastSelectedRow({}), -1);
+    EXPECT_EQ(LastSelectedRow({ 0 }), 0);
+    EXPECT_EQ(LastSelectedRow({ 0, 2, 5 }), 5);
+}
+
+TEST(RecordRulesTest, CustomerSaveBodyCarriesTheStrippedNumberAndEveryField)
+{
+    g_strCreater = "demo";
+    g_strPID = "1";
+    g_strUserType = "1";
+    CustomerForm form;
+    int n = 0;
+    for (std::string* text : form.Columns())
+        *text = "t" + std::to_string(n++);
+    form.number = "KH12";
+    const Json::Value update = CustomerSaveBody(form, false);
+    EXPECT_EQ(update["number"]["number"].asString(), "12");
+    EXPECT_EQ(update["number"]["creater"].asString(), "demo");
+    EXPECT_EQ(update["number"]["PID"].asString(), "1");
+    EXPECT_EQ(update["information"]["name"].asString(), "t1");
+    EXPECT_EQ(update["information"]["remark"].asString(), "t18");
+    EXPECT_EQ(update["linkman"]["email"].asString(), "t14");
+    EXPECT_EQ(update["fuzeren"]["mobile"].asString(), "t17");
+    form.number.clear();
+    EXPECT_EQ(CustomerSaveBody(form, true)["number"]["number"].asString(), "");
+
+    // The record takes each field cut to its width.
+    CustomerRecord record;
+    form.linkmanName = "一二三四五六"; // 12 GBK bytes in a field of 9
+    FillCustomerFromForm(record, form);
+    EXPECT_EQ(record.linkman.name, "一二三四");
+    EXPECT_EQ(record.fuzeren.Tel, "t16");
+    EXPECT_EQ(CustomerListRow(record).size(), 19u);
+    g_strCreater.clear();
+    g_strPID.clear();
+    g_strUserType.clear();
+}
+
+TEST(RecordRulesTest, VehicleKinds)
+{
+    EXPECT_EQ(VehicleKindIndex("泵车"), 0);
+    EXPECT_EQ(VehicleKindIndex("铲车"), 2);
+    EXPECT_EQ(VehicleKindIndex("货车"), -1);
+    EXPECT_EQ(VehicleText("川A1", "01"), "川A1(01)");
+    EXPECT_EQ(VehicleText("川A1", ""), "川A1()");
+}
+
+} // namespace
