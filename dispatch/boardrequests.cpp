@@ -70,6 +70,13 @@ Json::Value MarkTimeRequest(const std::string& vehicleId)
     return MakeRequest("markTime", "1", body, kWithCreater | kWithPID);
 }
 
+Json::Value TaskNotesRequest(const std::string& taskNo)
+{
+    Json::Value body(Json::objectValue);
+    body["rwd_ID"] = taskNo;
+    return MakeRequest("task_concrte", "1", body, kSessionMembers | kWithKey);
+}
+
 Json::Value ReceiptRequest(const std::string& taskNo)
 {
     Json::Value body(Json::objectValue);

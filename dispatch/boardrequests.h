@@ -44,6 +44,9 @@ Json::Value ScheduleRequest(const std::string& carId, bool bCancel);
 // "markTime" (dotype "1"): the cycle times of a vehicle; to the schedule
 // URL, no root key, the user type as "usertype".
 Json::Value MarkTimeRequest(const std::string& vehicleId);
+// "task_concrte" (dotype "1"): the transport notes of a task (one document
+// each in the reply, CR LF between them); to the schedule URL.
+Json::Value TaskNotesRequest(const std::string& taskNo);
 // "task_concrte" (dotype "2"): the receipt of a task; to the schedule URL.
 Json::Value ReceiptRequest(const std::string& taskNo);
 

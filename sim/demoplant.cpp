@@ -234,7 +234,6 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
 
 void DemoPlant::MaybeDispatch(Fixture& f, Vehicle& v, Trip& trip, const std::string& now, Step& step)
 {
-    (void)now;
     if (v.state != "空闲" || trip.timer < trip.idleLimit)
         return;
     std::size_t busy = 0;
@@ -259,7 +258,7 @@ void DemoPlant::MaybeDispatch(Fixture& f, Vehicle& v, Trip& trip, const std::str
     const double left = NumberOf(task->guliang) - NumberOf(task->Complete);
     const double volume = std::max(1.0, std::min(left, v.decideCount > 0 ? double(v.decideCount) : 12.0));
     std::string error;
-    if (!f.Dispatch(v.id, task->bianhao, std::floor(volume), {}, {}, {}, error))
+    if (!f.Dispatch(v.id, task->bianhao, std::floor(volume), {}, {}, {}, error, now))
         return;
     trip.phase = Phase::Loading;
     v.states = "ACC点火";

@@ -222,6 +222,12 @@ Fixture Fixture::Demo()
 
     f.notes.push_back({ "YS00000001", "20261216001", "101", 12, "C30", "一号厂区", "滨江花园工地" });
     f.notes.push_back({ "YS00000002", "20261216003", "105", 12, "C40", "二号厂区", "南站立交工地" });
+    for (const TransportNote& n : f.notes) {
+        NoteRecord record;
+        record.note = n;
+        record.creatertime = n.vhcID == "101" ? "2026-12-16 08:10:00" : "2026-12-16 08:25:00";
+        f.history.push_back(record);
+    }
     f.nextNoteNumber = 3;
 
     f.drivers.push_back({ 1, "510104198203041234", 101, "张伟", "510104198203041234" });
@@ -389,7 +395,9 @@ Fixture Fixture::Showcase()
         const Marker* plant = f.PlantOf(task);
         const Marker* site = f.SiteOf(task);
         std::string error;
-        if (!plant || !site || !f.Dispatch(v.id, task.bianhao, v.decideCount, {}, {}, {}, error))
+        char sent[40];
+        std::snprintf(sent, sizeof sent, "2026-12-16 08:%02d:00", 5 * static_cast<int>(&t - trips));
+        if (!plant || !site || !f.Dispatch(v.id, task.bianhao, v.decideCount, {}, {}, {}, error, sent))
             continue;
         const double leg = NumberOf(task.distance);
         switch (t.at) {
@@ -474,6 +482,25 @@ const TransportNote* Fixture::FindNoteOfVehicle(const std::string& vhcID) const
     return const_cast<Fixture*>(this)->FindNoteOfVehicle(vhcID);
 }
 
+std::vector<NoteRecord> Fixture::NotesOfTask(const std::string& rwdID) const
+{
+    std::vector<NoteRecord> out;
+    for (const NoteRecord& r : history) {
+        if (r.note.rwdID == rwdID)
+            out.push_back(r);
+    }
+    for (const TransportNote& n : notes) {
+        const bool known = std::any_of(
+            history.begin(), history.end(), [&](const NoteRecord& past) { return past.note.bianhao == n.bianhao; });
+        if (n.rwdID == rwdID && !known) {
+            NoteRecord r;
+            r.note = n;
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
 bool Fixture::RemoveNoteOfVehicle(const std::string& vhcID)
 {
     auto it = std::find_if(notes.begin(), notes.end(), [&](const TransportNote& n) { return n.vhcID == vhcID; });
@@ -484,7 +511,7 @@ bool Fixture::RemoveNoteOfVehicle(const std::string& vhcID)
 }
 
 bool Fixture::Dispatch(const std::string& vhcID, const std::string& rwdID, double volume, const std::string& grade,
-    const std::string& plantName, const std::string& siteName, std::string& error)
+    const std::string& plantName, const std::string& siteName, std::string& error, const std::string& now)
 {
     Vehicle* v = FindVehicle(vhcID);
     Task* t = FindTask(rwdID);
@@ -516,6 +543,10 @@ bool Fixture::Dispatch(const std::string& vhcID, const std::string& rwdID, doubl
     note.cq_name = plantName.empty() && plant ? plant->name : plantName;
     note.gd_name = siteName.empty() && site ? site->name : siteName;
     notes.push_back(note);
+    NoteRecord record;
+    record.note = note;
+    record.creatertime = now;
+    history.push_back(record);
 
     v->state = "执行中";
     v->rwdID = t->bianhao;
@@ -537,6 +568,12 @@ std::optional<TransportNote> Fixture::EndTrip(const std::string& vhcID, bool can
         if (Task* t = FindTask(note->rwdID)) {
             t->Complete = NumberText(std::max(0.0, NumberOf(t->Complete) - note->fangliang));
             t->altime = NumberText(std::max(0.0, NumberOf(t->altime) - 1));
+        }
+    }
+    if (note) {
+        for (NoteRecord& past : history) {
+            if (past.note.bianhao == note->bianhao)
+                past.flag = cancel ? 2 : 1;
         }
     }
     RemoveNoteOfVehicle(vhcID);

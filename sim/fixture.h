@@ -89,6 +89,15 @@ struct TransportNote {
     std::string biaohao, cq_name, gd_name;
 };
 
+// A transport note as the server keeps it for the task's list of notes, also
+// after its trip.
+struct NoteRecord {
+    TransportNote note;
+    std::string creatertime; // when the vehicle was sent, "%Y-%m-%d %H:%M:%S"
+    int flag = 0; // 0 running, 1 finished, 2 cancelled
+    double tuiliao = 0; // returned volume
+};
+
 struct Driver {
     int id = 0;
     std::string licenceNum;
@@ -105,7 +114,8 @@ struct Fixture {
     std::vector<Task> tasks;
     std::vector<Group> groups;
     std::vector<Vehicle> vehicles;
-    std::vector<TransportNote> notes;
+    std::vector<TransportNote> notes; // the notes of the trips under way
+    std::vector<NoteRecord> history; // every note made, oldest first
     std::vector<Driver> drivers;
     int nextNoteNumber = 1; // of the next transport note, "YS%08d"
 
@@ -130,14 +140,18 @@ struct Fixture {
     const Vehicle* FindVehicle(const std::string& id) const;
     TransportNote* FindNoteOfVehicle(const std::string& vhcID);
     const TransportNote* FindNoteOfVehicle(const std::string& vhcID) const;
+    // The notes of a task, oldest first: its history, and any note under way
+    // that a test put into notes alone (running).
+    std::vector<NoteRecord> NotesOfTask(const std::string& rwdID) const;
     // Removes the vehicle's note, if any; true when there was one.
     bool RemoveNoteOfVehicle(const std::string& vhcID);
 
     // Sends an idle vehicle to a task with a new transport note of the
     // volume; empty grade, plant or site names are the task's. The volume
-    // counts as delivered. False with the reason when refused.
+    // counts as delivered; the note is dated now. False with the reason when
+    // refused.
     bool Dispatch(const std::string& vhcID, const std::string& rwdID, double volume, const std::string& grade,
-        const std::string& plantName, const std::string& siteName, std::string& error);
+        const std::string& plantName, const std::string& siteName, std::string& error, const std::string& now = {});
     // Ends the vehicle's trip: it is idle again, back at the plant at now;
     // cancelled, its volume no longer counts as delivered. The note it had.
     std::optional<TransportNote> EndTrip(const std::string& vhcID, bool cancel, const std::string& now);

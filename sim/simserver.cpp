@@ -412,7 +412,9 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     if (Task* t = m_fixture.FindTask(TextOf(body["information"]["bianhao"])))
                         t->distance = TextOf(body["yongliao"]["distance"]);
                     reply = HttpReply::Success();
-                } else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
+                } else if (r.obj == "task_concrte" && r.dotype == "1")
+                    reply = TaskNotes(body);
+                else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
                     reply = SaveCustomer(body, r.dotype);
                 else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))
                     reply = FetchOne(r.obj, body);
@@ -644,7 +646,7 @@ HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>&
     const std::string vhcid = TextOf(body["carID"]);
     std::string error;
     if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), NumberOf(TextOf(body["fangliang"])), TextOf(body["biaohao"]),
-            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error))
+            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, Now()))
         return HttpReply::Refusal(error);
     m_lastNotes.erase(vhcid);
     changed.push_back(vhcid);

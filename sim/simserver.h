@@ -189,6 +189,9 @@ private:
     HttpReply AddDriver(const Json::Value& body);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
+    // "task_concrte" "1": one document per transport note of the task, CR LF
+    // between them (sim/noteactions.cpp).
+    HttpReply TaskNotes(const Json::Value& body) const;
     void OnPushMessage(int connection, const std::string& gbk);
     void OnPushClosed(int connection);
     void OnSocketLogin(int connection, const Json::Value& body);
