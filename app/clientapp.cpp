@@ -4,12 +4,20 @@
 #include "kit/seams.h"
 #include "kit/skinloader.h"
 
+#include <clocale>
+
 CClientApp theApp;
 
 CClientApp::~CClientApp() = default;
 
+void UseCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 bool CClientApp::InitInstance()
 {
+    UseCNumericLocale();
     // Sockets need no start-up step on this platform; the skin does.
     if (!CSkinLoader::SkinAvailable()) {
         kit::MessageBox(nullptr, "Failed to set the ui path or the ui path isn't exist!", "Quorlen_web", MB_OK | MB_ICONERROR);

@@ -19,3 +19,9 @@ public:
 };
 
 extern CClientApp theApp;
+
+// Numbers are written and read the C way ("%f" gives "0.500000") whatever
+// the user's locale: the application object sets every category of the C
+// library's locale from the environment, and this puts LC_NUMERIC back to
+// "C". Called at start-up, once the application object exists.
+void UseCNumericLocale();

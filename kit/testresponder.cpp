@@ -33,6 +33,7 @@ void TestResponder::Reset()
 {
     m_boxAnswers.clear();
     m_boxes.clear();
+    m_boxHook = nullptr;
     m_menuChoices.clear();
     m_menus.clear();
     m_modals.clear();
@@ -81,6 +82,11 @@ int TestResponder::SpeakingNow() const
 
 int TestResponder::AnswerBox(const std::string& text, const std::string& caption, unsigned type)
 {
+    if (m_boxHook) {
+        // A copy: the hook may set another one.
+        const BoxHook hook = m_boxHook;
+        hook(text);
+    }
     int answer;
     if (!m_boxAnswers.empty()) {
         answer = m_boxAnswers.front();

@@ -41,6 +41,11 @@ public:
     void QueueBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
     const std::vector<Box>& Boxes() const { return m_boxes; }
     std::vector<std::string> BoxTexts() const;
+    // Called with each box's text as it is shown, before it is answered:
+    // what the program meets while a real box waits (a pushed message
+    // handled in its loop) is played here.
+    using BoxHook = std::function<void(const std::string& text)>;
+    void SetBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
 
     // Popup menus: the next menu chooses the item of this text; with an
     // empty queue the menu is dismissed.
@@ -89,6 +94,7 @@ public:
 private:
     std::deque<int> m_boxAnswers;
     std::vector<Box> m_boxes;
+    BoxHook m_boxHook;
     std::deque<std::string> m_menuChoices;
     std::vector<Menu> m_menus;
     std::deque<ModalHandler> m_modals;

@@ -1,9 +1,41 @@
 #include "records/markerwnd.h"
 
+#include "app/confini.h"
+#include "app/mainwnd.h"
+#include "app/pagescript.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/boardrequests.h"
+#include "kit/combobox.h"
+#include "kit/dataexchange.h"
 #include "kit/listctrl.h"
+#include "kit/seams.h"
+#include "records/contractwnd.h"
+#include "records/markerrules.h"
+#include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
-CMarkerWnd::CMarkerWnd() = default;
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kListIcons = 183;
+
+} // namespace
+
+CMarkerWnd::CMarkerWnd()
+{
+    OnCommand(IDC_BTN_ADD, &CMarkerWnd::OnAdd);
+    OnCommand(IDC_BTN_DEL, &CMarkerWnd::OnDelete);
+    OnCommand(IDC_BTN_XLQU_XX_DAORU, &CMarkerWnd::OnImportCircle);
+    OnCommand(IDC_BTN_XLQU_XX_DAORU_1, &CMarkerWnd::OnImportRect);
+    OnCommand(IDC_BTN_XLQY_SUB_REFRESH, &CMarkerWnd::OnRefresh);
+    OnNotify(IDC_LSTCTRL_XLQY_LIST, NM_CLICK, &CMarkerWnd::OnListClick);
+    OnNotify(IDC_LSTCTRL_XLQY_LIST, NM_DBLCLK, &CMarkerWnd::OnListDblClk);
+}
 
 CMarkerWnd::~CMarkerWnd() = default;
 
@@ -14,11 +46,267 @@ void CMarkerWnd::SetSkinWindowId()
 
 int CMarkerWnd::OnCreate()
 {
-    if (auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_XLQY_LIST)) {
+    ShowDlgItem(IDC_BTN_XLQY_SUB_RETURN, false);
+    ShowDlgItem(IDC_STA_XLQY_XX_MI, false);
+
+    m_ImageList.Create(16, 16);
+    m_ImageList.Add(kListIcons, QColor(Qt::black));
+    if (CListCtrl* pList = List()) {
+        pList->SetImageList(&m_ImageList);
         pList->SetExtendedStyle(pList->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        pList->SetSingleSelection(false);
+    }
+
+    // The map is the dispatch server's page on its HTTP port; conf.ini is
+    // the one beside the executable, whatever the current folder.
+    const std::string conf = ConfIniPath();
+    m_strMapUrl = "http://" + ReadConfValue(conf, "login", "server1") + ":" + ReadConfValue(conf, "login", "port1")
+        + "/Tarnel/jsp/map2.jsp";
+    // The browser stands where the skin's placeholder is, which stays
+    // hidden behind it.
+    if (QWidget* pPlace = GetDlgItem(IDC_HTMLCTRL_1)) {
+        m_wndMap.CreateBrowser(CRect(pPlace->geometry()), this, IDC_HTMLCTRL_1);
+        pPlace->hide();
+    } else {
+        m_wndMap.CreateBrowser(CRect(254, 781, 460, 816), this, IDC_HTMLCTRL_1);
+    }
+    m_wndMap.Navigate(m_strMapUrl);
+
+    if (auto* pKind = GetDlgItemAs<CComboBox>(IDC_CMB_SHUXING)) {
+        pKind->AddString("厂区");
+        pKind->AddString("工地");
+    }
+    if (CListCtrl* pList = List()) {
         pList->InsertColumn(0, "编号", LVCFMT_LEFT, 70);
         pList->InsertColumn(1, "标注名称", LVCFMT_LEFT, 120);
         pList->InsertColumn(2, "属性", LVCFMT_LEFT, 60);
     }
+
+    EnableDlgItem(IDC_BTN_ADD, true);
+    EnableDlgItem(IDC_BTN_DEL, true);
+    for (int id :
+        { IDC_BTN_XLQY_SUB_SEARCH, IDC_BTN_XLQY_SUB_UPDATE, IDC_BTN_XLQY_SUB_REFRESH, IDC_BTN_XLQY_SUB_RETURN })
+        EnableDlgItem(id, false);
     return 0;
+}
+
+void CMarkerWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_EDT_XLQY_XX_GDMC, m_strName);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_ZXJD, m_strLng1);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_ZXWD, m_strLat1);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_YSJD, m_strLng2);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_YSWD, m_strLat2);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_CHANG, m_strRadius);
+    DDX_Text(dx, IDC_EDT_ID, m_strNumber);
+    DDX_Text(dx, IDC_CMB_SHUXING, m_strKind);
+}
+
+CMainWnd* CMarkerWnd::MainWnd() const
+{
+    return qobject_cast<CMainWnd*>(parentWidget());
+}
+
+CListCtrl* CMarkerWnd::List() const
+{
+    return GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_XLQY_LIST);
+}
+
+void CMarkerWnd::Box(const std::string& text)
+{
+    kit::MessageBox(this, text, g_strBoxName, MB_OK);
+}
+
+void CMarkerWnd::OnRefresh()
+{
+    CListCtrl* pList = List();
+    if (!pList)
+        return;
+    pList->DeleteAllItems();
+    std::vector<std::vector<std::string>> rows;
+    for (const MarkerRecord* m = g_pMarkerHead; m; m = m->next)
+        rows.push_back({ m->id, m->name, markerrules::KindText(m->flag) });
+    // Each marker above the ones before it.
+    std::reverse(rows.begin(), rows.end());
+    pList->InsertRows(0, rows);
+}
+
+void CMarkerWnd::OnAdd()
+{
+    if (CMainWnd* pMain = MainWnd())
+        pMain->OpenMonitorPage();
+}
+
+void CMarkerWnd::OnListClick(const NotifyInfo&)
+{
+    CListCtrl* pList = List();
+    if (!pList)
+        return;
+    // The lowest selected row is the one shown.
+    const std::vector<int> selected = pList->GetSelectedItems();
+    if (selected.empty())
+        return;
+    if (const MarkerRecord* m = FindMarker(pList->GetItemText(selected.back(), 0), true))
+        ShowMarker(*m);
+}
+
+void CMarkerWnd::ShowMarker(const MarkerRecord& marker)
+{
+    if (CListCtrl* pList = List()) {
+        for (int i = 0; i < pList->GetItemCount(); ++i) {
+            if (pList->GetItemText(i, 0) == marker.id.str()) {
+                pList->SetItemSelected(i, true);
+                break;
+            }
+        }
+    }
+    m_strName = marker.name;
+    m_strLng1 = marker.lng1;
+    m_strLat1 = marker.lat1;
+    m_strLng2 = marker.lng2;
+    m_strLat2 = marker.lat2;
+    m_strNumber = marker.id;
+    if (marker.flag == "1")
+        m_strKind = "工地";
+    else if (marker.flag == "0")
+        m_strKind = "厂区";
+    UpdateData(false);
+}
+
+void CMarkerWnd::OnListDblClk(const NotifyInfo&)
+{
+    UpdateData(true);
+    const std::optional<std::string> script
+        = markerrules::ShowRectangleScript({ m_strLng1, m_strLat1, m_strLng2, m_strLat2 });
+    if (!script) {
+        Box(markerrules::kBadCoordinates);
+        return;
+    }
+    RunPageScript(&m_wndMap, *script);
+}
+
+void CMarkerWnd::OnImportCircle()
+{
+    UpdateData(true);
+    if (const std::optional<std::string> problem = markerrules::RadiusProblem(m_strRadius)) {
+        Box(*problem);
+        return;
+    }
+    const std::string radius = m_strRadius;
+    const QPointer<CMarkerWnd> self(this);
+    const std::optional<std::string> value = GetPageElement(&m_wndMap, "lat");
+    if (!self || !value)
+        return;
+    const markerrules::Import import = markerrules::ImportCircle(*value, radius);
+    if (import.strMessage) {
+        Box(*import.strMessage);
+        return;
+    }
+    m_strLng1 = import.corners.strLng1;
+    m_strLat1 = import.corners.strLat1;
+    m_strLng2 = import.corners.strLng2;
+    m_strLat2 = import.corners.strLat2;
+    RunPageScript(&m_wndMap, import.strScript);
+    UpdateData(false);
+}
+
+void CMarkerWnd::OnImportRect()
+{
+    UpdateData(true);
+    const QPointer<CMarkerWnd> self(this);
+    const std::optional<std::string> zuoshang = GetPageElement(&m_wndMap, "zuoshang");
+    if (!self)
+        return;
+    // The south-east corner is asked for only when there is a north-west one.
+    std::optional<std::string> youxia;
+    if (zuoshang && !zuoshang->empty()) {
+        youxia = GetPageElement(&m_wndMap, "youxia");
+        if (!self)
+            return;
+    }
+    const markerrules::Import import = markerrules::ImportRectangle(zuoshang, youxia);
+    if (import.strMessage) {
+        Box(*import.strMessage);
+        return;
+    }
+    m_strLng1 = import.corners.strLng1;
+    m_strLat1 = import.corners.strLat1;
+    m_strLng2 = import.corners.strLng2;
+    m_strLat2 = import.corners.strLat2;
+    UpdateData(false);
+}
+
+std::vector<std::string> CMarkerWnd::SelectedIds() const
+{
+    std::vector<std::string> ids;
+    if (const CListCtrl* pList = List())
+        for (int row : pList->GetSelectedItems())
+            ids.push_back(pList->GetItemText(row, 0));
+    return ids;
+}
+
+void CMarkerWnd::OnDelete()
+{
+    // The markers are taken by id before the first box: what the boxes'
+    // waits bring (a marker notice refilling the list) changes nothing about
+    // which markers are deleted.
+    const std::vector<std::string> ids = SelectedIds();
+    if (ids.empty()) {
+        Box("请先选中，然后操作！");
+        OnRefresh();
+        return;
+    }
+    const QPointer<CMarkerWnd> self(this);
+    const int answer = kit::MessageBox(this, "您确定要删除所选中的区域数据吗？", g_strBoxName, MB_OKCANCEL);
+    if (!self)
+        return;
+    if (answer != IDOK) {
+        OnRefresh();
+        return;
+    }
+    for (const std::string& id : ids) {
+        DeleteOne(id);
+        if (!self)
+            return;
+    }
+    OnRefresh();
+}
+
+bool CMarkerWnd::DeleteOne(const std::string& id)
+{
+    const MarkerRecord* pMarker = FindMarker(id, true);
+    if (!pMarker) {
+        Box("未找到该数据，建议注销重新登录！");
+        return false;
+    }
+    // Both requests are made before either is posted; the record is not
+    // used after that.
+    const Json::Value check = markerrules::MarkerCheckRequest(*pMarker);
+    const Json::Value remove = markerrules::MarkerDeleteRequest(*pMarker);
+
+    const boardreq::Reply allowed = boardreq::Post(g_strClientUrl, check);
+    if (allowed.outcome == boardreq::Outcome::PostFailed)
+        return false;
+    if (allowed.outcome != boardreq::Outcome::Success) {
+        Box("你的权限级别不能删除该标注");
+        return false;
+    }
+
+    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, remove);
+    if (reply.outcome == boardreq::Outcome::PostFailed) {
+        Box("服务器繁忙，请稍后再试！");
+        return false;
+    }
+    if (reply.outcome != boardreq::Outcome::Success) {
+        Box(reply.strMsg);
+        return false;
+    }
+    DeleteMarker(id);
+    if (CMainWnd* pMain = MainWnd()) {
+        if (pMain->m_pContractWnd)
+            pMain->m_pContractWnd->FillSiteCombo();
+        if (pMain->m_pTaskSheet)
+            pMain->m_pTaskSheet->FillPlantCombo();
+    }
+    return true;
 }

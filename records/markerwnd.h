@@ -1,8 +1,20 @@
 #pragma once
 
-// The marker page: the plant areas and sites and the map they are drawn on.
+// The marker page: the plant areas and sites in a list, the chosen one's
+// number, name, kind and corners in a form, the page's own map on which a
+// marker's rectangle is drawn and from which a circle or a rectangle is
+// taken as corners, and the delete of markers on the server.
 
+#include "app/htmlwndctrl.h"
+#include "kit/imagelist.h"
 #include "kit/uiwnd.h"
+
+#include <string>
+#include <vector>
+
+class CMainWnd;
+class CListCtrl;
+struct MarkerRecord;
 
 class CMarkerWnd : public CUIWnd {
     Q_OBJECT
@@ -12,6 +24,48 @@ public:
 
     void SetSkinWindowId() override;
 
+    // Refills the list from the marker list: each marker inserted at the
+    // top, so the rows show the list in reverse order.
+    void OnRefresh();
+
+    // The handlers of the page's controls.
+    void OnAdd();
+    void OnDelete();
+    void OnImportCircle();
+    void OnImportRect();
+    void OnListClick(const NotifyInfo& info);
+    void OnListDblClk(const NotifyInfo& info);
+
+    // Selects the marker's row and shows the marker in the form.
+    void ShowMarker(const MarkerRecord& marker);
+
+    std::string m_strName;
+    std::string m_strLng1; // north-west corner
+    std::string m_strLat1;
+    std::string m_strLng2; // south-east corner
+    std::string m_strLat2;
+    std::string m_strRadius; // metres, for the circle import
+    std::string m_strNumber;
+    std::string m_strKind; // "厂区" or "工地"
+    // The address of the page's map, from conf.ini beside the executable.
+    std::string m_strMapUrl;
+
+    // The page's map over the skin's placeholder, navigated once when the
+    // page is created.
+    CHtmlWndCtrl m_wndMap;
+
 protected:
     int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    CMainWnd* MainWnd() const;
+    CListCtrl* List() const;
+    // The column-0 texts (marker ids) of the selected rows, from the top.
+    std::vector<std::string> SelectedIds() const;
+    // Checks and deletes one marker on the server; true when it was deleted.
+    bool DeleteOne(const std::string& id);
+    void Box(const std::string& text);
+
+    CImageList m_ImageList;
 };

@@ -2,10 +2,12 @@
 
 // The web pages the client opens: the dispatch server's map page, the GPS
 // platform's automatic-login page (the monitor map) and the report login
-// page. Small stand-ins that take the client's script calls and do nothing
-// with them but keep them in window.quorlenCalls. The monitor map draws the
-// plant areas, the sites and the vehicles from PlantPositions, which it asks
-// for every two seconds.
+// page. Small stand-ins that keep the client's script calls in
+// window.quorlenCalls. The monitor map draws the plant areas, the sites and
+// the vehicles from PlantPositions, which it asks for every two seconds.
+// The marker map (map2.jsp) draws the markers of MarkerMapData, the circle
+// and rectangle the client asks for, and lets the user pick a point (a
+// click) or a rectangle (a drag) for the client to read.
 
 #include <string>
 
@@ -16,6 +18,10 @@ struct Fixture;
 std::string MapPage(); // /Tarnel/jsp/map2.jsp
 std::string GpsLoginPage(); // /mymiravek/miravek/jsp/AutomaticLogin.jsp
 std::string ReportLoginPage(); // /kembrin/jsp/login/loginx.jsp
+
+// {"markers":[{id, name, flag, lat1, lng1, lat2, lng2}]} of the fixture,
+// one line.
+std::string MarkerMapData(const Fixture& fixture); // /Tarnel/jsp/markers.json
 
 // {"markers":[{name, flag, lat1, lng1, lat2, lng2}], "vehicles":[{code, nb,
 // lat, lng, state, veo, states}]} of the fixture, one line.

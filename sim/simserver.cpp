@@ -353,6 +353,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
             r.dotype = TextOf(r.json["header"]["dotype"]);
         }
         std::vector<std::string> changed;
+        std::vector<std::string> deletedMarkers;
         HttpReply reply;
         {
             std::lock_guard lock(m_mutex);
@@ -416,6 +417,10 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     reply = TaskNotes(body);
                 else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
                     reply = SaveCustomer(body, r.dotype);
+                else if (r.obj == "biaozhu" && r.dotype == "4")
+                    reply = CheckMarkerRight(body);
+                else if (r.obj == "biaozhu" && r.dotype == "3")
+                    reply = DeleteMarker(body, deletedMarkers);
                 else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))
                     reply = FetchOne(r.obj, body);
                 else
@@ -433,6 +438,8 @@ void SimServer::InstallRoutes(httplib::Server& server)
         res.set_header("Content-Type", "text/html; charset=utf-8");
         for (const std::string& vhcid : changed)
             PushStateChange(vhcid);
+        for (const std::string& markerId : deletedMarkers)
+            PushMarkerChange(markerId, "del");
     };
     auto page = [this](const std::string& html) {
         return [this, html](const httplib::Request& req, httplib::Response& res) {
@@ -483,6 +490,16 @@ void SimServer::InstallRoutes(httplib::Server& server)
         {
             std::lock_guard lock(m_mutex);
             body = PlantPositions(m_fixture);
+        }
+        res.set_content(body, "application/json; charset=utf-8");
+    });
+    // The marker map page asks for the plant's markers: answered, not
+    // recorded.
+    server.Get("/Tarnel/jsp/markers.json", [this](const httplib::Request&, httplib::Response& res) {
+        std::string body;
+        {
+            std::lock_guard lock(m_mutex);
+            body = MarkerMapData(m_fixture);
         }
         res.set_content(body, "application/json; charset=utf-8");
     });

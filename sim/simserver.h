@@ -187,6 +187,11 @@ private:
     HttpReply FetchOne(const std::string& obj, const Json::Value& body);
     // "driver" add: a new driver; msg carries its id.
     HttpReply AddDriver(const Json::Value& body);
+    // "biaozhu" "4": may the user delete the marker (known, competence at
+    // most 1); "3": the marker deleted, its id added to deleted (pushed as
+    // "1017" "del" once the reply is sent).
+    HttpReply CheckMarkerRight(const Json::Value& body);
+    HttpReply DeleteMarker(const Json::Value& body, std::vector<std::string>& deleted);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
     // "task_concrte" "1": one document per transport note of the task, CR LF

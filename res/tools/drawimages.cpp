@@ -392,6 +392,21 @@ void DrawTreeIcons()
         }
     }
     Save(strip, QStringLiteral("182.png"));
+
+    // The marker list's strip 183 on black: a plant area and a site flag.
+    QImage markers = Canvas(16 * 2, 16, QColor(0, 0, 0));
+    {
+        QPainter p(&markers);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        PaintBuilding(p, QColor(0x2F, 0x6F, 0xB0));
+        p.translate(16, 0);
+        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 1.0));
+        p.drawLine(QPointF(4.5, 2.0), QPointF(4.5, 14.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xE0, 0x8A, 0x20));
+        p.drawPolygon(QPolygonF({QPointF(5.0, 2.0), QPointF(13.0, 5.0), QPointF(5.0, 8.0)}));
+    }
+    Save(markers, QStringLiteral("183.png"));
 }
 
 // ---------------------------------------------------------------- menu bar
