@@ -21,9 +21,14 @@ void LoadIndex::Build()
         notes.Add(p->bianhao, p);
 }
 
-CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index)
+CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
-    CustomerRecord* c = AppendCustomer();
+    CustomerRecord* c = policy == LoadPolicy::Update ? index.customers.Find(FixedText<20>(doc.number)) : nullptr;
+    if (!c) {
+        c = AppendCustomer();
+        c->number = doc.number;
+        index.customers.Add(c->number, c);
+    }
     g_pCustomerCur = c;
     c->number = doc.number;
     c->creater = doc.creater;
@@ -45,15 +50,25 @@ CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index)
     c->fuzeren.name = doc.fuzerenName;
     c->fuzeren.Tel = doc.fuzerenTel;
     c->fuzeren.mobile = doc.fuzerenMobile;
-    index.customers.Add(c->number, c);
     return c;
 }
 
-ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index)
+std::vector<std::string> CustomerListRow(const CustomerRecord& c)
 {
-    ContractRecord* c = AppendContract();
+    return {"KH" + c.number, c.information.name, c.type, c.city, c.addr, c.huidan, c.jiesuan, c.youbian, c.xinyu,
+            c.fax, c.linkman.name, c.linkman.Tel, c.linkman.mobile, c.job, c.email, c.fuzeren.name, c.fuzeren.Tel,
+            c.fuzeren.mobile, c.remark};
+}
+
+ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index, LoadPolicy policy)
+{
+    ContractRecord* c = policy == LoadPolicy::Update ? index.contracts.Find(FixedText<50>(doc.bianhao)) : nullptr;
+    if (!c) {
+        c = AppendContract();
+        c->bianhao = doc.bianhao;
+        index.contracts.Add(c->bianhao, c);
+    }
     g_pContractCur = c;
-    c->bianhao = doc.bianhao;
     c->nb_num = doc.nb_num;
     c->ht_name = doc.ht_name;
     c->gd_id = doc.gd_id;
@@ -67,8 +82,7 @@ ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index)
     c->jingbanren = doc.jingbanren;
     c->state = doc.state;
     c->kh_num = doc.kh_num;
-    index.contracts.Add(c->bianhao, c);
-    if (!index.markers.Find(c->gd_id))
+    if (policy == LoadPolicy::Fresh && !index.markers.Find(c->gd_id))
         WriteTraceLog("合同" + c->ht_name + "中工地" + c->gd_id + "未找到对应标注");
     return c;
 }
@@ -113,17 +127,10 @@ void FillTask(TaskRecord& t, const reply::TaskDoc& doc)
     t.altime = doc.altime;
 }
 
-TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index)
+TaskTreeTexts TaskTreeTextsOf(const TaskRecord& task, const LoadIndex& index)
 {
     TaskTreeTexts texts;
-    const ContractRecord* contract = index.contracts.Find(task.ht_num);
-    if (!contract) {
-        WriteTraceLog("任务" + task.bianhao + "未找到编号" + task.ht_num + "对应合同");
-    } else {
-        if (const MarkerRecord* site = index.markers.Find(contract->gd_id))
-            task.gd_name = site->name;
-        else
-            WriteTraceLog("任务" + task.bianhao + "未找到工地" + contract->gd_id + "对应标注");
+    if (const ContractRecord* contract = index.contracts.Find(task.ht_num)) {
         texts.contract = contract->ht_name;
         if (const CustomerRecord* customer = index.customers.Find(contract->kh_num))
             texts.customer = customer->information.name;
@@ -135,7 +142,20 @@ TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index)
     return texts;
 }
 
-MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index)
+TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index)
+{
+    if (const ContractRecord* contract = index.contracts.Find(task.ht_num)) {
+        if (const MarkerRecord* site = index.markers.Find(contract->gd_id))
+            task.gd_name = site->name;
+        else
+            WriteTraceLog("任务" + task.bianhao + "未找到工地" + contract->gd_id + "对应标注");
+    } else {
+        WriteTraceLog("任务" + task.bianhao + "未找到编号" + task.ht_num + "对应合同");
+    }
+    return TaskTreeTextsOf(task, index);
+}
+
+MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
     double lat1 = doc.lat1, lng1 = doc.lng1, lat2 = doc.lat2, lng2 = doc.lng2;
     if (lat2 > lat1)
@@ -143,10 +163,14 @@ MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index)
     if (lng1 > lng2)
         std::swap(lng1, lng2);
     const std::string id = std::to_string(doc.id);
-    if (index.markers.Find(id))
+    MarkerRecord* m = index.markers.Find(id);
+    if (m && policy == LoadPolicy::Fresh)
         return nullptr;
-    MarkerRecord* m = AppendMarker();
-    m->id = id;
+    if (!m) {
+        m = AppendMarker();
+        m->id = id;
+        index.markers.Add(m->id, m);
+    }
     m->flag = std::to_string(doc.flag);
     m->name = doc.name;
     m->lat1 = FormatF(lat1);
@@ -157,12 +181,12 @@ MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index)
     m->lng = FormatF(doc.lng);
     m->scriptId = id;
     m->competence = doc.competence;
-    index.markers.Add(m->id, m);
     return m;
 }
 
-NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index)
+NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
+    const bool bTrace = policy == LoadPolicy::Fresh;
     NoteAttach attach;
     TransportNoteRecord* note = index.notes.Find(FixedText<20>(doc.bianhao));
     if (!note) {
@@ -180,13 +204,16 @@ NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index)
 
     VehicleRecord* vehicle = index.vehicles.Find(doc.vhcID);
     if (!vehicle) {
-        WriteTraceLog("运输单" + doc.bianhao + "车辆ID" + doc.vhcID + "不存在");
+        if (bTrace)
+            WriteTraceLog("运输单" + doc.bianhao + "车辆ID" + doc.vhcID + "不存在");
         return attach;
     }
     TaskRecord* task = index.tasks.Find(note->rwdID);
     if (!task) {
-        WriteTraceLog("运输单" + doc.bianhao + "所属任务单" + doc.rwdID + "不存在");
-        WriteTraceLog(vehicle->code + "," + vehicle->nb_ID);
+        if (bTrace) {
+            WriteTraceLog("运输单" + doc.bianhao + "所属任务单" + doc.rwdID + "不存在");
+            WriteTraceLog(vehicle->code + "," + vehicle->nb_ID);
+        }
         return attach;
     }
     const MarkerRecord* plant = index.markers.Find(task->changqu);
@@ -196,7 +223,8 @@ NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index)
 
     vehicle->projectName = task->remark == "ERP" ? task->ht_name.str() : contract->ht_name.str();
     vehicle->rwdID = note->rwdID;
-    WriteTraceLog("askall yunshuguanli" + vehicle->nb_ID + vehicle->code + task->bianhao);
+    if (bTrace)
+        WriteTraceLog("askall yunshuguanli" + vehicle->nb_ID + vehicle->code + task->bianhao);
     if (const MarkerRecord* site = index.markers.Find(contract->gd_id))
         attach.siteName = site->name;
     attach.plantName = plant->name;
@@ -221,7 +249,7 @@ VehicleRecord* FindOrAppendVehicle(const std::string& id, LoadIndex& index)
 
 }  // namespace
 
-VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index)
+VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
     VehicleRecord* v = FindOrAppendVehicle(doc.vhcID, index);
     v->state = doc.state;
@@ -232,9 +260,11 @@ VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index)
     v->finishtime = doc.finishtime;
     v->lastFinishTime = doc.finishtime;
     v->sorttime = doc.sorttime;
-    WriteTraceLog("askall SetState" + v->nb_ID + v->code + v->rwdID);
-    if (!doc.finishtime.empty())
-        v->inPlant = true;
+    if (policy == LoadPolicy::Fresh) {
+        WriteTraceLog("askall SetState" + v->nb_ID + v->code + v->rwdID);
+        if (!doc.finishtime.empty())
+            v->inPlant = true;
+    }
     v->decideCount = doc.decideCount;
     v->carType = doc.carType;
     return v;

@@ -12,14 +12,29 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-// "kehuguanli": a new customer at the end of the list (every document makes
-// one), left in g_pCustomerCur.
-CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index);
+// How a load finds the record that a document names. Fresh: the full load
+// on emptied lists (every customer and contract document makes a record, a
+// marker whose id is known is ignored). Update: the reload over the records
+// in memory (a record found by its key is written over in place, only what
+// is new is appended, fewer trace lines).
+enum class LoadPolicy { Fresh, Update };
 
-// "hetongguanli": a new contract at the end of the list, left in
-// g_pContractCur. Traces a site marker that is not known.
-ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index);
+// "kehuguanli": a new customer at the end of the list (Fresh: every document
+// makes one), or the one of its number (Update); left in g_pCustomerCur.
+CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index,
+                             LoadPolicy policy = LoadPolicy::Fresh);
+
+// The texts of a customer's row in the customer list, by column: "KH" and
+// the number, then the 18 fields of the list's columns.
+std::vector<std::string> CustomerListRow(const CustomerRecord& c);
+
+// "hetongguanli": a new contract at the end of the list (Update: the one of
+// its number, when known), left in g_pContractCur. Fresh traces a site
+// marker that is not known.
+ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index,
+                             LoadPolicy policy = LoadPolicy::Fresh);
 
 // The text under which a contract stands in the contract tree: its customer's
 // name, or "其他" for a customer not (yet) loaded.
@@ -37,10 +52,13 @@ struct TaskTreeTexts {
     std::string contract;
 };
 TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index);
+// The same texts without touching the task or the trace log.
+TaskTreeTexts TaskTreeTextsOf(const TaskRecord& task, const LoadIndex& index);
 
-// "biaozhu": a new marker at the end of the list, corners ordered; null when
-// a marker of this id is known (the document is ignored then).
-MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index);
+// "biaozhu": a new marker at the end of the list, corners ordered. A marker
+// of this id that is known: Fresh ignores the document (null), Update writes
+// it over in place (a renamed marker stays one record).
+MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPolicy policy = LoadPolicy::Fresh);
 
 // "yunshuguanli": the note found by number or appended, and filled. When its
 // vehicle, task, plant marker and contract are all known, the vehicle takes
@@ -53,11 +71,14 @@ struct NoteAttach {
     std::string siteName;
     std::string plantName;
 };
-NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index);
+// Update writes no trace line.
+NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index, LoadPolicy policy = LoadPolicy::Fresh);
 
 // "SetState": the vehicle found by id or appended (inPlant 0, no plant
-// marker), and its dispatch state stored.
-VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index);
+// marker), and its dispatch state stored. Fresh traces it and takes a
+// vehicle with a return time as in the plant; Update leaves inPlant alone.
+VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index,
+                                LoadPolicy policy = LoadPolicy::Fresh);
 
 // "NewTask": the vehicle found or appended; its last trip event stored when
 // the document carries a distance. line is the document as received.

@@ -69,7 +69,12 @@ CMainWnd::CMainWnd()
     m_tLastMessage = kit::Now();
 }
 
-CMainWnd::~CMainWnd() = default;
+CMainWnd::~CMainWnd()
+{
+    // Deleted without being closed (the program's end, tests): the session
+    // ends and the records go all the same.
+    OnDestroy();
+}
 
 void CMainWnd::SetSkinWindowId()
 {

@@ -199,8 +199,6 @@ public:
     // A refused route-length update of a pushed site arrival: its box is
     // shown once the receive call has returned, once per task and refusal.
     void QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text);
-    // Timer 2 hides the alarm pop-up and is killed.
-    void OnTimer(int id) override;
 
 private:
     void RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report);
@@ -226,6 +224,13 @@ public:
     // sorts the tasks and lays the board out. False when the post failed
     // (shown; the pages then show the emptied lists).
     bool LoadAllData();
+    // Brings the records up to date with the server ("alldata" again): a
+    // record found by its number, id or name is written over, only what is
+    // new is appended (new tasks with hidden cards, at most 60 in all); no
+    // list, tree or combo is touched, nothing is removed; then the tasks are
+    // sorted. Does nothing while nobody is logged in. The callers lay the
+    // board out.
+    void ReloadAllData();
     // Empties the lists the full load fills (customers, contracts, tasks with
     // their cards, markers, transport notes, driver rows) and the rows, tree
     // items and plant areas that show them; vehicles and groups stay.
@@ -240,14 +245,65 @@ public:
     // (accepted, not sent or not answered).
     std::optional<std::string> SendTransportDistance(TaskRecord* pTask, const std::string& distance);
 
+    // --- Page refills from the record lists ---
+    // Each rebuilds its control from nothing; on empty lists they empty the
+    // pages. None sends a request.
+    // The customer list of the records page (each customer above the ones
+    // before it) and its name filter.
+    void RefillCustomerList();
+    // The contract page's tree: customers at the top level, their contracts
+    // under them.
+    void RefillContractTree();
+    // The monitor page's vehicle tree (groups, their vehicles) and its
+    // information list; a page without a tree gets only the list.
+    void RefillMonitorTree();
+    // The task page's tree: customer, contract, "RWD" + number.
+    void RefillTaskTree();
+    // Removes the first task of the number with its card (pHead is not
+    // read: the task list is worked on) and lays the board out again in
+    // every case. True when a task was removed; m_nTaskCount is the
+    // caller's.
+    bool DeleteTask(TaskRecord* pHead, const std::string& taskNo);
+    // The vehicle left this plant: its item in the vehicle management tree
+    // keeps the plate alone; with no item, its icons leave every card and
+    // the record is freed. The board and the status strip are laid out again
+    // in every case.
+    void OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicleId);
+    // Checks ("SHOW", or any text but "HIDE") or unchecks ("HIDE") a
+    // marker's node on the monitor map.
+    void ShowMarkerNode(const std::string& scriptId, const std::string& mode);
+    // After a task went away: the plant (marker id) and the site (marker
+    // name) that no task uses any more are hidden on the monitor map.
+    void HideUnusedTaskMarkers(const std::string& plant, const std::string& site);
+    // Removes the driver row "JS" + driverId and shows the driver list again.
+    void RemoveDriverRow(const std::string& driverId);
+    // The plant (changqu) and site (gd_name) of the first task of the
+    // number; both keep their values when there is none. pHead is not read.
+    void GetTaskPlaces(TaskRecord* pHead, const std::string& taskNo, std::string& plant, std::string& site);
+    // Empties the customer form and enables its name edit.
+    void ClearCustomerForm();
+
     // --- Timers, logout and reset ---
+    // The timers: 0 heartbeat (a failed send logs out and starts 3), 1
+    // unused, 2 hides the alarm pop-up, 3 logs in again every 10 s after a
+    // lost connection, 4 lays the status strip out again, 5 keeps itself
+    // going, 6 the automatic receipts, 7 the reload every m_nReloadMinutes.
+    void OnTimer(int id) override;
+    // Sends the receipt of every finished plant-ERP task (from pFirst on)
+    // that is old enough, after clearing its card of finished icons.
+    void AutoReceiptTasks(TaskRecord* pFirst);
     // Ends the session: the login page is shown, the server is told (the
     // logout request, then "1001" on the push socket, which is closed), and
     // the records and pages are emptied. A logout the server refuses stops
-    // after showing its message.
+    // after showing its message. Asked for while a modal window or box is
+    // open, it runs once the last one has closed.
     void OnLogout();
-    // Back to the logged-out state: buttons disabled, the login page shown.
+    // Back to the logged-out state: buttons disabled, the login page shown,
+    // every record freed and every page emptied (deferred like OnLogout).
     void ResetAll();
+    // The window closes: the session ends (logged out when logged in), then
+    // the pages are destroyed.
+    void OnDestroy() override;
 
 protected:
     int OnCreate() override;
@@ -269,6 +325,17 @@ private:
 
     // Exchanged with IDC_CHK_MAX.
     int m_nMaxCheck = 0;
+
+    void OnHeartbeat();
+    void OnReloginTimer();
+    void LogoutNow();
+    void ResetNow();
+    // A logout or reset waits for the modal loops to end.
+    bool m_bLogoutQueued = false;
+    bool m_bResetQueued = false;
+    // The window is closing: the session ends now, whatever is open.
+    bool m_bClosing = false;
+    bool m_bPagesDestroyed = false;
 };
 
 // The folder of the executable, without a trailing slash.

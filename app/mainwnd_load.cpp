@@ -16,6 +16,7 @@
 #include "app/request.h"
 #include "app/session.h"
 #include "app/textutil.h"
+#include "app/treeindex.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -51,105 +52,24 @@ constexpr int kImageTask = 2;
 constexpr int kImageContract = 3;
 constexpr int kImageCustomer = 4;
 
-// The items of a tree that one load files under: a customer among the
-// top-level items only, a contract among its customer's children only, so
-// that an item never lands under a namesake elsewhere in the tree. New items
-// are built aside and reach the tree together (Flush), in the order they
-// were made.
-class TreeIndex {
-public:
-    explicit TreeIndex(CTreeCtrl* pTree) : m_pTree(pTree)
-    {
-        if (!m_pTree)
-            return;
-        for (HTREEITEM top = m_pTree->GetChildItem(TVI_ROOT); top; top = m_pTree->GetNextSiblingItem(top)) {
-            m_top.emplace(m_pTree->GetItemText(top), top);
-            auto& children = m_children[top];
-            for (HTREEITEM child = m_pTree->GetChildItem(top); child; child = m_pTree->GetNextSiblingItem(child))
-                children.emplace(m_pTree->GetItemText(child), child);
-        }
-    }
-    ~TreeIndex() { Flush(); }
-    TreeIndex(const TreeIndex&) = delete;
-    TreeIndex& operator=(const TreeIndex&) = delete;
-
-    // The first top-level item of text, made last when missing.
-    HTREEITEM TopItem(const std::string& text, int image)
-    {
-        if (const auto it = m_top.find(text); it != m_top.end())
-            return it->second;
-        HTREEITEM item = m_pTree->NewItem(text, image, image);
-        m_newTop.append(item);
-        m_top.emplace(text, item);
-        return item;
-    }
-
-    // The first child of parent with text, made last when missing.
-    HTREEITEM ChildItem(HTREEITEM parent, const std::string& text, int image)
-    {
-        auto& children = m_children[parent];
-        if (const auto it = children.find(text); it != children.end())
-            return it->second;
-        HTREEITEM item = NewChild(parent, text, image);
-        children.emplace(text, item);
-        return item;
-    }
-
-    // A new last child of parent (no lookup).
-    void AddChild(HTREEITEM parent, const std::string& text, int image)
-    {
-        m_children[parent].emplace(text, NewChild(parent, text, image));
-    }
-
-    // The items made so far into the tree.
-    void Flush()
-    {
-        if (!m_pTree)
-            return;
-        for (auto& [parent, items] : m_newChildren)
-            m_pTree->AddItems(parent, items);
-        m_newChildren.clear();
-        m_pTree->AddItems(TVI_ROOT, m_newTop);
-        m_newTop.clear();
-    }
-
-    CTreeCtrl* Tree() const { return m_pTree; }
-
-private:
-    HTREEITEM NewChild(HTREEITEM parent, const std::string& text, int image)
-    {
-        HTREEITEM item = m_pTree->NewItem(text, image, image);
-        if (parent->treeWidget()) {
-            // Under an item already in the tree: added with the others.
-            m_newChildren[parent].append(item);
-        } else {
-            parent->addChild(item);
-        }
-        return item;
-    }
-
-    CTreeCtrl* m_pTree;
-    std::unordered_map<std::string, HTREEITEM> m_top;
-    std::unordered_map<HTREEITEM, std::unordered_map<std::string, HTREEITEM>> m_children;
-    QList<HTREEITEM> m_newTop;  // new top-level items, in order
-    std::unordered_map<HTREEITEM, QList<HTREEITEM>> m_newChildren;  // new children of items in the tree
-};
-
 template <class T> T* PageControl(CUIWnd* pPage, int id)
 {
     return pPage ? pPage->GetDlgItemAs<T>(id) : nullptr;
 }
 
-// One run of the full load over the reply's documents.
-class FullLoad {
+// One run of a load over the reply's documents: the full load (Fresh, with
+// the rows, tree items and combo entries that show the records) or the
+// reload (Update: records only, besides the cards and icons).
+class AllDataLoad {
 public:
-    explicit FullLoad(CMainWnd& wnd)
+    AllDataLoad(CMainWnd& wnd, LoadPolicy policy)
         : m_wnd(wnd),
-          m_pCustomerList(PageControl<CListCtrl>(wnd.m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN)),
-          m_pMarkerList(PageControl<CListCtrl>(wnd.m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST)),
-          m_pPlantCombo(PageControl<CComboBox>(wnd.m_pDispatchBoard, IDC_CMB_CHANGQU)),
-          m_contractTree(PageControl<CTreeCtrl>(wnd.m_pContractWnd, IDC_TREECTRL_GONGCHENG_LIST)),
-          m_taskTree(PageControl<CTreeCtrl>(wnd.m_pTaskSheet, IDC_TREECTRL_WORKORDER_LIST)),
+          m_policy(policy),
+          m_pCustomerList(Shown(PageControl<CListCtrl>(wnd.m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))),
+          m_pMarkerList(Shown(PageControl<CListCtrl>(wnd.m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST))),
+          m_pPlantCombo(Shown(PageControl<CComboBox>(wnd.m_pDispatchBoard, IDC_CMB_CHANGQU))),
+          m_contractTree(Shown(wnd.m_pContractWnd ? wnd.m_pContractWnd->ContractTree() : nullptr)),
+          m_taskTree(Shown(wnd.m_pTaskSheet ? wnd.m_pTaskSheet->TaskTree() : nullptr)),
           m_pCardParent(wnd.m_pDispatchBoard && wnd.m_pDispatchBoard->IsCreated()
                             ? wnd.m_pDispatchBoard->m_wndCards.CardParent()
                             : nullptr)
@@ -157,9 +77,9 @@ public:
         m_index.Build();
     }
 
-    ~FullLoad() { Flush(); }
-    FullLoad(const FullLoad&) = delete;
-    FullLoad& operator=(const FullLoad&) = delete;
+    ~AllDataLoad() { Flush(); }
+    AllDataLoad(const AllDataLoad&) = delete;
+    AllDataLoad& operator=(const AllDataLoad&) = delete;
 
     void Apply(const reply::AllDataDoc& doc, const std::string& line)
     {
@@ -182,23 +102,23 @@ public:
     }
 
 private:
+    // A control that this load fills: none for the reload.
+    template <class T> T* Shown(T* control) const { return m_policy == LoadPolicy::Fresh ? control : nullptr; }
+
     void On(const reply::OtherDoc&, const std::string&) {}
 
     void On(const reply::CustomerDoc& doc, const std::string&)
     {
-        const CustomerRecord* c = LoadCustomer(doc, m_index);
+        const CustomerRecord* c = LoadCustomer(doc, m_index, m_policy);
         if (!m_pCustomerList)
             return;
         // Each customer above the ones before it.
-        m_customerRows.push_back({"KH" + c->number, c->information.name, c->type, c->city, c->addr, c->huidan,
-                                  c->jiesuan, c->youbian, c->xinyu, c->fax, c->linkman.name, c->linkman.Tel,
-                                  c->linkman.mobile, c->job, c->email, c->fuzeren.name, c->fuzeren.Tel,
-                                  c->fuzeren.mobile, c->remark});
+        m_customerRows.push_back(CustomerListRow(*c));
     }
 
     void On(const reply::ContractDoc& doc, const std::string&)
     {
-        const ContractRecord* c = LoadContract(doc, m_index);
+        const ContractRecord* c = LoadContract(doc, m_index, m_policy);
         if (!m_contractTree.Tree())
             return;
         HTREEITEM parent = m_contractTree.TopItem(ContractParentText(*c, m_index), kImageCustomer);
@@ -207,6 +127,10 @@ private:
 
     void On(const reply::TaskDoc& doc, const std::string&)
     {
+        if (m_policy == LoadPolicy::Update) {
+            ReloadTask(doc);
+            return;
+        }
         WriteTraceLog(std::to_string(m_wnd.m_nTaskCount));
         if (!m_index.markers.Find(FixedText<100>(doc.changqu))) {
             // A task of a plant area that is not known is left out; the
@@ -250,8 +174,8 @@ private:
 
     void On(const reply::MarkerDoc& doc, const std::string&)
     {
-        const MarkerRecord* m = LoadMarker(doc, m_index);
-        if (!m)
+        const MarkerRecord* m = LoadMarker(doc, m_index, m_policy);
+        if (!m || m_policy == LoadPolicy::Update)
             return;
         // Each marker above the ones before it.
         if (m_pMarkerList)
@@ -262,15 +186,24 @@ private:
 
     void On(const reply::NoteDoc& doc, const std::string& line)
     {
-        const NoteAttach attach = LoadNote(doc, m_index);
+        const NoteAttach attach = LoadNote(doc, m_index, m_policy);
         VehicleRecord* vehicle = attach.vehicle;
         CTaskCardWnd* card = attach.task ? attach.task->card.get() : nullptr;
-        if (!vehicle || !card || card->FindVehicleIcon(vehicle->id))
+        if (!vehicle || !card)
             return;
-        CMyStatic* icon = card->AddVehicleIcon(*vehicle);
-        if (!icon)
+        CMyStatic* icon = card->FindVehicleIcon(vehicle->id);
+        if (icon && m_policy == LoadPolicy::Fresh)
             return;
-        WriteTraceLog("askall" + vehicle->nb_ID);
+        if (!icon) {
+            icon = card->AddVehicleIcon(*vehicle);
+            if (!icon)
+                return;
+            if (m_policy == LoadPolicy::Fresh)
+                WriteTraceLog("askall" + vehicle->nb_ID);
+        }
+        // An icon already on its way keeps its phase and progress.
+        if (icon->m_nPhase != 0)
+            return;
 
         WriteTraceLog("yunshuguanli" + VehicleTipText(*vehicle));
         WriteTraceLog(line);
@@ -284,7 +217,7 @@ private:
                           attach.task->distance + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
     }
 
-    void On(const reply::StateDoc& doc, const std::string&) { LoadVehicleState(doc, m_index); }
+    void On(const reply::StateDoc& doc, const std::string&) { LoadVehicleState(doc, m_index, m_policy); }
 
     void On(const reply::TripDoc& doc, const std::string& line) { LoadVehicleTrip(doc, line, m_index); }
 
@@ -296,10 +229,71 @@ private:
         std::string label;
         if (const VehicleRecord* v = m_index.vehicles.Find(std::to_string(doc.vehicleID)))
             label = v->code + "(" + v->nb_ID + ")";
-        m_wnd.m_pDriverSearch->m_vecDrivers.push_back(MakeDriverRow(doc, label));
+        std::unique_ptr<DriverRecord> row = MakeDriverRow(doc, label);
+        DriverRows& rows = m_wnd.m_pDriverSearch->m_vecDrivers;
+        if (m_policy == LoadPolicy::Update) {
+            // A driver known already keeps its one row.
+            const auto known =
+                std::find_if(rows.begin(), rows.end(), [&row](const auto& r) { return r && r->id == row->id; });
+            if (known != rows.end()) {
+                DriverRecord& r = **known;
+                r.licenceNum = row->licenceNum;
+                r.vehicleID = row->vehicleID;
+                r.vehicleText = row->vehicleText;
+                r.name = row->name;
+                r.bodyID = row->bodyID;
+                return;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+
+    // The reload's task: the known one is written over (and given a card
+    // when it has lost its own), a new one is made while fewer than
+    // kMaxTasks are loaded.
+    void ReloadTask(const reply::TaskDoc& doc)
+    {
+        TaskRecord* task = m_index.tasks.Find(FixedText<20>(doc.bianhao));
+        const bool bNew = !task;
+        if (bNew) {
+            if (m_wnd.m_nTaskCount >= kMaxTasks)
+                return;
+            task = AppendTask();
+            ++m_wnd.m_nTaskCount;
+        }
+        // A new task that cannot be filled or shown goes again, with its
+        // place in the count.
+        auto drop = [this, task] {
+            recordlist::Remove(g_pTaskHead, &g_pTaskTail, {&g_pTaskCur},
+                               [task](const TaskRecord& t) { return &t == task; });
+            --m_wnd.m_nTaskCount;
+        };
+        try {
+            FillTask(*task, doc);
+            if (!m_index.markers.Find(task->changqu))
+                WriteTraceLog("任务" + task->bianhao + "未找到厂区" + task->changqu + "对应标注");
+            ResolveTaskContract(*task, m_index);
+            if (!task->card && (!m_pCardParent || !CTaskCardWnd::CreateForTask(*task, m_pCardParent))) {
+                WriteTraceLog("任务" + doc.bianhao + "的任务卡无法创建");
+                if (bNew)
+                    drop();
+                return;
+            }
+            task->card->m_strTaskNo = task->bianhao;
+            task->card->UpdateTaskTooltip();
+        } catch (...) {
+            if (bNew)
+                drop();
+            throw;
+        }
+        if (bNew) {
+            g_pTaskCur = task;
+            m_index.tasks.Add(task->bianhao, task);
+        }
     }
 
     CMainWnd& m_wnd;
+    const LoadPolicy m_policy;
     LoadIndex m_index;
     CListCtrl* m_pCustomerList;
     CListCtrl* m_pMarkerList;
@@ -332,9 +326,9 @@ void CMainWnd::EmptyLoadedRecords()
         pList->DeleteAllItems();
     if (auto* pList = PageControl<CListCtrl>(m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST))
         pList->DeleteAllItems();
-    if (auto* pTree = PageControl<CTreeCtrl>(m_pContractWnd, IDC_TREECTRL_GONGCHENG_LIST))
+    if (CTreeCtrl* pTree = m_pContractWnd ? m_pContractWnd->ContractTree() : nullptr)
         pTree->DeleteAllItems();
-    if (auto* pTree = PageControl<CTreeCtrl>(m_pTaskSheet, IDC_TREECTRL_WORKORDER_LIST))
+    if (CTreeCtrl* pTree = m_pTaskSheet ? m_pTaskSheet->TaskTree() : nullptr)
         pTree->DeleteAllItems();
     if (auto* pCombo = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_CHANGQU)) {
         // Every plant area but the first item, "全部厂区".
@@ -345,27 +339,26 @@ void CMainWnd::EmptyLoadedRecords()
         m_pDispatchBoard->m_wndCards.m_strPlantFilter.clear();
 }
 
-bool CMainWnd::LoadAllData()
-{
-    EmptyLoadedRecords();
+namespace {
 
+// Posts the "alldata" request; false when the post failed.
+bool PostAllData(std::string& replyText)
+{
     const Json::Value request =
         MakeRequest("alldata", "1", Json::Value(Json::objectValue), kSessionMembers | kWithUserId | kWithKey);
     std::string text = WriteStyledJson(request);
     AnsiToUtf8(text);
     // The reply is converted line by line: a line that is not UTF-8 costs
     // only itself.
-    std::string replyText;
-    if (!HttpPost(g_strClientUrl, text, replyText)) {
-        FinishLoad();
-        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
-        return false;
-    }
+    return HttpPost(g_strClientUrl, text, replyText);
+}
 
+// Hands each document of the reply to the load, in order.
+void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
+{
     // A trace line or more for each of thousands of documents: written to
     // the file together.
     const LogBatch logBatch;
-    FullLoad load(*this);
     // The line and its trace text keep their room from one document to the
     // next.
     std::string line;
@@ -392,8 +385,42 @@ bool CMainWnd::LoadAllData()
         }
     }
     load.Flush();
+}
+
+}  // namespace
+
+bool CMainWnd::LoadAllData()
+{
+    EmptyLoadedRecords();
+    std::string replyText;
+    if (!PostAllData(replyText)) {
+        FinishLoad();
+        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+        return false;
+    }
+    {
+        AllDataLoad load(*this, LoadPolicy::Fresh);
+        ApplyDocuments(replyText, load);
+    }
     FinishLoad();
     return true;
+}
+
+void CMainWnd::ReloadAllData()
+{
+    // Nobody is logged in: there is no session to load for.
+    if (g_strKey.empty())
+        return;
+    std::string replyText;
+    if (PostAllData(replyText)) {
+        try {
+            AllDataLoad load(*this, LoadPolicy::Update);
+            ApplyDocuments(replyText, load);
+        } catch (const std::exception& e) {
+            WriteTraceLog(std::string("reload ended: ") + e.what());
+        }
+    }
+    g_pTaskHead = SortTasks(g_pTaskHead, 1);
 }
 
 void CMainWnd::FinishLoad()

@@ -1,17 +1,51 @@
-// The logout of the main window and the way back to the logged-out state.
+// The logout of the main window, the way back to the logged-out state and
+// the end of the window.
 #include "app/jsonutil.h"
 #include "app/loginwnd.h"
 #include "app/logs.h"
 #include "app/mainwnd.h"
 #include "app/mysocket.h"
 #include "app/pushmessages.h"
+#include "app/records.h"
 #include "app/request.h"
 #include "app/session.h"
+#include "dispatch/alarmwnd.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/newreportwnd.h"
+#include "kit/combobox.h"
 #include "kit/gbk.h"
 #include "kit/seams.h"
+#include "records/carmanagewnd.h"
+#include "records/contractwnd.h"
+#include "records/customereditwnd.h"
+#include "records/customersearchwnd.h"
+#include "records/drivereditwnd.h"
+#include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
+#include "records/markerwnd.h"
+#include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
 void CMainWnd::OnLogout()
+{
+    // A modal window or box may still use the records and pages: the logout
+    // waits until the last one has closed.
+    if (!m_bClosing && kit::ModalDepth() > 0) {
+        if (!m_bLogoutQueued) {
+            m_bLogoutQueued = true;
+            kit::WhenNoModal(this, [this] {
+                m_bLogoutQueued = false;
+                OnLogout();
+            });
+        }
+        return;
+    }
+    LogoutNow();
+}
+
+void CMainWnd::LogoutNow()
 {
     m_nCurPage = 6;
     ShowPage(-1, -1);
@@ -33,6 +67,10 @@ void CMainWnd::OnLogout()
                 if (JsonText(doc, "result") == "success") {
                     g_strKey = JsonText(doc, "msg");
                     g_strCreater = JsonText(doc, "creater");
+                } else if (m_bClosing) {
+                    // The window goes all the same: the socket is told and
+                    // closed, and the records are freed.
+                    WriteTraceLog("logout refused: " + JsonText(doc, "msg"));
                 } else {
                     kit::MessageBox(this, "错误信息：" + JsonText(doc, "msg"), g_strBoxName, MB_OK);
                     return;
@@ -50,18 +88,102 @@ void CMainWnd::OnLogout()
         WriteTraceLog(kit::GbkToUtf8(notice));
         DeletePushSocket();
     }
-    ResetAll();
+    ResetNow();
     ResetRecvBuffer();
     m_bAlarmSound = 0;
 }
 
 void CMainWnd::ResetAll()
 {
+    if (!m_bClosing && kit::ModalDepth() > 0) {
+        if (!m_bResetQueued) {
+            m_bResetQueued = true;
+            kit::WhenNoModal(this, [this] {
+                m_bResetQueued = false;
+                ResetAll();
+            });
+        }
+        return;
+    }
+    ResetNow();
+}
+
+void CMainWnd::ResetNow()
+{
     EnableMenuButtons(false);
     HideAllPages();
     m_nCurPage = 6;
     if (m_pLoginWnd && m_pLoginWnd->IsCreated())
         m_pLoginWnd->ShowWindow(SW_SHOW);
+
+    // Every record, each task's card with its task.
+    FreeAllRecords();
+    m_nTaskCount = 0;
+
+    // The pages show the emptied lists.
+    ClearCustomerForm();
+    RefillTaskTree();
+    RefillContractTree();
+    RefillCustomerList();
+    RefillMonitorTree();
+    if (m_pMarkerWnd)
+        m_pMarkerWnd->OnRefresh();
+
     m_nRecordsSubPage = 1;
     m_strLastMessage.clear();
+
+    if (m_pDriverSearch) {
+        FreeDriverRows(m_pDriverSearch->m_vecDrivers);
+        if (m_pDriverSearch->IsCreated())
+            m_pDriverSearch->RefillList();
+    }
+    if (m_pDispatchBoard) {
+        if (auto* pCombo = m_pDispatchBoard->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU)) {
+            // Every plant area but the first entry, "全部厂区".
+            for (int i = pCombo->GetCount() - 1; i >= 1; --i)
+                pCombo->DeleteString(i);
+        }
+        m_pDispatchBoard->m_wndCards.m_strPlantFilter.clear();
+    }
+}
+
+void CMainWnd::OnDestroy()
+{
+    if (m_bPagesDestroyed)
+        return;
+    // The session ends now, with the pages still there: the logout request
+    // and "1001" reach the server before anything is destroyed.
+    m_bClosing = true;
+    for (int id = 0; id <= 7; ++id)
+        KillTimer(id);
+    if (g_strKey.empty())
+        ResetAll();
+    else
+        OnLogout();
+
+    // The pages, in this order; their objects go with their windows.
+    m_bPagesDestroyed = true;
+    CUIWnd* const pages[] = {m_pDispatchBoard, m_pManageToolbar, m_pContractWnd,   m_pMarkerWnd, m_pMonitorWnd,
+                             m_pCustomerEdit,  m_pCustomerSearch, m_pCarState,     m_pLoginWnd,  m_pTaskSheet,
+                             m_pDriverEdit,    m_pDriverSearch,  m_pAlarmWnd,      m_pCarManage, m_pReportWnd};
+    for (CUIWnd* pPage : pages)
+        if (pPage)
+            pPage->DestroyWindow();
+    m_pDispatchBoard = nullptr;
+    m_pManageToolbar = nullptr;
+    m_pContractWnd = nullptr;
+    m_pMarkerWnd = nullptr;
+    m_pMonitorWnd = nullptr;
+    m_pCustomerEdit = nullptr;
+    m_pCustomerSearch = nullptr;
+    m_pCarState = nullptr;
+    m_pLoginWnd = nullptr;
+    m_pTaskSheet = nullptr;
+    m_pDriverEdit = nullptr;
+    m_pDriverSearch = nullptr;
+    m_pAlarmWnd = nullptr;
+    m_pCarManage = nullptr;
+    m_pReportWnd = nullptr;
+    ResetRecvBuffer();
+    CUIWnd::OnDestroy();
 }

@@ -229,17 +229,6 @@ void CMainWnd::Announce(const std::string& text, const std::string& inOutLine)
     WriteInOutLog(inOutLine);
 }
 
-void CMainWnd::OnTimer(int id)
-{
-    if (id != kAnnouncementTimer) {
-        CUIWnd::OnTimer(id);
-        return;
-    }
-    KillTimer(kAnnouncementTimer);
-    if (m_pAlarmWnd && m_pAlarmWnd->IsCreated())
-        m_pAlarmWnd->ShowWindow(SW_HIDE);
-}
-
 void CMainWnd::PostReturnTime(const std::string& vehicleId, const std::string& finishtime)
 {
     const Json::Value request = BuildReturnTimeRequest(vehicleId, g_strUserId, g_strCreater, finishtime,

@@ -13,3 +13,27 @@ HTREEITEM SearchTreeItem(HTREEITEM item, const std::string& text, const CTreeCtr
     }
     return nullptr;
 }
+
+namespace {
+
+HTREEITEM FindVehicleFrom(const CTreeCtrl& tree, HTREEITEM item, const std::string& code)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        const std::string text = tree.GetItemText(item);
+        if (text.size() >= code.size() && text.compare(0, code.size(), code) == 0
+            && (text.size() == code.size() || text[code.size()] == '('))
+            return item;
+        if (HTREEITEM found = FindVehicleFrom(tree, tree.GetChildItem(item), code))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HTREEITEM FindVehicleTreeItem(const CTreeCtrl* pTree, const std::string& code)
+{
+    if (!pTree || code.empty())
+        return nullptr;
+    return FindVehicleFrom(*pTree, pTree->GetChildItem(TVI_ROOT), code);
+}

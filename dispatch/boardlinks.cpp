@@ -5,12 +5,14 @@
 #include "app/mainwnd.h"
 #include "app/mapscript.h"
 #include "app/records.h"
+#include "app/treesearch.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/dispatchrules.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/taskdispatchdlg.h"
 #include "dispatch/vehicledispatchdlg.h"
+#include "records/carmanagewnd.h"
 #include "records/driversearchwnd.h"
 #include "res/resource.h"
 
@@ -109,11 +111,25 @@ void OpenVehicleRecordsPage()
     pMain->CheckDlgButton(IDC_RAD_MENU_QUORLEN, false);
 }
 
-void ReloadAllRecords() {}
+void ReloadAllRecords()
+{
+    if (CMainWnd* pMain = BoardMainWnd())
+        pMain->ReloadAllData();
+}
 
 void ForgetVehicleNumber(VehicleRecord& vehicle)
 {
-    vehicle.nb_ID.clear();
+    CMainWnd* pMain = BoardMainWnd();
+    CTreeCtrl* pTree = pMain && pMain->m_pCarManage ? pMain->m_pCarManage->Tree() : nullptr;
+    if (HTREEITEM item = FindVehicleTreeItem(pTree, vehicle.code)) {
+        pTree->SetItemText(item, vehicle.code);
+        vehicle.nb_ID.clear();
+    } else if (pMain) {
+        // The record goes: nothing may use it after this call.
+        pMain->OnVehicleDeleted(g_pVehicleHead, vehicle.id);
+    } else {
+        vehicle.nb_ID.clear();
+    }
 }
 
 namespace {

@@ -54,8 +54,9 @@ void OpenVehicleRecordsPage();
 // The full reload of the records.
 void ReloadAllRecords();
 // The vehicle was taken out of the plant's own vehicles: its item in the
-// vehicle management tree loses its internal number, or, with no item, the
-// main window forgets the number on its pages.
+// vehicle management tree loses its internal number (and the record its
+// nb_ID), or, with no item, the main window drops the vehicle with its icons
+// (CMainWnd::OnVehicleDeleted); the record may be gone afterwards.
 void ForgetVehicleNumber(VehicleRecord& vehicle);
 // The driver id of a vehicle's driver (the driver search page's rows, "JS"
 // stripped), or empty.

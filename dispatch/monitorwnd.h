@@ -8,6 +8,7 @@
 #include "kit/uiwnd.h"
 
 class CListCtrl;
+class CTreeCtrl;
 
 class CMonitorWnd : public CUIWnd {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     // The vehicle information list (kept hidden): a row per vehicle, column
     // 0 its plate; position reports update their vehicle's row.
     CListCtrl* m_pInfoList = nullptr;
+    // The vehicle tree: groups at the top level, their vehicles under them
+    // (text plate and internal number, item data the vehicle id).
+    CTreeCtrl* m_pTree = nullptr;
     bool m_bCreated = false;
 
 protected:

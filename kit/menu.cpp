@@ -1,6 +1,7 @@
 #include "kit/menu.h"
 
 #include "kit/controlutil.h"
+#include "kit/seams.h"
 #include "kit/testresponder.h"
 #include "kit/uiwnd.h"
 
@@ -81,6 +82,7 @@ int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCom
             }
         };
         build(menu, *this);
+        const kit::ModalScope modal;
         if (QAction* a = menu.exec(screenPos))
             for (const auto& [action, id] : actions)
                 if (action == a)

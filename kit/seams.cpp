@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -44,7 +49,10 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
     box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
     if (buttons.back().id == IDCANCEL || buttons.size() == 1)
         box.setEscapeButton(made.back().first);
-    box.exec();
+    {
+        const ModalScope modal;
+        box.exec();
+    }
     for (const auto& [button, id] : made)
         if (box.clickedButton() == button)
             return id;
@@ -62,6 +70,58 @@ std::time_t Now()
 QDateTime NowDateTime()
 {
     return QDateTime::fromSecsSinceEpoch(Now());
+}
+
+namespace {
+
+int s_nModalDepth = 0;
+
+struct Deferred {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+std::vector<Deferred>& DeferredCalls()
+{
+    static std::vector<Deferred> calls;
+    return calls;
+}
+
+void RunDeferred()
+{
+    // Each call may open a modal loop of its own: the rest wait for it.
+    while (s_nModalDepth == 0 && !DeferredCalls().empty()) {
+        Deferred call = std::move(DeferredCalls().front());
+        DeferredCalls().erase(DeferredCalls().begin());
+        if (call.context)
+            call.fn();
+    }
+}
+
+}  // namespace
+
+int ModalDepth()
+{
+    return s_nModalDepth;
+}
+
+ModalScope::ModalScope()
+{
+    ++s_nModalDepth;
+}
+
+ModalScope::~ModalScope()
+{
+    if (--s_nModalDepth == 0 && !DeferredCalls().empty())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { RunDeferred(); });
+}
+
+void WhenNoModal(QObject* context, std::function<void()> fn)
+{
+    if (s_nModalDepth == 0) {
+        fn();
+        return;
+    }
+    DeferredCalls().push_back({context, std::move(fn)});
 }
 
 std::string GetExeFolder()

@@ -9,8 +9,10 @@
 #include <QDateTime>
 
 #include <ctime>
+#include <functional>
 #include <string>
 
+class QObject;
 class QWidget;
 
 namespace kit {
@@ -25,5 +27,22 @@ QDateTime NowDateTime();
 
 // The folder of the executable, without a trailing slash (set by tests).
 std::string GetExeFolder();
+
+// Nested modal loops (modal windows, message boxes, popup menus) running now.
+int ModalDepth();
+
+// Counts one modal loop for its lifetime.
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
+
+// Runs fn at once when no modal loop is running; otherwise once the last one
+// has ended, from the event loop, and only while context still exists. What
+// a modal caller still uses is thus never changed under it.
+void WhenNoModal(QObject* context, std::function<void()> fn);
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "kit/button.h"
 #include "kit/controlutil.h"
 #include "kit/dataexchange.h"
+#include "kit/seams.h"
 #include "kit/skinloader.h"
 #include "kit/testresponder.h"
 #include "res/resourcenames.h"
@@ -147,7 +148,10 @@ int CUIWnd::DoModal(QWidget* parent)
             if (m_pModalLoop)
                 r->HandleModal(*this);
         });
-    loop.exec(QEventLoop::DialogExec);
+    {
+        const kit::ModalScope modal;
+        loop.exec(QEventLoop::DialogExec);
+    }
     m_pModalLoop = nullptr;
     hide();
     return m_nModalResult;

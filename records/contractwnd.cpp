@@ -2,6 +2,7 @@
 
 #include "app/records.h"
 #include "kit/combobox.h"
+#include "kit/treectrl.h"
 #include "res/resource.h"
 
 CContractWnd::CContractWnd() = default;
@@ -22,4 +23,9 @@ void CContractWnd::FillSiteCombo()
     for (const MarkerRecord* p = g_pMarkerHead; p; p = p->next)
         if (p->flag == "1")
             pCombo->AddString(p->name);
+}
+
+CTreeCtrl* CContractWnd::ContractTree() const
+{
+    return GetDlgItemAs<CTreeCtrl>(IDC_TREECTRL_GONGCHENG_LIST);
 }

@@ -4,6 +4,8 @@
 
 #include "kit/uiwnd.h"
 
+class CTreeCtrl;
+
 class CContractWnd : public CUIWnd {
     Q_OBJECT
 public:
@@ -15,4 +17,7 @@ public:
     // The site combo of the form: the name of every site marker in list
     // order.
     void FillSiteCombo();
+
+    // The tree of the contracts by customer, or null.
+    CTreeCtrl* ContractTree() const;
 };

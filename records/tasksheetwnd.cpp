@@ -2,6 +2,7 @@
 
 #include "app/records.h"
 #include "kit/combobox.h"
+#include "kit/treectrl.h"
 #include "res/resource.h"
 
 CTaskSheetWnd::CTaskSheetWnd() = default;
@@ -22,4 +23,9 @@ void CTaskSheetWnd::FillPlantCombo()
     for (const MarkerRecord* p = g_pMarkerHead; p; p = p->next)
         if (p->flag == "0")
             pCombo->AddString(p->name);
+}
+
+CTreeCtrl* CTaskSheetWnd::TaskTree() const
+{
+    return GetDlgItemAs<CTreeCtrl>(IDC_TREECTRL_WORKORDER_LIST);
 }

@@ -4,6 +4,8 @@
 
 #include "kit/uiwnd.h"
 
+class CTreeCtrl;
+
 class CTaskSheetWnd : public CUIWnd {
     Q_OBJECT
 public:
@@ -15,4 +17,7 @@ public:
     // The plant combo of the form: the name of every plant-area marker in
     // list order.
     void FillPlantCombo();
+
+    // The tree of the tasks by customer and contract, or null.
+    CTreeCtrl* TaskTree() const;
 };

@@ -96,23 +96,25 @@ bool SimServer::Start()
 {
     if (m_http)
         return true;
+    // Started again after a stop, it listens on the ports it had.
+    const int httpPort = m_httpPort > 0 ? m_httpPort : m_options.httpPort;
+    const int pushPort = m_pushPort > 0 ? m_pushPort : m_options.pushPort;
+    const int pagePort = m_pagePort > 0 ? m_pagePort : m_options.pagePort;
     m_http = std::make_unique<httplib::Server>();
     InstallRoutes(*m_http);
-    m_httpPort = m_options.httpPort == 0
-        ? m_http->bind_to_any_port(m_options.host)
-        : (m_http->bind_to_port(m_options.host, m_options.httpPort) ? m_options.httpPort : -1);
+    m_httpPort = httpPort == 0 ? m_http->bind_to_any_port(m_options.host)
+                               : (m_http->bind_to_port(m_options.host, httpPort) ? httpPort : -1);
     if (m_httpPort <= 0) {
         m_http.reset();
         return false;
     }
     m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
 
-    if (m_options.pagePort >= 0) {
+    if (pagePort >= 0) {
         m_pages = std::make_unique<httplib::Server>();
         InstallRoutes(*m_pages);
-        m_pagePort = m_options.pagePort == 0
-            ? m_pages->bind_to_any_port(m_options.host)
-            : (m_pages->bind_to_port(m_options.host, m_options.pagePort) ? m_options.pagePort : -1);
+        m_pagePort = pagePort == 0 ? m_pages->bind_to_any_port(m_options.host)
+                                   : (m_pages->bind_to_port(m_options.host, pagePort) ? pagePort : -1);
         if (m_pagePort <= 0) {
             Stop();
             return false;
@@ -124,7 +126,7 @@ bool SimServer::Start()
     PushServer::Handlers handlers;
     handlers.message = [this](int connection, const std::string& gbk) { OnPushMessage(connection, gbk); };
     handlers.closed = [this](int connection) { OnPushClosed(connection); };
-    if (!m_push->Start(m_options.host, m_options.pushPort, std::move(handlers))) {
+    if (!m_push->Start(m_options.host, pushPort, std::move(handlers))) {
         Stop();
         return false;
     }
@@ -155,6 +157,10 @@ void SimServer::Stop()
         m_push->Stop();
         m_push.reset();
     }
+    // The connections went with the service.
+    std::lock_guard lock(m_mutex);
+    m_socketLogins.clear();
+    m_readyConnections.clear();
 }
 
 Fixture SimServer::GetFixture() const
@@ -415,6 +421,8 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     reply = HttpReply::Success();
                 } else if (r.obj == "task_concrte" && r.dotype == "1")
                     reply = TaskNotes(body);
+                else if (r.obj == "task_concrte" && r.dotype == "2")
+                    reply = ReceiptTask(body);
                 else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
                     reply = SaveCustomer(body, r.dotype);
                 else if (r.obj == "biaozhu" && r.dotype == "4")
@@ -745,6 +753,10 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
     r.parsed = ParseJson(r.text, r.json) && r.json.isObject();
     if (r.parsed)
         r.cmd = TextOf(r.json["header"]["cmd"]);
+    if (r.cmd == "1002") {
+        std::lock_guard lock(m_mutex);
+        ++m_heartbeats;
+    }
     Record(r);
     if (!r.parsed)
         return;

@@ -84,8 +84,11 @@ public:
     SimServer(const SimServer&) = delete;
     SimServer& operator=(const SimServer&) = delete;
 
-    // Starts listening; false when a port cannot be had.
+    // Starts listening; false when a port cannot be had. Started again after
+    // Stop, it listens on the same ports (what a server restart looks like to
+    // a client); the records and the fixture stay.
     bool Start();
+    // Stops both services; every push connection is closed.
     void Stop();
     int HttpPort() const { return m_httpPort; }
     int PushPort() const { return m_pushPort; }
@@ -151,6 +154,8 @@ public:
     std::vector<Request> HttpRequests(const std::string& obj = {}, const std::string& dotype = {}) const;
     std::vector<Request> PushMessages(const std::string& cmd = {}) const;
     void ClearRequests();
+    // Heartbeats ("1002") received since the server was made.
+    int HeartbeatCount() const;
     // The current session key of the HTTP login (empty when none).
     std::string SessionKey() const;
 
@@ -192,6 +197,9 @@ private:
     // "1017" "del" once the reply is sent).
     HttpReply CheckMarkerRight(const Json::Value& body);
     HttpReply DeleteMarker(const Json::Value& body, std::vector<std::string>& deleted);
+    // "task_concrte" "2": the receipt of a task whose vehicles are all back;
+    // the receipted task is done and leaves the plant's open tasks.
+    HttpReply ReceiptTask(const Json::Value& body);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
     // "task_concrte" "1": one document per transport note of the task, CR LF
@@ -219,6 +227,7 @@ private:
     std::string m_sessionUser;
     int m_nextKey = 1;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
+    int m_heartbeats = 0;
     std::function<void(const Request&)> m_listener;
 
     std::unique_ptr<httplib::Server> m_http;

@@ -1,0 +1,129 @@
+// The main window's timers: the heartbeat and the new login after a lost
+// connection, the alarm pop-up, the status strip, the automatic receipts and
+// the reload.
+
+#include "app/mainwnd.h"
+
+#include "app/loginwnd.h"
+#include "app/logs.h"
+#include "app/mysocket.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "app/sessionrules.h"
+#include "dispatch/alarmwnd.h"
+#include "dispatch/boardrequests.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/seams.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    kHeartbeatTimer = 0,
+    kUnusedTimer = 1,
+    kAlarmPopupTimer = 2,
+    kReloginTimer = 3,
+    kStripTimer = 4,
+    kMonitorTimer = 5,
+    kReceiptTimer = 6,
+    kReloadTimer = 7,
+};
+
+constexpr int kReloginMs = 10000;
+constexpr int kStripMs = 180000;
+constexpr int kMonitorMs = 10000;
+constexpr int kReceiptMs = 300000;
+
+}  // namespace
+
+void CMainWnd::OnTimer(int id)
+{
+    switch (id) {
+    case kHeartbeatTimer: OnHeartbeat(); break;
+    case kUnusedTimer: KillTimer(kUnusedTimer); break;
+    case kAlarmPopupTimer:
+        KillTimer(kAlarmPopupTimer);
+        if (m_pAlarmWnd && m_pAlarmWnd->IsCreated())
+            m_pAlarmWnd->ShowWindow(SW_HIDE);
+        break;
+    case kReloginTimer: OnReloginTimer(); break;
+    case kStripTimer:
+        KillTimer(kStripTimer);
+        if (m_pCarState && m_pCarState->IsCreated())
+            m_pCarState->RefreshIcons();
+        SetTimer(kStripTimer, kStripMs);
+        break;
+    case kMonitorTimer:
+        KillTimer(kMonitorTimer);
+        SetTimer(kMonitorTimer, kMonitorMs);
+        break;
+    case kReceiptTimer:
+        KillTimer(kReceiptTimer);
+        AutoReceiptTasks(g_pTaskHead);
+        SetTimer(kReceiptTimer, kReceiptMs);
+        break;
+    case kReloadTimer:
+        KillTimer(kReloadTimer);
+        // Logged out there is nothing to reload (nor a board to lay out).
+        if (!g_strKey.empty()) {
+            ReloadAllData();
+            if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
+                m_pDispatchBoard->RelayoutCards();
+        }
+        if (const int ms = ReloadPeriodMs(m_nReloadMinutes); ms > 0)
+            SetTimer(kReloadTimer, ms);
+        break;
+    default: CUIWnd::OnTimer(id); break;
+    }
+}
+
+void CMainWnd::OnHeartbeat()
+{
+    if (!g_pPushSocket)
+        return;
+    if (g_pPushSocket->Send(m_strHeartbeat))
+        return;
+    // The connection is lost: logged out without a box, and a new login
+    // every 10 s until the server takes one.
+    WriteTraceLog("heartbeat failed");
+    KillTimer(kHeartbeatTimer);
+    OnLogout();
+    m_bReconnect = true;
+    SetTimer(kReloginTimer, kReloginMs);
+}
+
+void CMainWnd::OnReloginTimer()
+{
+    KillTimer(kReloginTimer);
+    if (!m_bReconnect)
+        return;
+    SetTimer(kReloginTimer, kReloginMs);
+    // The logout of the lost session has not run yet (a modal window is
+    // open): the next turn tries.
+    if (m_bLogoutQueued || m_bResetQueued || kit::ModalDepth() > 0 || !m_pLoginWnd)
+        return;
+    m_pLoginWnd->OnLoginButton();
+}
+
+void CMainWnd::AutoReceiptTasks(TaskRecord* pFirst)
+{
+    const QDateTime now = kit::NowDateTime();
+    // The numbers first: nothing is held across the posts.
+    std::vector<std::string> due;
+    for (TaskRecord* t = pFirst; t; t = t->next) {
+        if (t->remark != "ERP")
+            continue;
+        const int minutes = AgeMinutes(t->startTime.msecsTo(now));
+        const bool bIconsLeft = t->card && t->card->ClearFinishedIcons();
+        if (AutoReceiptDue(t->remark, t->altime, bIconsLeft, minutes, m_nReceiptMinutes))
+            due.push_back(t->bianhao.str());
+    }
+    // The server's change notices take the receipted tasks away; until then
+    // each is sent again at the next turn. Nothing is shown either way.
+    for (const std::string& number : due)
+        boardreq::Post(g_strScheduleUrl, boardreq::ReceiptRequest(number));
+}
