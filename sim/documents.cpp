@@ -292,6 +292,27 @@ Json::Value PushMessage(const std::string& cmd, const Json::Value& body)
     return m;
 }
 
+Json::Value ChangeNoticeItem(
+    const std::string& creater, int userid, const std::string& type, const std::string& dotype, const std::string& id)
+{
+    Json::Value item;
+    item["creater"] = creater;
+    item["userid"] = userid;
+    item["type"] = type;
+    item["dotype"] = dotype;
+    item["id"] = id;
+    item["cheduleid"] = "";
+    return item;
+}
+
+Json::Value MarkerChangeItem(
+    const std::string& creater, const std::string& time, const std::string& markerId, const std::string& mode)
+{
+    Json::Value item;
+    item["data"] = "biaozhu," + creater + "," + time + ",[" + markerId + "],[" + mode + "]#";
+    return item;
+}
+
 Json::Value LoginReplyMessage(bool ok, const std::string& text, int userid)
 {
     Json::Value b;

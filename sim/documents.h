@@ -55,5 +55,14 @@ Json::Value VehicleMessage(const Vehicle& vehicle); // "1011"
 // "1007"; with trip the optional trip object {flag, mark, distance}.
 Json::Value PositionMessage(const Vehicle& vehicle, bool trip);
 Json::Value StateChangeMessage(int vhcid); // "1014"
+// One element of a "1016" change notice: the user it is meant for (creater,
+// userid), the record family (type), "add", "update" or "del" (dotype), the
+// record's id and an empty cheduleid.
+Json::Value ChangeNoticeItem(
+    const std::string& creater, int userid, const std::string& type, const std::string& dotype, const std::string& id);
+// One element of a "1017" marker change: data "biaozhu,creater,time,[id],[mode]#"
+// with mode "add", "modify" or "del".
+Json::Value MarkerChangeItem(
+    const std::string& creater, const std::string& time, const std::string& markerId, const std::string& mode);
 
 } // namespace sim

@@ -416,8 +416,10 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     }
                 } else if (r.obj == "renwudanguanli" && r.dotype == "2") {
                     // A task sent whole again: the plant keeps its route length.
-                    if (Task* t = m_fixture.FindTask(TextOf(body["information"]["bianhao"])))
+                    if (Task* t = m_fixture.FindTask(TextOf(body["information"]["bianhao"]))) {
                         t->distance = TextOf(body["yongliao"]["distance"]);
+                        NotifyChange("taskConcrete", "update", t->bianhao);
+                    }
                     reply = HttpReply::Success();
                 } else if (r.obj == "task_concrte" && r.dotype == "1")
                     reply = TaskNotes(body);
@@ -448,6 +450,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
             PushStateChange(vhcid);
         for (const std::string& markerId : deletedMarkers)
             PushMarkerChange(markerId, "del");
+        SendChangeNotices();
     };
     auto page = [this](const std::string& html) {
         return [this, html](const httplib::Request& req, httplib::Response& res) {
@@ -565,6 +568,7 @@ HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& do
         if (it == m_fixture.customers.end())
             return HttpReply::Refusal("客户不存在");
         m_fixture.customers.erase(it);
+        NotifyChange("client", "del", number);
         return HttpReply::Success();
     }
     const Json::Value& i = body["information"];
@@ -606,6 +610,7 @@ HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& do
     c.fuzerenName = TextOf(z["name"]);
     c.fuzerenTel = TextOf(z["Tel"]);
     c.fuzerenMobile = TextOf(z["mobile"]);
+    NotifyChange("client", dotype == "1" ? "add" : "update", c.number);
     Json::Value doc = Result("success", dotype == "1" ? c.number : std::string());
     return { 200, FastWrite(doc) };
 }
@@ -661,6 +666,7 @@ HttpReply SimServer::AddDriver(const Json::Value& body)
     d.bodyID = TextOf(body["bodyID"]);
     d.licenceNum = TextOf(body["licenceNum"]);
     m_fixture.drivers.push_back(d);
+    NotifyChange("driver", "add", std::to_string(d.id));
     Json::Value extra;
     extra["msg"] = std::to_string(d.id);
     return HttpReply::Success(extra);
@@ -891,19 +897,13 @@ bool SimServer::PushPosition(const std::string& vhcid, bool trip)
 
 bool SimServer::PushChangeNotice(const std::string& type, const std::string& dotype, const std::string& id)
 {
-    Json::Value item;
+    Json::Value body;
     {
         std::lock_guard lock(m_mutex);
         const Account* account = m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front();
-        item["creater"] = account ? account->creater : std::string();
-        item["userid"] = account ? account->userid : 0;
+        body["items"].append(ChangeNoticeItem(
+            account ? account->creater : std::string(), account ? account->userid : 0, type, dotype, id));
     }
-    item["type"] = type;
-    item["dotype"] = dotype;
-    item["id"] = id;
-    item["cheduleid"] = "";
-    Json::Value body;
-    body["items"].append(item);
     return Push("1016", body);
 }
 
@@ -915,10 +915,8 @@ bool SimServer::PushMarkerChange(const std::string& markerId, const std::string&
         if (!m_fixture.accounts.empty())
             creater = m_fixture.accounts.front().creater;
     }
-    Json::Value item;
-    item["data"] = "biaozhu," + creater + "," + Now() + ",[" + markerId + "],[" + mode + "]#";
     Json::Value body;
-    body["items"].append(item);
+    body["items"].append(MarkerChangeItem(creater, Now(), markerId, mode));
     return Push("1017", body);
 }
 

@@ -212,6 +212,27 @@ private:
     long long Record(Request request);
     void Notify();
 
+    // --- change notices (changenotices.cpp) ---
+    // A record was changed through an action: "1016" with one element goes
+    // to every push connection logged in to the plant, each element naming
+    // its connection's user as creater (a client takes only the elements of
+    // its own user), so every dispatcher of the company hears of it. type
+    // "client", "contract", "taskConcrete", "driver", "vehicle", "tuiliao" or
+    // "vehicleDel"; dotype "add", "update" or "del"; the record's id as the
+    // client fetches it. Called with m_mutex held, as every action runs; the
+    // notices go out when the action has answered (SendChangeNotices).
+    void NotifyChange(const std::string& type, const std::string& dotype, const std::string& id);
+    // The same for a marker: "1017" with mode "add", "modify" or "del".
+    void NotifyMarkerChange(const std::string& markerId, const std::string& mode);
+    // Sends the queued notices, those of one action together in one message
+    // per connection. Called without m_mutex.
+    void SendChangeNotices();
+    struct ChangeNotice {
+        bool marker = false;
+        std::string type, dotype, id;
+    };
+    std::vector<ChangeNotice> m_changeNotices; // guarded by m_mutex
+
     const Options m_options;
     std::mutex m_recordMutex; // one request recorded at a time
     mutable std::mutex m_mutex; // guards everything below but the servers
