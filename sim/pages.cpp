@@ -74,7 +74,7 @@ const char* const kMarkerMap = R"html(<canvas id="map" style="display:block;widt
   function lngAt(px) { return view.lng + px * view.scale; }
   function latAt(py) { return view.lat - py * view.scale; }
   function strokeBox(g, b, fill, line) {
-    var px = x(b.lng1), py = y(b.lat1), pw = Math.max(2, x(b.lng2) - px), ph = Math.max(2, y(b.lat2) - py);
+    var px = x(b.lng1), py = y(b.lat1), pw = Math.max(4, x(b.lng2) - px), ph = Math.max(4, y(b.lat2) - py);
     if (fill) { g.fillStyle = fill; g.fillRect(px, py, pw, ph); }
     g.strokeStyle = line; g.strokeRect(px, py, pw, ph);
     return { x: px, y: py };
@@ -85,11 +85,12 @@ const char* const kMarkerMap = R"html(<canvas id="map" style="display:block;widt
     var g = canvas.getContext('2d');
     g.fillStyle = '#f4f1e8'; g.fillRect(0, 0, w, h);
     g.lineWidth = 1;
-    g.font = (h < 80 ? 9 : 12) + 'px sans-serif';
+    g.font = '12px sans-serif';
     markers.forEach(function (m) {
       var plant = m.flag == 0;
       var at = strokeBox(g, box(m.lng1, m.lat1, m.lng2, m.lat2), plant ? 'rgba(47,111,176,0.3)' : 'rgba(224,138,32,0.3)', plant ? '#2f6fb0' : '#e08a20');
-      g.fillStyle = '#333'; g.fillText(m.name, at.x, Math.max(9, at.y - 2));
+      // Names only where there is room for them.
+      if (h >= 120) { g.fillStyle = '#333'; g.fillText(m.name, at.x, Math.max(12, at.y - 2)); }
     });
     if (shown) { g.lineWidth = 2; strokeBox(g, shown, 'rgba(220,40,40,0.15)', '#d22'); g.lineWidth = 1; }
     if (circle) {

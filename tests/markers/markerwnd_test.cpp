@@ -325,6 +325,12 @@ TEST_F(MarkerPage, DeletesEachSelectedMarkerOnItsOwn)
     EXPECT_TRUE(Holds(ComboTexts(siteCombo), "高新大厦工地"));
     EXPECT_FALSE(Holds(ComboTexts(plantCombo), "一号厂区"));
     EXPECT_TRUE(Holds(ComboTexts(plantCombo), "二号厂区"));
+
+    // Every client is told of each delete.
+    EXPECT_TRUE(m_sim->WaitUntil([this] {
+        const std::string trace = TraceText();
+        return trace.find("[11],[del]") != std::string::npos && trace.find("[1],[del]") != std::string::npos;
+    }));
 }
 
 TEST_F(MarkerPage, RefusalsAndFailuresOfOneMarkerLeaveTheOthers)
