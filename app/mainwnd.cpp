@@ -140,10 +140,10 @@ void CMainWnd::CreatePages()
         return pPage;
     };
     m_pLoginWnd = own(new CLoginWnd(this));
-    m_pTaskSheet = own(new CTaskSheetWnd);
+    m_pTaskSheet = own(new CTaskSheetWnd(this));
     m_pDispatchBoard = own(new CDispatchBoardWnd);
     m_pManageToolbar = own(new CManageToolbarWnd);
-    m_pContractWnd = own(new CContractWnd);
+    m_pContractWnd = own(new CContractWnd(this));
     m_pMarkerWnd = own(new CMarkerWnd);
     m_pMonitorWnd = own(new CMonitorWnd);
     m_pCustomerEdit = own(new CCustomerEditWnd(this));

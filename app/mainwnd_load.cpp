@@ -11,6 +11,7 @@
 #include "app/recordlist.h"
 #include "app/recordlookup.h"
 #include "app/records.h"
+#include "app/recordtrees.h"
 #include "app/recordsort.h"
 #include "app/replydocs.h"
 #include "app/request.h"
@@ -121,8 +122,7 @@ private:
         const ContractRecord* c = LoadContract(doc, m_index, m_policy);
         if (!m_contractTree.Tree())
             return;
-        HTREEITEM parent = m_contractTree.TopItem(ContractParentText(*c, m_index), kImageCustomer);
-        m_contractTree.AddChild(parent, c->ht_name, kImageContract);
+        recordtrees::AddContractItem(m_contractTree, ContractParentText(*c, m_index), c->ht_name, c->bianhao);
     }
 
     void On(const reply::TaskDoc& doc, const std::string&)
@@ -166,9 +166,7 @@ private:
         m_index.tasks.Add(task->bianhao, task);
 
         if (m_taskTree.Tree()) {
-            HTREEITEM customer = m_taskTree.TopItem(texts.customer, kImageCustomer);
-            HTREEITEM contract = m_taskTree.ChildItem(customer, texts.contract, kImageContract);
-            m_taskTree.AddChild(contract, "RWD" + task->bianhao, kImageTask);
+            recordtrees::AddTaskItem(m_taskTree, texts.customer, texts.contract, task->bianhao);
         }
     }
 

@@ -122,6 +122,10 @@ void CMainWnd::ResetNow()
 
     // The pages show the emptied lists.
     ClearCustomerForm();
+    if (m_pContractWnd && m_pContractWnd->IsCreated())
+        m_pContractWnd->ClearForm();
+    if (m_pTaskSheet && m_pTaskSheet->IsCreated())
+        m_pTaskSheet->ClearForm();
     RefillTaskTree();
     RefillContractTree();
     RefillCustomerList();

@@ -9,6 +9,7 @@
 #include "app/recordlist.h"
 #include "app/recordlookup.h"
 #include "app/records.h"
+#include "app/recordtrees.h"
 #include "app/treeindex.h"
 #include "app/treesearch.h"
 #include "dispatch/carstatewnd.h"
@@ -107,7 +108,7 @@ void CMainWnd::RefillContractTree()
             std::string parentText = ContractParentText(*c, index);
             if (parentText.empty())
                 parentText = "其他";
-            tree.AddChild(tree.TopItem(parentText, kImageCustomer), c->ht_name, kImageContract);
+            recordtrees::AddContractItem(tree, parentText, c->ht_name, c->bianhao);
         }
     }
     ExchangeToControls(m_pContractWnd);
@@ -158,9 +159,7 @@ void CMainWnd::RefillTaskTree()
         TreeIndex tree(pTree);
         for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
             const TaskTreeTexts texts = TaskTreeTextsOf(*t, index);
-            HTREEITEM customer = tree.TopItem(texts.customer, kImageCustomer);
-            HTREEITEM contract = tree.ChildItem(customer, texts.contract, kImageContract);
-            tree.AddChild(contract, "RWD" + t->bianhao, kImageTask);
+            recordtrees::AddTaskItem(tree, texts.customer, texts.contract, t->bianhao);
         }
     }
     ExchangeToControls(m_pTaskSheet);

@@ -1,15 +1,21 @@
 #pragma once
 
-// The contract page: the contracts by customer and the contract form.
+// The contract page: the contracts by customer in the page's tree and one
+// contract in the form, added, changed and deleted on the server.
 
 #include "kit/uiwnd.h"
+#include "records/contractrules.h"
 
+#include <string>
+
+class CMainWnd;
 class CTreeCtrl;
+struct ContractRecord;
 
 class CContractWnd : public CUIWnd {
     Q_OBJECT
 public:
-    CContractWnd();
+    explicit CContractWnd(CMainWnd* pMainWnd = nullptr);
     ~CContractWnd() override;
 
     void SetSkinWindowId() override;
@@ -17,7 +23,50 @@ public:
     // The site combo of the form: the name of every site marker in list
     // order.
     void FillSiteCombo();
+    // Empties the form (the customer number too) and sets both dates to
+    // today.
+    void ClearForm();
 
-    // The tree of the contracts by customer, or null.
+    // The page's tree of customers and their contracts.
     CTreeCtrl* ContractTree() const;
+
+    // The form's texts (exchanged with the controls) and the customer
+    // number of the contract in the form.
+    contractrules::ContractForm m_form;
+    std::string m_strCustomerNumber;
+    // 1 while a new contract is entered, 2 while one is changed.
+    int m_nEditMode = 0;
+    // The number of the contract that "修改" loaded: what its save sends.
+    std::string m_strLoadedBianhao;
+
+    // The handlers, also driven by tests.
+    void OnAdd();
+    void OnUpdate();
+    void OnDelete();
+    void OnSave();
+    void OnCancel() override;
+    void OnQuery();
+    void OnRefresh();
+    void OnChooseCustomer();
+    void OnSiteEditUpdate();
+
+protected:
+    int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void OnTreeClick(const NotifyInfo& info);
+    void EnterViewMode();
+    void EnterEditMode();
+    // The contract of the tree's selected item, by the item's key; null for
+    // a customer item or a contract that is gone.
+    ContractRecord* SelectedContract() const;
+    void ShowForm(const ContractRecord& contract);
+    void ReadDates();
+    void WriteDates();
+    // Posts the permission check; false (after its message) when the
+    // change may not go on.
+    bool CheckPermission(const std::string& bianhao, const std::string& refusal);
+
+    CMainWnd* m_pMainWnd;
 };

@@ -1,15 +1,22 @@
 #pragma once
 
-// The task sheet page: the tree of the plant's tasks and the task form.
+// The task sheet page: the tree of the plant's tasks by customer and
+// contract, and the task form, whose tasks are added, changed and deleted on
+// the server.
 
 #include "kit/uiwnd.h"
+#include "records/taskrules.h"
 
+#include <string>
+
+class CMainWnd;
 class CTreeCtrl;
+struct TaskRecord;
 
 class CTaskSheetWnd : public CUIWnd {
     Q_OBJECT
 public:
-    CTaskSheetWnd();
+    explicit CTaskSheetWnd(CMainWnd* pMainWnd = nullptr);
     ~CTaskSheetWnd() override;
 
     void SetSkinWindowId() override;
@@ -17,7 +24,60 @@ public:
     // The plant combo of the form: the name of every plant-area marker in
     // list order.
     void FillPlantCombo();
+    // Empties the form's texts (not the contract number), dates today, the
+    // hours the current hour.
+    void ClearForm();
 
-    // The tree of the tasks by customer and contract, or null.
+    // The page's tree of customers, contracts and tasks.
     CTreeCtrl* TaskTree() const;
+
+    // The first task of the list with the number, or null.
+    static TaskRecord* FindTaskInList(TaskRecord* pHead, const std::string& number);
+
+    // The form's texts, exchanged with the controls.
+    taskrules::TaskForm m_form;
+    // 1 add, 2 update, 3 a task shown after a double click.
+    int m_nEditMode = 1;
+
+    // The handlers, also driven by tests.
+    void OnAdd();
+    void OnUpdate();
+    void OnDelete();
+    void OnSave();
+    void OnCancel() override;
+    void OnQuery();
+    void OnRefresh();
+    void OnRestore();
+    void OnPickContract();
+    void OnPickGrade();
+    void OnTreeDblClk(const NotifyInfo& info);
+    void OnPlantDropDown();
+    void OnPlantSelChange();
+
+    void EnterViewMode();
+    void EnterEditMode();
+
+protected:
+    int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    // The task number of the tree's selected item (empty without "RWD").
+    std::string SelectedTaskNumber() const;
+    // Posts the permission check; true only when the server allows it (a
+    // refusal shows its message, a failed post nothing).
+    bool CheckPermission(const std::string& number, const std::string& refusal);
+    void ShowTask(const TaskRecord& task, bool bShown);
+    void ReadDates();
+    void WriteDates();
+    void OnSpin(const NotifyInfo& info);
+    // The local side of an accepted save.
+    void ApplyAddedTask(
+        const std::string& number, const std::string& qTime, const std::string& zTime, const std::string& plantId);
+    void ApplyUpdatedTask(
+        const std::string& number, const std::string& qTime, const std::string& zTime, const std::string& plantId);
+    void UpdateCarStatePageText();
+    void RelayoutBoard();
+
+    CMainWnd* m_pMainWnd;
 };

@@ -383,6 +383,10 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     reply = Logout(body);
                 else if (r.obj == "alldata")
                     reply = { 200, AllDataReply(m_fixture) };
+                else if (r.obj == "hetongguanli" && r.dotype != "5")
+                    reply = ContractAction(r.dotype, body);
+                else if (r.obj == "renwudanguanli" && r.dotype != "5")
+                    reply = TaskAction(r.dotype, body);
                 else if (r.obj == "StateData") {
                     const std::string vhcid = TextOf(body["vhcid"]);
                     auto last = m_lastNotes.find(vhcid);

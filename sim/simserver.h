@@ -190,6 +190,11 @@ private:
     // The customer add (1, the new number in msg), update (2) and delete (3).
     HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
     HttpReply FetchOne(const std::string& obj, const Json::Value& body);
+    // "hetongguanli" and "renwudanguanli": the permission checks (4), adds
+    // (1, the new number in msg), updates (2) and deletes (3) of contracts
+    // and tasks (sim/contractactions.cpp).
+    HttpReply ContractAction(const std::string& dotype, const Json::Value& body);
+    HttpReply TaskAction(const std::string& dotype, const Json::Value& body);
     // "driver" add: a new driver; msg carries its id.
     HttpReply AddDriver(const Json::Value& body);
     // "biaozhu" "4": may the user delete the marker (known, competence at

@@ -551,6 +551,14 @@ TEST_F(Position, TwoAnnouncementsWithinTenSeconds)
 
 TEST_F(Position, SiteArrivalWithoutRouteLengthStoresTheDrivenOne)
 {
+    // The server knows the task it is asked to change.
+    m_sim->EditFixture([](sim::Fixture& f) {
+        sim::Task t;
+        t.bianhao = "T1";
+        t.changqu = "7";
+        t.ht_num = "H1";
+        f.tasks.push_back(t);
+    });
     m_task->distance = "0";
     CMyStatic* icon = SendToTask(m_vehicle);
     ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));

@@ -259,7 +259,8 @@ TEST_F(SimServerTest, RecordsEveryRequestParsedInOrder)
     server.SetRequestListener([&](const sim::Request&) { ++heard; });
     // dotype as a number, as some requests send it
     const std::string withNumber
-        = R"({"header":{"type":"quorlen","obj":"hetongguanli","dotype":2},"body":{"name":"华阳"}})";
+        = R"({"header":{"type":"quorlen","obj":"hetongguanli","dotype":2},"body":{"name":"华阳",)"
+          R"("hetonghao":{"bianhao":"HT2026001"},"information":{"ht_name":"滨江花园二期"}}})";
     EXPECT_EQ(HttpPost(server.HttpPort(), kClient, withNumber).status, 200);
     EXPECT_EQ(HttpPost(server.HttpPort(), kSchedule, "not json").status, 200);
     PushClient client(server.PushPort());

@@ -1,0 +1,105 @@
+// The task sheet's save: the form checked, the whole task sent, and what the
+// server accepted applied to the record, the card on the board and the tree.
+
+#include "records/tasksheetwnd.h"
+
+#include "app/logs.h"
+#include "app/mainwnd.h"
+#include "app/recordlist.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/recordtrees.h"
+#include "app/session.h"
+#include "app/wholetaskrequest.h"
+#include "dispatch/boardrequests.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/seams.h"
+#include "kit/treectrl.h"
+
+void CTaskSheetWnd::OnSave()
+{
+    if (!UpdateData(true))
+        return;
+    ReadDates();
+    int nStartHour = 0;
+    int nEndHour = 0;
+    if (const std::string refusal = taskrules::SaveRefusal(m_form, nStartHour, nEndHour); !refusal.empty()) {
+        kit::MessageBox(this, refusal, g_strBoxName, MB_OK);
+        return;
+    }
+    const std::string qTime = taskrules::PlannedTime(m_form.startDate, nStartHour);
+    const std::string zTime = taskrules::PlannedTime(m_form.endDate, nEndHour);
+    const MarkerRecord* pPlant = FindMarkerByName(m_form.plant);
+    const int nMode = m_nEditMode;
+    if (pPlant && (nMode == 1 || nMode == 2)) {
+        const std::string plantId = pPlant->id;
+        const std::string number = nMode == 1 ? std::string() : m_form.taskNumber;
+        std::string complete = "0";
+        if (nMode == 2) {
+            const TaskRecord* pTask = FindTaskInList(g_pTaskHead, number);
+            complete = pTask ? pTask->Complete.str() : std::string();
+        }
+        WholeTaskFields fields = taskrules::FieldsFromForm(m_form, qTime, zTime, plantId, complete);
+        fields.bianhao = number;
+        const boardreq::Reply reply
+            = boardreq::Post(g_strClientUrl, BuildWholeTaskRequest(fields, nMode == 1 ? "1" : "2", SessionSender()));
+        if (reply.outcome == boardreq::Outcome::Success) {
+            if (nMode == 1)
+                ApplyAddedTask(reply.strMsg, qTime, zTime, plantId);
+            else
+                ApplyUpdatedTask(number, qTime, zTime, plantId);
+            EnterViewMode();
+        } else if (reply.outcome != boardreq::Outcome::PostFailed) {
+            kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
+        }
+    }
+    UpdateCarStatePageText();
+}
+
+void CTaskSheetWnd::ApplyAddedTask(
+    const std::string& number, const std::string& qTime, const std::string& zTime, const std::string& plantId)
+{
+    // Without a number from the server there is nothing to keep; the change
+    // notice or the next load brings the task. A task a notice brought
+    // already is not made twice.
+    if (number.empty() || FindTaskInList(g_pTaskHead, number))
+        return;
+    QWidget* pCardParent = m_pMainWnd && m_pMainWnd->m_pDispatchBoard && m_pMainWnd->m_pDispatchBoard->IsCreated()
+        ? m_pMainWnd->m_pDispatchBoard->m_wndCards.CardParent()
+        : nullptr;
+    TaskRecord* pTask = AppendTask();
+    pTask->bianhao = number;
+    taskrules::ApplyForm(*pTask, m_form, qTime, zTime, plantId);
+    pTask->startTime = kit::NowDateTime();
+    AssignTaskQTime(*pTask, qTime);
+    pTask->Complete = "0";
+    // Every task of the list has its card.
+    if (!pCardParent || !CTaskCardWnd::CreateForTask(*pTask, pCardParent)) {
+        WriteTraceLog("任务" + number + "的任务卡无法创建");
+        recordlist::Remove(
+            g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [pTask](const TaskRecord& t) { return &t == pTask; });
+        return;
+    }
+    RelayoutBoard();
+    if (CTreeCtrl* pTree = TaskTree()) {
+        const std::string customer = m_form.customerName.empty() ? std::string("其他") : m_form.customerName;
+        recordtrees::InsertTaskItem(*pTree, customer, m_form.contractName, number);
+    }
+    if (m_pMainWnd)
+        ++m_pMainWnd->m_nTaskCount;
+}
+
+void CTaskSheetWnd::ApplyUpdatedTask(
+    const std::string& number, const std::string& qTime, const std::string& zTime, const std::string& plantId)
+{
+    TaskRecord* pTask = FindTaskInList(g_pTaskHead, number);
+    if (!pTask)
+        return;
+    taskrules::ApplyForm(*pTask, m_form, qTime, zTime, plantId);
+    // The card shows the changed task at once.
+    if (CTaskCardWnd* pCard = pTask->card.get()) {
+        pCard->FillFromTask(pTask);
+        pCard->UpdateTaskTooltip();
+    }
+}

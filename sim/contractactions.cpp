@@ -1,0 +1,174 @@
+// The simulated server's contracts and tasks ("hetongguanli",
+// "renwudanguanli"): permission checks ("4") answered from its records,
+// adds that give the new number in msg, updates and deletes that change the
+// records, so that the next full load shows them.
+
+#include "sim/documents.h"
+#include "sim/simserver.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sim {
+
+namespace {
+
+// The number after a text's leading non-digits ("HT2026001" gives 2026001),
+// or -1.
+long long TrailingNumber(const std::string& text)
+{
+    const std::size_t at = text.find_first_of("0123456789");
+    if (at == std::string::npos)
+        return -1;
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : -1;
+}
+
+void ReadContract(const Json::Value& body, Contract& c)
+{
+    const Json::Value& h = body["hetonghao"];
+    const Json::Value& i = body["information"];
+    c.nb_num = TextOf(h["nb_num"]);
+    c.ht_name = TextOf(i["ht_name"]);
+    c.gd_id = TextOf(i["gd_id"]);
+    c.q_time = TextOf(i["q_time"]);
+    c.z_time = TextOf(i["z_time"]);
+    c.type = TextOf(i["type"]);
+    c.fuzeren = TextOf(i["fuzeren"]);
+    c.Tel = TextOf(i["Tel"]);
+    c.mobile = TextOf(i["mobile"]);
+    c.state = TextOf(i["state"]);
+    c.jingbanren = TextOf(i["jingbanren"]);
+    c.remark = TextOf(i["remark"]);
+    c.kh_num = TextOf(body["kehu"]["kh_num"]);
+}
+
+// The task's fields from a whole-task body; the delivered volume and the
+// trip count stay the server's own.
+void ReadTask(const Json::Value& body, const Fixture& f, Task& t)
+{
+    const Json::Value& h = body["hetong"];
+    const Json::Value& i = body["information"];
+    const Json::Value& y = body["yongliao"];
+    t.ht_num = TextOf(h["ht_num"]);
+    t.ht_name = TextOf(h["ht_name"]);
+    // The site is named by its marker; the route-length update sends the
+    // contract's marker id here instead, which leaves the name as it was.
+    const std::string site = TextOf(h["gd_name"]);
+    for (const Marker& m : f.markers)
+        if (m.flag == 1 && m.name == site)
+            t.gd_name = site;
+    t.pb_num = TextOf(i["pb_num"]);
+    t.nb_num = TextOf(i["nb_num"]);
+    t.proportion = TextOf(i["proportion"]);
+    t.q_time = TextOf(i["q_time"]);
+    t.z_time = TextOf(i["z_time"]);
+    t.sg_site = TextOf(i["sg_site"]);
+    t.changqu = TextOf(i["changqu"]);
+    t.jz_type = TextOf(i["jz_type"]);
+    t.car_type = TextOf(i["car_type"]);
+    t.car_attribute = TextOf(i["car_attribute"]);
+    t.plate = TextOf(i["plate"]);
+    t.caozuoyuan = TextOf(i["caozuoyuan"]);
+    t.remark = TextOf(i["remark"]);
+    t.biaohao = TextOf(y["biaohao"]);
+    t.total = TextOf(y["total"]);
+    t.guliang = TextOf(y["guliang"]);
+    t.distance = TextOf(y["distance"]);
+    t.slump = TextOf(y["slump"]);
+    t.kangshen = TextOf(y["kangshen"]);
+    t.other = TextOf(y["other"]);
+}
+
+} // namespace
+
+HttpReply SimServer::ContractAction(const std::string& dotype, const Json::Value& body)
+{
+    auto& contracts = m_fixture.contracts;
+    if (dotype == "4" || dotype == "3") {
+        const std::string number = TextOf(body["number"]);
+        auto it
+            = std::find_if(contracts.begin(), contracts.end(), [&](const Contract& c) { return c.bianhao == number; });
+        if (it == contracts.end())
+            return HttpReply::Refusal("合同不存在");
+        if (dotype == "4")
+            return HttpReply::Success();
+        const bool used = std::any_of(
+            m_fixture.tasks.begin(), m_fixture.tasks.end(), [&](const Task& t) { return t.ht_num == number; });
+        if (used)
+            return HttpReply::Refusal("该合同下有任务单，不能删除");
+        contracts.erase(it);
+        return HttpReply::Success();
+    }
+    if (dotype != "1" && dotype != "2")
+        return HttpReply::Success();
+    if (TextOf(body["information"]["ht_name"]).empty())
+        return HttpReply::Refusal("合同名称不能为空");
+    Contract* c = nullptr;
+    if (dotype == "2") {
+        const std::string number = TextOf(body["hetonghao"]["bianhao"]);
+        auto it
+            = std::find_if(contracts.begin(), contracts.end(), [&](const Contract& k) { return k.bianhao == number; });
+        if (it == contracts.end())
+            return HttpReply::Refusal("合同不存在");
+        c = &*it;
+    } else {
+        long long next = 2026001;
+        for (const Contract& k : contracts)
+            next = std::max(next, TrailingNumber(k.bianhao) + 1);
+        contracts.push_back(Contract());
+        c = &contracts.back();
+        c->bianhao = "HT" + std::to_string(next);
+    }
+    ReadContract(body, *c);
+    Json::Value extra;
+    extra["msg"] = dotype == "1" ? c->bianhao : std::string();
+    return HttpReply::Success(extra);
+}
+
+HttpReply SimServer::TaskAction(const std::string& dotype, const Json::Value& body)
+{
+    auto& tasks = m_fixture.tasks;
+    if (dotype == "4" || dotype == "3") {
+        const std::string number = TextOf(body["number"]);
+        auto it = std::find_if(tasks.begin(), tasks.end(), [&](const Task& t) { return t.bianhao == number; });
+        if (it == tasks.end())
+            return HttpReply::Refusal("任务单不存在");
+        if (dotype == "3") {
+            tasks.erase(it);
+        }
+        return HttpReply::Success();
+    }
+    if (dotype != "1" && dotype != "2")
+        return HttpReply::Success();
+    Task* t = nullptr;
+    if (dotype == "2") {
+        t = m_fixture.FindTask(TextOf(body["information"]["bianhao"]));
+        if (!t)
+            return HttpReply::Refusal("任务单不存在");
+    } else {
+        if (!m_fixture.FindContract(TextOf(body["hetong"]["ht_num"])))
+            return HttpReply::Refusal("合同不存在");
+        long long next = 1;
+        for (const Task& k : tasks)
+            next = std::max(next, TrailingNumber(k.bianhao) + 1);
+        tasks.push_back(Task());
+        t = &tasks.back();
+        t->bianhao = std::to_string(next);
+        t->Complete = "0";
+        t->altime = "0";
+    }
+    Task changed = *t;
+    ReadTask(body, m_fixture, changed);
+    if (dotype == "1" && !m_fixture.PlantOf(changed)) {
+        tasks.pop_back();
+        return HttpReply::Refusal("厂区不存在");
+    }
+    *t = changed;
+    Json::Value extra;
+    extra["msg"] = dotype == "1" ? t->bianhao : std::string();
+    return HttpReply::Success(extra);
+}
+
+} // namespace sim

@@ -1,0 +1,359 @@
+// The contract page's and task sheet's rules over small record lists.
+#include "app/records.h"
+#include "app/session.h"
+#include "records/contractrules.h"
+#include "records/gradepickdlg.h"
+#include "records/taskrules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FreeAllRecords();
+        AddMarker("1", "一号厂区", "0", "30.661", "104.040", "30.659", "104.043");
+        AddMarker("11", "滨江花园工地", "1", "30.691", "104.079", "30.689", "104.081");
+        AddMarker("12", "滨江东路工地", "1", "30.651", "104.049", "30.649", "104.051");
+        AddMarker("13", "高新大厦工地", "1", "30.631", "104.059", "30.629", "104.061");
+        // A site a few metres beside the plant.
+        AddMarker("14", "厂边工地", "1", "30.6611", "104.0401", "30.6591", "104.0431");
+        CustomerRecord* k = AppendCustomer();
+        k->number = "1001";
+        k->information.name = "城建一公司";
+        k->linkman.name = "陈刚";
+        ContractRecord* c = AppendContract();
+        c->bianhao = "HT2026001";
+        c->ht_name = "滨江花园二期";
+        c->gd_id = "11";
+        c->kh_num = "1001";
+        c = AppendContract();
+        c->bianhao = "HT2026002";
+        c->ht_name = "高新大厦主体";
+        c->gd_id = "99";
+        c->kh_num = "4040";
+    }
+    void TearDown() override { FreeAllRecords(); }
+
+    static void AddMarker(const char* id, const char* name, const char* flag, const char* lat1, const char* lng1,
+        const char* lat2, const char* lng2)
+    {
+        MarkerRecord* m = AppendMarker();
+        m->id = id;
+        m->name = name;
+        m->flag = flag;
+        m->lat1 = lat1;
+        m->lng1 = lng1;
+        m->lat2 = lat2;
+        m->lng2 = lng2;
+    }
+
+    // A form that passes every check of a task save.
+    static taskrules::TaskForm GoodTask()
+    {
+        taskrules::TaskForm f;
+        f.contractName = "滨江花园二期";
+        f.startHour = "08";
+        f.endHour = "18";
+        f.pourPosition = "二层楼板";
+        f.plant = "一号厂区";
+        f.pourMethod = "泵送";
+        f.grade = "C30";
+        f.volume = "120";
+        f.startDate = "2026-12-16";
+        f.endDate = "2026-12-16";
+        return f;
+    }
+};
+
+TEST_F(RulesTest, ContractSaveChecksInOrder)
+{
+    struct Case {
+        const char* name;
+        const char* site;
+        const char* start;
+        const char* end;
+        const char* message; // empty: accepted
+    } cases[] = {
+        { "", "", "2026-12-17", "2026-12-16", "“合同工程名称”不能为空！" },
+        { "二期", "", "2026-12-17", "2026-12-16", "“工地名称”不能为空！" },
+        { "二期", "滨江", "2026-12-17", "2026-12-16", "未找到指定的区域名称，建议重新登录！" },
+        { "二期", "滨江花园工地", "2026-12-17", "2026-12-16", "日期范围不当，请确认！" },
+        { "二期", "滨江花园工地", "2026-12-16", "2026-12-16", "" },
+        { "二期", "滨江花园工地", "2026-01-31", "2026-02-01", "" },
+    };
+    for (const Case& c : cases) {
+        contractrules::ContractForm f;
+        f.name = c.name;
+        f.site = c.site;
+        f.startDate = c.start;
+        f.endDate = c.end;
+        std::string gdId;
+        EXPECT_EQ(contractrules::SaveRefusal(f, gdId), c.message) << c.name << "/" << c.site << "/" << c.start;
+        EXPECT_EQ(gdId, *c.message ? "" : "11");
+    }
+}
+
+TEST_F(RulesTest, ContractSaveBodiesCarryTheirDotypeAndNumber)
+{
+    g_strCreater = "demo";
+    g_strPID = "1";
+    g_strUserType = "1";
+    g_strKey = "SK1";
+    contractrules::ContractForm f;
+    f.name = "二期";
+    f.customerName = "城建一公司";
+    const Json::Value add = contractrules::SaveRequest(f, 1, "HT-typed", "11", "1001");
+    EXPECT_TRUE(add["header"]["dotype"].isInt());
+    EXPECT_EQ(add["header"]["dotype"].asInt(), 1);
+    EXPECT_EQ(add["body"]["hetonghao"]["bianhao"].asString(), "HT-typed");
+    EXPECT_EQ(add["body"]["hetonghao"]["creater"].asString(), "demo");
+    EXPECT_EQ(add["body"]["information"]["gd_id"].asString(), "11");
+    EXPECT_EQ(add["body"]["kehu"]["kh_num"].asString(), "1001");
+    EXPECT_EQ(add["body"]["kehu"]["name"].asString(), "城建一公司");
+    EXPECT_EQ(add["body"]["userType"].asString(), "1");
+    EXPECT_EQ(add["key"].asString(), "SK1");
+    const Json::Value update = contractrules::SaveRequest(f, 2, "2026001", "11", "1001");
+    EXPECT_EQ(update["header"]["dotype"].asInt(), 2);
+    EXPECT_EQ(contractrules::CheckRequest("2026001")["header"]["dotype"].asString(), "4");
+    EXPECT_TRUE(contractrules::DeleteRequest("2026001")["header"]["dotype"].isInt());
+    EXPECT_EQ(contractrules::DeleteRequest("2026001")["body"]["number"].asString(), "2026001");
+    g_strCreater.clear();
+    g_strPID.clear();
+    g_strUserType.clear();
+    g_strKey.clear();
+}
+
+TEST_F(RulesTest, ContractLoadsItsSiteAndCustomer)
+{
+    contractrules::ContractForm f;
+    contractrules::LoadContract(*g_pContractHead, f);
+    EXPECT_EQ(f.number, "HTHT2026001");
+    EXPECT_EQ(f.site, "滨江花园工地");
+    EXPECT_EQ(f.customerName, "城建一公司");
+    EXPECT_EQ(f.linkman, "陈刚");
+    // A gone site marker and an unknown customer: empty site, customer
+    // fields as they were.
+    contractrules::ContractForm g;
+    g.customerName = "旧客户";
+    contractrules::LoadContract(*g_pContractHead->next, g);
+    EXPECT_EQ(g.site, "");
+    EXPECT_EQ(g.customerName, "旧客户");
+    EXPECT_EQ(contractrules::CustomerText(*g_pContractHead->next), "其他");
+}
+
+TEST_F(RulesTest, StoredDatesReadOnlyAsYearMonthDay)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = { { "2026-12-16", true }, { "2026-1-5", true }, { "2026-12-16 08:00:00", true }, { "", false },
+        { "2026/12/16", false }, { "16.12.2026", false }, { "2026-13-01", false }, { "2026-12-16x", false } };
+    for (const Case& c : cases) {
+        int y = 0, m = 0, d = 0;
+        EXPECT_EQ(contractrules::ReadDate(c.text, y, m, d), c.ok) << c.text;
+    }
+}
+
+TEST_F(RulesTest, SiteTypeAheadOffersTheSitesThatBeginWithTheText)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(contractrules::SitesBeginningWith("滨江"), (V { "滨江花园工地", "滨江东路工地" }));
+    EXPECT_EQ(contractrules::SitesBeginningWith("高"), (V { "高新大厦工地" }));
+    EXPECT_EQ(contractrules::SitesBeginningWith("一号"), V {}); // a plant area, no site
+    EXPECT_EQ(contractrules::SitesBeginningWith("").size(), 4u);
+}
+
+TEST_F(RulesTest, TaskSaveChecksInOrderTheFirstRefusalWins)
+{
+    using F = taskrules::TaskForm;
+    struct Case {
+        const char* what;
+        void (*change)(F&);
+        const char* message;
+    } cases[] = {
+        { "good", [](F&) {}, "" },
+        { "all empty", [](F& f) { f = F(); }, "“工程合同名称”不能为空！" },
+        { "no start hour",
+            [](F& f) {
+                f.startHour.clear();
+                f.plant.clear();
+            },
+            "“起始具体时间”不能为空！" },
+        { "no end hour",
+            [](F& f) {
+                f.endHour.clear();
+                f.grade.clear();
+            },
+            "“终止具体时间”不能为空！" },
+        { "hour 24", [](F& f) { f.startHour = "24"; }, "“起始具体时间”应在0到23之间！" },
+        { "hour -1", [](F& f) { f.endHour = "-1"; }, "“终止具体时间”应在0到23之间！" },
+        { "hour text", [](F& f) { f.startHour = "八"; }, "请输入一个整数。" },
+        { "no position",
+            [](F& f) {
+                f.pourPosition.clear();
+                f.volume = "0";
+            },
+            "“施工部位”不能为空！" },
+        { "no plant",
+            [](F& f) {
+                f.plant.clear();
+                f.pourMethod.clear();
+            },
+            "“厂区”不能为空！" },
+        { "no method",
+            [](F& f) {
+                f.pourMethod.clear();
+                f.grade.clear();
+            },
+            "“浇注方式”不能为空！" },
+        { "no grade",
+            [](F& f) {
+                f.grade.clear();
+                f.volume = "abc";
+            },
+            "“用料标号”不能为空！" },
+        { "volume 0", [](F& f) { f.volume = "0"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume -1", [](F& f) { f.volume = "-1"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume abc", [](F& f) { f.volume = "abc"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume 0.5", [](F& f) { f.volume = "0.5"; }, "" },
+        { "14 then 9",
+            [](F& f) {
+                f.startHour = "14";
+                f.endHour = "9";
+            },
+            "日期范围不当，请确认！" },
+        { "equal",
+            [](F& f) {
+                f.startHour = "9";
+                f.endHour = "9";
+            },
+            "" },
+        { "next day",
+            [](F& f) {
+                f.startHour = "22";
+                f.endHour = "2";
+                f.endDate = "2026-12-17";
+            },
+            "" },
+    };
+    for (const Case& c : cases) {
+        F f = GoodTask();
+        c.change(f);
+        int s = -1, e = -1;
+        EXPECT_EQ(taskrules::SaveRefusal(f, s, e), c.message) << c.what;
+    }
+}
+
+TEST_F(RulesTest, PlannedTimesPadTheHourWithABlank)
+{
+    EXPECT_EQ(taskrules::PlannedTime("2026-12-16", 8), "2026-12-16  8:00:00");
+    EXPECT_EQ(taskrules::PlannedTime("2026-12-16", 14), "2026-12-16 14:00:00");
+    EXPECT_EQ(taskrules::PlannedTime("2026-12-16", 0), "2026-12-16  0:00:00");
+    std::string date, hour;
+    ASSERT_TRUE(taskrules::SplitPlannedTime("2026-12-16  8:00:00", date, hour));
+    EXPECT_EQ(date, "2026-12-16");
+    EXPECT_EQ(hour, "8");
+    ASSERT_TRUE(taskrules::SplitPlannedTime("2026-12-16 14:00:00", date, hour));
+    EXPECT_EQ(hour, "14");
+    EXPECT_FALSE(taskrules::SplitPlannedTime("", date, hour));
+}
+
+TEST_F(RulesTest, RouteLengthSuggestion)
+{
+    struct Case {
+        const char* distance;
+        const char* plant;
+        const char* site;
+        const char* suggested; // empty: none
+    } cases[] = {
+        { "", "一号厂区", "滨江花园工地", "5.00" }, { "0.99", "一号厂区", "滨江花园工地", "5.00" },
+        { "abc", "一号厂区", "滨江花园工地", "5.00" }, { "1.0", "一号厂区", "滨江花园工地", "" },
+        { "7", "一号厂区", "滨江花园工地", "" }, { "", "", "滨江花园工地", "" }, { "", "一号厂区", "不存在", "" },
+        { "", "不存在", "滨江花园工地", "" }, { "", "一号厂区", "厂边工地", "" }, // 0.1 km or less
+    };
+    for (const Case& c : cases) {
+        const auto got = taskrules::SuggestRouteLength(c.distance, c.plant, c.site);
+        if (*c.suggested) {
+            ASSERT_TRUE(got) << c.distance << c.site;
+            // The centres are about five kilometres apart.
+            EXPECT_NEAR(std::stod(*got), 5.0, 1.0) << c.distance;
+            EXPECT_EQ(got->find('.'), got->size() - 3);
+        } else {
+            EXPECT_FALSE(got) << c.distance << "/" << c.plant << "/" << c.site;
+        }
+    }
+}
+
+TEST_F(RulesTest, QueryFiltersMatchInsideTheirTexts)
+{
+    const taskrules::QueryTexts texts { "城建一公司", "滨江花园二期" };
+    struct Case {
+        const char* customer;
+        const char* contract;
+        const char* number;
+        bool match;
+    } cases[] = {
+        { "", "", "", true },
+        { "城建", "", "", true },
+        { "", "花园", "", true },
+        { "", "", "3", true },
+        { "", "", "4", false },
+        { "华阳", "", "", false },
+        { "一公司", "二期", "1216", true },
+        { "", "高新", "", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(taskrules::QueryMatches(texts, "20261216003", c.customer, c.contract, c.number), c.match)
+            << c.customer << "/" << c.contract << "/" << c.number;
+    // Characters are compared, not the bytes of their GBK forms: the GBK
+    // bytes of "城建" hold those of "墙" across the two characters.
+    EXPECT_FALSE(contractrules::QueryMatches("城建一公司", "", "墙", ""));
+    EXPECT_FALSE(taskrules::QueryMatches({ "城建一公司", "" }, "", "墙", "", ""));
+}
+
+TEST_F(RulesTest, TaskLoadFollowsItsContractAndShowsErpNames)
+{
+    TaskRecord* t = AppendTask();
+    t->bianhao = "20261216003";
+    t->ht_num = "HT2026001";
+    t->ht_name = "ERP工程";
+    t->remark = "ERP";
+    t->changqu = "77";
+    t->q_time = "2026-12-16 14:00:00";
+    taskrules::TaskForm shown;
+    taskrules::LoadTask(*t, true, shown);
+    EXPECT_EQ(shown.taskNumber, "RWD20261216003");
+    EXPECT_EQ(shown.contractName, "ERP工程");
+    EXPECT_EQ(shown.siteName, "滨江花园工地");
+    EXPECT_EQ(shown.customerName, "城建一公司");
+    EXPECT_EQ(shown.plant, ""); // the plant marker is gone
+    EXPECT_EQ(shown.startHour, "14");
+    EXPECT_EQ(shown.startDate, "2026-12-16");
+    taskrules::TaskForm updated;
+    updated.endHour = "07";
+    taskrules::LoadTask(*t, false, updated);
+    EXPECT_EQ(updated.taskNumber, "20261216003");
+    EXPECT_EQ(updated.contractName, "滨江花园二期");
+    EXPECT_EQ(updated.endHour, "07"); // no z_time: kept
+    int s = 0, e = 0;
+    EXPECT_EQ(taskrules::SaveRefusal(updated, s, e), "“施工部位”不能为空！");
+    EXPECT_EQ(taskrules::TaskNumberOfItem("RWD20261216003"), "20261216003");
+    EXPECT_EQ(taskrules::TaskNumberOfItem("滨江花园二期"), "");
+}
+
+TEST(GradePick, TwentyOneGradesEndingWithTheStrongest)
+{
+    const std::vector<std::string>& grades = CGradePickDlg::Grades();
+    ASSERT_EQ(grades.size(), 21u);
+    EXPECT_EQ(grades.front(), "C10");
+    EXPECT_EQ(
+        std::vector<std::string>(grades.end() - 3, grades.end()), (std::vector<std::string> { "C55", "C60", "C65" }));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The simulated server's contracts and tasks: the permission checks answer
+// from its records, adds give the new number in msg, updates and deletes
+// change the records, and the next full load holds them.
+#include "app/httppost.h"
+#include "sim/documents.h"
+#include "sim/simserver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class SimActions : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Start()); }
+    void TearDown() override { server.Stop(); }
+
+    Json::Value Post(const std::string& obj, const Json::Value& dotype, const Json::Value& body)
+    {
+        Json::Value request;
+        request["header"]["type"] = "quorlen";
+        request["header"]["obj"] = obj;
+        request["header"]["dotype"] = dotype;
+        request["body"] = body;
+        std::string reply;
+        EXPECT_TRUE(
+            HttpPost("http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/ClientManagerAction.action",
+                sim::FastWrite(request), reply));
+        Json::Value doc;
+        EXPECT_TRUE(sim::ParseJson(reply, doc)) << reply;
+        return doc;
+    }
+    // The full load's reply text.
+    std::string AllData()
+    {
+        std::string reply;
+        EXPECT_TRUE(
+            HttpPost("http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/ClientManagerAction.action",
+                R"({"header":{"type":"quorlen","obj":"alldata","dotype":"1"},"body":{}})", reply));
+        return reply;
+    }
+
+    sim::SimServer server;
+};
+
+TEST_F(SimActions, ContractsAreAddedChangedAndDeletedUnlessTheyHaveTasks)
+{
+    Json::Value check;
+    check["number"] = "HT2026001";
+    EXPECT_EQ(Post("hetongguanli", "4", check)["result"].asString(), "success");
+    check["number"] = "HT404";
+    EXPECT_NE(Post("hetongguanli", "4", check)["result"].asString(), "success");
+
+    Json::Value add;
+    add["hetonghao"]["bianhao"] = "";
+    add["information"]["ht_name"] = "城西物流园";
+    add["information"]["gd_id"] = "12";
+    add["kehu"]["kh_num"] = "1002";
+    const Json::Value added = Post("hetongguanli", 1, add);
+    EXPECT_EQ(added["result"].asString(), "success");
+    const std::string number = added["msg"].asString();
+    EXPECT_EQ(number, "HT2026004");
+    EXPECT_NE(AllData().find("城西物流园"), std::string::npos);
+
+    add["hetonghao"]["bianhao"] = number;
+    add["information"]["ht_name"] = "城西物流园二期";
+    EXPECT_EQ(Post("hetongguanli", 2, add)["result"].asString(), "success");
+    EXPECT_EQ(server.GetFixture().FindContract(number)->ht_name, "城西物流园二期");
+
+    Json::Value del;
+    del["number"] = "HT2026001"; // has tasks
+    EXPECT_NE(Post("hetongguanli", 3, del)["result"].asString(), "success");
+    EXPECT_NE(server.GetFixture().FindContract("HT2026001"), nullptr);
+    del["number"] = number;
+    EXPECT_EQ(Post("hetongguanli", 3, del)["result"].asString(), "success");
+    EXPECT_EQ(server.GetFixture().FindContract(number), nullptr);
+}
+
+TEST_F(SimActions, TasksAreAddedChangedAndDeleted)
+{
+    Json::Value add;
+    add["hetong"]["ht_num"] = "HT2026002";
+    add["hetong"]["gd_name"] = "高新大厦工地";
+    add["information"]["bianhao"] = "";
+    add["information"]["changqu"] = "1";
+    add["information"]["q_time"] = "2026-12-16  8:00:00";
+    add["yongliao"]["guliang"] = "60";
+    add["yongliao"]["Complete"] = "0";
+    const Json::Value added = Post("renwudanguanli", "1", add);
+    ASSERT_EQ(added["result"].asString(), "success");
+    const std::string number = added["msg"].asString();
+    EXPECT_EQ(number, "20261216004");
+    const sim::Fixture fixture = server.GetFixture();
+    const sim::Task* task = fixture.FindTask(number);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->Complete, "0");
+    EXPECT_EQ(task->gd_name, "高新大厦工地");
+    EXPECT_NE(AllData().find(number), std::string::npos);
+
+    // A plant area or contract that does not exist is refused.
+    add["information"]["changqu"] = "99";
+    EXPECT_NE(Post("renwudanguanli", "1", add)["result"].asString(), "success");
+    add["information"]["changqu"] = "1";
+    add["hetong"]["ht_num"] = "HT404";
+    EXPECT_NE(Post("renwudanguanli", "1", add)["result"].asString(), "success");
+
+    // An update keeps what the server delivered.
+    add["hetong"]["ht_num"] = "HT2026002";
+    add["information"]["bianhao"] = "20261216001";
+    add["yongliao"]["guliang"] = "500";
+    add["yongliao"]["Complete"] = "0";
+    EXPECT_EQ(Post("renwudanguanli", "2", add)["result"].asString(), "success");
+    EXPECT_EQ(server.GetFixture().FindTask("20261216001")->guliang, "500");
+    EXPECT_EQ(server.GetFixture().FindTask("20261216001")->Complete, "24");
+
+    Json::Value del;
+    del["number"] = number;
+    EXPECT_EQ(Post("renwudanguanli", "4", del)["result"].asString(), "success");
+    EXPECT_EQ(Post("renwudanguanli", "3", del)["result"].asString(), "success");
+    EXPECT_EQ(server.GetFixture().FindTask(number), nullptr);
+    EXPECT_NE(Post("renwudanguanli", "4", del)["result"].asString(), "success");
+}
+
+} // namespace
