@@ -1,7 +1,8 @@
 // The simulated server's contracts and tasks ("hetongguanli",
 // "renwudanguanli"): permission checks ("4") answered from its records,
 // adds that give the new number in msg, updates and deletes that change the
-// records, so that the next full load shows them.
+// records, so that the next full load shows them; each change is told to the
+// dispatchers as a change notice.
 
 #include "sim/documents.h"
 #include "sim/simserver.h"
@@ -99,6 +100,7 @@ HttpReply SimServer::ContractAction(const std::string& dotype, const Json::Value
         if (used)
             return HttpReply::Refusal("该合同下有任务单，不能删除");
         contracts.erase(it);
+        NotifyChange("contract", "del", number);
         return HttpReply::Success();
     }
     if (dotype != "1" && dotype != "2")
@@ -122,6 +124,7 @@ HttpReply SimServer::ContractAction(const std::string& dotype, const Json::Value
         c->bianhao = "HT" + std::to_string(next);
     }
     ReadContract(body, *c);
+    NotifyChange("contract", dotype == "1" ? "add" : "update", c->bianhao);
     Json::Value extra;
     extra["msg"] = dotype == "1" ? c->bianhao : std::string();
     return HttpReply::Success(extra);
@@ -137,6 +140,7 @@ HttpReply SimServer::TaskAction(const std::string& dotype, const Json::Value& bo
             return HttpReply::Refusal("任务单不存在");
         if (dotype == "3") {
             tasks.erase(it);
+            NotifyChange("taskConcrete", "del", number);
         }
         return HttpReply::Success();
     }
@@ -166,6 +170,7 @@ HttpReply SimServer::TaskAction(const std::string& dotype, const Json::Value& bo
         return HttpReply::Refusal("厂区不存在");
     }
     *t = changed;
+    NotifyChange("taskConcrete", dotype == "1" ? "add" : "update", t->bianhao);
     Json::Value extra;
     extra["msg"] = dotype == "1" ? t->bianhao : std::string();
     return HttpReply::Success(extra);

@@ -418,13 +418,6 @@ void SimServer::InstallRoutes(httplib::Server& server)
                         v->finishtime = TextOf(body["finishtime"]);
                         reply = HttpReply::Success();
                     }
-                } else if (r.obj == "renwudanguanli" && r.dotype == "2") {
-                    // A task sent whole again: the plant keeps its route length.
-                    if (Task* t = m_fixture.FindTask(TextOf(body["information"]["bianhao"]))) {
-                        t->distance = TextOf(body["yongliao"]["distance"]);
-                        NotifyChange("taskConcrete", "update", t->bianhao);
-                    }
-                    reply = HttpReply::Success();
                 } else if (r.obj == "task_concrte" && r.dotype == "1")
                     reply = TaskNotes(body);
                 else if (r.obj == "task_concrte" && r.dotype == "2")
