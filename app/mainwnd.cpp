@@ -66,6 +66,7 @@ CMainWnd::CMainWnd()
     OnCommand(IDC_RAD_MENU_QUORLEN, &CMainWnd::OpenDispatchPage);
     OnCommand(IDC_RAD_MENU_JIANKONG, &CMainWnd::OpenMonitorPage);
     OnCommand(IDC_RAD_REPORT, &CMainWnd::OpenReportPage);
+    OnCommand(IDC_BTN_LOGIN_LOGOUT, &CMainWnd::OnLogout);
     m_tLastMessage = kit::Now();
 }
 

@@ -38,19 +38,25 @@ constexpr int kStripMs = 180000;
 constexpr int kMonitorMs = 10000;
 constexpr int kReceiptMs = 300000;
 
-}  // namespace
+} // namespace
 
 void CMainWnd::OnTimer(int id)
 {
     switch (id) {
-    case kHeartbeatTimer: OnHeartbeat(); break;
-    case kUnusedTimer: KillTimer(kUnusedTimer); break;
+    case kHeartbeatTimer:
+        OnHeartbeat();
+        break;
+    case kUnusedTimer:
+        KillTimer(kUnusedTimer);
+        break;
     case kAlarmPopupTimer:
         KillTimer(kAlarmPopupTimer);
         if (m_pAlarmWnd && m_pAlarmWnd->IsCreated())
             m_pAlarmWnd->ShowWindow(SW_HIDE);
         break;
-    case kReloginTimer: OnReloginTimer(); break;
+    case kReloginTimer:
+        OnReloginTimer();
+        break;
     case kStripTimer:
         KillTimer(kStripTimer);
         if (m_pCarState && m_pCarState->IsCreated())
@@ -77,7 +83,9 @@ void CMainWnd::OnTimer(int id)
         if (const int ms = ReloadPeriodMs(m_nReloadMinutes); ms > 0)
             SetTimer(kReloadTimer, ms);
         break;
-    default: CUIWnd::OnTimer(id); break;
+    default:
+        CUIWnd::OnTimer(id);
+        break;
     }
 }
 

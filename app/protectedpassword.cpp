@@ -5,9 +5,11 @@
 #include <sodium.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -27,7 +29,10 @@ bool ReadKey(const std::string& path, unsigned char* key)
     return n == static_cast<ssize_t>(crypto_secretbox_KEYBYTES);
 }
 
-// The user's key: read, or made once (readable by the user only).
+// The user's key: read, or made once (readable by the user only). Two
+// programs that make it at the same moment both end with the one written
+// first: each writes its own file aside and links it in place only where
+// none is (exclusive), then reads back what is there.
 bool GetKey(unsigned char* key, bool create)
 {
     const std::string path = PasswordKeyPath();
@@ -37,19 +42,19 @@ bool GetKey(unsigned char* key, bool create)
         return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    crypto_secretbox_keygen(key);
-    const std::string tmp = path + ".new";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         return false;
     ::fchmod(fd, 0600);
-    const bool written = ::write(fd, key, crypto_secretbox_KEYBYTES) == static_cast<ssize_t>(crypto_secretbox_KEYBYTES);
+    unsigned char made[crypto_secretbox_KEYBYTES];
+    crypto_secretbox_keygen(made);
+    const bool written = ::write(fd, made, sizeof made) == static_cast<ssize_t>(sizeof made) && ::fsync(fd) == 0;
+    sodium_memzero(made, sizeof made);
     ::close(fd);
-    if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    const bool linked = written && (::link(tmp.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    ::unlink(tmp.c_str());
+    return linked && ReadKey(path, key);
 }
 
 bool Init()

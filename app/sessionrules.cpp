@@ -8,8 +8,8 @@ int AgeMinutes(long long ageMs)
     return static_cast<int>(rounded / 60000);
 }
 
-bool AutoReceiptDue(const std::string& remark, const std::string& altime, bool bIconsLeft, int ageMinutes,
-                    int receiptMinutes)
+bool AutoReceiptDue(
+    const std::string& remark, const std::string& altime, bool bIconsLeft, int ageMinutes, int receiptMinutes)
 {
     return remark == "ERP" && ReadInteger(altime) >= 1 && !bIconsLeft && ageMinutes >= receiptMinutes;
 }

@@ -13,8 +13,8 @@ int AgeMinutes(long long ageMs);
 // Whether a task is sent its automatic receipt: its remark is exactly "ERP",
 // the decimal value of its altime is 1 or more, no icon is left on its card
 // and its age in minutes reaches receiptMinutes.
-bool AutoReceiptDue(const std::string& remark, const std::string& altime, bool bIconsLeft, int ageMinutes,
-                    int receiptMinutes);
+bool AutoReceiptDue(
+    const std::string& remark, const std::string& altime, bool bIconsLeft, int ageMinutes, int receiptMinutes);
 
 // The reload timer's next period in milliseconds, or 0 when it is not armed
 // again (reloadMinutes of 1440 or more).

@@ -115,6 +115,16 @@ bool Client::Load(const std::string& reply)
     return ok;
 }
 
+bool Client::Reload(const std::string& reply)
+{
+    if (!m_pSim || reply != m_strReply)
+        return false;
+    m_pMain->ReloadAllData();
+    const bool posted = !m_pSim->HttpRequests("alldata").empty();
+    m_pSim->ClearRequests();
+    return posted;
+}
+
 double PeakRssMb()
 {
     rusage usage {};

@@ -37,6 +37,9 @@ public:
     // The full load (CMainWnd::LoadAllData) with this "alldata" reply, served
     // over HTTP by the simulated server as it is; false when the load failed.
     bool Load(const std::string& reply);
+    // The reload (CMainWnd::ReloadAllData) with this reply, over the records
+    // of a load before; false when no request reached the server.
+    bool Reload(const std::string& reply);
 
 private:
     std::unique_ptr<CMainWnd> m_pMain;

@@ -52,4 +52,23 @@ void BM_Load(benchmark::State& state)
 }
 BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The reload over the records of a full load of the same plant: every
+// document finds its record and writes it over. It runs on the user-interface
+// thread every few minutes; beside it the full load and the bare parse.
+void BM_Reload(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::string& reply = Reply(scale);
+    bench::Client client;
+    if (!client.Load(reply))
+        state.SkipWithError("the full load failed");
+    for (auto _ : state) {
+        if (!client.Reload(reply))
+            state.SkipWithError("the reload was not posted");
+        QCoreApplication::processEvents();
+    }
+    state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_Reload)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,14 +96,25 @@ TEST(ConfDecimal, LeadingDigits)
         EXPECT_EQ(ConfDecimal(c.text), c.value) << c.text;
 }
 
+// Each test has a configuration folder of its own, so that no other test
+// (of this or another program) finds or removes its key file.
 class Password : public ::testing::Test {
 protected:
-    void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_config.isValid());
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
     void TearDown() override
     {
-        std::remove(PasswordKeyPath().c_str());
-        QStandardPaths::setTestModeEnabled(false);
+        if (m_oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
+    QTemporaryDir m_config;
+    QByteArray m_oldConfig;
 };
 
 TEST_F(Password, ProtectedFormRoundTrips)
@@ -125,6 +137,21 @@ TEST_F(Password, KeyFileIsTheUsersOnly)
     struct stat st { };
     ASSERT_EQ(::stat(PasswordKeyPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Password, KeyMadeAtTheSameMomentIsOneKey)
+{
+    // Clients that make the key together all use the one written first:
+    // whatever each protected reads back with the key that stays.
+    ASSERT_EQ(PasswordKeyPath().rfind(m_config.path().toStdString(), 0), 0u);
+    std::vector<std::string> stored(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        threads.emplace_back([&stored, i] { stored[i] = ProtectPassword("pw" + std::to_string(i)); });
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(UnprotectPassword(stored[i]), "pw" + std::to_string(i)) << i;
 }
 
 TEST_F(Password, PlainOrDamagedValues)

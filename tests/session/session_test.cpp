@@ -1,0 +1,245 @@
+// The session looks after itself: the reload over a loaded plant, the lost
+// server and the new login, a heartbeat failure under a modal window, and
+// the close of the window while logged in.
+#include "fullload/boardfixture.h"
+#include "fullload/loginsession.h"
+
+#include "app/clientapp.h"
+#include "app/loginwnd.h"
+#include "app/mysocket.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/boardlinks.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/listctrl.h"
+#include "records/customersearchwnd.h"
+#include "res/resource.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+int CountMarkers()
+{
+    int n = 0;
+    for (const MarkerRecord* m = g_pMarkerHead; m; m = m->next)
+        ++n;
+    return n;
+}
+
+class Session : public LoginSession {
+protected:
+    // Waits until the client's push socket has seen the server go.
+    bool WaitSocketLost()
+    {
+        return m_sim->WaitUntil(
+            [] { return !g_pPushSocket || g_pPushSocket->state() != QAbstractSocket::ConnectedState; }, 5000ms);
+    }
+    bool LoggedInWithBoard()
+    {
+        return !g_strKey.empty() && g_pTaskHead && g_pTaskHead->card && m_pMain->m_nCurPage == 5;
+    }
+};
+
+TEST_F(Session, ReloadUpdatesRecordsInPlaceAndAddsOnlyWhatIsNew)
+{
+    ASSERT_TRUE(LogIn(boardfixture::Make()));
+    ASSERT_NE(g_pCustomerHead, nullptr);
+    const std::string number = g_pCustomerHead->number.str();
+    const std::string oldAddr = g_pCustomerHead->addr.str();
+    auto* pList = m_pMain->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
+    ASSERT_NE(pList, nullptr);
+    const int nRows = pList->GetItemCount();
+    const int nMarkers = CountMarkers();
+
+    // A task that lost its card; an icon on its way; a marker renamed; a
+    // customer moved; a new task.
+    TaskRecord* lost = FindTask(g_pTaskHead, boardfixture::kTask3);
+    ASSERT_NE(lost, nullptr);
+    lost->card = nullptr;
+    CMyStatic* moving = nullptr;
+    for (TaskRecord* t = g_pTaskHead; t && !moving; t = t->next)
+        if (t->card && !t->card->m_vecIcons.empty())
+            moving = t->card->m_vecIcons.front();
+    ASSERT_NE(moving, nullptr);
+    moving->m_nPhase = 1;
+    moving->m_nProgress = 37;
+    const MarkerRecord* plant = g_pMarkerHead;
+    const std::string markerId = plant->id.str();
+    m_sim->EditFixture([&](sim::Fixture& f) {
+        for (sim::Customer& c : f.customers)
+            if (c.number == number)
+                c.addr = "新地址88号";
+        for (sim::Marker& m : f.markers)
+            if (std::to_string(m.id) == markerId)
+                m.name = "改名厂区";
+        sim::Task t = f.tasks.front();
+        t.bianhao = "20261216777";
+        f.tasks.push_back(t);
+    });
+
+    // At 60 cards a new task gets nothing.
+    const int nCount = m_pMain->m_nTaskCount;
+    m_pMain->m_nTaskCount = 60;
+    m_pMain->ReloadAllData();
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216777"), nullptr);
+    m_pMain->m_nTaskCount = nCount;
+
+    m_pMain->ReloadAllData();
+    const CustomerRecord* c = FindCustomer(g_pCustomerHead, number);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->addr.str(), "新地址88号");
+    EXPECT_EQ(pList->GetItemCount(), nRows); // the list shows what it showed
+    bool oldRowKept = false;
+    for (int row = 0; row < pList->GetItemCount(); ++row)
+        oldRowKept
+            = oldRowKept || (pList->GetItemText(row, 0) == "KH" + number && pList->GetItemText(row, 4) == oldAddr);
+    EXPECT_TRUE(oldRowKept);
+    const TaskRecord* added = FindTask(g_pTaskHead, "20261216777");
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(added->card);
+    EXPECT_FALSE(added->card->isVisible());
+    // The task of an unknown plant area, which the full load left out, is
+    // new to the reload too (it is kept, with a trace line).
+    EXPECT_NE(FindTask(g_pTaskHead, boardfixture::kTaskNoPlant), nullptr);
+    EXPECT_EQ(m_pMain->m_nTaskCount, nCount + 2);
+    lost = FindTask(g_pTaskHead, boardfixture::kTask3);
+    ASSERT_NE(lost, nullptr);
+    ASSERT_TRUE(lost->card);
+    EXPECT_EQ(moving->m_nPhase, 1);
+    EXPECT_EQ(moving->m_nProgress, 37);
+    EXPECT_EQ(CountMarkers(), nMarkers);
+    const MarkerRecord* renamed = FindMarker(markerId, true);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->name.str(), "改名厂区");
+
+    // The board's refresh button reloads too.
+    m_sim->ClearRequests();
+    m_pMain->m_pDispatchBoard->SendCommand(IDC_BTN_QUORLEN_SUB_REFRESH);
+    EXPECT_EQ(m_sim->HttpRequests("alldata").size(), 1u);
+
+    // Logged out, the reload and its timer post nothing.
+    m_pMain->OnLogout();
+    ASSERT_TRUE(g_strKey.empty());
+    m_sim->ClearRequests();
+    m_pMain->ReloadAllData();
+    m_pMain->OnTimer(7);
+    EXPECT_TRUE(m_sim->HttpRequests("alldata").empty());
+    EXPECT_TRUE(m_pMain->HasTimer(7));
+}
+
+TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)
+{
+    ASSERT_TRUE(LogIn(boardfixture::Make()));
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
+    ASSERT_TRUE(m_pMain->HasTimer(0));
+    m_pMain->OnTimer(0);
+    EXPECT_TRUE(m_sim->WaitUntil([&] { return m_sim->HeartbeatCount() == 1; }, 5000ms));
+
+    const std::size_t nBoxes = m_responder->Boxes().size();
+    m_sim->Stop();
+    ASSERT_TRUE(WaitSocketLost());
+    m_pMain->OnTimer(0);
+    EXPECT_TRUE(g_strKey.empty());
+    EXPECT_EQ(m_pMain->m_nCurPage, 6);
+    EXPECT_TRUE(m_pMain->m_pLoginWnd->isVisible());
+    EXPECT_EQ(g_pTaskHead, nullptr);
+    EXPECT_FALSE(m_pMain->HasTimer(0));
+    EXPECT_TRUE(m_pMain->HasTimer(3));
+    // The new login while the server is away fails without a box.
+    m_pMain->OnTimer(3);
+    EXPECT_TRUE(m_pMain->HasTimer(3));
+    EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
+
+    // The server is back on the same ports: the next turn logs in.
+    ASSERT_TRUE(m_sim->Start());
+    m_sim->ClearRequests();
+    m_pMain->OnTimer(3);
+    ASSERT_TRUE(m_sim->WaitForPush("1008", 10000ms).has_value());
+    EXPECT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
+    EXPECT_FALSE(m_pMain->HasTimer(3));
+    EXPECT_TRUE(m_pMain->HasTimer(0));
+    EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
+}
+
+TEST_F(Session, HeartbeatFailureUnderTheDispatchWindowWaitsForItToClose)
+{
+    ASSERT_TRUE(LogIn(boardfixture::Make()));
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
+    bool bSeenInside = false;
+    m_responder->QueueModal([&](CUIWnd& dlg) {
+        auto* pList = dlg.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_QUORLEN_CAR_TABLE);
+        const int nRows = pList ? pList->GetItemCount() : -1;
+        m_sim->ClosePushConnections();
+        if (WaitSocketLost())
+            m_pMain->OnTimer(0);
+        // Nothing the window shows or its caller uses has gone.
+        bSeenInside = nRows > 0 && !g_strKey.empty() && g_pTaskHead != nullptr && pList->GetItemCount() == nRows;
+        dlg.EndDialog(IDCANCEL);
+    });
+    VehicleDispatchChoice choice;
+    choice.strPlate = "x";
+    EXPECT_FALSE(RunVehicleDispatch(m_pMain, choice));
+    EXPECT_TRUE(bSeenInside);
+    // Once the window is closed, the logout runs.
+    EXPECT_TRUE(m_sim->WaitUntil([] { return g_strKey.empty() && !g_pTaskHead; }, 5000ms));
+    EXPECT_TRUE(m_pMain->HasTimer(3));
+}
+
+TEST_F(Session, CloseWhileLoggedInTellsTheServerFirst)
+{
+    for (const bool bRefused : { false, true }) {
+        SCOPED_TRACE(bRefused ? "refused" : "accepted");
+        if (m_pMain) {
+            theApp.ExitInstance();
+            m_sim->Stop();
+        }
+        ASSERT_TRUE(LogIn(boardfixture::Make()));
+        if (bRefused)
+            m_sim->ScriptHttp("login", "2", sim::HttpReply::Refusal("会话不存在"));
+        std::atomic<bool> bPagesAtLogout { false };
+        CMainWnd* pMain = m_pMain;
+        m_sim->SetRequestListener([&bPagesAtLogout, pMain](const sim::Request& r) {
+            // The client waits for this reply: its pages are as they are.
+            if (r.obj == "login" && r.dotype == "2")
+                bPagesAtLogout = pMain->m_pDispatchBoard != nullptr;
+        });
+        m_sim->ClearRequests();
+        const std::size_t nBoxes = m_responder->Boxes().size();
+        m_pMain->close();
+        m_sim->SetRequestListener(nullptr);
+        EXPECT_TRUE(bPagesAtLogout);
+        EXPECT_EQ(m_pMain->m_pDispatchBoard, nullptr);
+        EXPECT_TRUE(m_sim->WaitForPush("1001", 5000ms).has_value());
+        EXPECT_TRUE(g_strKey.empty());
+        EXPECT_EQ(g_pPushSocket.data(), nullptr);
+        EXPECT_EQ(g_pTaskHead, nullptr);
+        EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
+    }
+}
+
+TEST_F(Session, RefusedLogoutKeepsTheSession)
+{
+    ASSERT_TRUE(LogIn(boardfixture::Make()));
+    m_sim->ScriptHttp("login", "2", sim::HttpReply::Refusal("稍后再试"));
+    m_pMain->SendCommand(IDC_BTN_LOGIN_LOGOUT);
+    ASSERT_FALSE(m_responder->Boxes().empty());
+    EXPECT_EQ(m_responder->Boxes().back().text, "错误信息：稍后再试");
+    EXPECT_FALSE(g_strKey.empty());
+    EXPECT_NE(g_pPushSocket.data(), nullptr);
+    EXPECT_NE(g_pTaskHead, nullptr);
+    // Pressed again, the logout goes through.
+    m_pMain->OnLogout();
+    EXPECT_TRUE(g_strKey.empty());
+    EXPECT_EQ(g_pTaskHead, nullptr);
+}
+
+} // namespace
