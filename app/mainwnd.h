@@ -38,6 +38,9 @@ struct TaskRecord;
 struct TripEvent;
 struct TripReport;
 struct VehicleRecord;
+namespace reply {
+struct TaskDoc;
+}
 
 // The group icons of the contract, monitor and task trees (indexes 0 to 4).
 extern CImageList g_ImageList;
@@ -283,6 +286,46 @@ public:
     // Empties the customer form and enables its name edit.
     void ClearCustomerForm();
 
+    // --- Change notices: records changed at another desk ---
+public:
+    // "1016": for each element of this user, the record it names is fetched
+    // and added, overwritten or removed. An element that cannot be handled
+    // skips only itself.
+    bool OnPushChangeNotices(const Json::Value& body);
+    // "1017": each marker named is fetched or removed; the site and plant
+    // combos and the board follow.
+    bool OnPushMarkerChanges(const Json::Value& body);
+    // The fetch after a change notice of one customer, contract, task,
+    // driver, vehicle or marker (id, and the notice's mode "add", "update",
+    // "del"; "modify" for markers; vehicles take no mode), with the pages
+    // that show it refreshed.
+    void UpDataClient(const std::string& id, const std::string& mode);
+    void UpDataPact(const std::string& id, const std::string& mode);
+    void UpDataTask(const std::string& id, const std::string& mode);
+    void UpDataDriver(const std::string& id, const std::string& mode);
+    void UpdateCarInfo(const std::string& id, const std::string& mode);
+    void UpDataMark(const std::string& id, const std::string& mode);
+
+private:
+    void HandleChangeNotice(const Json::Value& element);
+    // Posts the fetch of a changed record and gives its reply, or nothing
+    // when the post failed. With a tag the request (and with bTraceReply the
+    // reply) is traced after it.
+    std::optional<std::string> FetchChangedRecord(const std::string& obj, const std::string& dotype,
+                                                  const std::string& id, const std::string& url,
+                                                  const std::string& tag, bool bTraceReply);
+    // A new task at the end of the list with its hidden card; null (traced)
+    // when the card cannot be made.
+    TaskRecord* AppendNoticeTask(const std::string& taskNo);
+    void ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool bAdded);
+    bool CustomerRowShown(const std::string& number) const;
+    void LayoutBoardCards();
+    // A box of a change notice, shown once the receive call has returned.
+    void QueueNoticeBox(const std::string& text);
+    std::vector<std::string> m_vecNoticeBoxes;
+    bool m_bNoticeBoxesQueued = false;
+
+public:
     // --- Timers, logout and reset ---
     // The timers: 0 heartbeat (a failed send logs out and starts 3), 1
     // unused, 2 hides the alarm pop-up, 3 logs in again every 10 s after a

@@ -30,6 +30,8 @@ const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::Push
         { "1011", &CMainWnd::OnPushVehicle },
         { "1001", &CMainWnd::OnPushLogout },
         { "1007", &CMainWnd::OnPushPosition },
+        { "1016", &CMainWnd::OnPushChangeNotices },
+        { "1017", &CMainWnd::OnPushMarkerChanges },
         { "1014", &CMainWnd::OnPushStateChange },
     };
     return handlers;

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <utility>
 
 namespace sim {
@@ -708,9 +709,27 @@ void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds
     const double seconds = speed * std::chrono::duration<double>(tick).count();
     m_demoThread = std::thread([this, seconds, seed, tick] {
         DemoPlant plant(seed);
+        // The other desk's first change comes after two minutes of plant
+        // time, the next ones every three; it adds tasks while the plant
+        // has few that still need concrete.
+        std::mt19937 otherDesk(seed);
+        double untilOtherDesk = 120;
+        bool addTask = true;
         std::unique_lock lock(m_mutex);
         while (!m_changed.wait_for(lock, tick, [this] { return m_demoStop; })) {
             DemoPlant::Step step = plant.Advance(m_fixture, seconds, Now());
+            untilOtherDesk -= seconds;
+            if (untilOtherDesk <= 0) {
+                untilOtherDesk = 180;
+                int open = 0;
+                for (const Task& t : m_fixture.tasks)
+                    open += NumberOf(t.Complete) < NumberOf(t.guliang) ? 1 : 0;
+                if (addTask && open < 12)
+                    AddTaskAsOtherDesk(static_cast<unsigned>(otherDesk()));
+                else
+                    ChangeCustomerAsOtherDesk(static_cast<unsigned>(otherDesk()));
+                addTask = !addTask;
+            }
             for (const TransportNote& note : step.finished)
                 m_lastNotes[note.vhcID] = note;
             for (const std::string& vhcid : step.changed) {
@@ -728,6 +747,7 @@ void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds
                     Push(connection, StateChangeMessage(id));
                 }
             }
+            SendChangeNotices();
             lock.lock();
         }
     });

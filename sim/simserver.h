@@ -141,10 +141,19 @@ public:
     // Closes every push connection from the server's side.
     void ClosePushConnections();
 
+    // --- another desk of the plant ------------------------------------------
+    // Another dispatcher adds a task (for a contract and plant area of the
+    // plant, numbered after the last task) or changes a customer's credit
+    // and remark; every desk is told by a change notice. The number of the
+    // task or customer, or empty when the plant has nothing to go on.
+    std::string OtherDeskAddsTask();
+    std::string OtherDeskChangesCustomer();
+
     // --- the moving demo plant --------------------------------------------
     // Every second the plant advances by speed seconds (DemoPlant): the
     // clients that announced themselves ("1008") get the positions, and the
-    // state changes ("1014") of the trips that start and end.
+    // state changes ("1014") of the trips that start and end. Every few
+    // minutes of plant time another desk adds a task or changes a customer.
     // Tests may step it more often: every tick by speed × tick.
     void StartDemo(double speed, unsigned seed, std::chrono::milliseconds tick = std::chrono::seconds(1));
     void StopDemo();
@@ -237,6 +246,10 @@ private:
         std::string type, dotype, id;
     };
     std::vector<ChangeNotice> m_changeNotices; // guarded by m_mutex
+    // The other desk's changes (otherdesk.cpp), with m_mutex held; pick
+    // chooses the contract, plant area or customer. The number changed.
+    std::string AddTaskAsOtherDesk(unsigned pick);
+    std::string ChangeCustomerAsOtherDesk(unsigned pick);
 
     const Options m_options;
     std::mutex m_recordMutex; // one request recorded at a time

@@ -1,0 +1,432 @@
+// Records changed at another desk: the server's change notices ("1016",
+// markers "1017") and the fetch of each changed record, which is added,
+// overwritten or removed here and shown again on the pages.
+
+#include "app/mainwnd.h"
+
+#include "app/changenotice.h"
+#include "app/httppost.h"
+#include "app/jsonutil.h"
+#include "app/logs.h"
+#include "app/mapscript.h"
+#include "app/recordlist.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/recordsort.h"
+#include "app/replydocs.h"
+#include "app/secretmask.h"
+#include "app/session.h"
+#include "app/textutil.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/combobox.h"
+#include "kit/listctrl.h"
+#include "kit/seams.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
+#include "records/contractwnd.h"
+#include "records/customersearchwnd.h"
+#include "records/driversearchwnd.h"
+#include "records/markerwnd.h"
+#include "records/tasksheetwnd.h"
+#include "res/resource.h"
+
+#include <QTimer>
+
+#include <exception>
+#include <utility>
+#include <variant>
+
+namespace {
+
+// The board holds at most this many task cards.
+constexpr int kMaxTaskCards = 60;
+
+// A fetched record's document: the one document of the reply, when it
+// parses and names the family.
+template <class Doc> std::optional<Doc> FetchedDoc(const std::optional<std::string>& reply)
+{
+    if (!reply)
+        return std::nullopt;
+    Json::Value root;
+    if (!ParseJson(*reply, root) || !root.isObject())
+        return std::nullopt;
+    reply::AllDataDoc doc = reply::ReadAllDataDoc(root);
+    if (Doc* found = std::get_if<Doc>(&doc))
+        return std::move(*found);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> CMainWnd::FetchChangedRecord(const std::string& obj, const std::string& dotype,
+    const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply)
+{
+    std::string text = WriteStyledJson(MakeChangeFetchRequest(obj, dotype, id));
+    if (!tag.empty())
+        WriteTraceLog(tag + MaskSecrets(text));
+    AnsiToUtf8(text);
+    std::string replyText;
+    if (!HttpPost(url, text, replyText))
+        return std::nullopt;
+    std::string converted;
+    Utf8ToAnsi(replyText, converted);
+    if (bTraceReply)
+        WriteTraceLog(tag + MaskSecrets(converted));
+    return converted;
+}
+
+bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
+{
+    const Json::Value& items = body.isObject() ? body["items"] : Json::Value::nullSingleton();
+    if (!items.isArray())
+        return true;
+    for (const Json::Value& element : items) {
+        // An element that cannot be handled skips only itself.
+        try {
+            HandleChangeNotice(element);
+        } catch (const std::exception& e) {
+            WriteTraceLog(std::string("1016 element skipped: ") + e.what());
+        }
+    }
+    return true;
+}
+
+void CMainWnd::HandleChangeNotice(const Json::Value& element)
+{
+    const ChangeNoticeItem item = ReadChangeNoticeItem(element);
+    if (item.creater != g_strCreater)
+        return;
+    WriteTraceLog(item.type);
+    const std::string& id = item.id;
+    if (item.type == "client") {
+        WriteTraceLog(id);
+        UpDataClient(id, item.dotype);
+    } else if (item.type == "contract") {
+        WriteTraceLog(id);
+        UpDataPact(id, item.dotype);
+    } else if (item.type == "taskConcrete") {
+        WriteTraceLog(id);
+        UpDataTask(id, item.dotype);
+    } else if (item.type == "driver") {
+        WriteTraceLog(id);
+        UpDataDriver(id, item.dotype);
+    } else if (item.type == "vehicle") {
+        UpdateCarInfo(id, item.dotype);
+    } else if (item.type == "biaozhu") {
+        // The marker is taken away whatever the notice says; the marker
+        // notices ("1017") bring markers back.
+        UpDataMark(id, "del");
+        if (m_pContractWnd)
+            m_pContractWnd->FillSiteCombo();
+        if (m_pTaskSheet)
+            m_pTaskSheet->FillPlantCombo();
+    } else if (item.type == "tuiliao") {
+        if (!id.empty())
+            UpDataTask(id, "update");
+    } else if (item.type == "vehicleDel") {
+        if (!id.empty())
+            OnVehicleDeleted(g_pVehicleHead, id);
+    }
+}
+
+bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
+{
+    const Json::Value& items = body.isObject() ? body["items"] : Json::Value::nullSingleton();
+    if (!items.isArray())
+        return true;
+    for (const Json::Value& element : items) {
+        const MarkerChangeItem item = ReadMarkerChangeItem(JsonText(element, "data"));
+        UpDataMark(item.id, item.mode);
+        if (m_pContractWnd)
+            m_pContractWnd->FillSiteCombo();
+        if (m_pTaskSheet)
+            m_pTaskSheet->FillPlantCombo();
+        LayoutBoardCards();
+    }
+    return true;
+}
+
+void CMainWnd::LayoutBoardCards()
+{
+    if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
+        m_pDispatchBoard->m_wndCards.LayoutCards(-1);
+}
+
+void CMainWnd::QueueNoticeBox(const std::string& text)
+{
+    m_vecNoticeBoxes.push_back(text);
+    if (m_bNoticeBoxesQueued)
+        return;
+    m_bNoticeBoxesQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bNoticeBoxesQueued = false;
+        for (const std::string& box : std::exchange(m_vecNoticeBoxes, {}))
+            kit::MessageBox(this, box, g_strBoxName, MB_OK);
+    });
+}
+
+void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
+{
+    if (mode == "del") {
+        DeleteCustomer(id);
+        RefillCustomerList();
+        return;
+    }
+    const std::optional<std::string> reply
+        = FetchChangedRecord("kehuguanli", "5", id, g_strClientUrl, "UpDataClient", true);
+    try {
+        if (const auto doc = FetchedDoc<reply::CustomerDoc>(reply)) {
+            CustomerRecord* customer = FindCustomer(g_pCustomerHead, doc->number);
+            const NoticeApply apply = DecideNoticeApply(mode, customer != nullptr);
+            if (apply == NoticeApply::Nothing)
+                return;
+            if (apply == NoticeApply::Create)
+                customer = AppendCustomer();
+            if (customer) {
+                FillCustomer(*customer, *doc);
+                // An update whose row the list does not show (a search has
+                // narrowed it) is told once the receive call is over; the
+                // record and the list are brought up to date all the same.
+                if (apply == NoticeApply::Overwrite && mode == "update" && !CustomerRowShown(doc->number))
+                    QueueNoticeBox("未找到KH" + doc->number + "对应列表");
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteTraceLog(std::string("UpDataClient: ") + e.what());
+    }
+    RefillCustomerList();
+}
+
+bool CMainWnd::CustomerRowShown(const std::string& number) const
+{
+    CListCtrl* pList
+        = m_pCustomerSearch ? m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN) : nullptr;
+    if (!pList)
+        return false;
+    for (int i = 0; i < pList->GetItemCount(); ++i)
+        if (pList->GetItemText(i, 0) == "KH" + number)
+            return true;
+    return false;
+}
+
+void CMainWnd::UpDataPact(const std::string& id, const std::string& mode)
+{
+    if (mode == "del") {
+        DeleteContract(id);
+        RefillContractTree();
+    }
+    const std::optional<std::string> reply
+        = FetchChangedRecord("hetongguanli", "5", id, g_strClientUrl, "UpDataPact", true);
+    try {
+        if (const auto doc = FetchedDoc<reply::ContractDoc>(reply)) {
+            ContractRecord* contract = FindContract(doc->bianhao);
+            const NoticeApply apply = DecideNoticeApply(mode, contract != nullptr);
+            if (apply == NoticeApply::Nothing)
+                return;
+            if (apply == NoticeApply::Create)
+                contract = AppendContract();
+            if (contract)
+                FillContract(*contract, *doc);
+        }
+    } catch (const std::exception& e) {
+        WriteTraceLog(std::string("UpDataPact: ") + e.what());
+    }
+    RefillContractTree();
+    if (m_pCarState && m_pCarState->IsCreated())
+        m_pCarState->UpdatePageText();
+    LayoutBoardCards();
+}
+
+void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)
+{
+    if (mode == "del") {
+        std::string plant;
+        std::string site;
+        GetTaskPlaces(g_pTaskHead, id, plant, site);
+        if (DeleteTask(g_pTaskHead, id)) {
+            --m_nTaskCount;
+            if (m_pCarState && m_pCarState->IsCreated())
+                m_pCarState->UpdatePageText();
+            RefillTaskTree();
+            if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
+                m_pDispatchBoard->m_wndCards.viewport()->update();
+            LayoutBoardCards();
+        }
+        HideUnusedTaskMarkers(plant, site);
+        return;
+    }
+    const std::optional<std::string> reply
+        = FetchChangedRecord("renwudanguanli", "5", id, g_strClientUrl, "UpDataTask", true);
+    try {
+        if (const auto doc = FetchedDoc<reply::TaskDoc>(reply)) {
+            TaskRecord* task = FindTask(g_pTaskHead, doc->bianhao);
+            NoticeApply apply = DecideNoticeApply(mode, task != nullptr);
+            if (apply == NoticeApply::Create && m_nTaskCount >= kMaxTaskCards) {
+                WriteTraceLog(TaskCardLimitTrace(doc->bianhao, m_nTaskCount));
+                return;
+            }
+            if (apply == NoticeApply::Nothing)
+                return;
+            if (apply == NoticeApply::Create)
+                task = AppendNoticeTask(doc->bianhao);
+            if (task)
+                ApplyNoticeTask(*task, *doc, mode == "add");
+        }
+    } catch (const std::exception& e) {
+        WriteTraceLog(std::string("UpDataTask: ") + e.what());
+    }
+    if (m_pCarState && m_pCarState->IsCreated())
+        m_pCarState->UpdatePageText();
+    LayoutBoardCards();
+}
+
+TaskRecord* CMainWnd::AppendNoticeTask(const std::string& taskNo)
+{
+    TaskRecord* task = AppendTask();
+    task->startTime = kit::NowDateTime();
+    // Every task in the list has its card: without one the task goes again.
+    QWidget* pPanel
+        = m_pDispatchBoard && m_pDispatchBoard->IsCreated() ? m_pDispatchBoard->m_wndCards.CardParent() : nullptr;
+    if (!pPanel || !CTaskCardWnd::CreateForTask(*task, pPanel)) {
+        WriteTraceLog("任务" + taskNo + "的任务卡无法创建");
+        recordlist::Remove(
+            g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [task](const TaskRecord& t) { return &t == task; });
+        return nullptr;
+    }
+    ++m_nTaskCount;
+    return task;
+}
+
+void CMainWnd::ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool bAdded)
+{
+    const std::string taskNo = doc.bianhao;
+    const TaskNoticeFill fill = FillNoticeTask(task, doc);
+    for (const std::string& line : fill.traces)
+        WriteTraceLog(line);
+    for (const std::string& scriptId : fill.showMarkers)
+        ShowMarkerNode(scriptId, "SHOW");
+    if (bAdded) {
+        // A new task takes its place in the board's order.
+        int nSort = 1;
+        if (auto* pSort = m_pDispatchBoard ? m_pDispatchBoard->GetDlgItemAs<CComboBox>(IDC_CMB_SORT) : nullptr)
+            nSort = pSort->GetCurSel();
+        g_pTaskHead = SortTasks(g_pTaskHead, nSort);
+    }
+    // The script calls may have run a nested loop: the task is found again.
+    if (TaskRecord* found = FindTask(g_pTaskHead, taskNo)) {
+        if (CTaskCardWnd* card = found->card.get()) {
+            card->m_strTaskNo = found->bianhao.str();
+            card->UpdateTaskTooltip();
+        }
+    }
+    RefillTaskTree();
+}
+
+void CMainWnd::UpDataDriver(const std::string& id, const std::string& mode)
+{
+    if (mode == "del") {
+        RemoveDriverRow(id);
+        if (m_pDriverSearch)
+            m_pDriverSearch->RefillList();
+        return;
+    }
+    const std::optional<std::string> reply
+        = FetchChangedRecord("driver", "5", id, g_strScheduleUrl, "UpDataDriver", false);
+    if (!reply) {
+        if (m_pDriverSearch)
+            m_pDriverSearch->RefillList();
+        return;
+    }
+    Json::Value root;
+    if (ParseJson(*reply, root) && root.isObject()) {
+        if (JsonText(root, "result") != "success")
+            return;
+        const reply::DriverDoc doc = reply::ReadDriverDoc(reply::ObjectMember(root, "body"));
+        if (m_pDriverSearch) {
+            DriverRows& rows = m_pDriverSearch->m_vecDrivers;
+            DriverRecord* row = nullptr;
+            for (const auto& known : rows) {
+                if (known->id == "JS" + id) {
+                    row = known.get();
+                    break;
+                }
+            }
+            if (!row)
+                row = rows.emplace_back(std::make_unique<DriverRecord>()).get();
+            row->id = "JS" + std::to_string(doc.id);
+            row->licenceNum = doc.licenceNum;
+            row->vehicleID = std::to_string(doc.vehicleID);
+            row->vehicleText = FormatVehicleLabel(row->vehicleID);
+            row->name = doc.name;
+            row->bodyID = doc.bodyID;
+        }
+    }
+    if (m_pDriverSearch)
+        m_pDriverSearch->RefillList();
+}
+
+void CMainWnd::UpdateCarInfo(const std::string& id, const std::string& /*mode*/)
+{
+    const std::optional<std::string> reply = FetchChangedRecord("SetState", "3", id, g_strClientUrl, {}, false);
+    try {
+        Json::Value root;
+        if (!reply || !ParseJson(*reply, root) || !root.isObject() || JsonText(root, "result") != "success")
+            return;
+        const reply::StateDoc doc = reply::ReadStateDoc(reply::ObjectMember(root, "body"));
+        VehicleRecord* vehicle = FindVehicle(doc.vhcID);
+        if (!vehicle) {
+            vehicle = AppendVehicle();
+            vehicle->id = doc.vhcID;
+            vehicle->inPlant = false;
+            vehicle->plantMarkerId = -1;
+        }
+        const std::string oldPlate = vehicle->code;
+        vehicle->state = doc.state;
+        vehicle->rwdID = doc.rwdID;
+        WriteTraceLog("updatacarinfo" + vehicle->nb_ID + vehicle->code + vehicle->rwdID);
+        vehicle->code = doc.vhcName;
+        vehicle->nb_ID = doc.nb_ID;
+        vehicle->groupname = doc.groupName;
+        vehicle->decideCount = doc.decideCount;
+        vehicle->carType = doc.carType;
+        vehicle->sorttime = doc.sorttime;
+        // Only the vehicle's own item is relabelled: the one of its old plate
+        // followed by its bracket, so that 京A1234 never takes the item of
+        // 京A12345.
+        CTreeCtrl* pTree = m_pCarManage ? m_pCarManage->Tree() : nullptr;
+        if (pTree && !oldPlate.empty()) {
+            if (HTREEITEM item = m_pCarManage->FindTreeItemByPrefix(m_pCarManage->RootItem(), oldPlate + "("))
+                pTree->SetItemText(item, vehicle->code + "(" + vehicle->nb_ID + ")");
+        }
+    } catch (const std::exception& e) {
+        WriteTraceLog(std::string("updatacarinfo: ") + e.what());
+    }
+}
+
+void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)
+{
+    if (m_pMonitorWnd)
+        MapMarkerRefresh(m_pMonitorWnd->m_scriptCaller, &m_pMonitorWnd->m_wndMap, id, mode);
+    if (mode == "del") {
+        DeleteMarker(id);
+        if (m_pMarkerWnd)
+            m_pMarkerWnd->OnRefresh();
+        return;
+    }
+    const std::optional<std::string> reply
+        = FetchChangedRecord("biaozhu", "5", id, g_strClientUrl, "UpDataMark", false);
+    WriteTraceLog(reply ? MaskSecrets(*reply) : std::string());
+    Json::Value root;
+    if (!reply || !ParseJson(*reply, root) || !root.isObject() || JsonText(root, "result") != "success")
+        return;
+    const reply::MarkerDoc doc = reply::ReadMarkerDoc(reply::ObjectMember(root, "body"));
+    MarkerRecord* marker = FindMarker(std::to_string(doc.id), true);
+    if (!marker)
+        marker = AppendMarker();
+    FillMarker(*marker, doc);
+    if (m_pMarkerWnd)
+        m_pMarkerWnd->OnRefresh();
+}

@@ -1,0 +1,101 @@
+// Another dispatcher of the plant at work on the server: now and then a task
+// is added or a customer changed, and every desk is told by a change notice.
+
+#include "sim/documents.h"
+#include "sim/simserver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+namespace sim {
+namespace {
+
+long long NumberOf(const std::string& text)
+{
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : -1;
+}
+
+std::string TimeText(const char* format)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+} // namespace
+
+std::string SimServer::OtherDeskAddsTask()
+{
+    std::string number;
+    {
+        std::lock_guard lock(m_mutex);
+        number = AddTaskAsOtherDesk(static_cast<unsigned>(m_nextSeq));
+    }
+    SendChangeNotices();
+    return number;
+}
+
+std::string SimServer::OtherDeskChangesCustomer()
+{
+    std::string number;
+    {
+        std::lock_guard lock(m_mutex);
+        number = ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_nextSeq));
+    }
+    SendChangeNotices();
+    return number;
+}
+
+std::string SimServer::AddTaskAsOtherDesk(unsigned pick)
+{
+    std::vector<const Marker*> plants;
+    for (const Marker& m : m_fixture.markers) {
+        if (m.flag == 0)
+            plants.push_back(&m);
+    }
+    if (m_fixture.tasks.empty() || m_fixture.contracts.empty() || plants.empty())
+        return {};
+    long long last = 0;
+    for (const Task& t : m_fixture.tasks)
+        last = std::max(last, NumberOf(t.bianhao));
+    const Contract& contract = m_fixture.contracts[pick % m_fixture.contracts.size()];
+    const Marker* site = nullptr;
+    if (long long id = NumberOf(contract.gd_id); id >= 0)
+        site = m_fixture.FindMarker(static_cast<int>(id));
+    // The other fields as the other desk's last task had them.
+    Task t = m_fixture.tasks.back();
+    t.bianhao = std::to_string(last + 1);
+    t.changqu = std::to_string(plants[pick % plants.size()]->id);
+    t.ht_num = contract.bianhao;
+    t.ht_name = contract.ht_name;
+    t.gd_name = site ? site->name : std::string();
+    t.q_time = TimeText("%Y-%m-%d %H:%M:%S") + ".0";
+    t.remark = "";
+    t.guliang = std::to_string(60 + 12 * (pick % 10));
+    t.distance = "";
+    t.Complete = "0";
+    t.altime = "0";
+    m_fixture.tasks.push_back(t);
+    NotifyChange("taskConcrete", "add", t.bianhao);
+    return t.bianhao;
+}
+
+std::string SimServer::ChangeCustomerAsOtherDesk(unsigned pick)
+{
+    if (m_fixture.customers.empty())
+        return {};
+    Customer& c = m_fixture.customers[pick % m_fixture.customers.size()];
+    c.xinyu = std::to_string(100000 + 10000 * (pick % 20));
+    c.remark = "额度调整" + TimeText("%H:%M");
+    NotifyChange("client", "update", c.number);
+    return c.number;
+}
+
+} // namespace sim

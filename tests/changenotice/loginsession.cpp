@@ -1,0 +1,2 @@
+// The login session of the full-load tests, shared here.
+#include "fullload/loginsession.cpp"

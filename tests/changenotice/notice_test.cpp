@@ -1,0 +1,400 @@
+// Records changed at another desk reach this client: the simulated server
+// pushes a change notice ("1016", markers "1017"), the client fetches the
+// record and adds, overwrites or removes it, with its list row, tree item
+// and task card.
+
+#include "fullload/loginsession.h"
+
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/session.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/browserrecorder.h"
+#include "kit/listctrl.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
+#include "records/contractwnd.h"
+#include "records/customersearchwnd.h"
+#include "records/driversearchwnd.h"
+#include "records/tasksheetwnd.h"
+#include "res/resource.h"
+#include "sim/documents.h"
+#include "sim/testclient.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const kClientPath = "/Tarnel/ClientManagerAction.action";
+
+class Notices : public LoginSession {
+protected:
+    void SetUp() override
+    {
+        LoginSession::SetUp();
+        kit::BrowserRecorder::Install().Reset();
+    }
+    void TearDown() override
+    {
+        LoginSession::TearDown();
+        kit::BrowserRecorder::Uninstall();
+    }
+
+    // Waits until every message pushed so far has been handled: a state
+    // change pushed after them is fetched only once they are.
+    void Settle()
+    {
+        const std::size_t before = m_sim->HttpRequests("StateData").size();
+        ASSERT_TRUE(m_sim->PushStateChange("101"));
+        ASSERT_TRUE(m_sim->WaitUntil([&] { return m_sim->HttpRequests("StateData").size() > before; }, 10000ms));
+        ASSERT_TRUE(m_sim->WaitUntil([] { return true; }, 50ms));
+    }
+
+    // Pushes one notice and waits until it has been handled.
+    void Notice(const std::string& type, const std::string& dotype, const std::string& id)
+    {
+        ASSERT_TRUE(m_sim->PushChangeNotice(type, dotype, id));
+        Settle();
+    }
+
+    std::vector<std::string> ListColumn(CUIWnd* page, int id, int column = 0) const
+    {
+        std::vector<std::string> texts;
+        if (auto* list = page ? page->GetDlgItemAs<CListCtrl>(id) : nullptr)
+            for (int i = 0; i < list->GetItemCount(); ++i)
+                texts.push_back(list->GetItemText(i, column));
+        return texts;
+    }
+    static bool Has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    std::vector<std::string> CustomerRows() const
+    {
+        return ListColumn(m_pMain->m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN);
+    }
+    // Every item text of a tree, depth first.
+    static std::vector<std::string> TreeTexts(CTreeCtrl* tree)
+    {
+        std::vector<std::string> texts;
+        if (!tree)
+            return texts;
+        std::vector<HTREEITEM> stack;
+        for (HTREEITEM i = tree->GetChildItem(TVI_ROOT); i; i = tree->GetNextSiblingItem(i))
+            stack.push_back(i);
+        while (!stack.empty()) {
+            HTREEITEM item = stack.back();
+            stack.pop_back();
+            texts.push_back(tree->GetItemText(item));
+            for (HTREEITEM c = tree->GetChildItem(item); c; c = tree->GetNextSiblingItem(c))
+                stack.push_back(c);
+        }
+        return texts;
+    }
+    std::vector<std::string> TaskTree() const
+    {
+        return TreeTexts(m_pMain->m_pTaskSheet->GetDlgItemAs<CTreeCtrl>(IDC_TREECTRL_WORKORDER_LIST));
+    }
+    std::vector<std::string> ContractTree() const
+    {
+        return TreeTexts(m_pMain->m_pContractWnd->GetDlgItemAs<CTreeCtrl>(IDC_TREECTRL_GONGCHENG_LIST));
+    }
+    static int CardCount()
+    {
+        int n = 0;
+        for (TaskRecord* t = g_pTaskHead; t; t = t->next)
+            n += t->card ? 1 : 0;
+        return n;
+    }
+
+    sim::Task NewTask(const std::string& number) const
+    {
+        sim::Task t = m_sim->GetFixture().tasks[1];
+        t.bianhao = number;
+        t.guliang = "77";
+        return t;
+    }
+};
+
+// ------------------------------------------------------------------ the table
+
+TEST_F(Notices, AddOfAKnownRecordChangesNothing)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    m_sim->EditFixture([](sim::Fixture& f) {
+        f.customers[1].name = "改名客户";
+        f.contracts[1].ht_name = "改名合同";
+        f.tasks[1].guliang = "999";
+    });
+    Notice("client", "add", "1002");
+    Notice("contract", "add", "HT2026002");
+    Notice("taskConcrete", "add", "20261216002");
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1002")->information.name, "华阳建设");
+    EXPECT_EQ(FindContract("HT2026002")->ht_name, "高新大厦主体");
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216002")->guliang, "180");
+    // Each was fetched all the same.
+    EXPECT_EQ(m_sim->HttpRequests("kehuguanli", "5").size(), 1u);
+    EXPECT_EQ(m_sim->HttpRequests("hetongguanli", "5").size(), 1u);
+    EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "5").size(), 1u);
+}
+
+TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    const int cards = CardCount();
+    m_sim->EditFixture([](sim::Fixture& f) {
+        sim::Customer c = f.customers[0];
+        c.number = "1009";
+        c.name = "新来客户";
+        f.customers.push_back(c);
+        sim::Contract k = f.contracts[0];
+        k.bianhao = "HT2026009";
+        k.ht_name = "新合同";
+        k.kh_num = "1009";
+        k.gd_id = "12";
+        f.contracts.push_back(k);
+    });
+    Notice("client", "update", "1009");
+    Notice("contract", "update", "HT2026009");
+    sim::Task added = NewTask("20261216009");
+    added.ht_num = "HT2026009";
+    added.ht_name = "新合同";
+    m_sim->EditFixture([&added](sim::Fixture& f) { f.tasks.push_back(added); });
+    Notice("taskConcrete", "update", "20261216009");
+
+    ASSERT_NE(FindCustomer(g_pCustomerHead, "1009"), nullptr);
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1009")->information.name, "新来客户");
+    EXPECT_TRUE(Has(CustomerRows(), "KH1009"));
+    ASSERT_NE(FindContract("HT2026009"), nullptr);
+    EXPECT_TRUE(Has(ContractTree(), "新合同"));
+    TaskRecord* task = FindTask(g_pTaskHead, "20261216009");
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(task->card);
+    EXPECT_EQ(task->card->m_strTaskNo, "20261216009");
+    EXPECT_EQ(task->guliang, "77");
+    EXPECT_EQ(task->gd_name, "高新大厦工地");
+    EXPECT_EQ(CardCount(), cards + 1);
+    EXPECT_EQ(m_pMain->m_nTaskCount, cards + 1);
+    EXPECT_TRUE(Has(TaskTree(), "RWD20261216009"));
+    EXPECT_TRUE(Has(TaskTree(), "新来客户"));
+}
+
+TEST_F(Notices, DeleteRemovesTheRecordItsRowAndItsCard)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    const int cards = CardCount();
+    Notice("client", "del", "1003");
+    Notice("taskConcrete", "del", "20261216002");
+    Notice("driver", "del", "2");
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1003"), nullptr);
+    EXPECT_FALSE(Has(CustomerRows(), "KH1003"));
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216002"), nullptr);
+    EXPECT_FALSE(Has(TaskTree(), "RWD20261216002"));
+    EXPECT_EQ(CardCount(), cards - 1);
+    EXPECT_EQ(m_pMain->m_nTaskCount, cards - 1);
+    const auto& drivers = m_pMain->m_pDriverSearch->m_vecDrivers;
+    EXPECT_TRUE(std::none_of(drivers.begin(), drivers.end(), [](const auto& d) { return d->id == "JS2"; }));
+    // A delete needs no fetch.
+    EXPECT_TRUE(m_sim->HttpRequests("kehuguanli", "5").empty());
+    EXPECT_TRUE(m_sim->HttpRequests("renwudanguanli", "5").empty());
+}
+
+TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(Has(ContractTree(), "南站立交桥"));
+    // The server still answers with the contract: in this mode it stays away.
+    Notice("contract", "del", "HT2026003");
+    EXPECT_EQ(FindContract("HT2026003"), nullptr);
+    EXPECT_FALSE(Has(ContractTree(), "南站立交桥"));
+    ASSERT_EQ(m_sim->HttpRequests("hetongguanli", "5").size(), 1u);
+}
+
+TEST_F(Notices, TaskAddAtSixtyCardsIsLeftOutAndTracedWhileAnUpdateStillWorks)
+{
+    sim::Fixture f = sim::Fixture::Demo();
+    for (int i = 10; f.tasks.size() < 60; ++i) {
+        sim::Task t = f.tasks[1];
+        t.bianhao = "202612160" + std::to_string(i);
+        f.tasks.push_back(t);
+    }
+    ASSERT_TRUE(LogIn(f));
+    ASSERT_EQ(CardCount(), 60);
+    const sim::Task extra = NewTask("20261216999");
+    m_sim->EditFixture([&extra](sim::Fixture& fx) {
+        fx.tasks.push_back(extra);
+        fx.tasks[0].guliang = "333";
+    });
+    Notice("taskConcrete", "add", "20261216999");
+    Notice("taskConcrete", "update", "20261216001");
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216999"), nullptr);
+    EXPECT_EQ(CardCount(), 60);
+    EXPECT_NE(TraceText().find("任务20261216999未创建：任务卡已达60张"), std::string::npos);
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216001")->guliang, "333");
+}
+
+TEST_F(Notices, MarkerWithItsLatitudesUpsideDownIsStoredSwapped)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    m_sim->EditFixture([](sim::Fixture& fx) {
+        sim::Marker m = fx.markers[2];
+        m.id = 21;
+        m.name = "新工地";
+        m.lat1 = 30.50;
+        m.lat2 = 30.52;
+        fx.markers.push_back(m);
+    });
+    ASSERT_TRUE(m_sim->PushMarkerChange("21", "add"));
+    Settle();
+    const MarkerRecord* m = FindMarker("21", true);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->lat1, "30.520000");
+    EXPECT_EQ(m->lat2, "30.500000");
+    EXPECT_EQ(m->name, "新工地");
+    // A marker notice of a "1016" takes the marker away.
+    Notice("biaozhu", "update", "21");
+    EXPECT_EQ(FindMarker("21", true), nullptr);
+}
+
+TEST_F(Notices, VehicleNoticeRelabelsOnlyTheItemOfItsOldPlate)
+{
+    sim::Fixture f = sim::Fixture::Demo();
+    f.vehicles[0].code = "京A12345";
+    f.vehicles[1].code = "京A1234";
+    ASSERT_TRUE(LogIn(f));
+    CTreeCtrl* tree = m_pMain->m_pCarManage->Tree();
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return Has(TreeTexts(tree), "京A1234(02)"); }, 10000ms));
+    m_sim->EditFixture([](sim::Fixture& fx) {
+        fx.vehicles[1].code = "京B7777";
+        fx.vehicles[1].nb_ID = "22";
+    });
+    Notice("vehicle", "update", "102");
+    const std::vector<std::string> texts = TreeTexts(tree);
+    EXPECT_TRUE(Has(texts, "京B7777(22)"));
+    EXPECT_TRUE(Has(texts, "京A12345(01)"));
+    EXPECT_FALSE(Has(texts, "京A1234(02)"));
+    EXPECT_EQ(FindVehicle("102")->code, "京B7777");
+
+    // A vehicle the client does not know comes from the reply.
+    m_sim->EditFixture([](sim::Fixture& fx) {
+        sim::Vehicle v = fx.vehicles[2];
+        v.id = "150";
+        v.code = "京C5000";
+        fx.vehicles.push_back(v);
+    });
+    Notice("vehicle", "update", "150");
+    ASSERT_NE(FindVehicle("150"), nullptr);
+    EXPECT_EQ(FindVehicle("150")->code, "京C5000");
+}
+
+// ------------------------------------------------------------------ elements
+
+TEST_F(Notices, BadElementSkipsOnlyItselfAndOtherUsersAreIgnored)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    m_sim->EditFixture([](sim::Fixture& fx) {
+        fx.customers[0].name = "第一个";
+        fx.customers[2].name = "第三个";
+        fx.tasks[0].guliang = "444";
+    });
+    Json::Value items(Json::arrayValue);
+    items.append(sim::ChangeNoticeItem("demo", 7, "client", "update", "1001"));
+    Json::Value bad = sim::ChangeNoticeItem("demo", 7, "client", "update", "1002");
+    bad["type"] = Json::Value(Json::arrayValue);
+    items.append(bad);
+    Json::Value failing = sim::ChangeNoticeItem("demo", 7, "taskConcrete", "update", "20261216003");
+    failing["userid"] = "七";
+    items.append(failing);
+    items.append(sim::ChangeNoticeItem("other", 9, "client", "update", "1003"));
+    items.append(sim::ChangeNoticeItem("demo", 7, "taskConcrete", "update", "20261216001"));
+    m_sim->ScriptHttp("renwudanguanli", "5", sim::HttpReply::Status(500));
+    Json::Value body;
+    body["items"] = items;
+    ASSERT_TRUE(m_sim->Push("1016", body));
+    Settle();
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1001")->information.name, "第一个");
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216001")->guliang, "444");
+    // The element of another user is not even fetched.
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1003")->information.name, "锦程置业");
+    EXPECT_EQ(m_sim->HttpRequests("kehuguanli", "5").size(), 1u);
+    EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "5").size(), 2u);
+}
+
+TEST_F(Notices, UpdateOfACustomerWithoutItsRowUpdatesItAndTellsAfterTheMessage)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    auto* list = m_pMain->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
+    ASSERT_NE(list, nullptr);
+    // A search has narrowed the list to nothing.
+    list->DeleteAllItems();
+    m_sim->EditFixture([](sim::Fixture& fx) { fx.customers[1].name = "华阳建设集团"; });
+    Notice("client", "update", "1002");
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1002")->information.name, "华阳建设集团");
+    EXPECT_TRUE(Has(CustomerRows(), "KH1002"));
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return Has(m_responder->BoxTexts(), "未找到KH1002对应列表"); }, 5000ms));
+}
+
+TEST_F(Notices, MarkerRefreshPassesItsArgumentsAsStringLiterals)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    Json::Value item;
+    item["data"] = "biaozhu,demo,now,[1\");alert(\"x],[del]#";
+    Json::Value body;
+    body["items"].append(item);
+    ASSERT_TRUE(m_sim->Push("1017", body));
+    Settle();
+    const std::vector<std::string> scripts
+        = kit::BrowserRecorder::Get()->Texts(kit::BrowserRecorder::Kind::Script, &m_pMain->m_pMonitorWnd->m_wndMap);
+    const auto call = std::find_if(scripts.begin(), scripts.end(),
+        [](const std::string& s) { return s.find("markerRefresh") != std::string::npos; });
+    ASSERT_NE(call, scripts.end());
+    EXPECT_NE(call->find(R"(["1\");alert(\"x","","delete","true"])"), std::string::npos) << *call;
+}
+
+// ------------------------------------------------------------------ end to end
+
+TEST_F(Notices, ChangesMadeByAnotherDeskReachTheListTreeAndBoard)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    const int cards = CardCount();
+    // Another desk changes a customer through the server's action.
+    Json::Value customer;
+    customer["number"]["number"] = "1002";
+    customer["information"]["name"] = "华阳建设股份";
+    const simtest::HttpResult r
+        = simtest::HttpPost(m_sim->HttpPort(), kClientPath, simtest::Envelope("kehuguanli", "2", customer, "OTHER"));
+    ASSERT_EQ(r.status, 200);
+    ASSERT_TRUE(m_sim->WaitUntil(
+        [] {
+            const CustomerRecord* c = FindCustomer(g_pCustomerHead, "1002");
+            return c && c->information.name == "华阳建设股份";
+        },
+        10000ms));
+    auto* list = m_pMain->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
+    std::vector<std::string> names = ListColumn(m_pMain->m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN, 1);
+    EXPECT_TRUE(Has(names, "华阳建设股份")) << list->GetItemCount();
+
+    // Another desk adds a task: it comes as a new card on the board.
+    const std::string taskNo = m_sim->OtherDeskAddsTask();
+    ASSERT_FALSE(taskNo.empty());
+    ASSERT_TRUE(m_sim->WaitUntil(
+        [&] {
+            TaskRecord* t = FindTask(g_pTaskHead, taskNo);
+            return t && t->card;
+        },
+        10000ms));
+    EXPECT_EQ(CardCount(), cards + 1);
+    EXPECT_TRUE(Has(TaskTree(), "RWD" + taskNo));
+    m_pMain->OpenDispatchPage();
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return FindTask(g_pTaskHead, taskNo)->card->isVisible(); }, 5000ms));
+}
+
+} // namespace
