@@ -104,9 +104,10 @@ std::optional<std::string> BuildScriptCall(const std::string& name, const std::v
 
 int VehicleHeading(const std::string& dirText)
 {
-    const long dir = std::strtol(dirText.c_str(), nullptr, 10);
-    const long heading = (dir + 15) / 45 * 45 % 360;
-    return static_cast<int>(heading < 0 ? heading + 360 : heading);
+    // Taken into 0..359 first, so that a negative or overlong heading is
+    // rounded like the same direction within one turn (-100 is 260).
+    const long dir = (std::strtol(dirText.c_str(), nullptr, 10) % 360 + 360) % 360;
+    return static_cast<int>((dir + 15) / 45 * 45 % 360);
 }
 
 std::string MarkerRefreshAction(const std::string& notice)

@@ -26,8 +26,9 @@ struct ScriptArg {
 // an unquoted argument is not a number: such a call is not made.
 std::optional<std::string> BuildScriptCall(const std::string& name, const std::vector<ScriptArg>& args);
 
-// The heading the map draws a vehicle with: the direction in degrees rounded
-// to the nearest of the eight points, 0 to 315.
+// The heading the map draws a vehicle with: the direction in degrees taken
+// into 0..359, then rounded to one of the eight points, 0 to 315 (a point
+// holds from 15 degrees before it to 30 after it).
 int VehicleHeading(const std::string& dirText);
 
 // The action word of markerRefresh for a change notice ("del", "add",

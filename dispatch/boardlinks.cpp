@@ -6,10 +6,12 @@
 #include "app/mapscript.h"
 #include "app/records.h"
 #include "app/treesearch.h"
+#include "dispatch/alarmlistdlg.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/dispatchrules.h"
 #include "dispatch/monitorwnd.h"
+#include "dispatch/reportdlg.h"
 #include "dispatch/taskdispatchdlg.h"
 #include "dispatch/vehicledispatchdlg.h"
 #include "records/carmanagewnd.h"
@@ -244,9 +246,22 @@ bool RunDispatchResults(QWidget*, const std::string&, const std::string&, int)
     return false;
 }
 
-void RunReportList(QWidget*, int, const std::string&) {}
+void RunReportList(QWidget* parent, int mode, const std::string& filter)
+{
+    CReportDlg dlg;
+    dlg.m_nMode = mode;
+    if (mode == 0)
+        dlg.m_strVehicleFilter = filter;
+    else if (mode == 1)
+        dlg.m_strTaskFilter = filter;
+    dlg.DoModal(parent);
+}
 
-void RunAlarmList(QWidget*) {}
+void RunAlarmList(QWidget* parent)
+{
+    CAlarmListDlg dlg;
+    dlg.DoModal(parent);
+}
 
 void RunTaskView(QWidget*, TaskRecord&) {}
 

@@ -1,18 +1,27 @@
 #pragma once
 
-// The monitor page: the GPS platform's map page in a browser host over the
-// whole page, and the vehicle tree and list beside it.
+// The monitor page: the GPS platform's map page in a browser host, the tree
+// of vehicle groups and vehicles beside it (a checked vehicle is shown on
+// the map) and the vehicle information list (kept hidden).
 
 #include "app/htmlwndctrl.h"
 #include "app/scriptcaller.h"
+#include "kit/treectrl.h"
 #include "kit/uiwnd.h"
 
+#include <string>
+
 class CListCtrl;
-class CTreeCtrl;
 
 class CMonitorWnd : public CUIWnd {
     Q_OBJECT
 public:
+    // Commands of the tree's pop-up menu.
+    enum : int {
+        ID_MONITOR_EDIT_VEHICLE = 500,
+        ID_MONITOR_CLEAR_MARKERS = 501,
+    };
+
     CMonitorWnd();
     ~CMonitorWnd() override;
 
@@ -20,17 +29,31 @@ public:
 
     // Calls the functions of the page held by m_wndMap.
     CScriptCaller m_scriptCaller;
-    // The target of the map scripts run as whole texts.
+    // The target of the map scripts run as whole texts: the map that is
+    // shown and navigated.
     CHtmlWndCtrl* m_pScriptView = nullptr;
-    // The browser host over the placeholder; the main window navigates it.
+    // The browser host beside the tree; the main window navigates it.
     CHtmlWndCtrl m_wndMap;
     // The vehicle information list (kept hidden): a row per vehicle, column
     // 0 its plate; position reports update their vehicle's row.
     CListCtrl* m_pInfoList = nullptr;
-    // The vehicle tree: groups at the top level, their vehicles under them
-    // (text plate and internal number, item data the vehicle id).
+    // The vehicle tree, a child of the page: groups at the top level, their
+    // vehicles under them (text "plate(number)", item data the vehicle id).
     CTreeCtrl* m_pTree = nullptr;
+    // The item under the mouse at the last right click.
+    HTREEITEM m_hMenuItem = nullptr;
     bool m_bCreated = false;
+
+    // Puts the vehicle of a tree item on the map or takes it off; a group
+    // item has no vehicle and sends nothing.
+    void ShowVehicleOnMap(bool bShow, HTREEITEM item);
+    // Command 501: clears every marker from the map.
+    void ClearMarkers();
+    // Command 500: edits the vehicle of m_hMenuItem.
+    void OnEditVehicle();
+
+    // The vehicle item of a vehicle id, or null.
+    HTREEITEM FindVehicleItem(const std::string& vehicleId) const;
 
 protected:
     int OnCreate() override;
@@ -38,6 +61,14 @@ protected:
 
 private:
     int InitControls();
-    // The placeholder's rectangle stretched with the page.
+    void InitListColumns();
+    void OnDocumentComplete();
+    void OnTreeCheck(const NotifyInfo& info);
+    void OnTreeDblClk(const NotifyInfo& info);
+    void OnTreeRClick(const NotifyInfo& info);
+    // Whether an item is still one of the tree's.
+    bool IsTreeItem(HTREEITEM item) const;
+    // The rectangles of the tree and of the map beside it.
+    CRect TreeRect() const;
     CRect MapRect() const;
 };

@@ -168,15 +168,37 @@ std::string MapPage()
     return Page("地图", kMarkerMap);
 }
 
-// The monitor map: plant areas in blue, sites in orange, every vehicle as a
-// dot with its internal number (green idle, blue on a trip, grey under
-// repair, red with an alarm), redrawn from positions.json every two seconds.
+// The monitor map: plant areas in blue, sites in orange, and the vehicles
+// the client puts on it (posVhcIcon) as arrows with their plate, followed
+// live from positions.json, which the page reads every two seconds (green
+// idle, blue on a trip, grey under repair, red with an alarm). removeVhc
+// takes a vehicle off, posCenter2 and centerMap centre the view (centerMap
+// keeps it on the vehicle), delUserMarker clears a drawn marker. The list
+// below the map names the vehicles shown with their places.
 const char* const kMonitorMap = R"html(<div id="map" style="padding:8px">车辆监控地图</div>
-<canvas id="plant" style="display:block;width:100%;height:calc(100vh - 40px)"></canvas>
+<canvas id="plant" style="display:block;width:100%;height:calc(100vh - 72px)"></canvas>
+<div id="shown" style="padding:4px 8px;font-size:12px;height:24px;overflow:hidden;white-space:nowrap"></div>
 <script>
 (function () {
   var canvas = document.getElementById('plant');
-  var plant = null;
+  var plant = null, shown = {}, hiddenMarkers = {}, centre = null, follow = null;
+  window.quorlenShown = shown;
+  function num(t) { var n = parseFloat(t); return isFinite(n) ? n : null; }
+  function live(id) {
+    if (!plant) return null;
+    for (var i = 0; i < plant.vehicles.length; ++i) if (plant.vehicles[i].id === id) return plant.vehicles[i];
+    return null;
+  }
+  function listShown() {
+    var box = document.getElementById('shown');
+    while (box.firstChild) box.removeChild(box.firstChild);
+    Object.keys(shown).forEach(function (id) {
+      var item = document.createElement('span');
+      item.style.marginRight = '16px';
+      item.textContent = shown[id].code + ' ' + shown[id].posinfo;
+      box.appendChild(item);
+    });
+  }
   function draw() {
     var w = canvas.width = canvas.clientWidth, h = canvas.height = canvas.clientHeight;
     var g = canvas.getContext('2d');
@@ -188,26 +210,69 @@ const char* const kMonitorMap = R"html(<div id="map" style="padding:8px">车辆�
       lng1 = Math.min(lng1, m.lng1); lng2 = Math.max(lng2, m.lng2);
     });
     var pad = 0.01; lat1 -= pad; lat2 += pad; lng1 -= pad; lng2 += pad;
+    if (follow !== null && shown[follow] && shown[follow].lat !== null && shown[follow].lng !== null)
+      centre = { lat: shown[follow].lat, lng: shown[follow].lng };
+    if (centre && centre.lat !== null && centre.lng !== null) {
+      var dLat = centre.lat - (lat1 + lat2) / 2, dLng = centre.lng - (lng1 + lng2) / 2;
+      lat1 += dLat; lat2 += dLat; lng1 += dLng; lng2 += dLng;
+    }
     function x(lng) { return (lng - lng1) / (lng2 - lng1) * w; }
     function y(lat) { return (lat2 - lat) / (lat2 - lat1) * h; }
     g.font = '13px sans-serif';
     plant.markers.forEach(function (m) {
+      if (hiddenMarkers[String(m.id)]) return;
       var px = x(m.lng1), py = y(m.lat1), pw = Math.max(8, x(m.lng2) - px), ph = Math.max(8, y(m.lat2) - py);
       g.fillStyle = m.flag == 0 ? 'rgba(47,111,176,0.25)' : 'rgba(224,138,32,0.25)';
       g.strokeStyle = m.flag == 0 ? '#2f6fb0' : '#e08a20';
       g.fillRect(px - 6, py - 6, pw + 12, ph + 12); g.strokeRect(px - 6, py - 6, pw + 12, ph + 12);
       g.fillStyle = '#333'; g.fillText(m.name, px - 6, py - 10);
     });
-    plant.vehicles.forEach(function (v) {
-      var colour = v.state == '维修中' ? '#888' : v.states.indexOf('报警') >= 0 ? '#d33'
+    Object.keys(shown).forEach(function (id) {
+      var s = shown[id];
+      if (s.lat === null || s.lng === null) return;
+      var v = live(id);
+      var colour = !v ? '#2a9d4b' : v.state == '维修中' ? '#888' : v.states.indexOf('报警') >= 0 ? '#d33'
         : v.state == '执行中' ? '#2f6fb0' : '#2a9d4b';
-      g.fillStyle = colour; g.beginPath(); g.arc(x(v.lng), y(v.lat), 6, 0, 2 * Math.PI); g.fill();
-      g.fillStyle = '#111'; g.fillText(v.nb, x(v.lng) + 8, y(v.lat) + 4);
+      g.save();
+      g.translate(x(s.lng), y(s.lat));
+      g.rotate(s.heading * Math.PI / 180);
+      g.fillStyle = colour; g.beginPath(); g.moveTo(0, -9); g.lineTo(6, 7); g.lineTo(0, 3); g.lineTo(-6, 7);
+      g.closePath(); g.fill();
+      g.restore();
+      g.fillStyle = '#111'; g.fillText(s.code, x(s.lng) + 9, y(s.lat) + 4);
     });
   }
+  function wrap(name, act) {
+    var keep = window[name];
+    window[name] = function () {
+      keep.apply(null, arguments);
+      act.apply(null, arguments);
+      draw();
+    };
+  }
+  wrap('posVhcIcon', function (id, lat, lng, posinfo, code, a, b, c, d, heading) {
+    shown[String(id)] = { code: String(code), posinfo: String(posinfo), lat: num(lat), lng: num(lng),
+      heading: num(heading) || 0 };
+    listShown();
+  });
+  wrap('removeVhc', function (id) { delete shown[String(id)]; if (follow === String(id)) follow = null; listShown(); });
+  wrap('posCenter2', function (lat, lng) { follow = null; centre = { lat: num(lat), lng: num(lng) }; });
+  wrap('centerMap', function (id) {
+    follow = String(id);
+    var v = live(follow);
+    if (v) centre = { lat: v.lat, lng: v.lng };
+  });
+  wrap('delUserMarker', function (a, b, c, d, id) { hiddenMarkers[String(id)] = true; });
   function poll() {
     fetch('positions.json').then(function (r) { return r.json(); })
-      .then(function (p) { plant = p; draw(); }).catch(function () {});
+      .then(function (p) {
+        plant = p;
+        Object.keys(shown).forEach(function (id) {
+          var v = live(id);
+          if (v) { shown[id].lat = v.lat; shown[id].lng = v.lng; shown[id].heading = v.dir; }
+        });
+        draw();
+      }).catch(function () {});
   }
   window.addEventListener('resize', draw);
   poll(); setInterval(poll, 2000);
@@ -249,6 +314,7 @@ std::string PlantPositions(const Fixture& fixture)
     plant["vehicles"] = Json::arrayValue;
     for (const Marker& m : fixture.markers) {
         Json::Value item;
+        item["id"] = m.id;
         item["name"] = m.name;
         item["flag"] = m.flag;
         item["lat1"] = m.lat1;
@@ -259,12 +325,14 @@ std::string PlantPositions(const Fixture& fixture)
     }
     for (const Vehicle& v : fixture.vehicles) {
         Json::Value item;
+        item["id"] = v.id;
         item["code"] = v.code;
         item["nb"] = v.nb_ID;
         item["lat"] = v.lat;
         item["lng"] = v.lng;
         item["state"] = v.state;
         item["veo"] = v.veo;
+        item["dir"] = v.dir;
         item["states"] = v.states;
         plant["vehicles"].append(item);
     }

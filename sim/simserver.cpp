@@ -410,7 +410,9 @@ void SimServer::InstallRoutes(httplib::Server& server)
                         changed.push_back(v->id);
                         reply = HttpReply::Success();
                     }
-                } else if (r.obj == "returnTime" && r.dotype == "1") {
+                } else if (r.obj == "SetState" && r.dotype == "2")
+                    reply = SetVehicleInfo(body);
+                else if (r.obj == "returnTime" && r.dotype == "1") {
                     // The vehicle's return time to the plant.
                     Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
                     if (!v)

@@ -45,7 +45,8 @@ TEST(VehicleHeading, RoundsToTheNearestOfEightPoints)
 {
     const std::pair<const char*, int> cases[] = {{"0", 0},    {"29", 0},     {"30", 45},  {"74", 45},  {"75", 90},
                                                  {"344", 315}, {"345", 0},   {"359", 0},  {"", 0},     {"abc", 0},
-                                                 {"180", 180}, {"-20", 0},   {"-40", 0}};
+                                                 {"180", 180}, {"-20", 315}, {"-40", 315}, {"-10", 0},
+                                                 {"350", 0},   {"22", 0},     {"-100", 270}, {"720", 0}, {"765", 45}};
     for (const auto& [dir, heading] : cases)
         EXPECT_EQ(VehicleHeading(dir), heading) << dir;
 }

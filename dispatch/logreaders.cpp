@@ -1,0 +1,84 @@
+#include "dispatch/logreaders.h"
+
+#include "app/textutil.h"
+
+#include <fstream>
+
+namespace {
+
+// Blanks and tabs removed from both ends.
+std::string TrimBlanks(const std::string& text)
+{
+    const char* blanks = " \t";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+// "<date> <time>" off the front of rest.
+std::string TakeTime(std::string& rest)
+{
+    std::string time = SplitString(rest, " ");
+    time += " ";
+    time += SplitString(rest, " ");
+    return time;
+}
+
+} // namespace
+
+std::vector<std::string> ReadLogLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        line.clear();
+    }
+    return lines;
+}
+
+std::string AlarmType(const std::string& stateWords)
+{
+    std::string rest = stateWords;
+    std::string word;
+    do {
+        word = SplitString(rest, " ");
+        if (word.find("报警") != std::string::npos)
+            return word;
+    } while (!rest.empty());
+    return word;
+}
+
+AlarmRow ParseAlarmLine(const std::string& line)
+{
+    std::string rest = TrimBlanks(line);
+    AlarmRow row;
+    row.strTime = TakeTime(rest);
+    row.strVehicle = SplitString(rest, ",");
+    row.strType = AlarmType(TrimText(SplitString(rest, ",")));
+    row.strSpeed = SplitString(rest, ",");
+    row.strPosition = SplitString(rest, ",");
+    return row;
+}
+
+std::optional<ReportRow> ParseReportLine(const std::string& line, int mode, const std::string& filter)
+{
+    std::string rest = TrimBlanks(line);
+    if (rest.empty())
+        return std::nullopt;
+    if (mode == 0 || mode == 1) {
+        if (filter.empty() || rest.find(filter, 1) == std::string::npos)
+            return std::nullopt;
+    }
+    ReportRow row;
+    row.strTime = TakeTime(rest);
+    row.strContent = std::move(rest);
+    return row;
+}

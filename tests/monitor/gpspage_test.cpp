@@ -1,0 +1,105 @@
+// The monitor page's calls on the simulated GPS page in a real browser: a
+// hostile place text reaches the page as plain text, and a vehicle put on
+// the map follows the server's positions until it is taken off.
+#include "app/records.h"
+#include "dispatch/monitorwnd.h"
+#include "kit/browser.h"
+#include "kit/browserrecorder.h"
+#include "kit/testresponder.h"
+#include "sim/simserver.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 90000;
+
+class GpsPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit::TestResponder::Get()->Reset();
+        kit::BrowserRecorder::Uninstall();
+        FreeAllRecords();
+        sim::SimServer::Options options;
+        options.pushOnReady = false;
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        ASSERT_TRUE(m_sim->Start());
+        m_host.resize(1000, 600);
+        m_page = new CMonitorWnd;
+        ASSERT_TRUE(m_page->Create(&m_host, 105, true));
+        m_host.show();
+    }
+    void TearDown() override
+    {
+        delete m_page;
+        QApplication::processEvents();
+        FreeAllRecords();
+        m_sim->Stop();
+    }
+
+    // The value of a script on the page, as a text.
+    std::string Eval(const std::string& script)
+    {
+        const auto answer = kit::EvaluateScript(&m_page->m_wndMap, script, kWaitMs);
+        return answer ? answer->toString().toStdString() : std::string("<no answer>");
+    }
+
+    QWidget m_host;
+    CMonitorWnd* m_page = nullptr;
+    std::unique_ptr<sim::SimServer> m_sim;
+};
+
+TEST_F(GpsPage, AHostilePlaceIsPlainTextAndTheVehicleFollowsTheServer)
+{
+    const std::string hostile = "\"); window.hacked = 1; (\" \\ '\r\n</script><script>window.hacked=1</script>";
+    VehicleRecord* v = AppendVehicle();
+    v->id = "101";
+    v->code = "川A10001";
+    v->lat = "30.6";
+    v->lng = "104.0";
+    v->dir = "-100";
+    v->posinfo = hostile;
+
+    QSignalSpy loaded(&m_page->m_wndMap, &QWebEngineView::loadFinished);
+    m_page->m_wndMap.Navigate(
+        "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/mymiravek/miravek/jsp/AutomaticLogin.jsp");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(loaded.front().front().toBool());
+
+    CTreeCtrl* tree = m_page->m_pTree;
+    HTREEITEM group = tree->InsertItem("一车队");
+    HTREEITEM item = tree->InsertItem("川A10001(01)", 1, 1, group);
+    tree->SetItemData(item, 101);
+    group->setCheckState(0, Qt::Checked);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eval("String(!!window.quorlenShown['101'])") == "true"; }, kWaitMs));
+    EXPECT_EQ(Eval("window.quorlenShown['101'].posinfo"), hostile);
+    EXPECT_EQ(Eval("window.quorlenShown['101'].code"), "川A10001");
+    EXPECT_EQ(Eval("document.getElementById('shown').textContent"), "川A10001 " + hostile);
+    EXPECT_EQ(Eval("typeof window.hacked"), "undefined");
+
+    // The page follows the server's position of the vehicle.
+    m_sim->EditFixture([](sim::Fixture& f) {
+        for (sim::Vehicle& x : f.vehicles)
+            if (x.id == "101") {
+                x.lat = 30.75;
+                x.lng = 104.25;
+            }
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Eval("String(window.quorlenShown['101'].lat)") == "30.75"; }, kWaitMs));
+    EXPECT_EQ(Eval("String(window.quorlenShown['101'].lng)"), "104.25");
+
+    item->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Eval("String(!!window.quorlenShown['101'])") == "false"; }, kWaitMs));
+    EXPECT_EQ(Eval("document.getElementById('shown').textContent"), "");
+    EXPECT_EQ(Eval("typeof window.hacked"), "undefined");
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// The alarm and in/out log readers and the lists' column sort, as tables.
+#include "dispatch/listsort.h"
+#include "dispatch/logreaders.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+TEST(AlarmLine, ColumnsOfALoggedAlarm)
+{
+    struct Case {
+        const char* line;
+        AlarmRow row;
+    };
+    const Case cases[] = {
+        // The plate with its number keeps its leading blank; the second state
+        // word is the first with "报警".
+        { "2026-12-16 08:01:02  川A10001(01),ACC开 超速报警 GPS定位,85,一号厂区南门",
+            { "2026-12-16 08:01:02", " 川A10001(01)", "超速报警", "85", "一号厂区南门" } },
+        // None with "报警": the last word; one word is the type whatever it says.
+        { "2026-12-16 08:01:03  川A1(02),ACC开 GPS定位,0,工地",
+            { "2026-12-16 08:01:03", " 川A1(02)", "GPS定位", "0", "工地" } },
+        { "2026-12-16 08:01:04  川A1(02), ACC开 ,0,工地",
+            { "2026-12-16 08:01:04", " 川A1(02)", "ACC开", "0", "工地" } },
+        // A place with commas is cut at its first comma.
+        { "2026-12-16 08:01:05  川A1(02),断电报警,3,成都市,武侯区,某路",
+            { "2026-12-16 08:01:05", " 川A1(02)", "断电报警", "3", "成都市" } },
+        // A missing delimiter: the rest goes to that column, the others stay empty.
+        { "2026-12-16 08:01:06  川A1(02),超速报警", { "2026-12-16 08:01:06", " 川A1(02)", "超速报警", "", "" } },
+        { "2026-12-16 08:01:07  川A1(02)", { "2026-12-16 08:01:07", " 川A1(02)", "", "", "" } },
+        { "garbage", { "garbage ", "", "", "", "" } },
+        { "", { " ", "", "", "", "" } },
+        // Blanks around the line are trimmed first.
+        { "  2026-12-16 08:01:08  川A1(02),超速报警,9,x  ",
+            { "2026-12-16 08:01:08", " 川A1(02)", "超速报警", "9", "x" } },
+    };
+    for (const Case& c : cases) {
+        const AlarmRow row = ParseAlarmLine(c.line);
+        EXPECT_EQ(row.strTime, c.row.strTime) << c.line;
+        EXPECT_EQ(row.strVehicle, c.row.strVehicle) << c.line;
+        EXPECT_EQ(row.strType, c.row.strType) << c.line;
+        EXPECT_EQ(row.strSpeed, c.row.strSpeed) << c.line;
+        EXPECT_EQ(row.strPosition, c.row.strPosition) << c.line;
+    }
+}
+
+TEST(ReportLine, ModesAndFilters)
+{
+    const std::string line = "2026-12-16 08:00:00  20261216001:川A10001到达工地";
+    struct Case {
+        std::string line;
+        int mode;
+        std::string filter;
+        bool kept;
+    };
+    const Case cases[] = {
+        { line, 0, "川A10001", true },
+        { line, 0, "川A10009", false },
+        { line, 0, "", false },
+        { line, 1, "20261216001", true },
+        { line, 1, "20261216002", false },
+        { line, 1, "", false },
+        { line, 2, "", true },
+        { line, 2, "nothing", true },
+        { "   ", 2, "", false },
+        // At the first character only: not kept.
+        { "川A1 x", 0, "川A1", false },
+        // A task number that holds the plate text is kept by the vehicle report.
+        { "2026-12-16 08:00:00  20261216001:到达", 0, "1216", true },
+    };
+    for (const Case& c : cases) {
+        const auto row = ParseReportLine(c.line, c.mode, c.filter);
+        EXPECT_EQ(row.has_value(), c.kept) << c.line << " / " << c.filter;
+    }
+    const auto row = ParseReportLine(line + "\t ", 2, "");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->strTime, "2026-12-16 08:00:00");
+    EXPECT_EQ(row->strContent, " 20261216001:川A10001到达工地");
+}
+
+TEST(LogFile, LinesOfAnyLengthWithTheirEndsStripped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("log.txt").toStdString();
+    const std::string longLine(5000, 'x');
+    std::ofstream(path, std::ios::binary) << "a\r\n" << longLine << "\r\nb\nc\r\n\r\nlast";
+    EXPECT_EQ(ReadLogLines(path), (std::vector<std::string> { "a", longLine, "b", "c", "", "last" }));
+    EXPECT_TRUE(ReadLogLines(dir.filePath("missing.txt").toStdString()).empty());
+}
+
+TEST(ListSort, TextsCompareInGbkOrderWithoutAsciiCase)
+{
+    const ListSortState up { 0, 0 }, down { 1, 0 };
+    EXPECT_LT(CompareListText("沪A1", "京A1", up), 0);
+    EXPECT_GT(CompareListText("沪A1", "京A1", down), 0);
+    EXPECT_LT(CompareListText("10", "9", up), 0);
+    EXPECT_EQ(CompareListText("abc", "ABC", up), 0);
+    EXPECT_LT(CompareListText("", "a", up), 0);
+}
+
+TEST(ListSort, ColumnClicksInvertTheStoredColumnAndStartOthersAscending)
+{
+    struct Step {
+        int column;
+        ListSortState after;
+    };
+    // From the state at start-up: column 0 ascending.
+    const Step steps[] = {
+        { 0, { 1, 0 } },
+        { 0, { 0, 0 } },
+        { 3, { 0, 3 } },
+        { 3, { 1, 3 } },
+        { 0, { 0, 0 } },
+        { 4, { 0, 4 } },
+    };
+    ListSortState state;
+    for (const Step& s : steps) {
+        ClickSortColumn(state, s.column);
+        EXPECT_EQ(state.nDirection, s.after.nDirection) << s.column;
+        EXPECT_EQ(state.nColumn, s.after.nColumn) << s.column;
+    }
+}
+
+} // namespace
