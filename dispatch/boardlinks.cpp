@@ -12,6 +12,7 @@
 #include "dispatch/dispatchrules.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/reportdlg.h"
+#include "dispatch/receiptdlg.h"
 #include "dispatch/taskdispatchdlg.h"
 #include "dispatch/vehicledispatchdlg.h"
 #include "records/carmanagewnd.h"
@@ -241,9 +242,32 @@ bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts)
     return dlg.DoModal(parent) == IDOK;
 }
 
-bool RunDispatchResults(QWidget*, const std::string&, const std::string&, int)
+bool RunDispatchResults(QWidget* parent, const std::string& taskNo, const std::string& title, int mode)
 {
-    return false;
+    CReceiptDlg dlg;
+    dlg.m_strTaskNo = taskNo;
+    if (!title.empty())
+        dlg.m_strTitle = title;
+    dlg.m_bNoMenu = mode != 0;
+    return dlg.DoModal(parent) == IDOK;
+}
+
+namespace {
+int g_nPrintLayoutWithoutMain = 0;
+}  // namespace
+
+int PrintLayout()
+{
+    CMainWnd* pMain = BoardMainWnd();
+    return pMain ? pMain->m_nPrintLayout : g_nPrintLayoutWithoutMain;
+}
+
+void SetPrintLayout(int layout)
+{
+    if (CMainWnd* pMain = BoardMainWnd())
+        pMain->m_nPrintLayout = layout;
+    else
+        g_nPrintLayoutWithoutMain = layout;
 }
 
 void RunReportList(QWidget* parent, int mode, const std::string& filter)

@@ -103,9 +103,15 @@ struct TaskDispatchFacts {
 };
 bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts);
 
-// The dispatch results window for a task; title empty = its own title.
+// The dispatch results window for a task; title empty = its own title
+// ("回单信息"); mode 0 offers the row menu, -1 (the receipt) does not.
 // Returns true when it ended with OK.
 bool RunDispatchResults(QWidget* parent, const std::string& taskNo, const std::string& title, int mode);
+
+// The layout of the transport note chosen last in the print settings (the
+// main window's m_nPrintLayout; kept here without a main window).
+int PrintLayout();
+void SetPrintLayout(int layout);
 
 // The report list: mode 0 vehicle ("车辆报告"), 1 task ("任务报告"), 2
 // information ("信息报告"), with a filter text.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -46,7 +48,8 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const Button& b : buttons)
         made.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.id);
-    box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    const std::size_t nDefault = (type & MB_DEFBUTTON2) && made.size() > 1 ? 1 : 0;
+    box.setDefaultButton(static_cast<QPushButton*>(made[nDefault].first));
     if (buttons.back().id == IDCANCEL || buttons.size() == 1)
         box.setEscapeButton(made.back().first);
     {
@@ -57,6 +60,22 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
         if (box.clickedButton() == button)
             return id;
     return buttons.size() == 1 ? IDOK : IDCANCEL;
+}
+
+std::unique_ptr<QPrinter> OpenDefaultPrinter()
+{
+    if (TestResponder* r = TestResponder::Get()) {
+        if (r->PrintPdf().empty())
+            return nullptr;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(r->PrintPdf()));
+        return printer;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() || info.printerName().isEmpty())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
 std::time_t Now()

@@ -10,9 +10,11 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QObject;
+class QPrinter;
 class QWidget;
 
 namespace kit {
@@ -20,6 +22,10 @@ namespace kit {
 // Shows a message box and returns IDOK, IDCANCEL, IDYES or IDNO. The caption
 // is the window title; type is MB_ buttons | MB_ icon.
 int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type = MB_OK);
+
+// The system's default printer with its default settings, or null when
+// there is none (tests: a PDF file, or none).
+std::unique_ptr<QPrinter> OpenDefaultPrinter();
 
 // The current local time (set by tests).
 std::time_t Now();

@@ -41,6 +41,7 @@ void TestResponder::Reset()
     m_modalCount = 0;
     m_clock = 0;
     m_exeFolder.clear();
+    m_printPdf.clear();
     std::lock_guard lock(m_speechMutex);
     m_speeches.clear();
     m_mostAtOnce = m_speaking;

@@ -69,6 +69,11 @@ public:
     void SetExeFolder(const std::string& folder) { m_exeFolder = folder; }
     const std::string& ExeFolder() const { return m_exeFolder; }
 
+    // Printing: the default printer is this PDF file, or none when empty
+    // (nothing reaches a real printer in a test).
+    void SetPrintToPdf(const std::string& path) { m_printPdf = path; }
+    const std::string& PrintPdf() const { return m_printPdf; }
+
     // Speech: the program synthesises each announcement without a sound
     // device and records it here, from its speech threads. Speeches() lists
     // the texts in the order they began; MostAtOnce() is the largest number
@@ -102,6 +107,7 @@ private:
     int m_modalCount = 0;
     std::time_t m_clock = 0;
     std::string m_exeFolder;
+    std::string m_printPdf;
     mutable std::mutex m_speechMutex;
     std::vector<Speech> m_speeches;
     int m_speaking = 0;

@@ -461,6 +461,31 @@
 #define IDW_WINDOW_NEW_REPORT 1740
 #define IDC_HTMLCTRL_NEWTRPOT 1741
 
+// Dispatch results and receipts (the task and grade labels and edits are the
+// vehicle dispatch window's)
+#define IDW_QUORLEN_HUIDAN 1632
+#define IDC_BTN_1 1633
+#define IDC_STA_1 1133
+#define IDC_STA_yunshuinfor 1639
+#define IDC_STA_total 1637
+#define IDC_EDT_total 1638
+#define IDC_BTN_AskAll 1640
+#define IDC_LSTCTRL_1 1634
+#define IDC_BTN_2 1635
+#define IDC_BTN_3 1636
+
+// Transport-note print settings, preview and page
+#define IDW_WINDOW_PRINTVIEW 1713
+#define IDC_STA_PRINTVIEW 1714
+#define IDW_WINDOW_PRINT 1715
+#define IDW_WINDOW_PRINT_SET 1746
+#define IDC_BTN_OK 1747
+#define IDC_BTN_CANCEL 1748
+#define IDC_RAD_ALL 1749
+#define IDC_RAD_CONCISE 1750
+#define IDC_RAD_HALF 1751
+#define IDC_RAD_HALF_CONCISE 1752
+
 // Browser host
 
 // Other windows

@@ -1,0 +1,294 @@
+// The transport note through the recording surface: the four layouts, the
+// document steps of a print, the page count of a report and the task copy
+// taken from the record lists.
+#include "app/records.h"
+#include "dispatch/transportnote.h"
+#include "kit/recordingsurface.h"
+#include "kit/testresponder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+using Kind = CRecordingSurface::Step::Kind;
+
+PrintParams NoteParams(int layout)
+{
+    PrintParams p;
+    p.nLayout = layout;
+    NoteTaskCopy t;
+    t.ht_num = "HT2026001";
+    t.bianhao = "20261216001";
+    t.gd_name = "滨江花园工地";
+    t.sg_site = "三层楼板";
+    t.kangshen = "P8";
+    t.jz_type = "泵送";
+    t.Complete = "36";
+    t.slump = "180±20";
+    t.pb_num = "PB-07";
+    t.proportion = "1:2.1:3.4";
+    t.distance = "5.2";
+    t.strCustomer = "城建一公司";
+    t.strPlant = "一号厂区";
+    p.task = t;
+    p.row = { "01", "12", "滨江花园二期", "C30", "张伟" };
+    return p;
+}
+
+class TransportNoteDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit::TestResponder::Get()->Reset();
+        std::tm tm {};
+        tm.tm_year = 2026 - 1900;
+        tm.tm_mon = 11;
+        tm.tm_mday = 16;
+        tm.tm_hour = 10;
+        kit::TestResponder::Get()->SetClock(std::mktime(&tm));
+    }
+    void TearDown() override { kit::TestResponder::Get()->Reset(); }
+};
+
+struct LayoutCase {
+    int layout;
+    bool grid;
+    bool half;
+};
+
+class TransportNoteLayouts : public TransportNoteDrawing, public ::testing::WithParamInterface<LayoutCase> { };
+
+TEST_P(TransportNoteLayouts, TextsAndLinesSitOnRowsOfTheLineHeight)
+{
+    const LayoutCase c = GetParam();
+    CRecordingSurface s(96, 96, 3);
+    ASSERT_EQ(transportnote::DrawTransportNote(s, NoteParams(c.layout)), PrintOutcome::Drawn);
+
+    // Font A: 14 points at 96 pixels per inch is 19 pixels; its line height
+    // sets every row.
+    const int H = 19 + 3;
+    const int F = c.half ? 2 * H : 0;
+    const int R = c.half ? H / 2 : H;
+    const int x0 = 7, W = 672;
+    auto row = [&](double k) { return static_cast<int>(F + k * R); };
+
+    // The frame, twice: with the wide pen and with the device's own.
+    const std::vector<CRecordingSurface::Step> rects = s.StepsOf(Kind::Rectangle);
+    ASSERT_GE(rects.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rects[i].x1, 0);
+        EXPECT_EQ(rects[i].y1, 0);
+        EXPECT_EQ(rects[i].x2, 687);
+        EXPECT_EQ(rects[i].y2, 971);
+    }
+    EXPECT_EQ(rects[0].nPen, 2);
+    EXPECT_EQ(rects[1].nPen, 0);
+
+    // The plant line and the title keep their places in every layout.
+    const CRecordingSurface::Step* plant = s.FindText("一号厂区");
+    ASSERT_NE(plant, nullptr);
+    EXPECT_EQ(plant->x1, x0 + W / 3);
+    EXPECT_EQ(plant->y1, H);
+    EXPECT_EQ(plant->font, "黑体");
+    const CRecordingSurface::Step* title = s.FindText("预  拌  砼  运  输  单");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->x1, x0 + W / 3 - 10);
+    EXPECT_EQ(title->y1, 2 * H);
+
+    struct Placed {
+        const char* text;
+        int x;
+        double k;
+    };
+    const Placed placed[] = {
+        { "合同编号", x0 + 10, 3.2 },
+        { "HT2026001", x0 + W / 8 + 30, 3.2 },
+        { "20261216001", x0 + 2 * W / 3 + 10, 3.2 },
+        { "2026年12月16日", x0 + 2 * W / 3 + 10, 4.7 },
+        { "滨江花园二期", x0 + W / 8 + 30, 6.2 },
+        { "城建一公司", x0 + W / 8 + 30, 9.2 },
+        { "C30", x0 + W / 2 + 20, 9.2 },
+        { "P8", x0 + 9 * W / 10 + 10, 9.2 },
+        { "12", x0 + W / 8 + 30, 12.7 },
+        { "累计供应方量", x0 + W / 4 + 10, 12.3 },
+        { "36", x0 + 3 * W / 8 + 10, 12.7 },
+        { "01", x0 + 7 * W / 16 + 10, 16.7 },
+        { "张伟", x0 + 13 * W / 16 + 10, 16.7 },
+        { "出站时间", x0 + 10, 19 },
+        { "温度（C）", x0 + 10 * W / 16 + 10, 19.5 },
+        { "栏", x0 + 10, 27.7 },
+        { "日  期：2026年12月16日", x0 + 10 * W / 16 + 10, 30.7 },
+    };
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.text);
+        const CRecordingSurface::Step* t = s.FindText(p.text);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->x1, p.x);
+        EXPECT_EQ(t->y1, row(p.k));
+        EXPECT_EQ(t->font, "宋体");
+        EXPECT_EQ(t->nFontHeight, 13); // 10 points
+    }
+    EXPECT_EQ(s.Texts().size(), 61u); // the plant, the title and every cell
+
+    const std::vector<CRecordingSurface::Step> lines = s.StepsOf(Kind::Line);
+    if (!c.grid) {
+        EXPECT_TRUE(lines.empty());
+        EXPECT_EQ(rects.size(), 2u);
+        return;
+    }
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[2].x1, x0);
+    EXPECT_EQ(rects[2].y1, F + 3 * R);
+    EXPECT_EQ(rects[2].x2, x0 + W);
+    EXPECT_EQ(rects[2].y2, F + 30 * R);
+    EXPECT_EQ(rects[2].nPen, 0);
+    ASSERT_EQ(lines.size(), 11u + 18u);
+    const double factors[] = { 4.5, 6, 9, 10.5, 12, 15, 16.5, 18, 21, 24, 27 };
+    for (std::size_t i = 0; i < 11; ++i) {
+        SCOPED_TRACE(factors[i]);
+        EXPECT_EQ(lines[i].y1, F + static_cast<int>(R * factors[i]));
+        EXPECT_EQ(lines[i].y2, lines[i].y1);
+        EXPECT_EQ(lines[i].x1, i == 10 ? x0 + W / 12 : x0);
+        EXPECT_EQ(lines[i].x2, x0 + W);
+    }
+    // A few of the verticals: the long one under the labels, the
+    // half-row ends.
+    EXPECT_EQ(lines[11].x1, x0 + W / 8 + 20);
+    EXPECT_EQ(lines[11].y1, F + 3 * R);
+    EXPECT_EQ(lines[11].y2, F + 24 * R);
+    EXPECT_EQ(lines[15].x1, x0 + W / 2 + 15);
+    EXPECT_EQ(lines[15].y2, F + static_cast<int>(R * 16.5));
+    EXPECT_EQ(lines[28].x1, x0 + W / 12);
+    EXPECT_EQ(lines[28].y1, F + 24 * R);
+    EXPECT_EQ(lines[28].y2, F + 30 * R);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TransportNoteLayouts,
+    ::testing::Values(LayoutCase { 0, true, false }, LayoutCase { 1, false, false }, LayoutCase { 2, true, true },
+        LayoutCase { 3, false, true }));
+
+TEST_F(TransportNoteDrawing, AHalfLayoutTakesAboutHalfThePage)
+{
+    CRecordingSurface s(96, 96, 3);
+    transportnote::DrawTransportNote(s, NoteParams(transportnote::kLayoutHalf));
+    const int H = 22;
+    const std::vector<CRecordingSurface::Step> rects = s.StepsOf(Kind::Rectangle);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[2].y1, 2 * H + 3 * (H / 2)); // 3.5 lines down
+    EXPECT_EQ(rects[2].y2, 2 * H + 30 * (H / 2)); // 17 lines down
+}
+
+TEST_F(TransportNoteDrawing, AMissingTaskDrawsNothingAndPrintsNothing)
+{
+    for (bool printing : { false, true }) {
+        PrintParams p = NoteParams(0);
+        p.task.reset();
+        p.bPrinting = printing;
+        CRecordingSurface s;
+        EXPECT_EQ(transportnote::DrawTransportNote(s, p), PrintOutcome::NothingToDraw);
+        EXPECT_TRUE(s.Steps().empty());
+        EXPECT_EQ(transportnote::OutcomeMessage(PrintOutcome::NothingToDraw, printing), printing ? "打印失败!" : "");
+    }
+}
+
+TEST_F(TransportNoteDrawing, APrintStartsAndEndsItsDocumentAndPage)
+{
+    PrintParams p = NoteParams(1);
+    p.bPrinting = true;
+    CRecordingSurface s(600, 600);
+    ASSERT_EQ(transportnote::DrawTransportNote(s, p), PrintOutcome::Drawn);
+    const std::vector<CRecordingSurface::Step>& steps = s.Steps();
+    ASSERT_GE(steps.size(), 4u);
+    EXPECT_EQ(steps[0].kind, Kind::StartDoc);
+    EXPECT_EQ(steps[0].text, "商砼车运输单");
+    EXPECT_EQ(steps[1].kind, Kind::StartPage);
+    EXPECT_EQ(steps[steps.size() - 2].kind, Kind::EndPage);
+    EXPECT_EQ(steps.back().kind, Kind::EndDoc);
+    // At the printer's resolution: 2 mm in, 178 mm wide.
+    const CRecordingSurface::Step* label = s.FindText("合同编号");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->x1, static_cast<int>(2 * 600 * 0.03937007874015748) + 10);
+}
+
+TEST_F(TransportNoteDrawing, APrinterThatRefusesTheDocumentOrThePageGetsNothingDrawn)
+{
+    PrintParams p = NoteParams(0);
+    p.bPrinting = true;
+    {
+        CRecordingSurface s;
+        s.FailStartDoc(true);
+        EXPECT_EQ(transportnote::DrawTransportNote(s, p), PrintOutcome::DocFailed);
+        EXPECT_EQ(s.Steps().size(), 1u);
+        EXPECT_EQ(transportnote::OutcomeMessage(PrintOutcome::DocFailed, true), "连接到打印机化败!");
+    }
+    {
+        CRecordingSurface s;
+        s.FailStartPage(true);
+        EXPECT_EQ(transportnote::DrawTransportNote(s, p), PrintOutcome::PageFailed);
+        ASSERT_EQ(s.Steps().size(), 3u);
+        EXPECT_EQ(s.Steps()[2].kind, Kind::AbortDoc);
+        EXPECT_EQ(transportnote::OutcomeMessage(PrintOutcome::PageFailed, true), "打印失败!");
+    }
+}
+
+TEST(TransportNotePages, TwentyNineRowsOnTheFirstPageThirtyOnEachFurther)
+{
+    const std::pair<int, int> cases[]
+        = { { 0, 1 }, { 1, 1 }, { 29, 1 }, { 30, 2 }, { 59, 2 }, { 60, 3 }, { 89, 3 }, { 90, 4 } };
+    for (const auto& [rows, pages] : cases)
+        EXPECT_EQ(transportnote::PageCount(rows), pages) << rows;
+}
+
+class TransportNoteCopy : public ::testing::Test {
+protected:
+    void SetUp() override { FreeAllRecords(); }
+    void TearDown() override { FreeAllRecords(); }
+};
+
+TEST_F(TransportNoteCopy, TheCustomerComesThroughTheContractAndThePlantByMarkerId)
+{
+    MarkerRecord* m = AppendMarker();
+    m->id = "1";
+    m->name = "一号厂区";
+    m->flag = "0";
+    CustomerRecord* k = AppendCustomer();
+    k->number = "1001";
+    k->information.name = "城建一公司";
+    ContractRecord* withCustomer = AppendContract();
+    withCustomer->bianhao = "HT1";
+    withCustomer->kh_num = "1001";
+    ContractRecord* withoutCustomer = AppendContract();
+    withoutCustomer->bianhao = "HT2";
+    withoutCustomer->kh_num = "9999";
+
+    struct Case {
+        const char* contract;
+        const char* plant;
+        const char* customer;
+        const char* plantName;
+    };
+    const Case cases[] = {
+        { "HT1", "1", "城建一公司", "一号厂区" }, { "HT2", "1", "", "一号厂区" }, // the contract's customer is gone
+        { "HT9", "7", "", "" }, // no contract, no such plant
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contract);
+        TaskRecord* t = AppendTask();
+        t->bianhao = std::string("T-") + c.contract;
+        t->ht_num = c.contract;
+        t->changqu = c.plant;
+        t->slump = "180";
+        const std::optional<NoteTaskCopy> copy = transportnote::CopyTaskForNote(t);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->strCustomer, c.customer);
+        EXPECT_EQ(copy->strPlant, c.plantName);
+        EXPECT_EQ(copy->bianhao, t->bianhao.str());
+        EXPECT_EQ(copy->slump, "180");
+    }
+    EXPECT_FALSE(transportnote::CopyTaskForNote(nullptr));
+}
+
+} // namespace
