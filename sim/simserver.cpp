@@ -360,6 +360,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
         }
         std::vector<std::string> changed;
         std::vector<std::string> deletedMarkers;
+        std::vector<Notice> notices;
         HttpReply reply;
         {
             std::lock_guard lock(m_mutex);
@@ -423,6 +424,12 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     reply = TaskNotes(body);
                 else if (r.obj == "task_concrte" && r.dotype == "2")
                     reply = ReceiptTask(body);
+                else if (r.obj == "markTime" && r.dotype == "1")
+                    reply = MarkTime(body);
+                else if (r.obj == "taskFinish" && r.dotype == "1")
+                    reply = FinishedTasks(body);
+                else if (r.obj == "huidanhuigun" && r.dotype == "2")
+                    reply = RestoreTask(body, notices);
                 else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
                     reply = SaveCustomer(body, r.dotype);
                 else if (r.obj == "biaozhu" && r.dotype == "4")
@@ -448,6 +455,8 @@ void SimServer::InstallRoutes(httplib::Server& server)
             PushStateChange(vhcid);
         for (const std::string& markerId : deletedMarkers)
             PushMarkerChange(markerId, "del");
+        for (const Notice& notice : notices)
+            PushChangeNotice(notice.type, notice.dotype, notice.id);
     };
     auto page = [this](const std::string& html) {
         return [this, html](const httplib::Request& req, httplib::Response& res) {

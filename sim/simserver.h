@@ -205,6 +205,19 @@ private:
     // "task_concrte" "1": one document per transport note of the task, CR LF
     // between them (sim/noteactions.cpp).
     HttpReply TaskNotes(const Json::Value& body) const;
+    // A change notice ("1016") to push once the reply is sent.
+    struct Notice {
+        std::string type, dotype, id;
+    };
+    // sim/tasklistactions.cpp: "markTime" (the vehicle's cycle times),
+    // "taskFinish" (the finished tasks between begtime and endtime, CR LF
+    // between them) and "huidanhuigun" (a finished task back into work, with
+    // its notice).
+    HttpReply MarkTime(const Json::Value& body) const;
+    // A task whose receipt is done joins the finished ones.
+    void RecordFinished(const Task& task);
+    HttpReply FinishedTasks(const Json::Value& body) const;
+    HttpReply RestoreTask(const Json::Value& body, std::vector<Notice>& notices);
     void OnPushMessage(int connection, const std::string& gbk);
     void OnPushClosed(int connection);
     void OnSocketLogin(int connection, const Json::Value& body);
