@@ -42,13 +42,6 @@ bool IntegerOrNothing(const Json::Value& object, const char* key)
 
 // ---------------------------------------------------------------- requests
 
-Json::Value TaskNotesRequest(const std::string& taskNo)
-{
-    Json::Value body(Json::objectValue);
-    body["rwd_ID"] = taskNo;
-    return MakeRequest("task_concrte", "1", body, kSessionMembers | kWithKey);
-}
-
 Json::Value ReturnedVolumeRequest(const ReturnValues& values)
 {
     Json::Value body(Json::objectValue);

@@ -23,10 +23,6 @@ namespace tasklists {
 
 // ---------------------------------------------------------------- requests
 
-// "task_concrte" (dotype "1"): the transport notes of a task; to the
-// schedule URL, with the root key.
-Json::Value TaskNotesRequest(const std::string& taskNo);
-
 // "tuiliao" (dotype "1"): the returned volume of one dispatch; to the
 // schedule URL, no root key. vhcID is the vehicle id as a number (0 when no
 // vehicle matched).

@@ -7,6 +7,7 @@
 #include "app/request.h"
 #include "app/session.h"
 #include "dispatch/boardlinks.h"
+#include "dispatch/boardrequests.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "dispatch/tasklistrules.h"
@@ -262,7 +263,7 @@ void CTask_situation::OnQueryAll()
         return;
     QPointer<CTask_situation> self(this);
     std::string reply;
-    const bool posted = PostRequest(g_strScheduleUrl, tasklists::TaskNotesRequest(m_strRwdId), reply);
+    const bool posted = PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strRwdId), reply);
     if (!self || !posted)
         return;
     pList = GetDlgItemAs<CListCtrl>(IDC_LST_All_Car);

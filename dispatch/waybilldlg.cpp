@@ -5,6 +5,7 @@
 #include "app/records.h"
 #include "app/request.h"
 #include "app/session.h"
+#include "dispatch/boardrequests.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "dispatch/tasklistrules.h"
@@ -117,7 +118,7 @@ void CWaybillDlg::OnQuery()
     const std::string taskNo = pTask->bianhao.str();
     QPointer<CWaybillDlg> self(this);
     std::string reply;
-    const bool posted = PostRequest(g_strScheduleUrl, tasklists::TaskNotesRequest(taskNo), reply);
+    const bool posted = PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo), reply);
     if (!self || !posted)
         return;
     // The post ran the event loop: the task is looked up again.

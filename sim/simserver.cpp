@@ -422,6 +422,8 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     reply = HttpReply::Success();
                 } else if (r.obj == "task_concrte" && r.dotype == "1")
                     reply = TaskNotes(body);
+                else if (r.obj == "tuiliao" && r.dotype == "1")
+                    reply = ReturnedVolume(body, notices);
                 else if (r.obj == "task_concrte" && r.dotype == "2")
                     reply = ReceiptTask(body);
                 else if (r.obj == "markTime" && r.dotype == "1")

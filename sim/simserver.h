@@ -214,6 +214,9 @@ private:
     // between them) and "huidanhuigun" (a finished task back into work, with
     // its notice).
     HttpReply MarkTime(const Json::Value& body) const;
+    // "tuiliao": the returned volume of a dispatch (scheduID) kept with its
+    // note; the task's delivered volume lowered by its change.
+    HttpReply ReturnedVolume(const Json::Value& body, std::vector<Notice>& notices);
     // A task whose receipt is done joins the finished ones.
     void RecordFinished(const Task& task);
     HttpReply FinishedTasks(const Json::Value& body) const;

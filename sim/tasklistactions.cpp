@@ -7,6 +7,9 @@
 #include "sim/simserver.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace sim {
@@ -19,6 +22,19 @@ std::string NowText()
     localtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+double NumberIn(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// A volume as the plant's records keep it: "24", "22.5".
+std::string VolumeText(double value)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::round(value * 10) / 10);
     return buf;
 }
 
@@ -53,6 +69,28 @@ HttpReply SimServer::MarkTime(const Json::Value& body) const
     b["unloadingTime"] = v->unloadingTime;
     b["lastUnloadingTime"] = v->lastUnloadingTime;
     return HttpReply::Success(extra);
+}
+
+HttpReply SimServer::ReturnedVolume(const Json::Value& body, std::vector<Notice>& notices)
+{
+    const std::string number = TextOf(body["scheduID"]);
+    auto it = std::find_if(m_fixture.history.begin(), m_fixture.history.end(),
+        [&](const NoteRecord& r) { return !number.empty() && r.note.bianhao == number; });
+    if (it == m_fixture.history.end())
+        return HttpReply::Refusal("运输单不存在");
+    const std::string text = TextOf(body["tuiliao"]);
+    char* end = nullptr;
+    const double returned = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || returned < 0 || returned > it->note.fangliang)
+        return HttpReply::Refusal("退料方量不正确");
+    // The task's delivered volume drops by the change of the returned one;
+    // the next note list and full load give both.
+    if (Task* task = m_fixture.FindTask(it->note.rwdID)) {
+        task->Complete = VolumeText(NumberIn(task->Complete) - (returned - it->tuiliao));
+        notices.push_back({ "tuiliao", "update", task->bianhao });
+    }
+    it->tuiliao = returned;
+    return HttpReply::Success();
 }
 
 void SimServer::RecordFinished(const Task& task)

@@ -111,4 +111,39 @@ TEST_F(SimActionsTest, AReceiptMakesTheTaskFinishedAndTheRestoreTakesItBack)
     EXPECT_TRUE(tasklists::ReadFinishedTasks(text).empty());
 }
 
+TEST_F(SimActionsTest, AReturnedVolumeIsKeptAndLowersTheDeliveredVolume)
+{
+    const sim::Fixture f = server.GetFixture();
+    ASSERT_FALSE(f.history.empty());
+    const sim::TransportNote note = f.history.front().note;
+    const double before = std::stod(f.FindTask(note.rwdID)->Complete);
+    auto send = [&](const std::string& number, const std::string& returned) {
+        return boardreq::Post(g_strScheduleUrl, tasklists::ReturnedVolumeRequest({ note.rwdID, number, returned, 0 }))
+            .outcome;
+    };
+    auto listed = [&] {
+        std::string text;
+        EXPECT_TRUE(PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(note.rwdID), text));
+        for (const std::string& line : SplitReplyDocuments(text)) {
+            Json::Value doc;
+            if (ParseJson(line, doc)) {
+                const auto waybill = tasklists::ReadWaybillNote(doc);
+                if (waybill && waybill->strNumber == note.bianhao)
+                    return waybill->dReturned;
+            }
+        }
+        return -1.0;
+    };
+    EXPECT_EQ(send(note.bianhao, "2"), boardreq::Outcome::Success);
+    EXPECT_DOUBLE_EQ(listed(), 2);
+    EXPECT_DOUBLE_EQ(std::stod(server.GetFixture().FindTask(note.rwdID)->Complete), before - 2);
+    EXPECT_EQ(send(note.bianhao, "3"), boardreq::Outcome::Success);
+    EXPECT_DOUBLE_EQ(listed(), 3);
+    EXPECT_DOUBLE_EQ(std::stod(server.GetFixture().FindTask(note.rwdID)->Complete), before - 3);
+    EXPECT_EQ(send("YS-none", "1"), boardreq::Outcome::Refused);
+    EXPECT_EQ(send(note.bianhao, std::to_string(note.fangliang + 1)), boardreq::Outcome::Refused);
+    EXPECT_EQ(send(note.bianhao, "-1"), boardreq::Outcome::Refused);
+    EXPECT_DOUBLE_EQ(listed(), 3);
+}
+
 } // namespace

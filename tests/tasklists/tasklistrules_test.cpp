@@ -251,7 +251,6 @@ TEST(Requests, BodiesAsTheServerReadsThem)
     const Json::Value restore = tasklists::RestoreTaskRequest("T1");
     EXPECT_EQ(restore["header"]["dotype"].asString(), "2");
     EXPECT_EQ(restore["body"]["id"].asString(), "T1");
-    EXPECT_TRUE(tasklists::TaskNotesRequest("T1").isMember("key"));
 }
 
 } // namespace
