@@ -13,6 +13,11 @@
 #include "dispatch/monitorwnd.h"
 #include "dispatch/reportdlg.h"
 #include "dispatch/receiptdlg.h"
+#include "dispatch/regaindlg.h"
+#include "dispatch/tasksituation.h"
+#include "dispatch/unloadlistdlg.h"
+#include "dispatch/vehicletripdlg.h"
+#include "dispatch/waybilldlg.h"
 #include "dispatch/taskdispatchdlg.h"
 #include "dispatch/vehicledispatchdlg.h"
 #include "records/carmanagewnd.h"
@@ -287,10 +292,49 @@ void RunAlarmList(QWidget* parent)
     dlg.DoModal(parent);
 }
 
-void RunTaskView(QWidget*, TaskRecord&) {}
+void RunTaskView(QWidget* parent, TaskRecord& task)
+{
+    CTask_situation dlg;
+    dlg.FillFromTask(task);
+    dlg.DoModal(parent);
+}
 
-void RunVehicleTrip(QWidget*, const VehicleTripFacts&) {}
+void RunVehicleTrip(QWidget* parent, const VehicleTripFacts& facts)
+{
+    CVehicleTripDlg dlg;
+    dlg.m_strVehicleId = facts.strVehicleId;
+    dlg.m_strPlate = facts.strPlate;
+    dlg.m_strTaskNo = facts.strTaskNo;
+    dlg.m_strPourPos = facts.strPosition;
+    dlg.m_strVolume = facts.strVolume;
+    dlg.m_strGrade = facts.strGrade;
+    dlg.m_strProject = facts.strSite;
+    dlg.m_strTripNo = facts.strNoteFlag;
+    dlg.m_strState = facts.strState;
+    dlg.m_strPlantLeave = facts.strPlantLeave;
+    dlg.m_strSiteArrive = facts.strSiteArrive;
+    dlg.m_strSiteLeave = facts.strSiteLeave;
+    dlg.m_strPlantArrive = facts.strPlantArrive;
+    dlg.DoModal(parent);
+}
 
-void RunUnloadList(QWidget*, const std::string&) {}
+void RunUnloadList(QWidget* parent, const std::string& taskNo)
+{
+    CUnloadListDlg dlg;
+    dlg.m_strTaskNo = taskNo;
+    dlg.DoModal(parent);
+}
 
-void RunWaybills(QWidget*, TaskRecord*) {}
+void RunWaybills(QWidget* parent, TaskRecord* task)
+{
+    CWaybillDlg dlg;
+    if (task)
+        dlg.m_strTaskNo = task->bianhao.str();
+    dlg.DoModal(parent);
+}
+
+void RunRegain(QWidget* parent)
+{
+    CRegainDlg dlg;
+    dlg.DoModal(parent);
+}

@@ -125,6 +125,7 @@ void RunTaskView(QWidget* parent, TaskRecord& task);
 
 // The vehicle trip window.
 struct VehicleTripFacts {
+    std::string strVehicleId;  // the vehicle, for its position row
     std::string strPlate;
     std::string strTaskNo;
     std::string strPosition;  // the task's sg_site
@@ -143,5 +144,8 @@ void RunVehicleTrip(QWidget* parent, const VehicleTripFacts& facts);
 // The unload list of a task.
 void RunUnloadList(QWidget* parent, const std::string& taskNo);
 
-// The waybills of a task (null when the task is gone).
+// The waybills of a task (null when the task is gone: nothing is queried).
 void RunWaybills(QWidget* parent, TaskRecord* task);
+
+// The restore of finished tasks (the task sheet's "恢复任务").
+void RunRegain(QWidget* parent);

@@ -10,6 +10,7 @@
 #include "dispatch/boardrules.h"
 #include "dispatch/carstaterules.h"
 #include "dispatch/taskcardwnd.h"
+#include "dispatch/tasksituation.h"
 #include "kit/controlutil.h"
 #include "kit/menu.h"
 #include "kit/seams.h"
@@ -152,6 +153,9 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
     // one when nothing was chosen here.
     QPointer<CTaskCardWnd> pCard = m_nForward == 0 ? qobject_cast<CTaskCardWnd*>(parentWidget()) : nullptr;
     const QPoint posInCard = pCard ? mapTo(pCard.data(), pos) : QPoint();
+    // An icon of the task view passes it on to the view in the same way.
+    QPointer<CTask_situation> pView = m_nForward == 0 ? qobject_cast<CTask_situation*>(parentWidget()) : nullptr;
+    const QPoint posInView = pView ? mapTo(pView.data(), pos) : QPoint();
 
     const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId);
     if (!pVehicle)
@@ -174,6 +178,11 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
         QTimer::singleShot(0, pCard.data(), [pCard, posInCard] {
             if (pCard)
                 pCard->OnRButtonDown(posInCard);
+        });
+    if (pView)
+        QTimer::singleShot(0, pView.data(), [pView, posInView] {
+            if (pView)
+                pView->OnRButtonDown(posInView);
         });
 }
 

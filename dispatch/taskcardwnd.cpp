@@ -8,6 +8,7 @@
 #include "dispatch/boardrequests.h"
 #include "dispatch/boardrules.h"
 #include "dispatch/carstaterules.h"
+#include "dispatch/marktime.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/scrollwndrwd.h"
 #include "kit/controlutil.h"
@@ -571,27 +572,18 @@ void CTaskCardWnd::OnTransportState()
         return;
     const std::string vehicleId = pSelected->id.str();
     QPointer<CTaskCardWnd> self(this);
-    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::MarkTimeRequest(vehicleId));
-    VehicleRecord* pVehicle = FindVehicle(vehicleId);
+    const std::string taskNo = m_strTaskNo;
+    MarkTime(vehicleId);
+    // The post ran the event loop: the vehicle and the task are looked up
+    // again.
+    const VehicleRecord* pVehicle = FindVehicle(vehicleId);
     if (!pVehicle)
         return;
-    if (reply.outcome != boardreq::Outcome::PostFailed && reply.outcome != boardreq::Outcome::Unparsable) {
-        const Json::Value& body = reply.doc["body"];
-        if (body.isObject()) {
-            try {
-                pVehicle->plantLeaveTime = JsonText(body, "outFacTime");
-                pVehicle->plantArriveTime = JsonText(body, "backFacTime");
-                pVehicle->lastFinishTime = JsonText(body, "intoBulTime");
-                pVehicle->siteLeaveTime = JsonText(body, "outBulTime");
-            } catch (const Json::Exception&) {
-                BoardTrace("markTime:" + WriteFastJson(body));
-            }
-        }
-    }
     VehicleTripFacts facts;
+    facts.strVehicleId = vehicleId;
     facts.strPlate = pVehicle->code.str();
     facts.strTaskNo = pVehicle->rwdID.str();
-    if (const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))
+    if (const TaskRecord* pTask = FindTask(g_pTaskHead, taskNo))
         facts.strPosition = pTask->sg_site.str();
     if (const TransportNoteRecord* pNote = FindTransportNote(vehicleId, false)) {
         facts.strVolume = pNote->fangliang.str();

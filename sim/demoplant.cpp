@@ -168,18 +168,26 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
             trip.timer = 0;
             trip.driven = 0;
             Event(v, 2, *plant, 0); // leaves the plant
+            v.outFacTime = now;
+            v.intoBulTime.clear();
+            v.outBulTime.clear();
+            v.backFacTime.clear();
+            v.unloadingTime.clear();
+            v.lastUnloadingTime.clear();
         }
         break;
     case Phase::Unloading:
         StandAt(v, *site);
         v.states = "ACC点火,反转";
         Event(v, 3, *site, leg);
+        v.lastUnloadingTime = now;
         if (trip.timer >= kUnloadSeconds) {
             trip.phase = Phase::Returning;
             trip.timer = 0;
             trip.driven = 0;
             v.states = "ACC点火";
             Event(v, 2, *site, 0); // leaves the site
+            v.outBulTime = now;
         }
         break;
     case Phase::Outbound:
@@ -211,7 +219,10 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
         if (out) {
             trip.phase = Phase::Unloading;
             v.states = "ACC点火,反转";
+            v.intoBulTime = now;
+            v.unloadingTime = now;
         } else {
+            v.backFacTime = now;
             // Back at the plant: the trip ends.
             trip.phase = Phase::Idle;
             trip.idleLimit = std::uniform_real_distribution<double>(60, 240)(m_random);

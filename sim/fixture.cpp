@@ -423,6 +423,7 @@ Fixture Fixture::Showcase()
             break;
         }
     }
+    f.AddFinishedTasks();
     return f;
 }
 

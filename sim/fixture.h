@@ -81,6 +81,8 @@ struct Vehicle {
     std::string states = "ACC熄火";
     std::string posinfo;
     std::string gpstime;
+    // cycle times of the current or last trip ("markTime")
+    std::string outFacTime, intoBulTime, outBulTime, backFacTime, unloadingTime, lastUnloadingTime;
 };
 
 struct TransportNote {
@@ -96,6 +98,12 @@ struct NoteRecord {
     std::string creatertime; // when the vehicle was sent, "%Y-%m-%d %H:%M:%S"
     int flag = 0; // 0 running, 1 finished, 2 cancelled
     double tuiliao = 0; // returned volume
+};
+
+// A task whose receipt is done, with the time of its receipt.
+struct FinishedTask {
+    Task task;
+    std::string finishtime; // "%Y-%m-%d %H:%M:%S"
 };
 
 struct Driver {
@@ -117,6 +125,7 @@ struct Fixture {
     std::vector<TransportNote> notes; // the notes of the trips under way
     std::vector<NoteRecord> history; // every note made, oldest first
     std::vector<Driver> drivers;
+    std::vector<FinishedTask> finished; // receipts done ("taskFinish"), oldest first
     int nextNoteNumber = 1; // of the next transport note, "YS%08d"
 
     // The demo plant: account demo/demo, two plant areas, three sites, three
@@ -155,6 +164,11 @@ struct Fixture {
     // Ends the vehicle's trip: it is idle again, back at the plant at now;
     // cancelled, its volume no longer counts as delivered. The note it had.
     std::optional<TransportNote> EndTrip(const std::string& vhcID, bool cancel, const std::string& now);
+
+    // Adds three finished tasks like the plant's first ones (numbers
+    // "20261215901" on), receipted this morning, for the restore of finished
+    // tasks (sim/tasklistactions.cpp).
+    void AddFinishedTasks();
 
     // The plant and site markers of a task (null when unknown).
     const Marker* PlantOf(const Task& task) const;

@@ -24,6 +24,7 @@ HttpReply SimServer::ReceiptTask(const Json::Value& body)
         m_fixture.notes.begin(), m_fixture.notes.end(), [&](const TransportNote& n) { return n.rwdID == taskNo; });
     if (running)
         return HttpReply::Refusal("任务单还有车辆未回厂");
+    RecordFinished(*task);
     m_fixture.tasks.erase(task);
     return HttpReply::Success();
 }

@@ -423,8 +423,16 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     }
                 } else if (r.obj == "task_concrte" && r.dotype == "1")
                     reply = TaskNotes(body);
+                else if (r.obj == "tuiliao" && r.dotype == "1")
+                    reply = ReturnedVolume(body);
                 else if (r.obj == "task_concrte" && r.dotype == "2")
                     reply = ReceiptTask(body);
+                else if (r.obj == "markTime" && r.dotype == "1")
+                    reply = MarkTime(body);
+                else if (r.obj == "taskFinish" && r.dotype == "1")
+                    reply = FinishedTasks(body);
+                else if (r.obj == "huidanhuigun" && r.dotype == "2")
+                    reply = RestoreTask(body);
                 else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
                     reply = SaveCustomer(body, r.dotype);
                 else if (r.obj == "biaozhu" && r.dotype == "4")

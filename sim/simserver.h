@@ -222,6 +222,18 @@ private:
     // "task_concrte" "1": one document per transport note of the task, CR LF
     // between them (sim/noteactions.cpp).
     HttpReply TaskNotes(const Json::Value& body) const;
+    // sim/tasklistactions.cpp: "markTime" (the vehicle's cycle times),
+    // "taskFinish" (the finished tasks between begtime and endtime, CR LF
+    // between them) and "huidanhuigun" (a finished task back into work, with
+    // its notice).
+    HttpReply MarkTime(const Json::Value& body) const;
+    // "tuiliao": the returned volume of a dispatch (scheduID) kept with its
+    // note; the task's delivered volume lowered by its change.
+    HttpReply ReturnedVolume(const Json::Value& body);
+    // A task whose receipt is done joins the finished ones.
+    void RecordFinished(const Task& task);
+    HttpReply FinishedTasks(const Json::Value& body) const;
+    HttpReply RestoreTask(const Json::Value& body);
     void OnPushMessage(int connection, const std::string& gbk);
     void OnPushClosed(int connection);
     void OnSocketLogin(int connection, const Json::Value& body);

@@ -1,0 +1,18 @@
+#include "dispatch/marktime.h"
+
+#include "app/recordlookup.h"
+#include "app/session.h"
+#include "dispatch/boardrequests.h"
+
+std::optional<tasklists::CycleTimes> MarkTime(const std::string& vehicleId)
+{
+    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::MarkTimeRequest(vehicleId));
+    if (reply.outcome == boardreq::Outcome::PostFailed || reply.outcome == boardreq::Outcome::Unparsable)
+        return std::nullopt;
+    std::optional<tasklists::CycleTimes> times = tasklists::ReadCycleTimes(reply.doc);
+    if (!times)
+        return std::nullopt;
+    if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
+        tasklists::StoreCycleTimes(*pVehicle, *times);
+    return times;
+}
