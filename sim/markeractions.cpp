@@ -38,7 +38,7 @@ HttpReply SimServer::CheckMarkerRight(const Json::Value& body)
     return HttpReply::Success();
 }
 
-HttpReply SimServer::DeleteMarker(const Json::Value& body, std::vector<std::string>& deleted)
+HttpReply SimServer::DeleteMarker(const Json::Value& body)
 {
     const std::optional<int> id = MarkerNumber(body);
     auto it = std::find_if(
@@ -50,7 +50,7 @@ HttpReply SimServer::DeleteMarker(const Json::Value& body, std::vector<std::stri
     if (it->competence > kDispatcherLevel)
         return HttpReply::Refusal("权限不足");
     m_fixture.markers.erase(it);
-    deleted.push_back(std::to_string(*id));
+    NotifyMarkerChange(std::to_string(*id), "del");
     return HttpReply::Success();
 }
 

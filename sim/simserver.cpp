@@ -360,7 +360,6 @@ void SimServer::InstallRoutes(httplib::Server& server)
             r.dotype = TextOf(r.json["header"]["dotype"]);
         }
         std::vector<std::string> changed;
-        std::vector<std::string> deletedMarkers;
         HttpReply reply;
         {
             std::lock_guard lock(m_mutex);
@@ -438,7 +437,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
                 else if (r.obj == "biaozhu" && r.dotype == "4")
                     reply = CheckMarkerRight(body);
                 else if (r.obj == "biaozhu" && r.dotype == "3")
-                    reply = DeleteMarker(body, deletedMarkers);
+                    reply = DeleteMarker(body);
                 else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))
                     reply = FetchOne(r.obj, body);
                 else
@@ -456,8 +455,6 @@ void SimServer::InstallRoutes(httplib::Server& server)
         res.set_header("Content-Type", "text/html; charset=utf-8");
         for (const std::string& vhcid : changed)
             PushStateChange(vhcid);
-        for (const std::string& markerId : deletedMarkers)
-            PushMarkerChange(markerId, "del");
         SendChangeNotices();
     };
     auto page = [this](const std::string& html) {

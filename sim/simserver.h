@@ -207,10 +207,9 @@ private:
     // "driver" add: a new driver; msg carries its id.
     HttpReply AddDriver(const Json::Value& body);
     // "biaozhu" "4": may the user delete the marker (known, competence at
-    // most 1); "3": the marker deleted, its id added to deleted (pushed as
-    // "1017" "del" once the reply is sent).
+    // most 1); "3": the marker deleted and its notice ("1017" "del") sent.
     HttpReply CheckMarkerRight(const Json::Value& body);
-    HttpReply DeleteMarker(const Json::Value& body, std::vector<std::string>& deleted);
+    HttpReply DeleteMarker(const Json::Value& body);
     // "task_concrte" "2": the receipt of a task whose vehicles are all back;
     // the receipted task is done and leaves the plant's open tasks.
     HttpReply ReceiptTask(const Json::Value& body);
