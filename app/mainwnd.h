@@ -326,6 +326,19 @@ private:
     bool m_bNoticeBoxesQueued = false;
 
 public:
+    // --- Records page: the toolbar's update and delete ---
+    // Loads the selected customer row (after the server's permission check)
+    // or driver row (after CheckDriverPermission) into its form; true when
+    // the form was filled. Without a selected row it says so.
+    bool EditSelectedRecord();
+    // Deletes the selected driver, or every selected customer, on the
+    // server and then locally; true when the customer delete ran to its end
+    // or the server answered the driver delete.
+    bool DeleteSelectedRecord();
+    // Asks the server whether the user may change or delete the driver (the
+    // id without "JS"); a refusal or a failed post is shown.
+    bool CheckDriverPermission(const std::string& driverId);
+
     // --- Timers, logout and reset ---
     // The timers: 0 heartbeat (a failed send logs out and starts 3), 1
     // unused, 2 hides the alarm pop-up, 3 logs in again every 10 s after a

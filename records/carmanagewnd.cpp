@@ -1,14 +1,61 @@
 #include "records/carmanagewnd.h"
 
+#include "app/jsonutil.h"
+#include "app/mainwnd.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/request.h"
+#include "app/session.h"
+#include "kit/combobox.h"
+#include "kit/dataexchange.h"
+#include "kit/seams.h"
+#include "records/driversearchwnd.h"
+#include "records/recordrules.h"
 #include "res/resource.h"
 
-CCarManageWnd::CCarManageWnd() = default;
+#include <exception>
+
+CCarManageWnd::CCarManageWnd()
+{
+    OnCommand(IDC_BTN_CAR_MANAGE_SEARCH, &CCarManageWnd::OnSetVehicleState);
+    OnNotify(IDC_TREECTRL_CAR_LIST, TVN_SELCHANGED, &CCarManageWnd::OnTreeSelChanged);
+}
 
 CCarManageWnd::~CCarManageWnd() = default;
 
 void CCarManageWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_CAR_MANAGE;
+}
+
+CMainWnd* CCarManageWnd::MainWnd() const
+{
+    return dynamic_cast<CMainWnd*>(parentWidget());
+}
+
+int CCarManageWnd::OnCreate()
+{
+    if (auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CAR_MANAGE_LEIBIE)) {
+        pCombo->ResetContent();
+        for (const char* kind : recordrules::kVehicleKinds)
+            pCombo->AddString(kind);
+        pCombo->SetCurSel(0);
+    }
+    if (CTreeCtrl* pTree = Tree()) {
+        // Items are renamed only by the program, never in place.
+        pTree->setRootIsDecorated(true);
+        if (CMainWnd* pMain = MainWnd())
+            pTree->SetImageList(&pMain->m_imgTree);
+    }
+    return 0;
+}
+
+void CCarManageWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_EDT_CAR_MANAGE_CPH, m_strPlate);
+    DDX_Text(dx, IDC_EDT_CAR_MANAGE_BIANHAO, m_strNbId);
+    DDX_Text(dx, IDC_EDT_CAR_MANAGE_FANGLIANG, m_strRatedLoad);
+    DDX_Text(dx, IDC_CMB_CAR_MANAGE_LEIBIE, m_strCarType);
 }
 
 CTreeCtrl* CCarManageWnd::Tree() const
@@ -31,7 +78,38 @@ template <class Match> HTREEITEM FindItem(const CTreeCtrl& tree, HTREEITEM item,
     return nullptr;
 }
 
-}  // namespace
+// The first vehicle whose "plate(internal number)" is the text.
+VehicleRecord* FindVehicleByText(const std::string& text)
+{
+    for (VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+        if (recordrules::VehicleText(p->code, p->nb_ID) == text)
+            return p;
+    return nullptr;
+}
+
+struct ReplyValues {
+    bool bRead = false;
+    std::string strResult;
+    std::string strMsg;
+};
+
+ReplyValues ReadReply(const std::string& reply)
+{
+    ReplyValues values;
+    try {
+        Json::Value doc;
+        if (!ParseJson(reply, doc) || !doc.isObject())
+            return values;
+        values.strResult = JsonText(doc, "result");
+        values.strMsg = JsonText(doc, "msg");
+        values.bRead = true;
+    } catch (const std::exception&) {
+        values.bRead = false;
+    }
+    return values;
+}
+
+} // namespace
 
 HTREEITEM CCarManageWnd::FindTreeItemByText(HTREEITEM item, const std::string& text) const
 {
@@ -69,4 +147,112 @@ void CCarManageWnd::InsertVehicleItem(const std::string& groupName, const std::s
     HTREEITEM root = RootItem();
     HTREEITEM group = FindTreeItemByText(root, groupName);
     pTree->InsertItem(text, 8, 8, group ? group : root);
+}
+
+HTREEITEM CCarManageWnd::FindVehicleItem(const VehicleRecord& vehicle) const
+{
+    HTREEITEM root = RootItem();
+    if (HTREEITEM item = FindTreeItemByText(root, recordrules::VehicleText(vehicle.code, vehicle.nb_ID)))
+        return item;
+    if (HTREEITEM item = FindTreeItemByPrefix(root, vehicle.code + "("))
+        return item;
+    return FindTreeItemByText(root, vehicle.code);
+}
+
+void CCarManageWnd::OnTreeSelChanged(const NotifyInfo& info)
+{
+    const CTreeCtrl* pTree = Tree();
+    auto item = static_cast<HTREEITEM>(info.treeItem);
+    const VehicleRecord* pVehicle = pTree && item ? FindVehicleByText(pTree->GetItemText(item)) : nullptr;
+    if (!pVehicle) {
+        m_strSelVehicleId.clear();
+        return;
+    }
+    m_strSelVehicleId = pVehicle->id;
+    SetDlgItemText(IDC_EDT_CAR_MANAGE_CPH, pVehicle->code);
+    SetDlgItemText(IDC_EDT_CAR_MANAGE_BIANHAO, pVehicle->nb_ID);
+    SetDlgItemText(IDC_EDT_CAR_MANAGE_FANGLIANG, pVehicle->decideCount);
+    const int nKind = recordrules::VehicleKindIndex(pVehicle->carType);
+    if (nKind >= 0) {
+        if (auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CAR_MANAGE_LEIBIE))
+            pCombo->SetCurSel(nKind);
+    }
+    UpdateData(true);
+}
+
+bool CCarManageWnd::PostVehicleChange(const VehicleRecord& vehicle, const std::string& flag, std::string& reply)
+{
+    const recordrules::VehicleChange change { m_strNbId, m_strRatedLoad, m_strCarType };
+    const Json::Value request
+        = MakeRequest("SetState", "2", recordrules::SetStateBody(vehicle, change, flag), kSessionMembers | kWithKey);
+    if (PostRequest(g_strClientUrl, request, reply))
+        return true;
+    kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+    return false;
+}
+
+void CCarManageWnd::OnSetVehicleState()
+{
+    UpdateData(true);
+    // The vehicle is looked up afresh: it may have been removed since it
+    // was selected.
+    const std::string strId = m_strSelVehicleId;
+    if (strId.empty() || !FindVehicle(strId))
+        return;
+    if (recordrules::RatedLoadNeedsQuestion(m_strRatedLoad)
+        && kit::MessageBox(this, "运输方量小于或等于0，是否继续派车", g_strBoxName, MB_YESNO) != IDYES)
+        return;
+    const VehicleRecord* pVehicle = FindVehicle(strId);
+    if (!pVehicle)
+        return;
+
+    std::string reply;
+    if (!PostVehicleChange(*pVehicle, "0", reply)) {
+        UpdateData(false);
+        return;
+    }
+    ReplyValues values = ReadReply(reply);
+    if (values.bRead && values.strResult != "success" && values.strMsg.find("该编号本站已存在") != std::string::npos) {
+        // The number is used by another vehicle of the plant: taken over
+        // only when the user agrees and the server then accepts it.
+        if (kit::MessageBox(this, "该编号已存在,车辆是否重复使用该编号？", g_strBoxName, MB_YESNO) != IDYES) {
+            UpdateData(false);
+            return;
+        }
+        pVehicle = FindVehicle(strId);
+        if (!pVehicle)
+            return;
+        if (!PostVehicleChange(*pVehicle, "1", reply)) {
+            UpdateData(false);
+            return;
+        }
+        values = ReadReply(reply);
+    }
+
+    if (!values.bRead)
+        kit::MessageBox(this, "设置失败", g_strBoxName, MB_OK);
+    else if (values.strResult == "success") {
+        if (VehicleRecord* pChanged = FindVehicle(strId))
+            ApplyLocally(*pChanged);
+    } else
+        kit::MessageBox(this, "错误信息:" + values.strMsg, g_strBoxName, MB_OK);
+    UpdateData(false);
+}
+
+void CCarManageWnd::ApplyLocally(VehicleRecord& vehicle)
+{
+    // The item is found by the vehicle's text before the change.
+    HTREEITEM item = FindVehicleItem(vehicle);
+    vehicle.nb_ID = m_strNbId;
+    vehicle.decideCount = m_strRatedLoad;
+    vehicle.carType = m_strCarType;
+    if (CTreeCtrl* pTree = Tree(); pTree && item)
+        pTree->SetItemText(item, recordrules::VehicleText(vehicle.code, vehicle.nb_ID));
+    CMainWnd* pMain = MainWnd();
+    if (!pMain || !pMain->m_pDriverSearch)
+        return;
+    const std::string label = pMain->FormatVehicleLabel(vehicle.id);
+    for (const auto& pRow : pMain->m_pDriverSearch->m_vecDrivers)
+        if (pRow && pRow->vehicleID == vehicle.id.str())
+            pRow->vehicleText = label;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
-// The vehicle management page: the vehicles by group and the vehicle form.
+// The vehicle management page: the vehicles by group and the vehicle form,
+// where a vehicle is given its internal number, rated load and kind.
 
 #include "kit/treectrl.h"
 #include "kit/uiwnd.h"
 
 #include <string>
+
+class CMainWnd;
+struct VehicleRecord;
 
 class CCarManageWnd : public CUIWnd {
     Q_OBJECT
@@ -29,4 +33,32 @@ public:
     HTREEITEM m_hRootItem = nullptr;
     // m_hRootItem while it is in the tree, else the tree's first item.
     HTREEITEM RootItem() const;
+
+    // The form texts: plate, internal number, rated load and vehicle kind.
+    std::string m_strPlate;
+    std::string m_strNbId;
+    std::string m_strRatedLoad;
+    std::string m_strCarType;
+    // The id of the vehicle last selected in the tree; empty when the item
+    // was no vehicle. The vehicle and its item are looked up by it when
+    // they are used, so a vehicle that went meanwhile is simply not found.
+    std::string m_strSelVehicleId;
+
+protected:
+    int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void OnTreeSelChanged(const NotifyInfo& info);
+    // "确定": sends the vehicle's new internal number, rated load and kind.
+    void OnSetVehicleState();
+    // Posts the change; false when the post failed (shown). reply gets the
+    // reply's text.
+    bool PostVehicleChange(const VehicleRecord& vehicle, const std::string& flag, std::string& reply);
+    // The change kept in the vehicle, its tree item and its drivers' rows.
+    void ApplyLocally(VehicleRecord& vehicle);
+    // The tree item of a vehicle: its "plate(internal number)", else an item
+    // of its plate.
+    HTREEITEM FindVehicleItem(const VehicleRecord& vehicle) const;
+    CMainWnd* MainWnd() const;
 };

@@ -1,12 +1,138 @@
 #include "records/customereditwnd.h"
 
+#include "app/jsonutil.h"
+#include "app/mainwnd.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "app/request.h"
+#include "app/session.h"
+#include "kit/combobox.h"
+#include "kit/dataexchange.h"
+#include "kit/seams.h"
 #include "res/resource.h"
 
-CCustomerEditWnd::CCustomerEditWnd(CMainWnd* pMainWnd) : m_pMainWnd(pMainWnd) {}
+#include <exception>
+#include <initializer_list>
+
+CCustomerEditWnd::CCustomerEditWnd(CMainWnd* pMainWnd)
+    : m_pMainWnd(pMainWnd)
+{
+    OnCommand(IDC_BTN_USER_SUBMIT, &CCustomerEditWnd::OnSubmit);
+}
 
 CCustomerEditWnd::~CCustomerEditWnd() = default;
 
 void CCustomerEditWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_USER_ADD;
+}
+
+int CCustomerEditWnd::OnCreate()
+{
+    auto fill = [this](int id, std::initializer_list<const char*> items) {
+        if (auto* pCombo = GetDlgItemAs<CComboBox>(id)) {
+            pCombo->ResetContent();
+            for (const char* item : items)
+                pCombo->AddString(item);
+        }
+    };
+    fill(IDC_CMB_SUB_JBXX_LX, { "普通", "VIP" });
+    fill(IDC_CMB_SUB_JBXX_HD, { "是", "否" });
+    fill(IDC_CMB_SUB_JBXX_JS, { "现付", "提付", "回单付", "月结" });
+    // Numbers are given by the server.
+    EnableDlgItem(IDC_EDT_SUB_KHXX_BIANHAO, false);
+    return 0;
+}
+
+void CCustomerEditWnd::DoDataExchange(CDataExchange& dx)
+{
+    recordrules::CustomerForm& f = m_form;
+    DDX_Text(dx, IDC_EDT_SUB_KHXX_BIANHAO, f.number);
+    DDX_Text(dx, IDC_EDT_SUB_JBXX_MC, f.name);
+    DDX_Text(dx, IDC_CMB_SUB_JBXX_LX, f.type);
+    DDX_Text(dx, IDC_EDT_SUB_JBXX_CITY, f.city);
+    DDX_Text(dx, IDC_EDT_SUB_JBXX_ADDRESS, f.addr);
+    DDX_Text(dx, IDC_CMB_SUB_JBXX_HD, f.huidan);
+    DDX_Text(dx, IDC_CMB_SUB_JBXX_JS, f.jiesuan);
+    DDX_Text(dx, IDC_EDT_SUB_JBXX_YB, f.youbian);
+    DDX_Text(dx, IDC_EDT_SUB_JBXX_XY, f.xinyu);
+    DDX_Text(dx, IDC_EDT_SUB_JBXX_CZ, f.fax);
+    DDX_Text(dx, IDC_EDT_SUB_JBXX_BZ, f.remark);
+    DDX_Text(dx, IDC_EDT_SUB_LXRX_LXR, f.linkmanName);
+    DDX_Text(dx, IDC_EDT_SUB_LXRX_PHONE, f.linkmanTel);
+    DDX_Text(dx, IDC_EDT_SUB_LXRX_MOBILE, f.linkmanMobile);
+    DDX_Text(dx, IDC_EDT_SUB_LXRX_ZW, f.job);
+    DDX_Text(dx, IDC_EDT_SUB_LXRX_EMAIL, f.email);
+    DDX_Text(dx, IDC_EDT_SUB_FZRX_FZR, f.fuzerenName);
+    DDX_Text(dx, IDC_EDT_SUB_FZRX_PHONE, f.fuzerenTel);
+    DDX_Text(dx, IDC_EDT_SUB_FZRX_MOBILE, f.fuzerenMobile);
+}
+
+CustomerRecord* CCustomerEditWnd::FindCustomer(const std::string& number)
+{
+    return ::FindCustomer(g_pCustomerHead, number);
+}
+
+void CCustomerEditWnd::OnSubmit()
+{
+    UpdateData(true);
+    if (m_form.name.empty()) {
+        kit::MessageBox(this, "客户名称不能为空！", g_strBoxName, MB_OK);
+        return;
+    }
+    // Only an add (1) or an update (2) is saved; in the delete and search
+    // modes the form shows no customer to save.
+    const int nMode = m_pMainWnd ? m_pMainWnd->m_nFormMode : 0;
+    if (nMode != 1 && nMode != 2)
+        return;
+    const bool bAdd = nMode == 1;
+
+    const Json::Value request = MakeRequest("kehuguanli", Json::Value(bAdd ? 1 : 2),
+        recordrules::CustomerSaveBody(m_form, bAdd), kSessionMembers | kWithKey);
+    std::string reply;
+    if (!PostRequest(g_strClientUrl, request, reply)) {
+        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+        return;
+    }
+    std::string result;
+    std::string msg;
+    try {
+        Json::Value doc;
+        ParseJson(reply, doc);
+        result = JsonText(doc, "result");
+        msg = JsonText(doc, "msg");
+    } catch (const std::exception&) {
+        result.clear();
+    }
+    if (result != "success") {
+        kit::MessageBox(this, "错误信息：" + msg, g_strBoxName, MB_OK);
+        return;
+    }
+
+    if (bAdd) {
+        CustomerRecord* pCustomer = AppendCustomer();
+        recordrules::FillCustomerFromForm(*pCustomer, m_form);
+        pCustomer->number = msg;
+        pCustomer->creater = g_strCreater;
+        if (m_pMainWnd)
+            m_pMainWnd->RefillCustomerList();
+        kit::MessageBox(this, "增加成功", g_strBoxName, MB_OK);
+        if (m_pMainWnd) {
+            m_pMainWnd->ShowPage(0, 1);
+            m_pMainWnd->ClearCustomerForm();
+        }
+        return;
+    }
+
+    // The customer may have gone meanwhile (a change notice): then only the
+    // list is shown again.
+    if (CustomerRecord* pCustomer = FindCustomer(recordrules::StripPrefix(m_form.number, "KH"))) {
+        recordrules::FillCustomerFromForm(*pCustomer, m_form);
+        pCustomer->creater = g_strCreater;
+    }
+    if (m_pMainWnd) {
+        m_pMainWnd->RefillCustomerList();
+        m_pMainWnd->ShowPage(0, 1);
+    }
+    kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
-// The customer form of the records page.
+// The customer form of the records page: a customer added or changed and
+// sent to the server.
 
 #include "kit/uiwnd.h"
+#include "records/recordrules.h"
+
+#include <string>
 
 class CMainWnd;
+struct CustomerRecord;
 
 class CCustomerEditWnd : public CUIWnd {
     Q_OBJECT
@@ -14,5 +19,21 @@ public:
 
     void SetSkinWindowId() override;
 
+    // The customer with exactly this number, or null.
+    static CustomerRecord* FindCustomer(const std::string& number);
+
+    // The 19 form texts, exchanged with the controls by UpdateData. The
+    // toolbar's update loads a row into them ("KH" + number first); the
+    // main window's ClearCustomerForm empties them.
+    recordrules::CustomerForm m_form;
+
     CMainWnd* m_pMainWnd = nullptr;
+
+protected:
+    int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    // "保存": an add in form mode 1, an update in mode 2.
+    void OnSubmit();
 };

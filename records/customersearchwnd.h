@@ -2,7 +2,9 @@
 
 // The customer list of the records page, with its filters.
 
+#include "kit/imagelist.h"
 #include "kit/uiwnd.h"
+#include "records/recordrules.h"
 
 class CCustomerSearchWnd : public CUIWnd {
     Q_OBJECT
@@ -15,6 +17,18 @@ public:
     // The name filter: "所有" and the name of every customer in list order.
     void FillNameCombo();
 
+    // The filters of the last search (type, name, settlement method, city).
+    recordrules::CustomerFilters m_filters;
+
 protected:
     int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    // "查询": the customers that pass every filter, the last of the list in
+    // the top row.
+    void OnSearch();
+    void OnListClick(const NotifyInfo& info);
+
+    CImageList m_imgList;
 };

@@ -1,8 +1,24 @@
 #include "records/drivereditwnd.h"
 
+#include "app/jsonutil.h"
+#include "app/mainwnd.h"
+#include "app/records.h"
+#include "app/request.h"
+#include "app/session.h"
+#include "kit/combobox.h"
+#include "kit/dataexchange.h"
+#include "kit/seams.h"
+#include "records/driversearchwnd.h"
+#include "records/recordrules.h"
 #include "res/resource.h"
 
-CDriverEditWnd::CDriverEditWnd() = default;
+#include <exception>
+#include <memory>
+
+CDriverEditWnd::CDriverEditWnd()
+{
+    OnCommand(IDC_BTN_USER_SUBMIT, &CDriverEditWnd::OnSave);
+}
 
 CDriverEditWnd::~CDriverEditWnd() = default;
 
@@ -11,4 +27,116 @@ void CDriverEditWnd::SetSkinWindowId()
     m_nSkinWindowId = IDW_JIASHIYUAN_ADD;
 }
 
-void CDriverEditWnd::FillVehicleCombo() {}
+CMainWnd* CDriverEditWnd::MainWnd() const
+{
+    return dynamic_cast<CMainWnd*>(parentWidget());
+}
+
+int CDriverEditWnd::OnCreate()
+{
+    FillVehicleCombo();
+    return 0;
+}
+
+void CDriverEditWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_EDT_SUB_JSY_NAME, m_strName);
+    DDX_Text(dx, IDC_CMB_CHEPAI, m_strVehicleText);
+    DDX_Text(dx, IDC_EDT_SUB_JSY_SHENFENZHENG, m_strBodyID);
+    DDX_Text(dx, IDC_EDT_SUB_JSY_JSZH, m_strLicenceNum);
+}
+
+void CDriverEditWnd::FillVehicleCombo()
+{
+    auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CHEPAI);
+    if (!pCombo)
+        return;
+    pCombo->ResetContent();
+    for (const VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+        if (!p->nb_ID.empty())
+            pCombo->AddString(recordrules::VehicleText(p->code, p->nb_ID));
+}
+
+std::string CDriverEditWnd::FindVehicleIdByText(const std::string& text)
+{
+    for (const VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+        if (recordrules::VehicleText(p->code, p->nb_ID) == text)
+            return p->id;
+    return {};
+}
+
+void CDriverEditWnd::OnSave()
+{
+    UpdateData(true);
+    CMainWnd* pMain = MainWnd();
+    // Only an add (1) or an update (2) is saved; in the delete and search
+    // modes the form shows no driver to save.
+    const int nMode = pMain ? pMain->m_nFormMode : 0;
+    if (nMode != 1 && nMode != 2)
+        return;
+    const bool bAdd = nMode == 1;
+
+    recordrules::DriverValues values;
+    values.driverID = bAdd ? std::string() : m_strDriverID;
+    values.name = m_strName;
+    values.vehicleID = FindVehicleIdByText(m_strVehicleText);
+    values.bodyID = m_strBodyID;
+    values.licenceNum = m_strLicenceNum;
+    const Json::Value request
+        = MakeRequest("driver", bAdd ? "1" : "2", recordrules::DriverBody(values), kSessionMembers | kWithUserId);
+    std::string reply;
+    if (!PostRequest(g_strScheduleUrl, request, reply)) {
+        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+        return;
+    }
+    std::string result;
+    std::string msg;
+    try {
+        Json::Value doc;
+        ParseJson(reply, doc);
+        result = JsonText(doc, "result");
+        msg = JsonText(doc, "msg");
+    } catch (const std::exception&) {
+        result.clear();
+    }
+    if (result != "success") {
+        kit::MessageBox(this, "错误信息：" + msg, g_strBoxName, MB_OK);
+        return;
+    }
+    CDriverSearchWnd* pSearch = pMain ? pMain->m_pDriverSearch : nullptr;
+
+    if (!bAdd) {
+        if (DriverRecord* pRow = pSearch ? pSearch->FindRow("JS" + m_strDriverID) : nullptr) {
+            pRow->name = m_strName;
+            pRow->vehicleText = m_strVehicleText;
+            pRow->bodyID = m_strBodyID;
+            pRow->licenceNum = m_strLicenceNum;
+            pRow->vehicleID = values.vehicleID;
+            pSearch->RefillList();
+            kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);
+        }
+        // The window may have been replaced meanwhile: looked up again.
+        if (CMainWnd* pAfter = MainWnd())
+            pAfter->ShowPage(0, 1);
+        return;
+    }
+
+    auto pRow = std::make_unique<DriverRecord>();
+    pRow->id = "JS" + msg;
+    pRow->name = m_strName;
+    pRow->vehicleText = m_strVehicleText;
+    pRow->bodyID = m_strBodyID;
+    pRow->licenceNum = m_strLicenceNum;
+    pRow->vehicleID = values.vehicleID;
+    if (pSearch) {
+        pSearch->AddRow(*pRow);
+        pSearch->m_vecDrivers.push_back(std::move(pRow));
+    }
+    kit::MessageBox(this, "增加成功", g_strBoxName, MB_OK);
+    m_strName.clear();
+    m_strVehicleText.clear();
+    m_strBodyID.clear();
+    m_strLicenceNum.clear();
+    if (CMainWnd* pAfter = MainWnd())
+        pAfter->ShowPage(0, 1);
+}

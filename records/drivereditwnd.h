@@ -1,8 +1,13 @@
 #pragma once
 
-// The driver form of the records page.
+// The driver form of the records page: a driver added or changed and sent
+// to the server.
 
 #include "kit/uiwnd.h"
+
+#include <string>
+
+class CMainWnd;
 
 class CDriverEditWnd : public CUIWnd {
     Q_OBJECT
@@ -12,6 +17,26 @@ public:
 
     void SetSkinWindowId() override;
 
-    // Fills the vehicle combo with every vehicle as "plate(internal number)".
+    // Fills the vehicle combo with every vehicle that has an internal
+    // number, as "plate(internal number)", in list order.
     void FillVehicleCombo();
+    // The id of the first vehicle whose "plate(internal number)" is the
+    // text; empty when none.
+    static std::string FindVehicleIdByText(const std::string& text);
+
+    // The form texts; the driver id (without "JS") is shown in no control.
+    std::string m_strName;
+    std::string m_strVehicleText;
+    std::string m_strBodyID;
+    std::string m_strLicenceNum;
+    std::string m_strDriverID;
+
+protected:
+    int OnCreate() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    // "保存": an add in form mode 1, an update in mode 2.
+    void OnSave();
+    CMainWnd* MainWnd() const;
 };

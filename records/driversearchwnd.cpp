@@ -1,10 +1,14 @@
 #include "records/driversearchwnd.h"
 
 #include "app/recordlookup.h"
+#include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "res/resource.h"
 
-CDriverSearchWnd::CDriverSearchWnd() = default;
+CDriverSearchWnd::CDriverSearchWnd()
+{
+    OnCommand(IDC_BTN_JSY_SEARCH, &CDriverSearchWnd::OnSearch);
+}
 
 CDriverSearchWnd::~CDriverSearchWnd() = default;
 
@@ -15,13 +19,23 @@ void CDriverSearchWnd::SetSkinWindowId()
 
 int CDriverSearchWnd::OnCreate()
 {
+    m_imgList.Create(16, 16);
+    m_imgList.Add(184);
     if (auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN)) {
         pList->SetExtendedStyle(pList->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        pList->SetImageList(&m_imgList);
         int nColumn = 0;
-        for (const char* pszHeading : {"驾驶员编号", "姓名", "驾驶车辆", "身份证号", "驾驶证号"})
+        for (const char* pszHeading : { "驾驶员编号", "姓名", "驾驶车辆", "身份证号", "驾驶证号" })
             pList->InsertColumn(nColumn++, pszHeading, LVCFMT_LEFT, 150);
     }
     return 0;
+}
+
+void CDriverSearchWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, IDC_EDT_JSY_SEARCH_NAME, m_filters.name);
+    DDX_Text(dx, IDC_EDT_JSY_SEARCH_SHENFENZHENG, m_filters.bodyID);
+    DDX_Text(dx, IDC_EDT_JSY_SEARCH_JSZ, m_filters.licenceNum);
 }
 
 void CDriverSearchWnd::AddRow(const DriverRecord& row)
@@ -29,23 +43,44 @@ void CDriverSearchWnd::AddRow(const DriverRecord& row)
     auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN);
     if (!pList)
         return;
-    const int nItem = pList->InsertItem(pList->GetItemCount(), row.id);
-    pList->SetItemText(nItem, 1, row.name);
-    pList->SetItemText(nItem, 2, row.vehicleText);
-    pList->SetItemText(nItem, 3, row.bodyID);
-    pList->SetItemText(nItem, 4, row.licenceNum);
+    pList->InsertRows(pList->GetItemCount(), { { row.id, row.name, row.vehicleText, row.bodyID, row.licenceNum } });
+}
+
+DriverRecord* CDriverSearchWnd::FindRow(const std::string& idText) const
+{
+    for (const auto& pRow : m_vecDrivers)
+        if (pRow && pRow->id == idText)
+            return pRow.get();
+    return nullptr;
 }
 
 void CDriverSearchWnd::RefillList()
 {
-    if (auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN))
+    auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN);
+    if (pList)
         pList->DeleteAllItems();
+    std::vector<std::vector<std::string>> rows;
     for (const auto& pRow : m_vecDrivers) {
         if (!pRow)
             continue;
-        // The label follows the vehicle's current plate and internal number.
         if (const VehicleRecord* pVehicle = FindVehicle(pRow->vehicleID))
-            pRow->vehicleText = pVehicle->code + "(" + pVehicle->nb_ID + ")";
-        AddRow(*pRow);
+            pRow->vehicleText = recordrules::VehicleText(pVehicle->code, pVehicle->nb_ID);
+        rows.push_back({ pRow->id, pRow->name, pRow->vehicleText, pRow->bodyID, pRow->licenceNum });
     }
+    if (pList)
+        pList->InsertRows(0, rows);
+}
+
+void CDriverSearchWnd::OnSearch()
+{
+    UpdateData(true);
+    if (auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN)) {
+        pList->DeleteAllItems();
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& pRow : m_vecDrivers)
+            if (pRow && recordrules::DriverMatchesFilters(*pRow, m_filters))
+                rows.push_back({ pRow->id, pRow->name, pRow->vehicleText, pRow->bodyID, pRow->licenceNum });
+        pList->InsertRows(0, rows);
+    }
+    UpdateData(false);
 }

@@ -1,12 +1,123 @@
 #include "records/managetoolbarwnd.h"
 
+#include "app/mainwnd.h"
+#include "records/drivereditwnd.h"
 #include "res/resource.h"
 
-CManageToolbarWnd::CManageToolbarWnd() = default;
+CManageToolbarWnd::CManageToolbarWnd()
+{
+    OnCommand(IDC_BTN_SUB_ADD, &CManageToolbarWnd::OnAdd);
+    OnCommand(IDC_BTN_SUB_UPDATE, &CManageToolbarWnd::OnUpdate);
+    OnCommand(IDC_BTN_SUB_DELE, &CManageToolbarWnd::OnDelete);
+    OnCommand(IDC_BTN_SUB_SEARCH, &CManageToolbarWnd::OnSearch);
+    OnCommand(IDC_RAD_SEC_MENU_KEHU, &CManageToolbarWnd::OnCustomerRadio);
+    OnCommand(IDC_RAD_SEC_MENU_JIASHIYUAN, &CManageToolbarWnd::OnDriverRadio);
+    OnCommand(IDC_RAD_SEC_MENU_CAR, &CManageToolbarWnd::OnVehicleRadio);
+}
 
 CManageToolbarWnd::~CManageToolbarWnd() = default;
 
 void CManageToolbarWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_USER_OP;
+}
+
+CMainWnd* CManageToolbarWnd::MainWnd() const
+{
+    return dynamic_cast<CMainWnd*>(parentWidget());
+}
+
+int CManageToolbarWnd::OnCreate()
+{
+    for (int id : { IDC_BTN_SUB_ADD, IDC_BTN_SUB_UPDATE, IDC_BTN_SUB_DELE, IDC_BTN_SUB_SEARCH, IDC_RAD_SEC_MENU_KEHU,
+             IDC_RAD_SEC_MENU_JIASHIYUAN, IDC_RAD_SEC_MENU_CAR })
+        if (!GetDlgItem(id))
+            return -1;
+    CheckDlgButton(IDC_RAD_SEC_MENU_KEHU, true);
+    return 0;
+}
+
+void CManageToolbarWnd::EnableButtons(bool bEnable)
+{
+    for (int id : { IDC_BTN_SUB_ADD, IDC_BTN_SUB_UPDATE, IDC_BTN_SUB_DELE, IDC_BTN_SUB_SEARCH })
+        EnableDlgItem(id, bEnable);
+}
+
+void CManageToolbarWnd::OnAdd()
+{
+    CMainWnd* pMain = MainWnd();
+    if (!pMain)
+        return;
+    // The driver form keeps its vehicle choice and driver id.
+    if (CDriverEditWnd* pDriver = pMain->m_pDriverEdit) {
+        pDriver->m_strName.clear();
+        pDriver->m_strBodyID.clear();
+        pDriver->m_strLicenceNum.clear();
+    }
+    pMain->ShowPage(-1, 0);
+    pMain->ClearCustomerForm();
+    pMain->m_nFormMode = 1;
+}
+
+void CManageToolbarWnd::OnUpdate()
+{
+    CMainWnd* pMain = MainWnd();
+    if (!pMain || !pMain->EditSelectedRecord())
+        return;
+    pMain->ShowPage(-1, 0);
+    pMain->m_nFormMode = 2;
+}
+
+void CManageToolbarWnd::OnDelete()
+{
+    CMainWnd* pMain = MainWnd();
+    if (pMain && pMain->DeleteSelectedRecord())
+        pMain->m_nFormMode = 3;
+}
+
+void CManageToolbarWnd::OnSearch()
+{
+    CMainWnd* pMain = MainWnd();
+    if (!pMain)
+        return;
+    pMain->ShowPage(-1, 1);
+    pMain->m_nFormMode = 4;
+    EnableDlgItem(IDC_BTN_SUB_UPDATE, true);
+    EnableDlgItem(IDC_BTN_SUB_DELE, true);
+}
+
+void CManageToolbarWnd::OnCustomerRadio()
+{
+    m_bCustomerKind = true;
+    m_bVehicleKind = false;
+    if (CMainWnd* pMain = MainWnd()) {
+        pMain->ShowPage(-1, 1);
+        pMain->m_nFormMode = 4;
+    }
+    EnableButtons(true);
+}
+
+void CManageToolbarWnd::OnDriverRadio()
+{
+    m_bCustomerKind = false;
+    m_bVehicleKind = false;
+    if (CMainWnd* pMain = MainWnd()) {
+        pMain->ShowPage(-1, 1);
+        pMain->m_nFormMode = 4;
+    }
+    EnableButtons(true);
+}
+
+void CManageToolbarWnd::OnVehicleRadio()
+{
+    m_bCustomerKind = false;
+    m_bVehicleKind = true;
+    if (CMainWnd* pMain = MainWnd()) {
+        pMain->ShowPage(-1, 1);
+        pMain->m_nFormMode = 4;
+    }
+    EnableButtons(false);
+    CheckDlgButton(IDC_RAD_SEC_MENU_KEHU, false);
+    CheckDlgButton(IDC_RAD_SEC_MENU_JIASHIYUAN, false);
+    CheckDlgButton(IDC_RAD_SEC_MENU_CAR, true);
 }

@@ -5,6 +5,8 @@
 
 #include "kit/uiwnd.h"
 
+class CMainWnd;
+
 class CManageToolbarWnd : public CUIWnd {
     Q_OBJECT
 public:
@@ -17,4 +19,22 @@ public:
     // when m_bVehicleKind is set, drivers when neither is.
     bool m_bCustomerKind = true;
     bool m_bVehicleKind = false;
+
+    // The kind radios. The vehicle radio is also chosen by the program when
+    // a vehicle without internal number is to get one.
+    void OnCustomerRadio();
+    void OnDriverRadio();
+    void OnVehicleRadio();
+
+protected:
+    int OnCreate() override;
+
+private:
+    void OnAdd();
+    void OnUpdate();
+    void OnDelete();
+    void OnSearch();
+    // The four buttons enabled or disabled together.
+    void EnableButtons(bool bEnable);
+    CMainWnd* MainWnd() const;
 };

@@ -394,6 +394,12 @@ void SimServer::InstallRoutes(httplib::Server& server)
                         StateDataReply(m_fixture, vhcid, last == m_lastNotes.end() ? nullptr : &last->second) };
                 } else if (r.obj == "driver" && r.dotype == "1")
                     reply = AddDriver(body);
+                else if (r.obj == "driver" && (r.dotype == "2" || r.dotype == "3" || r.dotype == "4"))
+                    reply = SaveDriver(body, r.dotype);
+                else if (r.obj == "SetState" && r.dotype == "2")
+                    reply = SetVehicle(body);
+                else if (r.obj == "kehuguanli" && r.dotype == "4")
+                    reply = CheckCustomer(body);
                 else if (r.obj == "yunshuguanli" && r.dotype == "1")
                     reply = Dispatch(body, changed);
                 else if (r.obj == "schedule" && (r.dotype == "1" || r.dotype == "2"))
@@ -409,9 +415,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
                         changed.push_back(v->id);
                         reply = HttpReply::Success();
                     }
-                } else if (r.obj == "SetState" && r.dotype == "2")
-                    reply = SetVehicleInfo(body);
-                else if (r.obj == "returnTime" && r.dotype == "1") {
+                } else if (r.obj == "returnTime" && r.dotype == "1") {
                     // The vehicle's return time to the plant.
                     Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
                     if (!v)

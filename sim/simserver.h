@@ -213,9 +213,15 @@ private:
     // "task_concrte" "2": the receipt of a task whose vehicles are all back;
     // the receipted task is done and leaves the plant's open tasks.
     HttpReply ReceiptTask(const Json::Value& body);
-    // "SetState" "2": a vehicle's internal number, rated load and kind. A
+    // --- records page (recordsactions.cpp) ---
+    // "kehuguanli" "4": the customer's permission check.
+    HttpReply CheckCustomer(const Json::Value& body);
+    // "driver" "2" update, "3" delete and "4" permission check of a known
+    // driver.
+    HttpReply SaveDriver(const Json::Value& body, const std::string& dotype);
+    // "SetState" "2": a vehicle's internal number, rated load and kind; a
     // number another vehicle has is refused unless flag is "1".
-    HttpReply SetVehicleInfo(const Json::Value& body);
+    HttpReply SetVehicle(const Json::Value& body);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
     // "task_concrte" "1": one document per transport note of the task, CR LF

@@ -1,0 +1,214 @@
+// The records page's operations of the main window that the management
+// toolbar starts: the update of the selected customer or driver (loaded into
+// its form once the server allows it), the delete of the selected driver or
+// customers, and the driver permission check.
+
+#include "app/mainwnd.h"
+
+#include "app/jsonutil.h"
+#include "app/records.h"
+#include "app/request.h"
+#include "app/session.h"
+#include "kit/listctrl.h"
+#include "kit/seams.h"
+#include "records/customereditwnd.h"
+#include "records/customersearchwnd.h"
+#include "records/drivereditwnd.h"
+#include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
+#include "records/recordrules.h"
+#include "res/resource.h"
+
+#include <exception>
+#include <iterator>
+
+namespace {
+
+// The result and msg of a reply; both empty when it cannot be read.
+struct ReplyValues {
+    std::string strResult;
+    std::string strMsg;
+};
+
+ReplyValues ReadReply(const std::string& reply)
+{
+    ReplyValues values;
+    try {
+        Json::Value doc;
+        if (ParseJson(reply, doc) && doc.isObject()) {
+            values.strResult = JsonText(doc, "result");
+            values.strMsg = JsonText(doc, "msg");
+        }
+    } catch (const std::exception&) {
+        values = {};
+    }
+    return values;
+}
+
+CListCtrl* ListOf(CUIWnd* pPage, int id)
+{
+    return pPage ? pPage->GetDlgItemAs<CListCtrl>(id) : nullptr;
+}
+
+} // namespace
+
+bool CMainWnd::CheckDriverPermission(const std::string& driverId)
+{
+    const Json::Value request
+        = MakeRequest("driver", "4", recordrules::DriverCheckBody(driverId), kSessionMembers | kWithUserId);
+    std::string reply;
+    if (!PostRequest(g_strScheduleUrl, request, reply)) {
+        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+        return false;
+    }
+    const ReplyValues values = ReadReply(reply);
+    if (values.strResult == "success")
+        return true;
+    kit::MessageBox(this, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
+    return false;
+}
+
+bool CMainWnd::EditSelectedRecord()
+{
+    if (!m_pManageToolbar)
+        return false;
+    if (!m_pManageToolbar->m_bCustomerKind) {
+        CListCtrl* pList = ListOf(m_pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN);
+        const int nRow = pList ? recordrules::LastSelectedRow(pList->GetSelectedItems()) : -1;
+        if (nRow < 0) {
+            kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+            return false;
+        }
+        // The row's texts are read before the check: the list may be
+        // refilled while its box is open.
+        std::string columns[5];
+        for (int i = 0; i < 5; ++i)
+            columns[i] = pList->GetItemText(nRow, i);
+        const std::string strId = recordrules::StripPrefix(columns[0], "JS");
+        if (!CheckDriverPermission(strId) || !m_pDriverEdit)
+            return false;
+        m_pDriverEdit->m_strDriverID = strId;
+        m_pDriverEdit->m_strName = columns[1];
+        m_pDriverEdit->m_strVehicleText = columns[2];
+        m_pDriverEdit->m_strBodyID = columns[3];
+        m_pDriverEdit->m_strLicenceNum = columns[4];
+        return true;
+    }
+
+    CListCtrl* pList = ListOf(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN);
+    const int nRow = pList ? recordrules::LastSelectedRow(pList->GetSelectedItems()) : -1;
+    if (nRow < 0) {
+        kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+        return false;
+    }
+    std::string columns[19];
+    for (int i = 0; i < 19; ++i)
+        columns[i] = pList->GetItemText(nRow, i);
+    Json::Value body(Json::objectValue);
+    body["number"] = recordrules::StripPrefix(columns[0], "KH");
+    const Json::Value request = MakeRequest("kehuguanli", "4", body, kSessionMembers | kWithKey);
+    std::string reply;
+    if (!PostRequest(g_strClientUrl, request, reply)) {
+        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+        return false;
+    }
+    const ReplyValues values = ReadReply(reply);
+    if (values.strResult != "success") {
+        kit::MessageBox(this, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
+        return false;
+    }
+    if (!m_pCustomerEdit)
+        return false;
+    int i = 0;
+    for (std::string* pText : m_pCustomerEdit->m_form.Columns())
+        *pText = columns[i++];
+    m_pCustomerEdit->UpdateData(false);
+    return true;
+}
+
+bool CMainWnd::DeleteSelectedRecord()
+{
+    if (!m_pManageToolbar)
+        return false;
+    if (!m_pManageToolbar->m_bCustomerKind) {
+        CListCtrl* pList = ListOf(m_pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN);
+        const int nRow = pList ? recordrules::LastSelectedRow(pList->GetSelectedItems()) : -1;
+        if (nRow < 0) {
+            kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+            return false;
+        }
+        const std::string strIdText = pList->GetItemText(nRow, 0);
+        if (kit::MessageBox(this, "您确定要删除此驾驶员信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
+            return false;
+        const std::string strId = recordrules::StripPrefix(strIdText, "JS");
+        if (!CheckDriverPermission(strId))
+            return false;
+        const Json::Value request
+            = MakeRequest("driver", "3", recordrules::DriverCheckBody(strId), kSessionMembers | kWithUserId);
+        std::string reply;
+        if (!PostRequest(g_strScheduleUrl, request, reply)) {
+            kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+            return false;
+        }
+        const ReplyValues values = ReadReply(reply);
+        if (values.strResult != "success") {
+            kit::MessageBox(this, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
+            return true;
+        }
+        if (!m_pDriverSearch)
+            return true;
+        DriverRows& rows = m_pDriverSearch->m_vecDrivers;
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            if (*it && (*it)->id == "JS" + strId) {
+                // Taking the row out of the vector frees it.
+                rows.erase(it);
+                m_pDriverSearch->RefillList();
+                kit::MessageBox(this, "删除成功", g_strBoxName, MB_OK);
+                break;
+            }
+        }
+        return true;
+    }
+
+    CListCtrl* pList = ListOf(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN);
+    if (!pList || pList->GetSelectedItems().empty()) {
+        kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+        return false;
+    }
+    // The selected rows are read before the first box: the list may change
+    // while a box is open.
+    struct Row {
+        std::string strNumberText;
+        std::string strName;
+    };
+    std::vector<Row> selected;
+    for (int nRow : pList->GetSelectedItems())
+        selected.push_back({ pList->GetItemText(nRow, 0), pList->GetItemText(nRow, 1) });
+    if (kit::MessageBox(this, "您确定要删除此客户信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
+        return false;
+    bool bPostFailed = false;
+    for (const Row& row : selected) {
+        if (recordrules::CustomerNameHasContract(row.strName)) {
+            kit::MessageBox(this, "该客户下有合同，不能删除！", g_strBoxName, MB_OK);
+            continue;
+        }
+        const std::string strNumber = recordrules::StripPrefix(row.strNumberText, "KH");
+        Json::Value body(Json::objectValue);
+        body["number"] = strNumber;
+        const Json::Value request = MakeRequest("kehuguanli", "3", body, kSessionMembers | kWithKey);
+        std::string reply;
+        if (!PostRequest(g_strClientUrl, request, reply)) {
+            // Said once for the whole delete; the customer stays.
+            bPostFailed = true;
+            continue;
+        }
+        if (ReadReply(reply).strResult == "success")
+            DeleteCustomer(strNumber);
+        else
+            kit::MessageBox(this, "你的权限级别不能修改该客户", g_strBoxName, MB_OK);
+    }
+    if (bPostFailed)
+        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+    RefillCustomerList();
+    return true;
+}

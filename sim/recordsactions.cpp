@@ -1,0 +1,83 @@
+// The records page's actions: the customer permission check, the driver
+// update, delete and permission check, and the vehicle change of the
+// vehicle page (internal number, rated load, kind). Each answers from the
+// fixture and changes it, so that the next full load shows the change.
+
+#include "sim/documents.h"
+#include "sim/simserver.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sim {
+namespace {
+
+// A driver's id as the client sends it: the digits, or "JS" and the digits.
+bool ReadDriverId(const std::string& text, int& id)
+{
+    const std::string digits = text.rfind("JS", 0) == 0 ? text.substr(2) : text;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
+}
+
+// The leading integer of a text; 0 when it has none.
+int IntegerOf(const std::string& text)
+{
+    int value = 0;
+    const std::size_t i = text.find_first_not_of(" \t");
+    if (i != std::string::npos)
+        std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return value;
+}
+
+} // namespace
+
+HttpReply SimServer::CheckCustomer(const Json::Value& body)
+{
+    const std::string number = TextOf(body["number"]);
+    const bool known = std::any_of(m_fixture.customers.begin(), m_fixture.customers.end(),
+        [&](const Customer& c) { return c.number == number; });
+    return known ? HttpReply::Success() : HttpReply::Refusal("客户不存在");
+}
+
+HttpReply SimServer::SaveDriver(const Json::Value& body, const std::string& dotype)
+{
+    int id = 0;
+    if (!ReadDriverId(TextOf(body["driverID"]), id))
+        return HttpReply::Refusal("驾驶员不存在");
+    auto it = std::find_if(
+        m_fixture.drivers.begin(), m_fixture.drivers.end(), [id](const Driver& d) { return d.id == id; });
+    if (it == m_fixture.drivers.end())
+        return HttpReply::Refusal("驾驶员不存在");
+    if (dotype == "3") {
+        m_fixture.drivers.erase(it);
+    } else if (dotype == "2") {
+        it->name = TextOf(body["name"]);
+        it->vehicleID = IntegerOf(TextOf(body["vehicleID"]));
+        it->bodyID = TextOf(body["bodyID"]);
+        it->licenceNum = TextOf(body["licenceNum"]);
+    }
+    return HttpReply::Success();
+}
+
+HttpReply SimServer::SetVehicle(const Json::Value& body)
+{
+    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+    if (!v)
+        return HttpReply::Refusal("车辆不存在");
+    const std::string nbID = TextOf(body["nbID"]);
+    // An internal number names one vehicle of the plant, unless the
+    // dispatcher chose to use it again (flag "1").
+    if (!nbID.empty() && TextOf(body["flag"]) != "1") {
+        const bool used = std::any_of(m_fixture.vehicles.begin(), m_fixture.vehicles.end(),
+            [&](const Vehicle& other) { return other.id != v->id && other.nb_ID == nbID; });
+        if (used)
+            return HttpReply::Refusal("该编号本站已存在");
+    }
+    v->nb_ID = nbID;
+    v->decideCount = IntegerOf(TextOf(body["decideCount"]));
+    v->carType = TextOf(body["carType"]);
+    return HttpReply::Success();
+}
+
+} // namespace sim

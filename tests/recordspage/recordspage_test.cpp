@@ -1,0 +1,515 @@
+// The records page against the simulated server: the toolbar's update and
+// delete, the customer and driver forms and lists, and the vehicle page.
+
+#include "fullload/loginsession.h"
+
+#include "app/recordlookup.h"
+#include "app/records.h"
+#include "kit/combobox.h"
+#include "kit/listctrl.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
+#include "records/customereditwnd.h"
+#include "records/customersearchwnd.h"
+#include "records/drivereditwnd.h"
+#include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
+#include "res/resource.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<std::string> Column(const CListCtrl& list, int column)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        out.push_back(list.GetItemText(i, column));
+    return out;
+}
+
+int RowOf(const CListCtrl& list, const std::string& text)
+{
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItemText(i, 0) == text)
+            return i;
+    return -1;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+int CountVehicles()
+{
+    int n = 0;
+    for (const VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+        ++n;
+    return n;
+}
+
+sim::Customer Customer(const std::string& number, const std::string& name, const std::string& city)
+{
+    sim::Customer c;
+    c.number = number;
+    c.name = name;
+    c.type = "普通";
+    c.city = city;
+    c.jiesuan = "现付";
+    return c;
+}
+
+class RecordsPageTest : public LoginSession {
+protected:
+    // The demo plant with customers that have no contract (12 in 上海,
+    // 2001, 2002), logged in with every vehicle known and the records page
+    // open.
+    void Open()
+    {
+        sim::Fixture fixture = sim::Fixture::Demo();
+        fixture.customers.push_back(Customer("12", "申城商砼", "上海"));
+        fixture.customers.push_back(Customer("2001", "无合同甲", "成都"));
+        fixture.customers.push_back(Customer("2002", "无合同乙", "成都"));
+        const int vehicles = static_cast<int>(fixture.vehicles.size());
+        const std::string lastPlate = fixture.vehicles.back().code;
+        ASSERT_TRUE(LogIn(fixture));
+        // The pushed vehicles are in the vehicle tree.
+        CCarManageWnd& page = *m_pMain->m_pCarManage;
+        ASSERT_TRUE(m_sim->WaitUntil(
+            [&] { return CountVehicles() == vehicles && page.FindTreeItemByPrefix(page.RootItem(), lastPlate + "("); },
+            10000ms));
+        m_pMain->OpenRecordsPage();
+        m_sim->ClearRequests();
+    }
+
+    CManageToolbarWnd& Toolbar() { return *m_pMain->m_pManageToolbar; }
+    CListCtrl& CustomerList()
+    {
+        return *m_pMain->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
+    }
+    CListCtrl& DriverList() { return *m_pMain->m_pDriverSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN); }
+    CTreeCtrl& VehicleTree() { return *m_pMain->m_pCarManage->Tree(); }
+    void Press(int id) { Toolbar().SendCommand(id); }
+    std::vector<std::string> Boxes() const { return m_responder->BoxTexts(); }
+    std::vector<sim::Request> Sent(const std::string& obj, const std::string& dotype = {}) const
+    {
+        return m_sim->HttpRequests(obj, dotype);
+    }
+    const sim::Customer* SimCustomer(const std::string& number) const
+    {
+        static sim::Fixture copy;
+        copy = m_sim->GetFixture();
+        for (const sim::Customer& c : copy.customers)
+            if (c.number == number)
+                return &c;
+        return nullptr;
+    }
+};
+
+// --- toolbar ------------------------------------------------------------
+
+TEST_F(RecordsPageTest, UpdateOrDeleteWithoutSelectionSaysSoAndSendsNothing)
+{
+    Open();
+    for (int radio : { IDC_RAD_SEC_MENU_KEHU, IDC_RAD_SEC_MENU_JIASHIYUAN }) {
+        Press(radio);
+        const int mode = m_pMain->m_nFormMode;
+        const int subPage = m_pMain->m_nRecordsSubPage;
+        for (int button : { IDC_BTN_SUB_UPDATE, IDC_BTN_SUB_DELE }) {
+            m_responder->Reset();
+            Press(button);
+            EXPECT_EQ(Boxes(), std::vector<std::string> { "请先选中，然后操作" });
+            EXPECT_EQ(m_pMain->m_nFormMode, mode);
+            EXPECT_EQ(m_pMain->m_nRecordsSubPage, subPage);
+        }
+    }
+    EXPECT_TRUE(Sent("kehuguanli").empty());
+    EXPECT_TRUE(Sent("driver").empty());
+}
+
+TEST_F(RecordsPageTest, CustomerDeleteSkipsContractsAndKeepsRefusedOnes)
+{
+    Open();
+    Press(IDC_RAD_SEC_MENU_KEHU);
+    CListCtrl& list = CustomerList();
+    // From the top: 2002 (refused), 2001 (deleted), 1001 (has a contract).
+    m_sim->ScriptHttp("kehuguanli", "3", sim::HttpReply::Refusal("无权限"));
+    for (const char* number : { "KH2002", "KH2001", "KH1001" })
+        list.SetItemSelected(RowOf(list, number), true);
+    Press(IDC_BTN_SUB_DELE);
+
+    const auto sent = Sent("kehuguanli", "3");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].json["body"]["number"].asString(), "2002");
+    EXPECT_EQ(sent[1].json["body"]["number"].asString(), "2001");
+    EXPECT_EQ(Boxes(),
+        (std::vector<std::string> {
+            "您确定要删除此客户信息吗？", "你的权限级别不能修改该客户", "该客户下有合同，不能删除！" }));
+    const auto shown = Column(list, 0);
+    EXPECT_TRUE(Has(shown, "KH2002"));
+    EXPECT_FALSE(Has(shown, "KH2001"));
+    EXPECT_TRUE(Has(shown, "KH1001"));
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "2001"), nullptr);
+    EXPECT_EQ(m_pMain->m_nFormMode, 3);
+}
+
+TEST_F(RecordsPageTest, CustomerDeleteThatCannotBePostedSaysSoOnceAndKeepsTheRows)
+{
+    Open();
+    m_sim->ScriptHttp("kehuguanli", "3", sim::HttpReply::Status(500), false);
+    CListCtrl& list = CustomerList();
+    for (const char* number : { "KH2002", "KH2001" })
+        list.SetItemSelected(RowOf(list, number), true);
+    Press(IDC_BTN_SUB_DELE);
+    EXPECT_EQ(Sent("kehuguanli", "3").size(), 2u);
+    EXPECT_EQ(Boxes(), (std::vector<std::string> { "您确定要删除此客户信息吗？", "连接服务器失败" }));
+    EXPECT_TRUE(Has(Column(list, 0), "KH2002"));
+    EXPECT_TRUE(Has(Column(list, 0), "KH2001"));
+    EXPECT_NE(FindCustomer(g_pCustomerHead, "2001"), nullptr);
+}
+
+TEST_F(RecordsPageTest, SeveralDriverRowsActOnTheLowest)
+{
+    Open();
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    CListCtrl& list = DriverList();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    list.SetItemSelected(0, true);
+    list.SetItemSelected(2, true);
+    Press(IDC_BTN_SUB_UPDATE);
+    const auto checks = Sent("driver", "4");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].json["body"]["driverID"].asString(), "3");
+    EXPECT_FALSE(checks[0].json.isMember("key"));
+    CDriverEditWnd& form = *m_pMain->m_pDriverEdit;
+    EXPECT_EQ(form.m_strDriverID, "3");
+    EXPECT_EQ(form.m_strName, "王磊");
+    EXPECT_EQ(m_pMain->m_nFormMode, 2);
+    EXPECT_EQ(m_pMain->m_nRecordsSubPage, 0);
+
+    // The delete also takes the lowest row, after its question and check.
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    m_responder->Reset();
+    list.SetItemSelected(1, true);
+    list.SetItemSelected(3, true);
+    Press(IDC_BTN_SUB_DELE);
+    const auto deletes = Sent("driver", "3");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].json["body"]["driverID"].asString(), "4");
+    EXPECT_EQ(Boxes(), (std::vector<std::string> { "您确定要删除此驾驶员信息吗？", "删除成功" }));
+    EXPECT_EQ(Column(list, 0), (std::vector<std::string> { "JS1", "JS2", "JS3" }));
+    EXPECT_EQ(m_pMain->m_pDriverSearch->m_vecDrivers.size(), 3u);
+    EXPECT_EQ(m_sim->GetFixture().drivers.size(), 3u);
+}
+
+TEST_F(RecordsPageTest, VehicleRadioDisablesTheFourButtons)
+{
+    Open();
+    const int buttons[] = { IDC_BTN_SUB_ADD, IDC_BTN_SUB_UPDATE, IDC_BTN_SUB_DELE, IDC_BTN_SUB_SEARCH };
+    Press(IDC_RAD_SEC_MENU_CAR);
+    EXPECT_TRUE(Toolbar().m_bVehicleKind);
+    EXPECT_TRUE(m_pMain->m_pCarManage->isVisible());
+    EXPECT_TRUE(Toolbar().IsDlgButtonChecked(IDC_RAD_SEC_MENU_CAR));
+    for (int id : buttons)
+        EXPECT_FALSE(Toolbar().GetDlgItem(id)->isEnabled()) << id;
+    for (int radio : { IDC_RAD_SEC_MENU_KEHU, IDC_RAD_SEC_MENU_JIASHIYUAN }) {
+        Press(IDC_RAD_SEC_MENU_CAR);
+        Press(radio);
+        EXPECT_FALSE(Toolbar().m_bVehicleKind);
+        for (int id : buttons)
+            EXPECT_TRUE(Toolbar().GetDlgItem(id)->isEnabled()) << id;
+    }
+}
+
+// --- customers -----------------------------------------------------------
+
+TEST_F(RecordsPageTest, CustomerWithoutNameIsNotSent)
+{
+    Open();
+    Press(IDC_BTN_SUB_ADD);
+    CCustomerEditWnd& form = *m_pMain->m_pCustomerEdit;
+    ASSERT_TRUE(form.isVisible());
+    form.SetDlgItemText(IDC_EDT_SUB_JBXX_CITY, "成都");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "客户名称不能为空！" });
+    EXPECT_TRUE(Sent("kehuguanli").empty());
+}
+
+TEST_F(RecordsPageTest, CustomerAddTakesTheServersNumberAndStaysAfterTheNextLoad)
+{
+    Open();
+    Press(IDC_BTN_SUB_ADD);
+    CCustomerEditWnd& form = *m_pMain->m_pCustomerEdit;
+    form.SetDlgItemText(IDC_EDT_SUB_JBXX_MC, "新客户");
+    form.SetDlgItemText(IDC_EDT_SUB_JBXX_CITY, "德阳");
+    form.SetDlgItemText(IDC_EDT_SUB_LXRX_LXR, "赵六");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+
+    const auto sent = Sent("kehuguanli");
+    ASSERT_EQ(sent.size(), 1u);
+    const Json::Value& header = sent[0].json["header"];
+    EXPECT_TRUE(header["dotype"].isInt());
+    EXPECT_EQ(header["dotype"].asInt(), 1);
+    EXPECT_EQ(sent[0].json["body"]["number"]["number"].asString(), "");
+    EXPECT_EQ(sent[0].json["body"]["information"]["name"].asString(), "新客户");
+    EXPECT_TRUE(sent[0].json.isMember("key"));
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "增加成功" });
+
+    // The sim numbers it after the highest number it has.
+    const CListCtrl& list = CustomerList();
+    ASSERT_GT(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetItemText(0, 0), "KH2003");
+    EXPECT_EQ(list.GetItemText(0, 3), "德阳");
+    EXPECT_TRUE(m_pMain->m_pCustomerSearch->isVisible());
+    EXPECT_TRUE(form.m_form.name.empty());
+    const CustomerRecord* added = FindCustomer(g_pCustomerHead, "2003");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->linkman.name, "赵六");
+
+    // The next full load still has it.
+    ASSERT_TRUE(m_pMain->LoadAllData());
+    m_pMain->RefillCustomerList();
+    EXPECT_TRUE(Has(Column(CustomerList(), 0), "KH2003"));
+}
+
+TEST_F(RecordsPageTest, CustomerUpdateSendsTheNumberWithoutPrefix)
+{
+    Open();
+    CListCtrl& list = CustomerList();
+    list.SetItemSelected(RowOf(list, "KH12"), true);
+    Press(IDC_BTN_SUB_UPDATE);
+    const auto checks = Sent("kehuguanli", "4");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].json["body"]["number"].asString(), "12");
+    CCustomerEditWnd& form = *m_pMain->m_pCustomerEdit;
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_KHXX_BIANHAO), "KH12");
+    EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JBXX_MC), "申城商砼");
+    EXPECT_EQ(m_pMain->m_nFormMode, 2);
+
+    form.SetDlgItemText(IDC_EDT_SUB_JBXX_CITY, "苏州");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    const auto saves = Sent("kehuguanli", "2");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(saves[0].json["header"]["dotype"].isInt());
+    EXPECT_EQ(saves[0].json["body"]["number"]["number"].asString(), "12");
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "修改成功" });
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "12")->city, "苏州");
+    EXPECT_EQ(list.GetItemText(RowOf(list, "KH12"), 3), "苏州");
+    ASSERT_NE(SimCustomer("12"), nullptr);
+    EXPECT_EQ(SimCustomer("12")->city, "苏州");
+}
+
+TEST_F(RecordsPageTest, FormsSaveNothingOutsideTheAddAndUpdateModes)
+{
+    Open();
+    Press(IDC_BTN_SUB_ADD);
+    m_pMain->m_pCustomerEdit->SetDlgItemText(IDC_EDT_SUB_JBXX_MC, "某客户");
+    m_pMain->m_nFormMode = 3;
+    m_pMain->m_pCustomerEdit->SendCommand(IDC_BTN_USER_SUBMIT);
+    m_pMain->m_nFormMode = 4;
+    m_pMain->m_pDriverEdit->SendCommand(IDC_BTN_USER_SUBMIT);
+    EXPECT_TRUE(Sent("kehuguanli").empty());
+    EXPECT_TRUE(Sent("driver").empty());
+}
+
+TEST_F(RecordsPageTest, CityFilterMatchesWholeCharacters)
+{
+    Open();
+    CCustomerSearchWnd& page = *m_pMain->m_pCustomerSearch;
+    page.SetDlgItemText(IDC_EDT_USER_SEARCH_CITY, "虾"); // GBK bytes inside 上海
+    page.SendCommand(IDC_BTN_USER_SEARCH);
+    EXPECT_EQ(CustomerList().GetItemCount(), 0);
+    page.SetDlgItemText(IDC_EDT_USER_SEARCH_CITY, "海");
+    page.SendCommand(IDC_BTN_USER_SEARCH);
+    EXPECT_EQ(Column(CustomerList(), 0), std::vector<std::string> { "KH12" });
+    EXPECT_EQ(page.GetDlgItemText(IDC_EDT_USER_SEARCH_CITY), "海");
+    // Every filter empty: every customer, the last one on top.
+    page.SetDlgItemText(IDC_EDT_USER_SEARCH_CITY, "");
+    page.SendCommand(IDC_BTN_USER_SEARCH);
+    ASSERT_EQ(CustomerList().GetItemCount(), 6);
+    EXPECT_EQ(CustomerList().GetItemText(0, 0), "KH2002");
+}
+
+// --- drivers -------------------------------------------------------------
+
+TEST_F(RecordsPageTest, DriverAddSendsTextDotypeAndEmptyId)
+{
+    Open();
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    Press(IDC_BTN_SUB_ADD);
+    CDriverEditWnd& form = *m_pMain->m_pDriverEdit;
+    ASSERT_TRUE(form.isVisible());
+    form.SetDlgItemText(IDC_EDT_SUB_JSY_NAME, "孙七");
+    form.SetDlgItemText(IDC_CMB_CHEPAI, "川A10003(03)");
+    form.SetDlgItemText(IDC_EDT_SUB_JSY_SHENFENZHENG, "510101");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    auto sent = Sent("driver", "1");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].json["header"]["dotype"].isString());
+    EXPECT_EQ(sent[0].json["body"]["driverID"].asString(), "");
+    EXPECT_EQ(sent[0].json["body"]["vehicleID"].asString(), "103");
+    EXPECT_EQ(sent[0].json["body"]["flag"].asString(), "0");
+    EXPECT_EQ(sent[0].json["body"]["userid"].asString(), "7");
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "增加成功" });
+    const auto ids = Column(DriverList(), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "JS5"), 1);
+    EXPECT_TRUE(form.m_strName.empty());
+
+    // A vehicle text of no vehicle sends an empty vehicle id.
+    Press(IDC_BTN_SUB_ADD);
+    form.SetDlgItemText(IDC_EDT_SUB_JSY_NAME, "周八");
+    form.SetDlgItemText(IDC_CMB_CHEPAI, "川Z99999(99)");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    sent = Sent("driver", "1");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].json["body"]["vehicleID"].asString(), "");
+}
+
+TEST_F(RecordsPageTest, DriverUpdateShowsTheNewVehicle)
+{
+    Open();
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    CListCtrl& list = DriverList();
+    list.SetItemSelected(RowOf(list, "JS1"), true);
+    Press(IDC_BTN_SUB_UPDATE);
+    CDriverEditWnd& form = *m_pMain->m_pDriverEdit;
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JSY_NAME), "张伟");
+    form.SetDlgItemText(IDC_CMB_CHEPAI, "川A10002(02)");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    const auto sent = Sent("driver", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["driverID"].asString(), "1");
+    EXPECT_EQ(sent[0].json["body"]["vehicleID"].asString(), "102");
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "修改成功" });
+    m_pMain->m_pDriverSearch->RefillList();
+    EXPECT_EQ(list.GetItemText(RowOf(list, "JS1"), 2), "川A10002(02)");
+    EXPECT_EQ(m_sim->GetFixture().drivers[0].vehicleID, 102);
+}
+
+TEST_F(RecordsPageTest, DriverSearchMatchesWholeFields)
+{
+    Open();
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    CDriverSearchWnd& page = *m_pMain->m_pDriverSearch;
+    page.SetDlgItemText(IDC_EDT_JSY_SEARCH_NAME, "张");
+    page.SendCommand(IDC_BTN_JSY_SEARCH);
+    EXPECT_EQ(DriverList().GetItemCount(), 0);
+    page.SetDlgItemText(IDC_EDT_JSY_SEARCH_NAME, "张伟");
+    page.SendCommand(IDC_BTN_JSY_SEARCH);
+    EXPECT_EQ(Column(DriverList(), 0), std::vector<std::string> { "JS1" });
+    page.SetDlgItemText(IDC_EDT_JSY_SEARCH_NAME, "");
+    page.SendCommand(IDC_BTN_JSY_SEARCH);
+    EXPECT_EQ(DriverList().GetItemCount(), 4);
+}
+
+// --- vehicles ------------------------------------------------------------
+
+class VehiclePageTest : public RecordsPageTest {
+protected:
+    void OpenVehicles()
+    {
+        Open();
+        Press(IDC_RAD_SEC_MENU_CAR);
+    }
+    // Selects the item of this text as the user would.
+    void Select(const std::string& text)
+    {
+        CCarManageWnd& page = *m_pMain->m_pCarManage;
+        HTREEITEM item = page.FindTreeItemByText(page.RootItem(), text);
+        ASSERT_NE(item, nullptr) << text;
+        VehicleTree().SelectItem(item);
+    }
+    void Confirm(const std::string& nbId, const std::string& ratedLoad)
+    {
+        CCarManageWnd& page = *m_pMain->m_pCarManage;
+        page.SetDlgItemText(IDC_EDT_CAR_MANAGE_BIANHAO, nbId);
+        page.SetDlgItemText(IDC_EDT_CAR_MANAGE_FANGLIANG, ratedLoad);
+        page.SendCommand(IDC_BTN_CAR_MANAGE_SEARCH);
+    }
+};
+
+TEST_F(VehiclePageTest, GroupItemSendsNothing)
+{
+    OpenVehicles();
+    const sim::Fixture fixture = m_sim->GetFixture();
+    Select(fixture.groups[0].groupname);
+    m_pMain->m_pCarManage->SendCommand(IDC_BTN_CAR_MANAGE_SEARCH);
+    EXPECT_TRUE(Sent("SetState").empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(VehiclePageTest, RatedLoadOfZeroOrLessAsksFirst)
+{
+    OpenVehicles();
+    Select("川A10001(01)");
+    EXPECT_EQ(m_pMain->m_pCarManage->GetDlgItemText(IDC_EDT_CAR_MANAGE_CPH), "川A10001");
+    for (const char* load : { "0", "-3", "abc" }) {
+        SCOPED_TRACE(load);
+        m_responder->Reset();
+        m_responder->QueueBoxAnswer(IDNO);
+        Confirm("01", load);
+        EXPECT_EQ(Boxes(), std::vector<std::string> { "运输方量小于或等于0，是否继续派车" });
+        EXPECT_TRUE(Sent("SetState").empty());
+    }
+}
+
+TEST_F(VehiclePageTest, NumberInUseIsTakenOnlyAfterYesAndSuccess)
+{
+    OpenVehicles();
+    Select("川A10001(01)");
+    // 02 belongs to 川A10002; the second post is refused this time.
+    m_responder->QueueBoxAnswer(IDYES);
+    m_sim->ScriptHttp("SetState", "2", sim::HttpReply::Refusal("该编号本站已存在"));
+    m_sim->ScriptHttp("SetState", "2", sim::HttpReply::Refusal("稍后再试"));
+    Confirm("02", "10");
+    auto sent = Sent("SetState", "2");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].json["body"]["flag"].asString(), "0");
+    EXPECT_EQ(sent[1].json["body"]["flag"].asString(), "1");
+    EXPECT_EQ(Boxes(), (std::vector<std::string> { "该编号已存在,车辆是否重复使用该编号？", "错误信息:稍后再试" }));
+    EXPECT_EQ(FindVehicle("101")->nb_ID, "01");
+    EXPECT_NE(m_pMain->m_pCarManage->FindTreeItemByText(m_pMain->m_pCarManage->RootItem(), "川A10001(01)"), nullptr);
+
+    // Now the sim refuses by its records and then takes it.
+    m_sim->ClearRequests();
+    m_responder->Reset();
+    m_responder->QueueBoxAnswer(IDYES);
+    Confirm("02", "10");
+    sent = Sent("SetState", "2");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].json["body"]["flag"].asString(), "1");
+    EXPECT_EQ(sent[1].json["body"]["carID"].asString(), "101");
+    EXPECT_EQ(sent[1].json["body"]["decideCount"].asString(), "10");
+    EXPECT_TRUE(sent[1].json.isMember("key"));
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "该编号已存在,车辆是否重复使用该编号？" });
+    const VehicleRecord* v = FindVehicle("101");
+    EXPECT_EQ(v->nb_ID, "02");
+    EXPECT_EQ(v->decideCount, "10");
+    CCarManageWnd& page = *m_pMain->m_pCarManage;
+    EXPECT_NE(page.FindTreeItemByText(page.RootItem(), "川A10001(02)"), nullptr);
+    EXPECT_EQ(page.FindTreeItemByText(page.RootItem(), "川A10001(01)"), nullptr);
+    EXPECT_EQ(m_sim->GetFixture().vehicles[0].nb_ID, "02");
+
+    // Every driver of the vehicle shows the new text.
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    EXPECT_EQ(DriverList().GetItemText(RowOf(DriverList(), "JS1"), 2), "川A10001(02)");
+}
+
+TEST_F(VehiclePageTest, VehicleGoneSinceItsSelectionSendsNothing)
+{
+    OpenVehicles();
+    Select("川A10003(03)");
+    ASSERT_TRUE(RemoveVehicle("103"));
+    Confirm("33", "10");
+    EXPECT_TRUE(Sent("SetState").empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+// The logged-in session of the full-load tests, shared by these tests.
+#include "fullload/loginsession.cpp"
