@@ -217,6 +217,9 @@ private:
     std::set<std::pair<std::string, std::string>> m_setRouteRefusalsShown;
     bool m_bRouteRefusalsQueued = false;
     bool m_bCarStateRefreshQueued = false;
+    // Refills the monitor page's vehicle tree once the event loop comes back.
+    void QueueMonitorTreeRefill();
+    bool m_bMonitorRefillQueued = false;
 
 public:
 

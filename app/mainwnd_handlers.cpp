@@ -16,6 +16,8 @@
 #include "kit/treectrl.h"
 #include "records/carmanagewnd.h"
 
+#include <QTimer>
+
 bool CMainWnd::OnPushGroup(const Json::Value& body)
 {
     const std::string groupname = JsonText(body, "groupname");
@@ -43,7 +45,21 @@ bool CMainWnd::OnPushGroup(const Json::Value& body)
     }
     if (g_pPushSocket)
         g_pPushSocket->Send(MakeGroupAckMessage(group->groupid));
+    QueueMonitorTreeRefill();
     return true;
+}
+
+void CMainWnd::QueueMonitorTreeRefill()
+{
+    // The groups and vehicles arrive one message each after the login: the
+    // monitor page's tree is filled once, when the burst is over.
+    if (m_bMonitorRefillQueued)
+        return;
+    m_bMonitorRefillQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bMonitorRefillQueued = false;
+        RefillMonitorTree();
+    });
 }
 
 bool CMainWnd::OnPushVehicle(const Json::Value& body)
@@ -77,6 +93,7 @@ bool CMainWnd::OnPushVehicle(const Json::Value& body)
     if (m_pCarManage && !vehicle->groupname.empty()
         && !m_pCarManage->FindTreeItemByPrefix(m_pCarManage->RootItem(), vehicle->code + "("))
         m_pCarManage->InsertVehicleItem(vehicle->groupname, label);
+    QueueMonitorTreeRefill();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "app/recordtrees.h"
 #include "app/session.h"
 #include "app/treeindex.h"
+#include "dispatch/boardlinks.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -309,7 +310,7 @@ void CTaskSheetWnd::OnRefresh()
 
 void CTaskSheetWnd::OnRestore()
 {
-    // RESTORE_PENDING
+    RunRegain(this);
 }
 
 void CTaskSheetWnd::OnTreeDblClk(const NotifyInfo& info)

@@ -465,7 +465,12 @@ protected:
         ASSERT_NE(pIcon, nullptr);
         responder().QueueMenuChoice("派单");
         responder().QueueModal(drive);
-        QTest::mouseClick(pIcon, Qt::RightButton, {}, QPoint(11, 11));
+        // The dispatch that the menu starts may replace the icon; the release
+        // goes only to an icon that is still there.
+        QPointer<CMyStatic> guard(pIcon);
+        QTest::mousePress(pIcon, Qt::RightButton, {}, QPoint(11, 11));
+        if (guard)
+            QTest::mouseRelease(pIcon, Qt::RightButton, {}, QPoint(11, 11));
     }
     static void Finish(CUIWnd& wnd)
     {
@@ -487,7 +492,7 @@ TEST_F(StripDispatch, VehicleWindowOpensWithTheVehicleAndSendsTheChosenTask)
         wnd.SetDlgItemText(IDC_EDT_fangliang, "9");
         Finish(wnd);
     });
-    EXPECT_EQ(responder().ModalCount(), 1);
+    EXPECT_EQ(responder().ModalCount(), 2) << "the dispatch window, then the task's dispatch results";
     const auto dispatches = m_server.HttpRequests("yunshuguanli", "1");
     ASSERT_EQ(dispatches.size(), 1u);
     const Json::Value& body = dispatches[0].json["body"];
@@ -540,7 +545,7 @@ TEST_F(StripDispatch, TaskWindowFromTheCardSendsWithTheDriverSearchRows)
         Finish(wnd);
     });
     pCard->OnDispatchTask();
-    EXPECT_EQ(responder().ModalCount(), 1);
+    EXPECT_EQ(responder().ModalCount(), 2) << "the dispatch window, then the task's dispatch results";
     EXPECT_TRUE(m_server.HttpRequests("driver").empty()) << "the driver is known from the driver search page";
     const auto dispatches = m_server.HttpRequests("yunshuguanli", "1");
     ASSERT_EQ(dispatches.size(), 1u);
