@@ -130,7 +130,11 @@ TEST_F(DispatchLoop, IdleTruckFromTheStripLandsOnItsTasksCard)
         wnd.SetDlgItemText(IDC_EDT_fangliang, "9");
         QTest::mouseClick(wnd.GetDlgItem(IDC_BTN_QUORLEN_PAICHE_BUTTON), Qt::LeftButton);
     });
-    QTest::mouseClick(pIcon.data(), Qt::RightButton, {}, QPoint(11, 11));
+    // The dispatch that the menu starts may replace the icon; the release
+    // goes only to an icon that is still there.
+    QTest::mousePress(pIcon.data(), Qt::RightButton, {}, QPoint(11, 11));
+    if (pIcon)
+        QTest::mouseRelease(pIcon.data(), Qt::RightButton, {}, QPoint(11, 11));
     ASSERT_TRUE(bPicked);
 
     // The request reached the server, which took it.
