@@ -51,11 +51,13 @@ HttpReply SimServer::SaveDriver(const Json::Value& body, const std::string& doty
         return HttpReply::Refusal("驾驶员不存在");
     if (dotype == "3") {
         m_fixture.drivers.erase(it);
+        NotifyChange("driver", "del", std::to_string(id));
     } else if (dotype == "2") {
         it->name = TextOf(body["name"]);
         it->vehicleID = IntegerOf(TextOf(body["vehicleID"]));
         it->bodyID = TextOf(body["bodyID"]);
         it->licenceNum = TextOf(body["licenceNum"]);
+        NotifyChange("driver", "update", std::to_string(id));
     }
     return HttpReply::Success();
 }
@@ -77,6 +79,7 @@ HttpReply SimServer::SetVehicle(const Json::Value& body)
     v->nb_ID = nbID;
     v->decideCount = IntegerOf(TextOf(body["decideCount"]));
     v->carType = TextOf(body["carType"]);
+    NotifyChange("vehicle", "update", v->id);
     return HttpReply::Success();
 }
 
