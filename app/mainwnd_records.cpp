@@ -50,22 +50,28 @@ CListCtrl* ListOf(CUIWnd* pPage, int id)
     return pPage ? pPage->GetDlgItemAs<CListCtrl>(id) : nullptr;
 }
 
+// Posts a permission check; a failed post or a refusal is shown.
+bool PostPermissionCheck(QWidget* pParent, const std::string& url, const Json::Value& request)
+{
+    std::string reply;
+    if (!PostRequest(url, request, reply)) {
+        kit::MessageBox(pParent, "连接服务器失败", g_strBoxName, MB_OK);
+        return false;
+    }
+    const ReplyValues values = ReadReply(reply);
+    if (values.strResult == "success")
+        return true;
+    kit::MessageBox(pParent, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
+    return false;
+}
+
 } // namespace
 
 bool CMainWnd::CheckDriverPermission(const std::string& driverId)
 {
     const Json::Value request
         = MakeRequest("driver", "4", recordrules::DriverCheckBody(driverId), kSessionMembers | kWithUserId);
-    std::string reply;
-    if (!PostRequest(g_strScheduleUrl, request, reply)) {
-        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
-        return false;
-    }
-    const ReplyValues values = ReadReply(reply);
-    if (values.strResult == "success")
-        return true;
-    kit::MessageBox(this, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
-    return false;
+    return PostPermissionCheck(this, g_strScheduleUrl, request);
 }
 
 bool CMainWnd::EditSelectedRecord()
@@ -107,16 +113,8 @@ bool CMainWnd::EditSelectedRecord()
     Json::Value body(Json::objectValue);
     body["number"] = recordrules::StripPrefix(columns[0], "KH");
     const Json::Value request = MakeRequest("kehuguanli", "4", body, kSessionMembers | kWithKey);
-    std::string reply;
-    if (!PostRequest(g_strClientUrl, request, reply)) {
-        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+    if (!PostPermissionCheck(this, g_strClientUrl, request))
         return false;
-    }
-    const ReplyValues values = ReadReply(reply);
-    if (values.strResult != "success") {
-        kit::MessageBox(this, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
-        return false;
-    }
     if (!m_pCustomerEdit)
         return false;
     int i = 0;
