@@ -1,6 +1,7 @@
 #include "app/loadapply.h"
 
 #include "app/logs.h"
+#include "app/recordlookup.h"
 
 #include <utility>
 
@@ -181,6 +182,7 @@ MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPoli
     m->lng = FormatF(doc.lng);
     m->scriptId = id;
     m->competence = doc.competence;
+    MarkerPlacesChanged();
     return m;
 }
 

@@ -96,7 +96,7 @@ int g_nBatchDepth = 0;        // LogBatch objects alive
 std::size_t g_nBatch = 0;     // number of the outermost batch alive, 0 when none
 std::size_t g_nBatchCount = 0;
 
-void AppendLine(LogKind kind, const char* sub, const char* nameFormat, const std::string& text)
+void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::string_view head, std::string_view text)
 {
     // Many lines are written in one second: the time texts and the path of
     // the last second are kept, per log and per thread, and so is the line's
@@ -124,7 +124,7 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, const std
         last.folder = std::move(folder);
     }
     const std::string& path = last.path;
-    line.assign(last.stamp).append("  ").append(text).append("\r\n");
+    line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");
 
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (std::FILE* f = g_openLogs[kind].For(path, last.folder, sub != nullptr, g_nBatch)) {
@@ -159,19 +159,24 @@ LogBatch::~LogBatch()
     }
 }
 
-void WriteTraceLog(const std::string& text)
+void WriteTraceLog(std::string_view text)
 {
-    AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", text);
+    AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", {}, text);
+}
+
+void WriteTraceLog(std::string_view head, std::string_view text)
+{
+    AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", head, text);
 }
 
 void WriteInOutLog(const std::string& text)
 {
-    AppendLine(kInOut, kInOutFolder, "%Y_%m_%d", text);
+    AppendLine(kInOut, kInOutFolder, "%Y_%m_%d", {}, text);
 }
 
 void WriteAlarmLog(const std::string& text)
 {
-    AppendLine(kAlarm, kAlarmFolder, "%Y_%m_%d", text);
+    AppendLine(kAlarm, kAlarmFolder, "%Y_%m_%d", {}, text);
 }
 
 std::string TraceLogPath()

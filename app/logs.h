@@ -7,8 +7,11 @@
 // cannot be written is lost silently. Safe to call from any thread.
 
 #include <string>
+#include <string_view>
 
-void WriteTraceLog(const std::string& text);
+void WriteTraceLog(std::string_view text);
+// A trace line of two parts written one after the other.
+void WriteTraceLog(std::string_view head, std::string_view text);
 void WriteInOutLog(const std::string& text);
 void WriteAlarmLog(const std::string& text);
 

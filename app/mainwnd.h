@@ -156,10 +156,16 @@ protected:
     // Cuts and handles the buffered messages; false when a handler ended the call.
     bool HandleBufferedMessages();
     // Handles one cut message; false when its handler ends the call.
-    bool HandlePushMessage(const std::string& text);
+    bool HandlePushMessage(std::string&& text);
+
+    // The cards of the tasks whose vehicles reported are filled once, when
+    // the receive call has handled all it read.
+    void QueueCardFill(const std::string& taskNo);
+    void FillQueuedCards();
 
     CPushFramer m_recvFramer;
     bool m_bInReceive = false;
+    std::vector<std::string> m_vecCardsToFill;  // task numbers, in the order of their first report
 
 public:
     // --- Push handlers: session, groups, vehicles, state changes ---
@@ -208,7 +214,7 @@ private:
     void CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo);
     void SetBoardCaption(int id, const std::string& text);
     void RefreshCarStateIcons();
-    void UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string>& columns);
+    void UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string_view>& columns);
     void ShowRouteLengthRefusals();
 
     // Boxes of refused route lengths waiting for the receive call to end,

@@ -30,7 +30,7 @@ std::optional<std::string> CMainWnd::SendTransportDistance(TaskRecord* pTask, co
         WriteTraceLog("REMAR:" + pTask->remark);
     WriteTraceLog("KH");
     const CustomerRecord* customer = contract ? FindCustomer(g_pCustomerHead, contract->kh_num) : nullptr;
-    WriteTraceLog(pTask->changqu);
+    WriteTraceLog(pTask->changqu.str());
     const MarkerRecord* plant = FindMarker(pTask->changqu, true);
     if (!plant)
         return std::nullopt;

@@ -64,7 +64,7 @@ void CMainWnd::QueueMonitorTreeRefill()
 
 bool CMainWnd::OnPushVehicle(const Json::Value& body)
 {
-    WriteTraceLog("1011" + m_strLastMessage);
+    WriteTraceLog("1011", m_strLastMessage);
     const std::string code = JsonText(body, "code");
     const std::string id = JsonText(body, "id");
     if (code.empty() || !IsIntegerText(id))

@@ -205,7 +205,7 @@ private:
 
         WriteTraceLog("yunshuguanli" + VehicleTipText(*vehicle));
         WriteTraceLog(line);
-        WriteTraceLog(vehicle->mark);
+        WriteTraceLog(vehicle->mark.str());
         const IconPlace place = InitialIconPlace(vehicle->mark, vehicle->flag, vehicle->distance,
                                                  attach.task->distance, attach.siteName, attach.plantName);
         icon->m_nPhase = place.phase;

@@ -115,7 +115,7 @@ std::optional<std::string> PostNotice(const Json::Value& request)
 bool CMainWnd::OnPushPosition(const Json::Value& body)
 {
     const PositionReport r = ReadPositionReport(body);
-    WriteTraceLog("1007" + m_strLastMessage);
+    WriteTraceLog("1007", m_strLastMessage);
     CListCtrl* pInfoList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
     const int nMonitorRows = pInfoList ? pInfoList->GetItemCount() : 0;
 
@@ -160,13 +160,8 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
         UpdateMonitorRow(nMonitorRows, r.code,
                          {r.gpstime, r.recvtime, r.lng, r.lat, r.states, r.posinfo, vehicle->mark.str(), distance});
     }
-    if (!taskNo.empty()) {
-        TaskRecord* again = FindTask(g_pTaskHead, taskNo);
-        if (again && again->card) {
-            again->card->update();
-            again->card->FillFromTask(again);
-        }
-    }
+    if (!taskNo.empty())
+        QueueCardFill(taskNo);
     return true;
 }
 
@@ -317,18 +312,19 @@ void CMainWnd::RefreshCarStateIcons()
     });
 }
 
-void CMainWnd::UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string>& columns)
+void CMainWnd::UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string_view>& columns)
 {
     CListCtrl* pList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
     if (!pList)
         return;
     static const int kColumns[] = {1, 2, 6, 7, 8, 9, 10, 11};
-    const int nCount = std::min(nRows, pList->GetItemCount());
-    for (int row = 0; row < nCount; ++row) {
-        if (pList->GetItemText(row, 0) != code)
-            continue;
-        for (std::size_t i = 0; i < columns.size() && i < std::size(kColumns); ++i)
-            pList->SetItemText(row, kColumns[i], columns[i]);
+    // Only the rows the list had when the report came are looked at.
+    const int row = pList->FindItemByText(code);
+    if (row < 0 || row >= std::min(nRows, pList->GetItemCount()))
         return;
-    }
+    std::vector<std::pair<int, std::string_view>> cells;
+    cells.reserve(std::size(kColumns));
+    for (std::size_t i = 0; i < columns.size() && i < std::size(kColumns); ++i)
+        cells.emplace_back(kColumns[i], columns[i]);
+    pList->SetItemTexts(row, cells);
 }

@@ -6,14 +6,19 @@
 #include "app/mainwnd.h"
 #include "app/mysocket.h"
 #include "app/pushmessages.h"
+#include "app/recordlookup.h"
+#include "app/records.h"
 #include "app/session.h"
 #include "kit/gbk.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
+#include "dispatch/taskcardwnd.h"
 #include "records/carmanagewnd.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -57,11 +62,34 @@ void CMainWnd::ProcessPushMessages()
         if (n <= 0)
             break;
         const std::string_view bytes(chunk.data(), static_cast<std::size_t>(n));
-        WriteTraceLog(std::to_string(n) + ":" + kit::GbkToUtf8(bytes));
+        WriteTraceLog(std::to_string(n) + ":", kit::GbkToUtf8(bytes));
         m_recvFramer.Append(bytes, kit::Now());
         // A call from a nested loop inside a handler only buffers.
-        if (!m_bInReceive && !HandleBufferedMessages())
-            return;
+        if (m_bInReceive)
+            continue;
+        if (!HandleBufferedMessages())
+            break;
+    }
+    if (!m_bInReceive)
+        FillQueuedCards();
+}
+
+void CMainWnd::QueueCardFill(const std::string& taskNo)
+{
+    if (std::find(m_vecCardsToFill.begin(), m_vecCardsToFill.end(), taskNo) == m_vecCardsToFill.end())
+        m_vecCardsToFill.push_back(taskNo);
+}
+
+void CMainWnd::FillQueuedCards()
+{
+    // The cards are looked up by task number: a message of the read may
+    // have removed a task or its card.
+    for (const std::string& taskNo : std::exchange(m_vecCardsToFill, {})) {
+        TaskRecord* task = FindTask(g_pTaskHead, taskNo);
+        if (task && task->card) {
+            task->card->update();
+            task->card->FillFromTask(task);
+        }
     }
 }
 
@@ -71,16 +99,16 @@ bool CMainWnd::HandleBufferedMessages()
     bool goOn = true;
     std::string text;
     while (goOn && m_recvFramer.Next(text))
-        goOn = HandlePushMessage(text);
+        goOn = HandlePushMessage(std::move(text));
     m_bInReceive = false;
     return goOn;
 }
 
-bool CMainWnd::HandlePushMessage(const std::string& text)
+bool CMainWnd::HandlePushMessage(std::string&& text)
 {
-    m_strLastMessage = text;
+    m_strLastMessage = std::move(text);
     Json::Value root;
-    if (!ParseJson(text, root) || !root.isObject()) {
+    if (!ParseJson(m_strLastMessage, root) || !root.isObject()) {
         m_strLastMessage.clear();
         return true;
     }
@@ -89,7 +117,7 @@ bool CMainWnd::HandlePushMessage(const std::string& text)
     try {
         const Json::Value& header = root["header"];
         const std::string code = JsonText(header, "cmd");
-        WriteTraceLog("m_strdotype" + code);
+        WriteTraceLog("m_strdotype", code);
         for (const auto& [cmd, handler] : PushHandlers()) {
             if (cmd == code) {
                 goOn = (this->*handler)(root["body"]);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -77,14 +78,48 @@ MarkerRecord* FindMarkerByName(const std::string& name)
     return index.Find(g_pMarkerHead, name, [](const MarkerRecord& m) -> const std::string& { return m.name.str(); });
 }
 
+namespace {
+
+std::uint64_t g_nMarkerPlaces = 0;  // counts the writes of a marker's kind or rectangle
+
+}  // namespace
+
+void MarkerPlacesChanged()
+{
+    ++g_nMarkerPlaces;
+}
+
 MarkerRecord* FindMarkerAtPoint(float lng, float lat)
 {
+    // Every report of a vehicle without a task asks: the plant areas, in
+    // list order, are kept aside with their rectangles read, until the list
+    // or a marker's kind or rectangle changes.
+    struct PlantArea {
+        MarkerRecord* marker;
+        double lat2, lat1, lng1, lng2;
+    };
+    static std::vector<PlantArea> areas;
+    static std::uint64_t version = 0, places = 0;
+    static const MarkerRecord* head = nullptr;
+    static bool made = false;
+    if (!made || version != recordlist::Version<MarkerRecord>() || places != g_nMarkerPlaces
+        || head != g_pMarkerHead) {
+        areas.clear();
+        for (MarkerRecord* m = g_pMarkerHead; m; m = m->next)
+            if (m->flag == "0")
+                areas.push_back({m, ReadReal(m->lat2.str()), ReadReal(m->lat1.str()), ReadReal(m->lng1.str()),
+                                 ReadReal(m->lng2.str())});
+        version = recordlist::Version<MarkerRecord>();
+        places = g_nMarkerPlaces;
+        head = g_pMarkerHead;
+        made = true;
+    }
     const double x = lng;
     const double y = lat;
-    return FindFirst(g_pMarkerHead, [&](const MarkerRecord& m) {
-        return m.flag == "0" && ReadReal(m.lat2.str()) <= y && y <= ReadReal(m.lat1.str())
-            && ReadReal(m.lng1.str()) <= x && x <= ReadReal(m.lng2.str());
-    });
+    for (const PlantArea& a : areas)
+        if (a.lat2 <= y && y <= a.lat1 && a.lng1 <= x && x <= a.lng2)
+            return a.marker;
+    return nullptr;
 }
 
 CustomerRecord* FindCustomer(CustomerRecord* from, const std::string& number)
@@ -114,6 +149,15 @@ VehicleRecord* FindVehicle(const std::string& id)
     // Every position report looks its vehicle up.
     static ListIndex<VehicleRecord> index;
     return index.Find(g_pVehicleHead, id, [](const VehicleRecord& v) -> const std::string& { return v.id.str(); });
+}
+
+VehicleRecord* VehicleLookup::Find(const std::string& id)
+{
+    if (m_pFound && m_version == recordlist::Version<VehicleRecord>() && m_pFound->id == id)
+        return m_pFound;
+    m_pFound = FindVehicle(id);
+    m_version = recordlist::Version<VehicleRecord>();
+    return m_pFound;
 }
 
 VehicleRecord* FindVehicleByPlate(const std::string& code)

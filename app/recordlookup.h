@@ -6,6 +6,7 @@
 
 #include "app/records.h"
 
+#include <cstdint>
 #include <string>
 
 // By id (byId true) or by name.
@@ -14,12 +15,25 @@ MarkerRecord* FindMarkerByName(const std::string& name);
 // The first plant area (flag "0") whose rectangle holds the point, edges
 // included.
 MarkerRecord* FindMarkerAtPoint(float lng, float lat);
+// Tells the lookups that a marker's kind or rectangle was written.
+void MarkerPlacesChanged();
 // From the given node on (the callers pass g_pCustomerHead), by number.
 CustomerRecord* FindCustomer(CustomerRecord* from, const std::string& number);
 ContractRecord* FindContract(const std::string& bianhao);
 // From the given node on (the callers pass g_pTaskHead), by number.
 TaskRecord* FindTask(TaskRecord* from, const std::string& bianhao);
 VehicleRecord* FindVehicle(const std::string& id);
+// FindVehicle for a key that a page keeps and looks up again and again (a
+// card's vehicle icon with every fill): the record found is kept while the
+// vehicle list gains, loses and reorders none and the record keeps its id.
+class VehicleLookup {
+public:
+    VehicleRecord* Find(const std::string& id);
+
+private:
+    VehicleRecord* m_pFound = nullptr;
+    std::uint64_t m_version = 0;
+};
 VehicleRecord* FindVehicleByPlate(const std::string& code);
 // By number (byNumber true) or by vehicle id.
 TransportNoteRecord* FindTransportNote(const std::string& text, bool byNumber);

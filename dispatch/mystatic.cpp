@@ -69,17 +69,25 @@ void CMyStatic::SetTextToVehicleNumber()
 
 void CMyStatic::SetTip(const std::string& text, int width)
 {
-    if (text == m_strTip && !toolTip().isEmpty())
+    if (m_bTipSet && text == m_strTip)
         return;
     m_strTip = text;
+    m_bTipSet = true;
     kit::SetToolTip(this, text, width);
+}
+
+void CMyStatic::ClearTip()
+{
+    m_strTip.clear();
+    m_bTipSet = false;
+    setToolTip(QString());
 }
 
 std::string CMyStatic::DrawnText() const
 {
     if (!m_bVehicleNumber)
         return m_strText;
-    const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId);
+    const VehicleRecord* pVehicle = Vehicle();
     return pVehicle ? pVehicle->nb_ID.str() : std::string();
 }
 

@@ -9,6 +9,8 @@
 // keys; every command looks them up afresh and does nothing (or says so)
 // when they are gone.
 
+#include "app/recordlookup.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -35,9 +37,13 @@ public:
     void SetTextToVehicleNumber();
     // The text the icon draws now ("" for none).
     std::string DrawnText() const;
+    // The record of m_strVehicleId, or null.
+    VehicleRecord* Vehicle() const { return m_vehicle.Find(m_strVehicleId); }
     // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
     // tip equal to the one set before is not set again.
     void SetTip(const std::string& text, int width);
+    // Takes the tooltip away.
+    void ClearTip();
 
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
@@ -83,4 +89,6 @@ private:
     std::string m_strText;
     bool m_bVehicleNumber = false;
     std::string m_strTip;
+    bool m_bTipSet = false;  // m_strTip is the tip shown
+    mutable VehicleLookup m_vehicle;
 };

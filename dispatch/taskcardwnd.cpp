@@ -337,7 +337,7 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
             m_vecIcons.erase(m_vecIcons.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        const VehicleRecord* pVehicle = FindVehicle(pIcon->m_strVehicleId);
+        const VehicleRecord* pVehicle = pIcon->Vehicle();
         if (!pVehicle) {
             pIcon->hide();
             ++i;

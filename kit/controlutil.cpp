@@ -141,12 +141,30 @@ QPixmap LoadImageFile(const std::string& fileName)
 
 void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
 {
-    QString t = Q(text).toHtmlEscaped();
-    t.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    t.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    const QString tip = maxWidth > 0
-        ? QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>").arg(maxWidth).arg(t)
-        : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(t);
+    // The text HTML-escaped, each line end a <br>, made up in UTF-8 and
+    // converted once.
+    std::string html = maxWidth > 0 ? "<table width=\"" + std::to_string(maxWidth) + "\"><tr><td>"
+                                    : std::string("<p style=\"white-space:pre\">");
+    html.reserve(html.size() + text.size() + text.size() / 8 + 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        case '"': html += "&quot;"; break;
+        case '\n': html += "<br>"; break;
+        case '\r':
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                html += "<br>";
+                ++i;
+                break;
+            }
+            [[fallthrough]];
+        default: html += text[i]; break;
+        }
+    }
+    html += maxWidth > 0 ? "</td></tr></table>" : "</p>";
+    const QString tip = Q(html);
     // Cards fill their icons again with every position report: the same
     // tip is not set again.
     if (widget->toolTip() != tip)

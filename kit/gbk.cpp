@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace kit {
 namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The length of the invalid GBK sequence at the start of bytes: a lead byte
 // and a byte in the second-byte range form one character even when GBK
@@ -22,7 +25,8 @@ std::size_t InvalidGbkLength(const char* bytes, std::size_t left)
     return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
 }
 
-// GBK to UTF-8 with iconv; an invalid sequence becomes U+FFFD.
+// GBK to UTF-8 with iconv, appended to out; an invalid sequence becomes
+// U+FFFD.
 // An iconv descriptor for one direction, opened once per thread (opening
 // one costs more than converting a short text); its shift state is reset
 // before each use.
@@ -50,15 +54,12 @@ private:
     iconv_t m_cd;
 };
 
-std::string ConvertGbk(std::string_view in)
+void ConvertGbk(std::string_view in, std::string& out)
 {
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     thread_local Converter converter("UTF-8", "GBK");
     if (!converter.Valid())
-        return std::string();
+        return;
     const iconv_t cd = converter.Reset();
-    std::string out;
-    out.reserve(in.size() * 3 / 2 + 4);
     char buf[1024];
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
@@ -71,14 +72,13 @@ std::string ConvertGbk(std::string_view in)
             if (errno == E2BIG)
                 continue;
             // EILSEQ or EINVAL: an invalid or incomplete sequence.
-            out.append(replacement);
+            out.append(kReplacement);
             const std::size_t skip = InvalidGbkLength(src, srcLeft);
             src += skip;
             srcLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    return out;
 }
 
 // Length of the UTF-8 sequence starting at p, or 0 when it is not valid.
@@ -146,17 +146,130 @@ std::string Utf8ToGbk(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+// Every GBK character in UTF-8, read from iconv once: the double-byte ones
+// by lead and second byte, and the single bytes of 0x80 and above. An empty
+// entry is a sequence GBK assigns nothing to.
+class GbkTable {
+public:
+    struct Utf8Char {
+        unsigned char size = 0;
+        char bytes[4] = {};
+    };
+
+    static const GbkTable& Get()
+    {
+        static const GbkTable table;
+        return table;
+    }
+
+    // The character of a lead byte and a byte of the second-byte range.
+    const Utf8Char& Pair(unsigned char lead, unsigned char trail) const
+    {
+        return m_pairs[(lead - 0x81) * kTrails + (trail - 0x40)];
+    }
+    const Utf8Char& Single(unsigned char byte) const { return m_singles[byte - 0x80]; }
+
+    static bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+private:
+    static constexpr int kTrails = 0xFE - 0x40 + 1;
+
+    GbkTable()
+    {
+        // All pairs in one conversion: each pair gives one character, an
+        // invalid one U+FFFD.
+        std::string pairs;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail)
+                if (IsTrail(static_cast<unsigned char>(trail))) {
+                    pairs.push_back(static_cast<char>(lead));
+                    pairs.push_back(static_cast<char>(trail));
+                }
+        std::string utf8;
+        ConvertGbk(pairs, utf8);
+        std::vector<std::string_view> chars;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const std::size_t n = std::max<std::size_t>(Utf8SeqLen(utf8, i), 1);
+            chars.push_back(std::string_view(utf8).substr(i, n));
+            i += n;
+        }
+        std::size_t next = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const auto t = static_cast<unsigned char>(trail);
+                if (!IsTrail(t))
+                    continue;
+                std::string one;
+                if (chars.size() == pairs.size() / 2) {
+                    one = chars[next++];
+                } else {
+                    // The characters did not come out one per pair: each
+                    // pair alone.
+                    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                    ConvertGbk(std::string_view(pair, 2), one);
+                }
+                Set(m_pairs[(lead - 0x81) * kTrails + (trail - 0x40)], one);
+            }
+        }
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const char single = static_cast<char>(byte);
+            std::string one;
+            ConvertGbk(std::string_view(&single, 1), one);
+            Set(m_singles[byte - 0x80], one);
+        }
+    }
+
+    static void Set(Utf8Char& entry, std::string_view utf8)
+    {
+        if (utf8.empty() || utf8.size() > sizeof entry.bytes || utf8 == kReplacement)
+            return;
+        entry.size = static_cast<unsigned char>(utf8.size());
+        std::copy(utf8.begin(), utf8.end(), entry.bytes);
+    }
+
+    std::vector<Utf8Char> m_pairs = std::vector<Utf8Char>((0xFE - 0x81 + 1) * kTrails);
+    Utf8Char m_singles[0x80];
+};
+
+}  // namespace
+
 std::string GbkToUtf8(std::string_view gbk)
 {
-    bool ascii = true;
-    for (char c : gbk)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
+    // The same characters as iconv gives, an invalid sequence U+FFFD, by
+    // table: a lead byte and a byte of the second-byte range are one
+    // character (or one invalid sequence); any other byte of 0x80 and above
+    // is one by itself.
+    const GbkTable& table = GbkTable::Get();
+    std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
+    const std::size_t size = gbk.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            std::size_t ascii = i + 1;
+            while (ascii < size && bytes[ascii] < 0x80)
+                ++ascii;
+            out.append(gbk.data() + i, ascii - i);
+            i = ascii;
+            continue;
         }
-    if (ascii)
-        return std::string(gbk);
-    return ConvertGbk(gbk);
+        const GbkTable::Utf8Char* ch;
+        if (c >= 0x81 && c <= 0xFE && i + 1 < size && GbkTable::IsTrail(bytes[i + 1])) {
+            ch = &table.Pair(c, bytes[i + 1]);
+            i += 2;
+        } else {
+            ch = &table.Single(c);
+            i += 1;
+        }
+        if (ch->size)
+            out.append(ch->bytes, ch->size);
+        else
+            out.append(kReplacement);
+    }
+    return out;
 }
 
 bool IsValidUtf8(std::string_view text)
@@ -183,6 +296,27 @@ std::size_t GbkWidth(std::string_view utf8)
         i += n;
     }
     return width;
+}
+
+void AssignCutToGbkWidth(std::string& out, std::string_view utf8, std::size_t capacity)
+{
+    // Valid UTF-8, the usual case, is its head up to the first character
+    // that does not fit, assigned in place.
+    std::size_t width = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t n = Utf8SeqLen(utf8, i);
+        if (n == 0) {
+            out = CutToGbkWidth(utf8, capacity);
+            return;
+        }
+        const std::size_t w = n == 1 ? 1 : 2;
+        if (width + w > capacity)
+            break;
+        width += w;
+        i += n;
+    }
+    out.assign(utf8.data(), i);
 }
 
 std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)

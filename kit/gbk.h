@@ -27,6 +27,8 @@ std::size_t GbkWidth(std::string_view utf8);
 // The longest head of a UTF-8 text whose GBK form fits in capacity bytes,
 // cut at a character boundary.
 std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity);
+// The same, written into out (whose storage is reused).
+void AssignCutToGbkWidth(std::string& out, std::string_view utf8, std::size_t capacity);
 
 // Compares two UTF-8 texts by their GBK bytes (the order users saw before:
 // 沪 before 京), as strcmp does: <0, 0 or >0.

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -40,6 +41,18 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
         kit::NotifyOwner(this, info);
     });
     connect(this, &QTreeWidget::itemChanged, this, &CListCtrl::OnItemChanged);
+    // The first-column index is dropped with any change of the rows.
+    QAbstractItemModel* rows = model();
+    const auto forget = [this] { m_bFirstColumnIndexed = false; };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(rows, &QAbstractItemModel::modelReset, this, forget);
+    connect(rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (from.column() <= 0 && to.column() >= 0)
+            m_bFirstColumnIndexed = false;
+    });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (m_nSetting)
             return;
@@ -180,6 +193,33 @@ bool CListCtrl::SetItemText(int item, int subItem, const std::string& text)
     return true;
 }
 
+bool CListCtrl::SetItemTexts(int item, const std::vector<std::pair<int, std::string_view>>& cells)
+{
+    QTreeWidgetItem* it = Item(item);
+    if (!it)
+        return false;
+    SettingGuard g(m_nSetting);
+    const int columns = std::max(1, columnCount());
+    int first = columns;
+    int last = -1;
+    {
+        // The item tells its model of each cell; the model is quiet here and
+        // tells the views of the cells at once below.
+        const QSignalBlocker quiet(model());
+        for (const auto& [column, text] : cells) {
+            if (column < 0 || column >= columns)
+                continue;
+            it->setText(column, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            first = std::min(first, column);
+            last = std::max(last, column);
+        }
+    }
+    if (last >= 0)
+        emit model()->dataChanged(model()->index(item, first), model()->index(item, last),
+                                  {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
 std::string CListCtrl::GetItemText(int item, int subItem) const
 {
     QTreeWidgetItem* it = Item(item);
@@ -283,6 +323,18 @@ int CListCtrl::FindItemByData(DWORD_PTR data) const
         if (GetItemData(i) == data)
             return i;
     return -1;
+}
+
+int CListCtrl::FindItemByText(const std::string& text) const
+{
+    if (!m_bFirstColumnIndexed) {
+        m_firstColumnIndex.clear();
+        for (int i = GetItemCount(); i-- > 0;)
+            m_firstColumnIndex[GetItemText(i, 0)] = i;  // the first row of a text wins
+        m_bFirstColumnIndexed = true;
+    }
+    const auto it = m_firstColumnIndex.find(text);
+    return it == m_firstColumnIndex.end() ? -1 : it->second;
 }
 
 int CListCtrl::GetSelectionMark() const

@@ -14,6 +14,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CImageList;
@@ -48,6 +51,10 @@ public:
     // Inserts a row before index (at the end when index is past it).
     int InsertItem(int index, const std::string& text, int image = -1);
     bool SetItemText(int item, int subItem, const std::string& text);
+    // Sets several cells of one row, each given as its column and text, in
+    // one change of the list: the views are told of the cells together (from
+    // the first column given to the last). False when there is no such row.
+    bool SetItemTexts(int item, const std::vector<std::pair<int, std::string_view>>& cells);
     // Inserts rows before index (at the end when index is past it), in their
     // order, each given as its texts by column: the rows InsertItem and
     // SetItemText would make one by one (texts past the last column are
@@ -65,6 +72,10 @@ public:
     DWORD_PTR GetItemData(int item) const;
     // The first row whose data is data, or -1.
     int FindItemByData(DWORD_PTR data) const;
+    // The first row whose first column reads text, or -1. The rows are looked
+    // up in an index of the first column, made again after any change of the
+    // rows or of a first-column text.
+    int FindItemByText(const std::string& text) const;
 
     // Selection: the selection mark is the row the user last chose.
     int GetSelectionMark() const;
@@ -106,4 +117,6 @@ private:
     const CImageList* m_pImages = nullptr;
     int m_nSelectionMark = -1;
     int m_nSetting = 0;
+    mutable std::unordered_map<std::string, int> m_firstColumnIndex;  // text -> first row
+    mutable bool m_bFirstColumnIndexed = false;
 };

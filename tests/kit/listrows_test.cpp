@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -75,6 +78,92 @@ TEST(ListRows, InsertRowsMakesTheRowsOfInsertItemAndSetItemText)
             EXPECT_EQ(batch.GetSelectedCount(), 0);
         }
     }
+}
+
+// The first row of each text as a walk down the list finds it.
+int FirstRowOf(const CListCtrl& list, const std::string& text)
+{
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItemText(i, 0) == text)
+            return i;
+    return -1;
+}
+
+TEST(ListRows, FindItemByTextFollowsEveryChangeOfTheRows)
+{
+    CListCtrl list;
+    list.InsertColumn(0, "车牌");
+    list.InsertColumn(1, "时间");
+    list.InsertRows(0, {{"川A1", "1"}, {"川A2", "2"}, {"川A1", "3"}, {"川A3", "4"}});
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"other column", [&] { list.SetItemText(0, 1, "川A9"); }},
+        {"first column", [&] { list.SetItemText(0, 0, "川A9"); }},
+        {"insert at the top", [&] { list.InsertItem(0, "川A3"); }},
+        {"rows at the top", [&] { list.InsertRows(0, {{"川A2"}, {"川A5"}}); }},
+        {"delete", [&] { list.DeleteItem(0); }},
+        {"sort", [&] { list.SortItemsEx([&](int a, int b) { return b - a; }); }},
+        {"column before", [&] { list.InsertColumn(0, "序号"); }},
+        {"column removed", [&] { list.DeleteColumn(0); }},
+        {"delete all", [&] { list.DeleteAllItems(); }},
+        {"refill", [&] { list.InsertRows(0, {{"川A7"}, {"川A1"}}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        list.FindItemByText("川A1");  // the index is made before the change
+        change();
+        for (const char* text : {"川A1", "川A2", "川A3", "川A5", "川A7", "川A9", ""})
+            EXPECT_EQ(list.FindItemByText(text), FirstRowOf(list, text)) << what << " " << text;
+    }
+}
+
+TEST(ListRows, SetItemTextsIsSetItemTextCellByCellInOneChange)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string_view>> cells;
+        int told;  // changes told to the views
+        int first, last;
+    };
+    const Case cases[] = {
+        {"changed cells", {{1, "一"}, {3, "三"}}, 1, 1, 3},
+        {"unchanged cells", {{2, "b2"}, {1, "b1"}}, 1, 1, 2},
+        {"one changed of two", {{1, "b1"}, {2, "二"}}, 1, 1, 2},
+        {"first column", {{0, "川A9"}}, 1, 0, 0},
+        {"columns past the last", {{-1, "x"}, {4, "x"}, {2, "二"}}, 1, 2, 2},
+        {"nothing", {}, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        CListCtrl batch;
+        CListCtrl single;
+        for (CListCtrl* list : {&batch, &single}) {
+            for (int col = 0; col < 4; ++col)
+                list->InsertColumn(col, "c");
+            list->InsertRows(0, {{"a0", "a1", "a2", "a3"}, {"b0", "b1", "b2", "b3"}});
+        }
+        batch.FindItemByText("b0");
+        int told = 0;
+        int first = -1;
+        int last = -1;
+        QObject::connect(batch.model(), &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to) {
+                             ++told;
+                             first = from.column();
+                             last = to.column();
+                             EXPECT_EQ(from.row(), 1);
+                             EXPECT_EQ(to.row(), 1);
+                         });
+        EXPECT_TRUE(batch.SetItemTexts(1, c.cells)) << c.what;
+        for (const auto& [col, text] : c.cells)
+            single.SetItemText(1, col, std::string(text));
+        EXPECT_EQ(Cells(batch), Cells(single)) << c.what;
+        EXPECT_EQ(told, c.told) << c.what;
+        EXPECT_EQ(first, c.first) << c.what;
+        EXPECT_EQ(last, c.last) << c.what;
+        for (const char* text : {"b0", "川A9"})
+            EXPECT_EQ(batch.FindItemByText(text), FirstRowOf(batch, text)) << c.what;
+    }
+    CListCtrl empty;
+    EXPECT_FALSE(empty.SetItemTexts(0, {{0, "x"}}));
 }
 
 // The texts and images of a tree, depth first, with the depth.

@@ -27,12 +27,20 @@ TEST(FixedTextTest, CutsToWidthMinusOneWithoutSplittingACharacter)
         {"中a国", "中a"},
         {"\xE2\x82\xAC" "abcd", "\xE2\x82\xAC" "ab"},  // a three-byte UTF-8 character counts 2
         {std::string("ab\0cd", 5), "ab"},                // a zero byte ends the text
+        {"a\xFF" "b\xE4\xB8" "c", "abc"},                // invalid UTF-8 bytes are dropped
+        {"\xFF" "abcde", "abcd"},
     };
     for (const WidthCase& c : cases) {
         SCOPED_TRACE(c.text);
         FixedText<5> field = c.text;
         EXPECT_EQ(field.str(), c.kept5);
         EXPECT_LE(kit::GbkWidth(field.str()), 4u);
+        // Written over a longer text, and with its own text.
+        FixedText<5> reused = "长文本";
+        reused = c.text;
+        EXPECT_EQ(reused.str(), c.kept5);
+        reused = std::string_view(reused.str());
+        EXPECT_EQ(reused.str(), c.kept5);
     }
 }
 
