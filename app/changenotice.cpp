@@ -118,7 +118,7 @@ void FillMarker(MarkerRecord& m, const reply::MarkerDoc& doc)
     m.lng = FormatF(doc.lng);
     m.scriptId = id;
     m.competence = doc.competence;
-    MarkerPlacesChanged();
+    MarkerRewritten();
 }
 
 TaskNoticeFill FillNoticeTask(TaskRecord& task, const reply::TaskDoc& doc)

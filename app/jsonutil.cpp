@@ -63,6 +63,19 @@ std::string JsonText(const Json::Value& object, const char* key)
     return v.asString();
 }
 
+std::string_view JsonTextView(const Json::Value& object, const char* key, std::string& kept)
+{
+    const Json::Value& v = Member(object, key);
+    if (v.isNull())
+        return {};
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (v.isString() && v.getString(&begin, &end))
+        return std::string_view(begin, static_cast<std::size_t>(end - begin));
+    kept = v.asString();
+    return kept;
+}
+
 int JsonInt(const Json::Value& object, const char* key)
 {
     const Json::Value& v = Member(object, key);

@@ -23,6 +23,9 @@ bool ParseJson(std::string_view text, Json::Value& out);
 // an object gives the empty text; numbers and booleans give their JSON text.
 // An array or object member throws Json::Exception.
 std::string JsonText(const Json::Value& object, const char* key);
+// The same text without a copy where the member is a string: a view into the
+// document; a member of another kind is made text in kept and viewed there.
+std::string_view JsonTextView(const Json::Value& object, const char* key, std::string& kept);
 // An integer member: missing or null gives 0; a text, array or object throws
 // Json::Exception; a real is truncated.
 int JsonInt(const Json::Value& object, const char* key);

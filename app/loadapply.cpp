@@ -182,7 +182,7 @@ MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPoli
     m->lng = FormatF(doc.lng);
     m->scriptId = id;
     m->competence = doc.competence;
-    MarkerPlacesChanged();
+    MarkerRewritten();
     return m;
 }
 

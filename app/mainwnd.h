@@ -214,7 +214,7 @@ private:
     void CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo);
     void SetBoardCaption(int id, const std::string& text);
     void RefreshCarStateIcons();
-    void UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string_view>& columns);
+    void UpdateMonitorRow(int nRows, std::string_view code, const std::vector<std::string_view>& columns);
     void ShowRouteLengthRefusals();
 
     // Boxes of refused route lengths waiting for the receive call to end,

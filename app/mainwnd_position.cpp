@@ -50,11 +50,18 @@ std::string Counted(const char* format, int count)
     return text;
 }
 
-// The members of a "1007" message. Everything is read before anything is
-// changed: a member of the wrong type throws here and skips the message whole.
+// The members of a "1007" message, viewed in the message's document (which
+// outlives the handler) or, for a member that is no string, in kept. Everything
+// is read before anything is changed: a member of the wrong type throws here
+// and skips the message whole.
 struct PositionReport {
-    std::string id, code, gpstime, recvtime, lat, lng, states, dir, posinfo, veo, av;
+    PositionReport() = default;
+    PositionReport(const PositionReport&) = delete;
+    PositionReport& operator=(const PositionReport&) = delete;
+
+    std::string_view id, code, gpstime, recvtime, lat, lng, states, dir, posinfo, veo, av;
     std::optional<TripObject> trip;
+    std::string kept[11];
 };
 
 std::optional<TripObject> ReadTripObject(const Json::Value& body)
@@ -73,22 +80,20 @@ std::optional<TripObject> ReadTripObject(const Json::Value& body)
     return trip;
 }
 
-PositionReport ReadPositionReport(const Json::Value& body)
+void ReadPositionReport(const Json::Value& body, PositionReport& r)
 {
-    PositionReport r;
-    r.id = JsonText(body, "id");
-    r.code = JsonText(body, "code");
-    r.gpstime = JsonText(body, "gpstime");
-    r.recvtime = JsonText(body, "recvtime");
-    r.lat = JsonText(body, "lat");
-    r.lng = JsonText(body, "lng");
-    r.states = JsonText(body, "states");
-    r.dir = JsonText(body, "dir");
-    r.posinfo = JsonText(body, "posinfo");
-    r.veo = JsonText(body, "veo");
-    r.av = JsonText(body, "av");
+    r.id = JsonTextView(body, "id", r.kept[0]);
+    r.code = JsonTextView(body, "code", r.kept[1]);
+    r.gpstime = JsonTextView(body, "gpstime", r.kept[2]);
+    r.recvtime = JsonTextView(body, "recvtime", r.kept[3]);
+    r.lat = JsonTextView(body, "lat", r.kept[4]);
+    r.lng = JsonTextView(body, "lng", r.kept[5]);
+    r.states = JsonTextView(body, "states", r.kept[6]);
+    r.dir = JsonTextView(body, "dir", r.kept[7]);
+    r.posinfo = JsonTextView(body, "posinfo", r.kept[8]);
+    r.veo = JsonTextView(body, "veo", r.kept[9]);
+    r.av = JsonTextView(body, "av", r.kept[10]);
     r.trip = ReadTripObject(body);
-    return r;
 }
 
 CMyStatic* CardIconOf(const TaskRecord* pTask, const std::string& vehicleId)
@@ -114,18 +119,20 @@ std::optional<std::string> PostNotice(const Json::Value& request)
 
 bool CMainWnd::OnPushPosition(const Json::Value& body)
 {
-    const PositionReport r = ReadPositionReport(body);
+    PositionReport r;
+    ReadPositionReport(body, r);
     WriteTraceLog("1007", m_strLastMessage);
     CListCtrl* pInfoList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
     const int nMonitorRows = pInfoList ? pInfoList->GetItemCount() : 0;
 
-    VehicleRecord* vehicle = FindVehicle(r.id);
+    VehicleRecord* vehicle = FindVehicle(std::string(r.id));
     if (!vehicle)
         return false;
     const std::string vehicleId = vehicle->id;
 
     if (IsLoggedAlarm(r.states)) {
-        WriteAlarmLog(vehicle->code + "(" + vehicle->nb_ID + ")," + r.states + "," + r.veo + "," + r.posinfo);
+        WriteAlarmLog(vehicle->code + "(" + vehicle->nb_ID + ")," + std::string(r.states) + "," + std::string(r.veo) + ","
+                      + std::string(r.posinfo));
         ++m_nAlarmCount;
         SetBoardCaption(IDC_BTN_ALARM, Counted("报警(%d)", m_nAlarmCount));
         if (m_bAlarmSound == 0)
@@ -149,7 +156,8 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
 
     TaskRecord* task = FindTask(g_pTaskHead, vehicle->rwdID);
     const std::string taskNo = task ? task->bianhao.str() : std::string();
-    RunTripOf(*vehicle, task, TripReport{r.gpstime, r.lat, r.lng, r.trip, m_strLastMessage});
+    RunTripOf(*vehicle, task,
+              TripReport{std::string(r.gpstime), std::string(r.lat), std::string(r.lng), r.trip, m_strLastMessage});
 
     // The trip's requests may have changed the lists: the vehicle and the
     // task are looked up again.
@@ -312,14 +320,14 @@ void CMainWnd::RefreshCarStateIcons()
     });
 }
 
-void CMainWnd::UpdateMonitorRow(int nRows, const std::string& code, const std::vector<std::string_view>& columns)
+void CMainWnd::UpdateMonitorRow(int nRows, std::string_view code, const std::vector<std::string_view>& columns)
 {
     CListCtrl* pList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
     if (!pList)
         return;
     static const int kColumns[] = {1, 2, 6, 7, 8, 9, 10, 11};
     // Only the rows the list had when the report came are looked at.
-    const int row = pList->FindItemByText(code);
+    const int row = pList->FindItemByText(std::string(code));
     if (row < 0 || row >= std::min(nRows, pList->GetItemCount()))
         return;
     std::vector<std::pair<int, std::string_view>> cells;

@@ -80,37 +80,40 @@ MarkerRecord* FindMarkerByName(const std::string& name)
 
 namespace {
 
-std::uint64_t g_nMarkerPlaces = 0;  // counts the writes of a marker's kind or rectangle
+std::uint64_t g_nMarkerRewrites = 0;
 
 }  // namespace
 
-void MarkerPlacesChanged()
+void MarkerRewritten()
 {
-    ++g_nMarkerPlaces;
+    ++g_nMarkerRewrites;
+}
+
+std::uint64_t MarkersVersion()
+{
+    return recordlist::Version<MarkerRecord>() + g_nMarkerRewrites;
 }
 
 MarkerRecord* FindMarkerAtPoint(float lng, float lat)
 {
     // Every report of a vehicle without a task asks: the plant areas, in
-    // list order, are kept aside with their rectangles read, until the list
-    // or a marker's kind or rectangle changes.
+    // list order, are kept aside with their rectangles read, until the
+    // markers change.
     struct PlantArea {
         MarkerRecord* marker;
         double lat2, lat1, lng1, lng2;
     };
     static std::vector<PlantArea> areas;
-    static std::uint64_t version = 0, places = 0;
+    static std::uint64_t version = 0;
     static const MarkerRecord* head = nullptr;
     static bool made = false;
-    if (!made || version != recordlist::Version<MarkerRecord>() || places != g_nMarkerPlaces
-        || head != g_pMarkerHead) {
+    if (!made || version != MarkersVersion() || head != g_pMarkerHead) {
         areas.clear();
         for (MarkerRecord* m = g_pMarkerHead; m; m = m->next)
             if (m->flag == "0")
                 areas.push_back({m, ReadReal(m->lat2.str()), ReadReal(m->lat1.str()), ReadReal(m->lng1.str()),
                                  ReadReal(m->lng2.str())});
-        version = recordlist::Version<MarkerRecord>();
-        places = g_nMarkerPlaces;
+        version = MarkersVersion();
         head = g_pMarkerHead;
         made = true;
     }

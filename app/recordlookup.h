@@ -15,8 +15,13 @@ MarkerRecord* FindMarkerByName(const std::string& name);
 // The first plant area (flag "0") whose rectangle holds the point, edges
 // included.
 MarkerRecord* FindMarkerAtPoint(float lng, float lat);
-// Tells the lookups that a marker's kind or rectangle was written.
-void MarkerPlacesChanged();
+// Tells the lookups that a marker was written over (its kind, name, place
+// or rectangle), as the loads and the change notices do.
+void MarkerRewritten();
+// A number that changes whenever the marker list changes or a marker is
+// written over: what is read from the markers and kept aside stays valid
+// while it stays.
+std::uint64_t MarkersVersion();
 // From the given node on (the callers pass g_pCustomerHead), by number.
 CustomerRecord* FindCustomer(CustomerRecord* from, const std::string& number);
 ContractRecord* FindContract(const std::string& bianhao);

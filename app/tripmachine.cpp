@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -13,15 +14,21 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 std::string Format(const char* format, ...)
 {
+    // Most texts fit the buffer and are formatted once.
+    char buf[512];
     va_list args;
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    const int n = std::vsnprintf(buf, sizeof buf, format, copy);
     va_end(copy);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
+    std::string text;
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf) {
+        text.assign(buf, static_cast<std::size_t>(n));
+    } else if (n > 0) {
+        text.resize(static_cast<std::size_t>(n));
         std::vsnprintf(text.data(), text.size() + 1, format, args);
+    }
     va_end(args);
     return text;
 }
@@ -41,10 +48,10 @@ int ClampProgress(int progress)
 
 class Trip {
 public:
-    Trip(const TripVehicle& vehicle, const TripReport& report, const TripContext& context)
+    Trip(TripVehicle vehicle, const TripReport& report, const TripContext& context)
         : m_report(report), m_ctx(context)
     {
-        m_result.vehicle = vehicle;
+        m_result.vehicle = std::move(vehicle);
         m_result.icon = context.icon;
     }
 
@@ -100,7 +107,8 @@ private:
                     icon.progress = 100 - icon.progress;
             }
             icon.progress = ClampProgress(icon.progress);
-            Trace(Format("计算距离%s,%s,%d,%02f", V().nbId.c_str(), m_report.text.c_str(), icon.progress, V().distance));
+            Trace(Format("计算距离%s,%.*s,%d,%02f", V().nbId.c_str(), static_cast<int>(m_report.text.size()),
+                         m_report.text.data(), icon.progress, V().distance));
             return;
         }
         Trace(V().code + "," + V().nbId);
@@ -248,6 +256,11 @@ private:
 TripResult RunTrip(const TripVehicle& vehicle, const TripReport& report, const TripContext& context)
 {
     return Trip(vehicle, report, context).Run();
+}
+
+TripResult RunTrip(TripVehicle&& vehicle, const TripReport& report, const TripContext& context)
+{
+    return Trip(std::move(vehicle), report, context).Run();
 }
 
 int TruncToInt(double value)

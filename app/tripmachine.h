@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A marker as the trip needs it: id, name and its rectangle's corners.
@@ -66,7 +67,7 @@ struct TripReport {
     std::string lat;
     std::string lng;
     std::optional<TripObject> trip;
-    std::string text;  // the whole message, for the trace
+    std::string_view text;  // the whole message, for the trace
 };
 
 // The vehicle's task and what hangs on it, as far as it is known.
@@ -117,6 +118,8 @@ struct TripResult {
 
 // One position report's trip step.
 TripResult RunTrip(const TripVehicle& vehicle, const TripReport& report, const TripContext& context);
+// The same, with the vehicle's fields moved into the result.
+TripResult RunTrip(TripVehicle&& vehicle, const TripReport& report, const TripContext& context);
 
 // Kilometres between two positions; 0 when any value is below 0.1 in size
 // (an unknown position).

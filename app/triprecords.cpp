@@ -5,6 +5,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -60,8 +62,20 @@ void StoreTripVehicle(const TripVehicle& t, VehicleRecord& v)
 
 TripMarker TripMarkerOf(const MarkerRecord& m)
 {
-    return {m.id, m.name, ReadLeadingReal(m.lat1.str()), ReadLeadingReal(m.lng1.str()), ReadLeadingReal(m.lat2.str()),
-            ReadLeadingReal(m.lng2.str())};
+    // Every report of a vehicle on a task reads its plant and site: what was
+    // read of a marker is kept until the markers change.
+    static std::unordered_map<const MarkerRecord*, TripMarker> read;
+    static std::uint64_t version = 0;
+    if (version != MarkersVersion()) {
+        read.clear();
+        version = MarkersVersion();
+    }
+    auto it = read.find(&m);
+    if (it == read.end())
+        it = read.emplace(&m, TripMarker{m.id, m.name, ReadLeadingReal(m.lat1.str()), ReadLeadingReal(m.lng1.str()),
+                                         ReadLeadingReal(m.lat2.str()), ReadLeadingReal(m.lng2.str())})
+                 .first;
+    return it->second;
 }
 
 TripContext FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task)
