@@ -140,7 +140,7 @@ void CCarStateWnd::ClearIcons()
     for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
         if (!pIcon)
             continue;
-        pIcon->ClearTip();
+        pIcon->setToolTip(QString());
         pIcon->hide();
         pIcon->deleteLater();
     }

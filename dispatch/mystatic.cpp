@@ -69,18 +69,10 @@ void CMyStatic::SetTextToVehicleNumber()
 
 void CMyStatic::SetTip(const std::string& text, int width)
 {
-    if (m_bTipSet && text == m_strTip)
+    if (text == m_strTip && !toolTip().isEmpty())
         return;
     m_strTip = text;
-    m_bTipSet = true;
     kit::SetToolTip(this, text, width);
-}
-
-void CMyStatic::ClearTip()
-{
-    m_strTip.clear();
-    m_bTipSet = false;
-    setToolTip(QString());
 }
 
 std::string CMyStatic::DrawnText() const

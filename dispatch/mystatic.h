@@ -42,8 +42,6 @@ public:
     // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
     // tip equal to the one set before is not set again.
     void SetTip(const std::string& text, int width);
-    // Takes the tooltip away.
-    void ClearTip();
 
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
@@ -89,6 +87,5 @@ private:
     std::string m_strText;
     bool m_bVehicleNumber = false;
     std::string m_strTip;
-    bool m_bTipSet = false;  // m_strTip is the tip shown
     mutable VehicleLookup m_vehicle;
 };
