@@ -1,5 +1,6 @@
 #include "app/jsonutil.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,9 +64,10 @@ std::string JsonText(const Json::Value& object, const char* key)
     return v.asString();
 }
 
-std::string_view JsonTextView(const Json::Value& object, const char* key, std::string& kept)
+namespace {
+
+std::string_view TextView(const Json::Value& v, std::string& kept)
 {
-    const Json::Value& v = Member(object, key);
     if (v.isNull())
         return {};
     const char* begin = nullptr;
@@ -74,6 +76,28 @@ std::string_view JsonTextView(const Json::Value& object, const char* key, std::s
         return std::string_view(begin, static_cast<std::size_t>(end - begin));
     kept = v.asString();
     return kept;
+}
+
+}  // namespace
+
+void JsonTextViews(const Json::Value& object, std::span<const char* const> keys, std::span<std::string_view> views,
+                   std::span<std::string> kept)
+{
+    const std::size_t n = std::min({keys.size(), views.size(), kept.size()});
+    std::fill_n(views.begin(), n, std::string_view());
+    if (!object.isObject())
+        return;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* nameEnd = nullptr;
+        const char* nameBegin = it.memberName(&nameEnd);
+        const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
+        for (std::size_t i = 0; i < n; ++i) {
+            if (name == keys[i]) {
+                views[i] = TextView(*it, kept[i]);
+                break;
+            }
+        }
+    }
 }
 
 int JsonInt(const Json::Value& object, const char* key)

@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,12 @@ bool ParseJson(std::string_view text, Json::Value& out);
 // an object gives the empty text; numbers and booleans give their JSON text.
 // An array or object member throws Json::Exception.
 std::string JsonText(const Json::Value& object, const char* key);
-// The same text without a copy where the member is a string: a view into the
-// document; a member of another kind is made text in kept and viewed there.
-std::string_view JsonTextView(const Json::Value& object, const char* key, std::string& kept);
+// Several text members, as JsonText reads them, in one pass over the
+// object's members and without a copy where a member is a string: views[i]
+// is the text of keys[i], a view into the document, or for a member of
+// another kind its text made in kept[i] and viewed there.
+void JsonTextViews(const Json::Value& object, std::span<const char* const> keys, std::span<std::string_view> views,
+                   std::span<std::string> kept);
 // An integer member: missing or null gives 0; a text, array or object throws
 // Json::Exception; a real is truncated.
 int JsonInt(const Json::Value& object, const char* key);

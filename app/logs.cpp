@@ -105,6 +105,7 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
         std::time_t time = -1;
         std::string stamp;
         std::string name;
+        std::string exeFolder;
         std::string folder;
         std::string path;
     };
@@ -112,16 +113,17 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     thread_local std::string line;
     Stamp& last = stamps[kind];
     const std::time_t now = kit::Now();
-    std::string folder = FolderPath(sub);
+    const std::string& exeFolder = kit::GetExeFolder();
     if (now != last.time) {
         last.stamp = Format(now, "%Y-%m-%d %H:%M:%S");
         last.name = Format(now, nameFormat);
         last.time = now;
         last.path.clear();
     }
-    if (last.path.empty() || folder != last.folder) {
-        last.path = folder + '/' + last.name + ".txt";
-        last.folder = std::move(folder);
+    if (last.path.empty() || exeFolder != last.exeFolder) {
+        last.exeFolder = exeFolder;
+        last.folder = FolderPath(sub);
+        last.path = last.folder + '/' + last.name + ".txt";
     }
     const std::string& path = last.path;
     line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");

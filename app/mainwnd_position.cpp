@@ -82,17 +82,21 @@ std::optional<TripObject> ReadTripObject(const Json::Value& body)
 
 void ReadPositionReport(const Json::Value& body, PositionReport& r)
 {
-    r.id = JsonTextView(body, "id", r.kept[0]);
-    r.code = JsonTextView(body, "code", r.kept[1]);
-    r.gpstime = JsonTextView(body, "gpstime", r.kept[2]);
-    r.recvtime = JsonTextView(body, "recvtime", r.kept[3]);
-    r.lat = JsonTextView(body, "lat", r.kept[4]);
-    r.lng = JsonTextView(body, "lng", r.kept[5]);
-    r.states = JsonTextView(body, "states", r.kept[6]);
-    r.dir = JsonTextView(body, "dir", r.kept[7]);
-    r.posinfo = JsonTextView(body, "posinfo", r.kept[8]);
-    r.veo = JsonTextView(body, "veo", r.kept[9]);
-    r.av = JsonTextView(body, "av", r.kept[10]);
+    static constexpr const char* kKeys[] = {"id",     "code", "gpstime", "recvtime", "lat", "lng",
+                                            "states", "dir",  "posinfo", "veo",      "av"};
+    std::string_view views[std::size(kKeys)];
+    JsonTextViews(body, kKeys, views, r.kept);
+    r.id = views[0];
+    r.code = views[1];
+    r.gpstime = views[2];
+    r.recvtime = views[3];
+    r.lat = views[4];
+    r.lng = views[5];
+    r.states = views[6];
+    r.dir = views[7];
+    r.posinfo = views[8];
+    r.veo = views[9];
+    r.av = views[10];
     r.trip = ReadTripObject(body);
 }
 

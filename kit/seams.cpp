@@ -143,12 +143,14 @@ void WhenNoModal(QObject* context, std::function<void()> fn)
     DeferredCalls().push_back({context, std::move(fn)});
 }
 
-std::string GetExeFolder()
+const std::string& GetExeFolder()
 {
     if (TestResponder* r = TestResponder::Get())
         if (!r->ExeFolder().empty())
             return r->ExeFolder();
-    return QCoreApplication::applicationDirPath().toStdString();
+    // Every log line asks; the program's folder does not move while it runs.
+    static const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    return folder;
 }
 
 }  // namespace kit

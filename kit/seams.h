@@ -32,7 +32,7 @@ std::time_t Now();
 QDateTime NowDateTime();
 
 // The folder of the executable, without a trailing slash (set by tests).
-std::string GetExeFolder();
+const std::string& GetExeFolder();
 
 // Nested modal loops (modal windows, message boxes, popup menus) running now.
 int ModalDepth();

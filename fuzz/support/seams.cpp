@@ -24,9 +24,10 @@ QDateTime NowDateTime()
     return QDateTime::fromSecsSinceEpoch(Now());
 }
 
-std::string GetExeFolder()
+const std::string& GetExeFolder()
 {
-    return "/dev/null/quorlen-fuzz";
+    static const std::string folder = "/dev/null/quorlen-fuzz";
+    return folder;
 }
 
 }  // namespace kit

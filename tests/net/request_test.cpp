@@ -141,6 +141,33 @@ TEST(JsonGetters, NullAndMissingReadEmpty)
     EXPECT_EQ(JsonText(doc["d"], "x"), ""); // not an object
 }
 
+TEST(JsonGetters, TextViewsReadWhatJsonTextReads)
+{
+    const char* const docs[] = {
+        R"({"a":null,"b":"null","c":7,"d":"x","f":true,"g":"川A\u0000B","h":-1.5})",
+        R"({"d":"","c":"07","x":{"a":"inner"}})",
+        R"(["a","b"])",
+        R"("a")",
+    };
+    const char* const keys[] = {"a", "b", "c", "d", "f", "g", "h", "missing"};
+    for (const char* text : docs) {
+        Json::Value doc;
+        ASSERT_TRUE(ParseJson(text, doc));
+        std::string_view views[std::size(keys)];
+        std::string kept[std::size(keys)];
+        JsonTextViews(doc, keys, views, kept);
+        for (std::size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(views[i], JsonText(doc, keys[i])) << text << " " << keys[i];
+    }
+    // A member JsonText refuses is refused here too.
+    Json::Value doc;
+    ASSERT_TRUE(ParseJson(R"({"a":"x","e":[1]})", doc));
+    std::string_view views[2];
+    std::string kept[2];
+    const char* const refused[] = {"a", "e"};
+    EXPECT_THROW(JsonTextViews(doc, refused, views, kept), Json::Exception);
+}
+
 TEST(JsonReader, NestingPastTheLimitFailsInsteadOfThrowing)
 {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
