@@ -7,6 +7,7 @@
 #include "app/request.h"
 #include "app/session.h"
 #include "kit/combobox.h"
+#include "kit/controlutil.h"
 #include "kit/dataexchange.h"
 #include "kit/seams.h"
 #include "records/driversearchwnd.h"
@@ -65,13 +66,21 @@ CTreeCtrl* CCarManageWnd::Tree() const
 
 namespace {
 
+// Depth first from item across its following siblings. Every vehicle
+// message of a login asks of a tree of thousands of items: the siblings are
+// walked by index and the texts compared as the tree holds them.
 template <class Match> HTREEITEM FindItem(const CTreeCtrl& tree, HTREEITEM item, const Match& match)
 {
-    for (; item; item = tree.GetNextSiblingItem(item)) {
-        if (match(tree.GetItemText(item)))
-            return item;
-        if (HTREEITEM child = tree.GetChildItem(item)) {
-            if (HTREEITEM found = FindItem(tree, child, match))
+    if (!item)
+        return nullptr;
+    QTreeWidgetItem* parent = item->parent();
+    const int count = parent ? parent->childCount() : tree.topLevelItemCount();
+    for (int i = parent ? parent->indexOfChild(item) : tree.indexOfTopLevelItem(item); i >= 0 && i < count; ++i) {
+        HTREEITEM sibling = parent ? parent->child(i) : tree.topLevelItem(i);
+        if (match(sibling->text(0)))
+            return sibling;
+        if (sibling->childCount() > 0) {
+            if (HTREEITEM found = FindItem(tree, sibling->child(0), match))
                 return found;
         }
     }
@@ -116,7 +125,8 @@ HTREEITEM CCarManageWnd::FindTreeItemByText(HTREEITEM item, const std::string& t
     const CTreeCtrl* pTree = Tree();
     if (!pTree)
         return nullptr;
-    return FindItem(*pTree, item, [&text](const std::string& itemText) { return itemText == text; });
+    const QString wanted = kit::Q(text);
+    return FindItem(*pTree, item, [&wanted](const QString& itemText) { return itemText == wanted; });
 }
 
 HTREEITEM CCarManageWnd::FindTreeItemByPrefix(HTREEITEM item, const std::string& text) const
@@ -124,7 +134,8 @@ HTREEITEM CCarManageWnd::FindTreeItemByPrefix(HTREEITEM item, const std::string&
     const CTreeCtrl* pTree = Tree();
     if (!pTree)
         return nullptr;
-    return FindItem(*pTree, item, [&text](const std::string& itemText) { return itemText.starts_with(text); });
+    const QString wanted = kit::Q(text);
+    return FindItem(*pTree, item, [&wanted](const QString& itemText) { return itemText.startsWith(wanted); });
 }
 
 HTREEITEM CCarManageWnd::RootItem() const
