@@ -64,6 +64,12 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
+CListCtrl::~CListCtrl()
+{
+    // The rows go with the tree widget, after this part of the list is gone.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void CListCtrl::SetExtendedStyle(unsigned style)
 {
     m_exStyle = style;

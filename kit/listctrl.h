@@ -37,6 +37,7 @@ class CListCtrl : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CListCtrl(QWidget* parent = nullptr);
+    ~CListCtrl() override;
 
     void SetExtendedStyle(unsigned style);
     unsigned GetExtendedStyle() const { return m_exStyle; }
