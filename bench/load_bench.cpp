@@ -1,7 +1,9 @@
 // The full load: "alldata" replies of 1, 2 and 4 times a large plant
 // (bench::BigPlant) through CMainWnd::LoadAllData, with the lists, trees and
-// cards filled; time and peak memory, and beside it the bare jsoncpp parse
+// cards filled; time and peak memory (the resident total and the process's
+// own anonymous part), and beside it the bare jsoncpp parse
 // of the same reply (the floor).
+#include "anonsampler.h"
 #include "bigplant.h"
 #include "client.h"
 #include "floor.h"
@@ -40,6 +42,7 @@ void BM_Load(benchmark::State& state)
     const std::string& reply = Reply(scale);
     // The vehicles come with the reply ("SetState").
     bench::Client client;
+    bench::AnonSampler anon;
     for (auto _ : state) {
         if (!client.Load(reply))
             state.SkipWithError("the full load failed");
@@ -48,6 +51,7 @@ void BM_Load(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     state.counters["peak_rss_mb"] = bench::PeakRssMb();
+    state.counters["peak_anon_mb"] = anon.PeakMb();
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
