@@ -27,6 +27,16 @@ const std::string& Reply(int scale)
     return it->second;
 }
 
+// One turn of the program's event loop between two loads: the events posted
+// meanwhile, and the widgets given up with deleteLater (the cards and icons of
+// the load before) deleted. A bare processEvents outside any event loop, as
+// here, leaves the deferred deletions for a loop that never comes.
+void TurnEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_LoadParse(benchmark::State& state)
 {
     const std::string& reply = Reply(static_cast<int>(state.range(0)));
@@ -48,7 +58,7 @@ void BM_Load(benchmark::State& state)
             state.SkipWithError("the full load failed");
         // The cards and icons of the load before are deleted by the event
         // loop, as in the program.
-        QCoreApplication::processEvents();
+        TurnEventLoop();
     }
     state.counters["peak_rss_mb"] = bench::PeakRssMb();
     state.counters["peak_anon_mb"] = anon.PeakMb();
@@ -69,7 +79,7 @@ void BM_Reload(benchmark::State& state)
     for (auto _ : state) {
         if (!client.Reload(reply))
             state.SkipWithError("the reload was not posted");
-        QCoreApplication::processEvents();
+        TurnEventLoop();
     }
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
 }
