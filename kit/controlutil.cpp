@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -134,9 +135,17 @@ QPixmap LoadImageFile(const std::string& fileName)
     if (name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
         name = name.left(name.size() - 4) + QLatin1String(".png");
     const QString path = QLatin1String(":/images/") + name;
+    // Every card takes the same few bitmaps: they are decoded once and
+    // shared (a QPixmap is a shared handle).
+    QPixmap pixmap;
+    if (QPixmapCache::find(path, &pixmap))
+        return pixmap;
     if (!QFile::exists(path))
         return QPixmap();
-    return QPixmap(path);
+    pixmap = QPixmap(path);
+    if (!pixmap.isNull())
+        QPixmapCache::insert(path, pixmap);
+    return pixmap;
 }
 
 void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
