@@ -36,7 +36,7 @@ public:
     // A zero byte ends the text, as it always has in a field.
     FixedText& assign(std::string_view text)
     {
-        m_text = kit::CutToGbkWidth(text.substr(0, text.find('\0')), kCapacity);
+        kit::AssignCutToGbkWidth(m_text, text.substr(0, text.find('\0')), kCapacity);
         return *this;
     }
     FixedText& assign(const char* text) { return assign(text ? std::string_view(text) : std::string_view()); }

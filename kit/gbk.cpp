@@ -187,9 +187,32 @@ std::size_t GbkWidth(std::string_view utf8)
 
 std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
 {
+    std::string out;
+    AssignCutToGbkWidth(out, utf8, capacity);
+    return out;
+}
+
+void AssignCutToGbkWidth(std::string& out, std::string_view utf8, std::size_t capacity)
+{
+    // The usual text is valid UTF-8: its head that fits is taken in one piece.
     std::size_t width = 0;
     std::size_t i = 0;
-    std::string out;
+    while (i < utf8.size()) {
+        const std::size_t n = Utf8SeqLen(utf8, i);
+        if (n == 0)
+            break;
+        const std::size_t w = n == 1 ? 1 : 2;
+        if (width + w > capacity)
+            break;
+        width += w;
+        i += n;
+    }
+    if (i == utf8.size() || Utf8SeqLen(utf8, i) != 0) {
+        out.assign(utf8.substr(0, i));
+        return;
+    }
+    // A byte that starts no character is left out, and the text goes on.
+    std::string cut(utf8.substr(0, i));
     while (i < utf8.size()) {
         const std::size_t n = Utf8SeqLen(utf8, i);
         if (n == 0) {
@@ -199,11 +222,11 @@ std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
         const std::size_t w = n == 1 ? 1 : 2;
         if (width + w > capacity)
             break;
-        out.append(utf8.substr(i, n));
+        cut.append(utf8.substr(i, n));
         width += w;
         i += n;
     }
-    return out;
+    out = std::move(cut);
 }
 
 namespace {
