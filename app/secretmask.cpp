@@ -1,5 +1,6 @@
 #include "app/secretmask.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -62,12 +63,20 @@ bool IsSecret(std::string_view name, unsigned flags)
 
 std::string MaskSecrets(const std::string& s, unsigned flags)
 {
+    // A member name is the text between two quotes: without a secret's name
+    // in quotes there is nothing to mask (the usual case, such as the lines
+    // of a reply's records).
+    const auto has = [&s](std::string_view quotedName) { return s.find(quotedName) != std::string::npos; };
+    if (!has("\"pass\"") && !has("\"key\"") && !((flags & kMaskMsgToo) && has("\"msg\"")))
+        return s;
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
         if (s[i] != '"') {
-            out += s[i++];
+            const std::size_t quote = std::min(s.find('"', i), s.size());
+            out.append(s, i, quote - i);
+            i = quote;
             continue;
         }
         const std::size_t end = StringEnd(s, i);
