@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <malloc.h>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -390,17 +391,21 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
 bool CMainWnd::LoadAllData()
 {
     EmptyLoadedRecords();
-    std::string replyText;
-    if (!PostAllData(replyText)) {
-        FinishLoad();
-        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
-        return false;
-    }
     {
+        std::string replyText;
+        if (!PostAllData(replyText)) {
+            FinishLoad();
+            kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+            return false;
+        }
         AllDataLoad load(*this, LoadPolicy::Fresh);
         ApplyDocuments(replyText, load);
     }
     FinishLoad();
+    // The load's temporaries (the reply, the parsed documents, the rows on
+    // their way to the lists) are gone: the pages they leave free amid the
+    // heap go back to the system rather than stay with the process.
+    malloc_trim(0);
     return true;
 }
 
