@@ -59,15 +59,25 @@ bool IsSecret(std::string_view name, unsigned flags)
     return name == "pass" || name == "key" || ((flags & kMaskMsgToo) && name == "msg");
 }
 
+// Whether a secret's name appears in quotes: a member name is the text
+// between two quotes, so without one there is nothing to mask (the usual
+// case, such as the lines of a reply's records).
+bool NamesSecret(const std::string& s, unsigned flags)
+{
+    for (std::size_t q = s.find('"'); q != std::string::npos; q = s.find('"', q + 1)) {
+        const std::string_view rest = std::string_view(s).substr(q + 1);
+        if (rest.starts_with("pass\"") || rest.starts_with("key\"")
+            || ((flags & kMaskMsgToo) && rest.starts_with("msg\"")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string MaskSecrets(const std::string& s, unsigned flags)
 {
-    // A member name is the text between two quotes: without a secret's name
-    // in quotes there is nothing to mask (the usual case, such as the lines
-    // of a reply's records).
-    const auto has = [&s](std::string_view quotedName) { return s.find(quotedName) != std::string::npos; };
-    if (!has("\"pass\"") && !has("\"key\"") && !((flags & kMaskMsgToo) && has("\"msg\"")))
+    if (!NamesSecret(s, flags))
         return s;
     std::string out;
     out.reserve(s.size());
