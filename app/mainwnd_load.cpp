@@ -362,6 +362,7 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
     // next.
     std::string line;
     std::string traced;
+    Json::Value root;
     for (std::string_view cut : reply::SplitDocuments(replyText)) {
         line.clear();
         try {
@@ -370,10 +371,11 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
                 line.assign(cut);
             traced.assign("askall").append(line);
             WriteTraceLog(traced);
-            const auto root = reply::ParseDocument(line);
-            if (!root)
+            // The line is UTF-8 (checked above) or empty: it goes to the
+            // parser as it is, without a second check.
+            if (line.find_first_not_of(" \t\r\n") == std::string::npos || !ParseJson(line, root))
                 continue;
-            const reply::AllDataDoc doc = reply::ReadAllDataDoc(*root);
+            const reply::AllDataDoc doc = reply::ReadAllDataDoc(root);
             try {
                 load.Apply(doc, line);
             } catch (const std::exception&) {
