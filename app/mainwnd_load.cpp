@@ -92,18 +92,28 @@ public:
     // trees, in one change of each.
     void Flush()
     {
-        for (auto [pList, pRows] : {std::pair{m_pCustomerList, &m_customerRows}, std::pair{m_pMarkerList, &m_markerRows}}) {
-            if (pList && !pRows->empty()) {
-                std::reverse(pRows->begin(), pRows->end());
-                pList->InsertRows(0, *pRows);
-            }
-            pRows->clear();
-        }
+        FlushRows(m_pCustomerList, m_customerRows);
+        FlushRows(m_pMarkerList, m_markerRows);
         m_contractTree.Flush();
         m_taskTree.Flush();
     }
 
 private:
+    // Rows wait for their list in runs of this many at most: the texts of
+    // thousands of rows are not held twice, as row texts and list items.
+    static constexpr std::size_t kRowsPerFlush = 512;
+
+    // The rows waiting, each above the ones before it, at the top of the
+    // list (so a run goes in above the runs before it).
+    static void FlushRows(CListCtrl* pList, std::vector<std::vector<std::string>>& rows)
+    {
+        if (pList && !rows.empty()) {
+            std::reverse(rows.begin(), rows.end());
+            pList->InsertRows(0, rows);
+        }
+        rows.clear();
+    }
+
     // A control that this load fills: none for the reload.
     template <class T> T* Shown(T* control) const { return m_policy == LoadPolicy::Fresh ? control : nullptr; }
 
@@ -116,6 +126,8 @@ private:
             return;
         // Each customer above the ones before it.
         m_customerRows.push_back(CustomerListRow(*c));
+        if (m_customerRows.size() >= kRowsPerFlush)
+            FlushRows(m_pCustomerList, m_customerRows);
     }
 
     void On(const reply::ContractDoc& doc, const std::string&)
@@ -177,8 +189,11 @@ private:
         if (!m || m_policy == LoadPolicy::Update)
             return;
         // Each marker above the ones before it.
-        if (m_pMarkerList)
+        if (m_pMarkerList) {
             m_markerRows.push_back({m->id, m->name, m->flag == "0" ? "厂区" : m->flag == "1" ? "工地" : ""});
+            if (m_markerRows.size() >= kRowsPerFlush)
+                FlushRows(m_pMarkerList, m_markerRows);
+        }
         if (m->flag == "0" && m_pPlantCombo)
             m_pPlantCombo->AddString(m->name);
     }
