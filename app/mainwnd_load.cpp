@@ -35,6 +35,9 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
@@ -407,7 +410,18 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
 
 bool CMainWnd::LoadAllData()
 {
+    // The cards of the tasks before are given up with their tasks and
+    // deleted through the event loop; the load (run from the login window,
+    // never from a card) deletes them here already, so that two boards of
+    // cards are not held while the new one is made.
+    std::vector<QPointer<CTaskCardWnd>> oldCards;
+    for (const TaskRecord* p = g_pTaskHead; p; p = p->next)
+        if (p->card)
+            oldCards.emplace_back(p->card.get());
     EmptyLoadedRecords();
+    for (const QPointer<CTaskCardWnd>& pCard : oldCards)
+        if (pCard)
+            QCoreApplication::sendPostedEvents(pCard, QEvent::DeferredDelete);
     {
         std::string replyText;
         if (!PostAllData(replyText)) {
