@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -135,17 +134,9 @@ QPixmap LoadImageFile(const std::string& fileName)
     if (name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
         name = name.left(name.size() - 4) + QLatin1String(".png");
     const QString path = QLatin1String(":/images/") + name;
-    // Every card takes the same few bitmaps: they are decoded once and
-    // shared (a QPixmap is a shared handle).
-    QPixmap pixmap;
-    if (QPixmapCache::find(path, &pixmap))
-        return pixmap;
     if (!QFile::exists(path))
         return QPixmap();
-    pixmap = QPixmap(path);
-    if (!pixmap.isNull())
-        QPixmapCache::insert(path, pixmap);
-    return pixmap;
+    return QPixmap(path);
 }
 
 void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
