@@ -35,9 +35,13 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <malloc.h>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -91,18 +95,28 @@ public:
     // trees, in one change of each.
     void Flush()
     {
-        for (auto [pList, pRows] : {std::pair{m_pCustomerList, &m_customerRows}, std::pair{m_pMarkerList, &m_markerRows}}) {
-            if (pList && !pRows->empty()) {
-                std::reverse(pRows->begin(), pRows->end());
-                pList->InsertRows(0, *pRows);
-            }
-            pRows->clear();
-        }
+        FlushRows(m_pCustomerList, m_customerRows);
+        FlushRows(m_pMarkerList, m_markerRows);
         m_contractTree.Flush();
         m_taskTree.Flush();
     }
 
 private:
+    // Rows wait for their list in runs of this many at most: the texts of
+    // thousands of rows are not held twice, as row texts and list items.
+    static constexpr std::size_t kRowsPerFlush = 512;
+
+    // The rows waiting, each above the ones before it, at the top of the
+    // list (so a run goes in above the runs before it).
+    static void FlushRows(CListCtrl* pList, std::vector<std::vector<std::string>>& rows)
+    {
+        if (pList && !rows.empty()) {
+            std::reverse(rows.begin(), rows.end());
+            pList->InsertRows(0, rows);
+        }
+        rows.clear();
+    }
+
     // A control that this load fills: none for the reload.
     template <class T> T* Shown(T* control) const { return m_policy == LoadPolicy::Fresh ? control : nullptr; }
 
@@ -115,6 +129,8 @@ private:
             return;
         // Each customer above the ones before it.
         m_customerRows.push_back(CustomerListRow(*c));
+        if (m_customerRows.size() >= kRowsPerFlush)
+            FlushRows(m_pCustomerList, m_customerRows);
     }
 
     void On(const reply::ContractDoc& doc, const std::string&)
@@ -176,8 +192,11 @@ private:
         if (!m || m_policy == LoadPolicy::Update)
             return;
         // Each marker above the ones before it.
-        if (m_pMarkerList)
+        if (m_pMarkerList) {
             m_markerRows.push_back({m->id, m->name, m->flag == "0" ? "厂区" : m->flag == "1" ? "工地" : ""});
+            if (m_markerRows.size() >= kRowsPerFlush)
+                FlushRows(m_pMarkerList, m_markerRows);
+        }
         if (m->flag == "0" && m_pPlantCombo)
             m_pPlantCombo->AddString(m->name);
     }
@@ -361,6 +380,7 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
     // next.
     std::string line;
     std::string traced;
+    Json::Value root;
     for (std::string_view cut : reply::SplitDocuments(replyText)) {
         line.clear();
         try {
@@ -369,10 +389,11 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
                 line.assign(cut);
             traced.assign("askall").append(line);
             WriteTraceLog(traced);
-            const auto root = reply::ParseDocument(line);
-            if (!root)
+            // The line is UTF-8 (checked above) or empty: it goes to the
+            // parser as it is, without a second check.
+            if (line.find_first_not_of(" \t\r\n") == std::string::npos || !ParseJson(line, root))
                 continue;
-            const reply::AllDataDoc doc = reply::ReadAllDataDoc(*root);
+            const reply::AllDataDoc doc = reply::ReadAllDataDoc(root);
             try {
                 load.Apply(doc, line);
             } catch (const std::exception&) {
@@ -389,18 +410,34 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
 
 bool CMainWnd::LoadAllData()
 {
+    // The cards of the tasks before are given up with their tasks and
+    // deleted through the event loop; the load (run from the login window,
+    // never from a card) deletes them here already, so that two boards of
+    // cards are not held while the new one is made. Under a nested loop (a
+    // menu or a window of a card may be open) they wait for the event loop.
+    std::vector<QPointer<CTaskCardWnd>> oldCards;
+    for (const TaskRecord* p = g_pTaskHead; p && kit::ModalDepth() == 0; p = p->next)
+        if (p->card)
+            oldCards.emplace_back(p->card.get());
     EmptyLoadedRecords();
-    std::string replyText;
-    if (!PostAllData(replyText)) {
-        FinishLoad();
-        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
-        return false;
-    }
+    for (const QPointer<CTaskCardWnd>& pCard : oldCards)
+        if (pCard)
+            QCoreApplication::sendPostedEvents(pCard, QEvent::DeferredDelete);
     {
+        std::string replyText;
+        if (!PostAllData(replyText)) {
+            FinishLoad();
+            kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+            return false;
+        }
         AllDataLoad load(*this, LoadPolicy::Fresh);
         ApplyDocuments(replyText, load);
     }
     FinishLoad();
+    // The load's temporaries (the reply, the parsed documents, the rows on
+    // their way to the lists) are gone: the pages they leave free amid the
+    // heap go back to the system rather than stay with the process.
+    malloc_trim(0);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/secretmask.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -58,16 +59,34 @@ bool IsSecret(std::string_view name, unsigned flags)
     return name == "pass" || name == "key" || ((flags & kMaskMsgToo) && name == "msg");
 }
 
+// Whether a secret's name appears in quotes: a member name is the text
+// between two quotes, so without one there is nothing to mask (the usual
+// case, such as the lines of a reply's records).
+bool NamesSecret(const std::string& s, unsigned flags)
+{
+    for (std::size_t q = s.find('"'); q != std::string::npos; q = s.find('"', q + 1)) {
+        const std::string_view rest = std::string_view(s).substr(q + 1);
+        if (rest.starts_with("pass\"") || rest.starts_with("key\"")
+            || ((flags & kMaskMsgToo) && rest.starts_with("msg\"")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string MaskSecrets(const std::string& s, unsigned flags)
 {
+    if (!NamesSecret(s, flags))
+        return s;
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
         if (s[i] != '"') {
-            out += s[i++];
+            const std::size_t quote = std::min(s.find('"', i), s.size());
+            out.append(s, i, quote - i);
+            i = quote;
             continue;
         }
         const std::size_t end = StringEnd(s, i);

@@ -5,12 +5,8 @@ TreeIndex::TreeIndex(CTreeCtrl* pTree)
 {
     if (!m_pTree)
         return;
-    for (HTREEITEM top = m_pTree->GetChildItem(TVI_ROOT); top; top = m_pTree->GetNextSiblingItem(top)) {
+    for (HTREEITEM top = m_pTree->GetChildItem(TVI_ROOT); top; top = m_pTree->GetNextSiblingItem(top))
         m_top.emplace(m_pTree->GetItemText(top), top);
-        auto& children = m_children[top];
-        for (HTREEITEM child = m_pTree->GetChildItem(top); child; child = m_pTree->GetNextSiblingItem(child))
-            children.emplace(m_pTree->GetItemText(child), child);
-    }
 }
 
 HTREEITEM TreeIndex::TopItem(const std::string& text, int image)
@@ -25,7 +21,7 @@ HTREEITEM TreeIndex::TopItem(const std::string& text, int image)
 
 HTREEITEM TreeIndex::ChildItem(HTREEITEM parent, const std::string& text, int image)
 {
-    auto& children = m_children[parent];
+    auto& children = Children(parent);
     if (const auto it = children.find(text); it != children.end())
         return it->second;
     HTREEITEM item = NewChild(parent, text, image);
@@ -36,8 +32,26 @@ HTREEITEM TreeIndex::ChildItem(HTREEITEM parent, const std::string& text, int im
 HTREEITEM TreeIndex::AddChild(HTREEITEM parent, const std::string& text, int image)
 {
     HTREEITEM item = NewChild(parent, text, image);
-    m_children[parent].emplace(text, item);
+    // Children that nobody looks up among (the contracts under their
+    // customer) are not indexed.
+    if (const auto it = m_children.find(parent); it != m_children.end())
+        it->second.emplace(text, item);
     return item;
+}
+
+std::unordered_map<std::string, HTREEITEM>& TreeIndex::Children(HTREEITEM parent)
+{
+    const auto [it, made] = m_children.try_emplace(parent);
+    if (made) {
+        // The children so far, in their order: those in the tree, then those
+        // waiting for Flush.
+        for (int i = 0; i < parent->childCount(); ++i)
+            it->second.emplace(m_pTree->GetItemText(parent->child(i)), parent->child(i));
+        if (const auto waiting = m_newChildren.find(parent); waiting != m_newChildren.end())
+            for (HTREEITEM child : waiting->second)
+                it->second.emplace(m_pTree->GetItemText(child), child);
+    }
+    return it->second;
 }
 
 void TreeIndex::Flush()

@@ -35,10 +35,12 @@ public:
 
 private:
     HTREEITEM NewChild(HTREEITEM parent, const std::string& text, int image);
+    // The children of parent by text, indexed when first asked for.
+    std::unordered_map<std::string, HTREEITEM>& Children(HTREEITEM parent);
 
     CTreeCtrl* m_pTree;
     std::unordered_map<std::string, HTREEITEM> m_top;
-    std::unordered_map<HTREEITEM, std::unordered_map<std::string, HTREEITEM>> m_children;
+    std::unordered_map<HTREEITEM, std::unordered_map<std::string, HTREEITEM>> m_children;  // of the parents asked for
     QList<HTREEITEM> m_newTop; // new top-level items, in order
     std::unordered_map<HTREEITEM, QList<HTREEITEM>> m_newChildren; // new children of items in the tree
 };

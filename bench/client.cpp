@@ -105,10 +105,10 @@ bool Client::Load(const std::string& reply)
         g_strKey = "bench";
         g_strUserId = "7";
     }
-    if (reply != m_strReply) {
+    if (&reply != m_pReply) {
         m_pSim->ClearScripts();
         m_pSim->ScriptHttp("alldata", "", sim::HttpReply { 200, reply }, false);
-        m_strReply = reply;
+        m_pReply = &reply;
     }
     const bool ok = m_pMain->LoadAllData();
     m_pSim->ClearRequests();
@@ -117,7 +117,7 @@ bool Client::Load(const std::string& reply)
 
 bool Client::Reload(const std::string& reply)
 {
-    if (!m_pSim || reply != m_strReply)
+    if (!m_pSim || &reply != m_pReply)
         return false;
     m_pMain->ReloadAllData();
     const bool posted = !m_pSim->HttpRequests("alldata").empty();

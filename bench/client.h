@@ -36,6 +36,7 @@ public:
 
     // The full load (CMainWnd::LoadAllData) with this "alldata" reply, served
     // over HTTP by the simulated server as it is; false when the load failed.
+    // The reply is the caller's and outlives the client.
     bool Load(const std::string& reply);
     // The reload (CMainWnd::ReloadAllData) with this reply, over the records
     // of a load before; false when no request reached the server.
@@ -44,7 +45,10 @@ public:
 private:
     std::unique_ptr<CMainWnd> m_pMain;
     std::unique_ptr<sim::SimServer> m_pSim;
-    std::string m_strReply;  // the reply the server is scripted with
+    // The reply the server is scripted with, known by its address: the
+    // benchmarks keep each reply once (a copy here would be 20 MB more of the
+    // memory measured).
+    const std::string* m_pReply = nullptr;
     QTcpServer m_server;
     QTcpSocket* m_pPeer = nullptr;  // the server's side, a child of m_server
 };

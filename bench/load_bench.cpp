@@ -1,7 +1,9 @@
 // The full load: "alldata" replies of 1, 2 and 4 times a large plant
 // (bench::BigPlant) through CMainWnd::LoadAllData, with the lists, trees and
-// cards filled; time and peak memory, and beside it the bare jsoncpp parse
+// cards filled; time and peak memory (the resident total and the process's
+// own anonymous part), and beside it the bare jsoncpp parse
 // of the same reply (the floor).
+#include "anonsampler.h"
 #include "bigplant.h"
 #include "client.h"
 #include "floor.h"
@@ -25,6 +27,16 @@ const std::string& Reply(int scale)
     return it->second;
 }
 
+// One turn of the program's event loop between two loads: the events posted
+// meanwhile, and the widgets given up with deleteLater (the cards and icons of
+// the load before) deleted. A bare processEvents outside any event loop, as
+// here, leaves the deferred deletions for a loop that never comes.
+void TurnEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_LoadParse(benchmark::State& state)
 {
     const std::string& reply = Reply(static_cast<int>(state.range(0)));
@@ -40,14 +52,16 @@ void BM_Load(benchmark::State& state)
     const std::string& reply = Reply(scale);
     // The vehicles come with the reply ("SetState").
     bench::Client client;
+    bench::AnonSampler anon;
     for (auto _ : state) {
         if (!client.Load(reply))
             state.SkipWithError("the full load failed");
         // The cards and icons of the load before are deleted by the event
         // loop, as in the program.
-        QCoreApplication::processEvents();
+        TurnEventLoop();
     }
     state.counters["peak_rss_mb"] = bench::PeakRssMb();
+    state.counters["peak_anon_mb"] = anon.PeakMb();
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -65,7 +79,7 @@ void BM_Reload(benchmark::State& state)
     for (auto _ : state) {
         if (!client.Reload(reply))
             state.SkipWithError("the reload was not posted");
-        QCoreApplication::processEvents();
+        TurnEventLoop();
     }
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
 }

@@ -38,6 +38,18 @@ int CComboBox::AddString(const std::string& text)
     return count() - 1;
 }
 
+int CComboBox::AddStrings(const std::vector<std::string>& texts)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts)
+        list.append(kit::Q(text));
+    m_bSetting = true;
+    addItems(list);
+    m_bSetting = false;
+    return texts.empty() ? -1 : count() - 1;
+}
+
 int CComboBox::InsertString(int index, const std::string& text)
 {
     if (index < 0 || index > count())

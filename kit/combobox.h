@@ -21,6 +21,9 @@ public:
     ~CComboBox() override;
 
     int AddString(const std::string& text);
+    // Adds the texts at the end in one change of the list (thousands of
+    // customer names); returns the index of the last, or -1 for none.
+    int AddStrings(const std::vector<std::string>& texts);
     int InsertString(int index, const std::string& text);
     int DeleteString(int index);
     void ResetContent();

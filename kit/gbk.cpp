@@ -298,32 +298,34 @@ std::size_t GbkWidth(std::string_view utf8)
     return width;
 }
 
+std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
+{
+    std::string out;
+    AssignCutToGbkWidth(out, utf8, capacity);
+    return out;
+}
+
 void AssignCutToGbkWidth(std::string& out, std::string_view utf8, std::size_t capacity)
 {
-    // Valid UTF-8, the usual case, is its head up to the first character
-    // that does not fit, assigned in place.
+    // The usual text is valid UTF-8: its head that fits is taken in one piece.
     std::size_t width = 0;
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t n = Utf8SeqLen(utf8, i);
-        if (n == 0) {
-            out = CutToGbkWidth(utf8, capacity);
-            return;
-        }
+        if (n == 0)
+            break;
         const std::size_t w = n == 1 ? 1 : 2;
         if (width + w > capacity)
             break;
         width += w;
         i += n;
     }
-    out.assign(utf8.data(), i);
-}
-
-std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
-{
-    std::size_t width = 0;
-    std::size_t i = 0;
-    std::string out;
+    if (i == utf8.size() || Utf8SeqLen(utf8, i) != 0) {
+        out.assign(utf8.substr(0, i));
+        return;
+    }
+    // A byte that starts no character is left out, and the text goes on.
+    std::string cut(utf8.substr(0, i));
     while (i < utf8.size()) {
         const std::size_t n = Utf8SeqLen(utf8, i);
         if (n == 0) {
@@ -333,11 +335,11 @@ std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
         const std::size_t w = n == 1 ? 1 : 2;
         if (width + w > capacity)
             break;
-        out.append(utf8.substr(i, n));
+        cut.append(utf8.substr(i, n));
         width += w;
         i += n;
     }
-    return out;
+    out = std::move(cut);
 }
 
 namespace {

@@ -27,7 +27,8 @@ std::size_t GbkWidth(std::string_view utf8);
 // The longest head of a UTF-8 text whose GBK form fits in capacity bytes,
 // cut at a character boundary.
 std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity);
-// The same, written into out (whose storage is reused).
+// The same written into out, which keeps its room (a record's field written
+// over); utf8 may lie inside out.
 void AssignCutToGbkWidth(std::string& out, std::string_view utf8, std::size_t capacity);
 
 // Compares two UTF-8 texts by their GBK bytes (the order users saw before:

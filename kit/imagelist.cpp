@@ -9,6 +9,7 @@ void CImageList::Create(int cx, int cy)
     m_cx = cx;
     m_cy = cy;
     m_images.clear();
+    m_icons.clear();
 }
 
 int CImageList::Add(const QPixmap& bitmap, const QColor& mask)
@@ -20,8 +21,10 @@ int CImageList::Add(const QPixmap& bitmap, const QColor& mask)
         source.setMask(source.createMaskFromColor(mask, Qt::MaskInColor));
     const int first = GetImageCount();
     const int n = std::max(1, source.width() / m_cx);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         m_images.push_back(source.copy(i * m_cx, 0, m_cx, std::min(m_cy, source.height())));
+        m_icons.push_back(m_images.back().isNull() ? QIcon() : QIcon(m_images.back()));
+    }
     return first;
 }
 
@@ -39,6 +42,7 @@ QPixmap CImageList::Pixmap(int index) const
 
 QIcon CImageList::Icon(int index) const
 {
-    const QPixmap pm = Pixmap(index);
-    return pm.isNull() ? QIcon() : QIcon(pm);
+    if (index < 0 || index >= static_cast<int>(m_icons.size()))
+        return QIcon();
+    return m_icons[static_cast<std::size_t>(index)];
 }

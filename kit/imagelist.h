@@ -21,12 +21,19 @@ public:
     int Add(int bitmapResource, const QColor& mask = QColor());
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     QPixmap Pixmap(int index) const;
+    // The image as an icon, the same shared icon each time (a tree gives one
+    // to each of thousands of items).
     QIcon Icon(int index) const;
-    void DeleteImageList() { m_images.clear(); }
+    void DeleteImageList()
+    {
+        m_images.clear();
+        m_icons.clear();
+    }
     QSize ImageSize() const { return QSize(m_cx, m_cy); }
 
 private:
     int m_cx = 0;
     int m_cy = 0;
     std::vector<QPixmap> m_images;
+    std::vector<QIcon> m_icons;  // the icon of each image, null for a null image
 };

@@ -53,8 +53,15 @@ bool CUIWnd::LoadSkin()
         setObjectName(topName);
     if (!styleSheet.isEmpty())
         setStyleSheet(styleSheet);
+    // The controls are made in a form of their own, away from the style
+    // sheets of this window and its parents, and polished there by the plain
+    // style: moving into this window they take the style sheets and are
+    // polished by them once. (Made under a style sheet, a control works out
+    // its rules as it is made and again as it is polished.)
     QWidget* form = nullptr;
-    CSkinLoader::WithLoader([&](CSkinLoader& loader) { form = loader.LoadWindow(name, this, true); });
+    CSkinLoader::WithLoader([&](CSkinLoader& loader) { form = loader.LoadWindow(name, nullptr, true); });
+    if (form)
+        form->ensurePolished();
     if (!form) {
         setObjectName(oldName);
         setStyleSheet(oldStyleSheet);

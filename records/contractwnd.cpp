@@ -191,8 +191,7 @@ void CContractWnd::FillSiteCombo()
         return;
     const std::string text = pCombo->GetWindowText();
     pCombo->ResetContent();
-    for (const std::string& name : contractrules::SitesBeginningWith(std::string()))
-        pCombo->AddString(name);
+    pCombo->AddStrings(contractrules::SitesBeginningWith(std::string()));
     pCombo->SetWindowText(text);
 }
 

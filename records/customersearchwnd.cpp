@@ -87,8 +87,10 @@ void CCustomerSearchWnd::FillNameCombo()
         return;
     pCombo->ResetContent();
     pCombo->AddString("所有");
+    std::vector<std::string> names;
     for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
-        pCombo->AddString(p->information.name);
+        names.push_back(p->information.name);
+    pCombo->AddStrings(names);
 }
 
 void CCustomerSearchWnd::OnSearch()
