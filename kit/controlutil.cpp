@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace kit {
@@ -147,20 +148,26 @@ void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
                                     : std::string("<p style=\"white-space:pre\">");
     html.reserve(html.size() + text.size() + text.size() / 8 + 32);
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // The plain text up to the next character to write otherwise.
+        const std::size_t special = std::min(text.find_first_of("&<>\"\r\n", i), text.size());
+        html.append(text, i, special - i);
+        i = special;
+        if (i == text.size())
+            break;
         switch (text[i]) {
         case '&': html += "&amp;"; break;
         case '<': html += "&lt;"; break;
         case '>': html += "&gt;"; break;
         case '"': html += "&quot;"; break;
         case '\n': html += "<br>"; break;
-        case '\r':
+        default:  // '\r'
             if (i + 1 < text.size() && text[i + 1] == '\n') {
                 html += "<br>";
                 ++i;
-                break;
+            } else {
+                html += '\r';
             }
-            [[fallthrough]];
-        default: html += text[i]; break;
+            break;
         }
     }
     html += maxWidth > 0 ? "</td></tr></table>" : "</p>";
