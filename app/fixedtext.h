@@ -36,6 +36,10 @@ public:
     // A zero byte ends the text, as it always has in a field.
     FixedText& assign(std::string_view text)
     {
+        // The field already holds the text (cut as it fits): a record written
+        // over with what it has keeps it without measuring it again.
+        if (text == m_text)
+            return *this;
         kit::AssignCutToGbkWidth(m_text, text.substr(0, text.find('\0')), kCapacity);
         return *this;
     }

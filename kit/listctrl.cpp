@@ -1,6 +1,7 @@
 #include "kit/listctrl.h"
 
 #include "kit/controlutil.h"
+#include "kit/gbk.h"
 #include "kit/imagelist.h"
 
 #include <QHeaderView>
@@ -21,7 +22,79 @@ struct SettingGuard {
     explicit SettingGuard(int& count) : n(count) { ++n; }
     ~SettingGuard() { --n; }
 };
+
+bool IsTextRole(int role)
+{
+    return role == Qt::DisplayRole || role == Qt::EditRole;
+}
 }  // namespace
+
+// A row of the list. The texts of its cells are kept in UTF-8, as the
+// program has them, and become QStrings only when a view paints them or a
+// caller asks for them: a row written many times and seldom painted (a
+// vehicle's row with each of its position reports) costs a copy of its texts,
+// not their conversion. Everything else a cell holds (check state, icon,
+// item data) is the item's own.
+class CListCtrl::Row : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+
+    Row() : QTreeWidgetItem(kType) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (!IsTextRole(role))
+            return QTreeWidgetItem::data(column, role);
+        if (column < 0 || static_cast<std::size_t>(column) >= m_texts.size())
+            return QVariant();
+        return QString::fromUtf8(m_texts[column].data(), static_cast<qsizetype>(m_texts[column].size()));
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (!IsTextRole(role)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        if (column >= 0 && AssignText(column, kit::S(value.toString())))
+            if (auto* pList = qobject_cast<CListCtrl*>(treeWidget()))
+                pList->CellChanged(this, column);
+    }
+
+    QTreeWidgetItem* clone() const override
+    {
+        Row* copy = new Row;
+        static_cast<QTreeWidgetItem&>(*copy) = *this;
+        copy->m_texts = m_texts;
+        return copy;
+    }
+
+    const std::string& Text(int column) const
+    {
+        static const std::string none;
+        return column >= 0 && static_cast<std::size_t>(column) < m_texts.size() ? m_texts[column] : none;
+    }
+
+    // Sets a cell's text without telling anyone; true when it changed. Bytes
+    // that are not UTF-8 are kept as a QString would have read them.
+    bool AssignText(int column, std::string_view text)
+    {
+        const std::size_t c = static_cast<std::size_t>(column);
+        const bool known = c < m_texts.size();
+        if (known && m_texts[c] == text)
+            return false;
+        if (!known)
+            m_texts.resize(c + 1);
+        if (kit::IsValidUtf8(text))
+            m_texts[c].assign(text);
+        else
+            m_texts[c] = kit::S(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return true;
+    }
+
+private:
+    std::vector<std::string> m_texts;
+};
 
 CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
@@ -141,10 +214,10 @@ QTreeWidgetItem* CListCtrl::Item(int index) const
     return topLevelItem(index);
 }
 
-QTreeWidgetItem* CListCtrl::NewRow(const std::string& text, int image) const
+CListCtrl::Row* CListCtrl::NewRow(std::string_view text, int image) const
 {
-    auto* it = new QTreeWidgetItem;
-    it->setText(0, kit::Q(text));
+    auto* it = new Row;
+    it->AssignText(0, text);
     if (m_exStyle & LVS_EX_CHECKBOXES) {
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(0, Qt::Unchecked);
@@ -177,10 +250,10 @@ int CListCtrl::InsertRows(int index, const std::vector<std::vector<std::string>>
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const std::vector<std::string>& texts : rows) {
-        QTreeWidgetItem* it = NewRow(texts.empty() ? std::string() : texts.front(), -1);
-        // The last column first: the item makes room for its columns once.
+        Row* it = NewRow(texts.empty() ? std::string_view() : std::string_view(texts.front()), -1);
+        // The last column first: the row makes room for its columns once.
         for (std::size_t c = std::min(texts.size(), columns); c-- > 1;)
-            it->setText(static_cast<int>(c), kit::Q(texts[c]));
+            it->AssignText(static_cast<int>(c), texts[c]);
         items.append(it);
     }
     insertTopLevelItems(index, items);
@@ -209,13 +282,17 @@ bool CListCtrl::SetItemTexts(int item, const std::vector<std::pair<int, std::str
     int first = columns;
     int last = -1;
     {
-        // The item tells its model of each cell; the model is quiet here and
-        // tells the views of the cells at once below.
+        // A row of another kind tells its model of each cell; the model is
+        // quiet here and tells the views of the cells at once below.
         const QSignalBlocker quiet(model());
+        Row* row = it->type() == Row::kType ? static_cast<Row*>(it) : nullptr;
         for (const auto& [column, text] : cells) {
             if (column < 0 || column >= columns)
                 continue;
-            it->setText(column, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            if (row)
+                row->AssignText(column, text);
+            else
+                it->setText(column, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             first = std::min(first, column);
             last = std::max(last, column);
         }
@@ -226,11 +303,20 @@ bool CListCtrl::SetItemTexts(int item, const std::vector<std::pair<int, std::str
     return true;
 }
 
+void CListCtrl::CellChanged(QTreeWidgetItem* row, int column)
+{
+    const QModelIndex index = indexFromItem(row, column);
+    if (index.isValid())
+        emit model()->dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+}
+
 std::string CListCtrl::GetItemText(int item, int subItem) const
 {
     QTreeWidgetItem* it = Item(item);
     if (!it || subItem < 0)
         return std::string();
+    if (it->type() == Row::kType)
+        return static_cast<Row*>(it)->Text(subItem);
     return kit::S(it->text(subItem));
 }
 

@@ -109,8 +109,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    class Row;
+
     QTreeWidgetItem* Item(int index) const;
-    QTreeWidgetItem* NewRow(const std::string& text, int image) const;
+    Row* NewRow(std::string_view text, int image) const;
+    // Tells the views that a cell of a row changed, as the row's own model
+    // would.
+    void CellChanged(QTreeWidgetItem* row, int column);
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void Reorder(std::vector<QTreeWidgetItem*> order);
 
