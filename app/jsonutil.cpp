@@ -66,6 +66,17 @@ std::string JsonText(const Json::Value& object, const char* key)
 
 namespace {
 
+// Whether a member name reads key, without measuring key first.
+bool IsName(std::string_view name, const char* key)
+{
+    for (const char c : name) {
+        if (c == '\0' || *key != c)
+            return false;
+        ++key;
+    }
+    return *key == '\0';
+}
+
 std::string_view TextView(const Json::Value& v, std::string& kept)
 {
     if (v.isNull())
@@ -92,7 +103,7 @@ void JsonTextViews(const Json::Value& object, std::span<const char* const> keys,
         const char* nameBegin = it.memberName(&nameEnd);
         const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
         for (std::size_t i = 0; i < n; ++i) {
-            if (name == keys[i]) {
+            if (IsName(name, keys[i])) {
                 views[i] = TextView(*it, kept[i]);
                 break;
             }

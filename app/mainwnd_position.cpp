@@ -5,6 +5,7 @@
 #include "app/confini.h"
 #include "app/httppost.h"
 #include "app/jsonutil.h"
+#include "app/loadrules.h"
 #include "app/logs.h"
 #include "app/mainwnd.h"
 #include "app/motionrules.h"
@@ -167,8 +168,7 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     // task are looked up again.
     vehicle = FindVehicle(vehicleId);
     if (vehicle && pInfoList) {
-        char distance[512];
-        std::snprintf(distance, sizeof distance, "%f", vehicle->distance);
+        const std::string distance = FormatF(vehicle->distance);
         UpdateMonitorRow(nMonitorRows, r.code,
                          {r.gpstime, r.recvtime, r.lng, r.lat, r.states, r.posinfo, vehicle->mark.str(), distance});
     }

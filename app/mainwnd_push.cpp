@@ -12,9 +12,13 @@
 #include "kit/gbk.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
+#include "dispatch/monitorwnd.h"
 #include "dispatch/taskcardwnd.h"
+#include "kit/listctrl.h"
 #include "records/carmanagewnd.h"
 #include "res/resource.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -24,6 +28,27 @@ namespace {
 
 // One read of the socket.
 constexpr int kReadChunk = 30720;
+
+// The monitor page's rows set by the reports of a receive call are shown
+// together when the call ends, as the cards are filled.
+class HeldMonitorRows {
+public:
+    explicit HeldMonitorRows(CListCtrl* pList) : m_pList(pList)
+    {
+        if (m_pList)
+            m_pList->HoldTextChanges();
+    }
+    ~HeldMonitorRows()
+    {
+        if (m_pList)
+            m_pList->ReleaseTextChanges();
+    }
+    HeldMonitorRows(const HeldMonitorRows&) = delete;
+    HeldMonitorRows& operator=(const HeldMonitorRows&) = delete;
+
+private:
+    QPointer<CListCtrl> m_pList;
+};
 
 } // namespace
 
@@ -53,6 +78,7 @@ void CMainWnd::ProcessPushMessages()
         return;
     // The many log lines of the messages go to the files together.
     const LogBatch logBatch;
+    const HeldMonitorRows heldRows(m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr);
     // Everything that has arrived, a chunk at a time.
     std::string chunk(kReadChunk, '\0');
     for (;;) {

@@ -147,29 +147,27 @@ void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
     std::string html = maxWidth > 0 ? "<table width=\"" + std::to_string(maxWidth) + "\"><tr><td>"
                                     : std::string("<p style=\"white-space:pre\">");
     html.reserve(html.size() + text.size() + text.size() / 8 + 32);
+    std::size_t plain = 0;  // where the text not yet copied starts
     for (std::size_t i = 0; i < text.size(); ++i) {
-        // The plain text up to the next character to write otherwise.
-        const std::size_t special = std::min(text.find_first_of("&<>\"\r\n", i), text.size());
-        html.append(text, i, special - i);
-        i = special;
-        if (i == text.size())
-            break;
+        const char* escaped = nullptr;
         switch (text[i]) {
-        case '&': html += "&amp;"; break;
-        case '<': html += "&lt;"; break;
-        case '>': html += "&gt;"; break;
-        case '"': html += "&quot;"; break;
-        case '\n': html += "<br>"; break;
-        default:  // '\r'
+        case '&': escaped = "&amp;"; break;
+        case '<': escaped = "&lt;"; break;
+        case '>': escaped = "&gt;"; break;
+        case '"': escaped = "&quot;"; break;
+        case '\n': escaped = "<br>"; break;
+        case '\r':
             if (i + 1 < text.size() && text[i + 1] == '\n') {
-                html += "<br>";
-                ++i;
-            } else {
-                html += '\r';
+                html.append(text, plain, i - plain).append("<br>");
+                plain = ++i + 1;
             }
-            break;
+            continue;
+        default: continue;
         }
+        html.append(text, plain, i - plain).append(escaped);
+        plain = i + 1;
     }
+    html.append(text, plain, std::string::npos);
     html += maxWidth > 0 ? "</td></tr></table>" : "</p>";
     const QString tip = Q(html);
     // Cards fill their icons again with every position report: the same

@@ -308,8 +308,12 @@ std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
 void AssignCutToGbkWidth(std::string& out, std::string_view utf8, std::size_t capacity)
 {
     // The usual text is valid UTF-8: its head that fits is taken in one piece.
-    std::size_t width = 0;
+    // An ASCII byte is a character of width 1.
     std::size_t i = 0;
+    const std::size_t ascii = std::min(utf8.size(), capacity);
+    while (i < ascii && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    std::size_t width = i;
     while (i < utf8.size()) {
         const std::size_t n = Utf8SeqLen(utf8, i);
         if (n == 0)

@@ -114,9 +114,14 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
         kit::NotifyOwner(this, info);
     });
     connect(this, &QTreeWidget::itemChanged, this, &CListCtrl::OnItemChanged);
-    // The first-column index is dropped with any change of the rows.
+    // The first-column index is dropped with any change of the rows, and so
+    // are the row numbers of held notices.
     QAbstractItemModel* rows = model();
-    const auto forget = [this] { m_bFirstColumnIndexed = false; };
+    const auto forget = [this] {
+        m_bFirstColumnIndexed = false;
+        if (m_nTextHolds)
+            m_bHeldAllRows = true;
+    };
     connect(rows, &QAbstractItemModel::rowsInserted, this, forget);
     connect(rows, &QAbstractItemModel::rowsRemoved, this, forget);
     connect(rows, &QAbstractItemModel::rowsMoved, this, forget);
@@ -289,18 +294,52 @@ bool CListCtrl::SetItemTexts(int item, const std::vector<std::pair<int, std::str
         for (const auto& [column, text] : cells) {
             if (column < 0 || column >= columns)
                 continue;
-            if (row)
-                row->AssignText(column, text);
-            else
+            if (row) {
+                if (row->AssignText(column, text) && column == 0)
+                    m_bFirstColumnIndexed = false;
+            } else {
                 it->setText(column, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            }
             first = std::min(first, column);
             last = std::max(last, column);
         }
     }
-    if (last >= 0)
-        emit model()->dataChanged(model()->index(item, first), model()->index(item, last),
-                                  {Qt::DisplayRole, Qt::EditRole});
+    if (last < 0)
+        return true;
+    if (m_nTextHolds) {
+        m_nHeldFirstRow = m_nHeldLastRow < 0 ? item : std::min(m_nHeldFirstRow, item);
+        m_nHeldLastRow = std::max(m_nHeldLastRow, item);
+        m_nHeldFirstColumn = m_nHeldLastColumn < 0 ? first : std::min(m_nHeldFirstColumn, first);
+        m_nHeldLastColumn = std::max(m_nHeldLastColumn, last);
+        return true;
+    }
+    emit model()->dataChanged(model()->index(item, first), model()->index(item, last),
+                              {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+void CListCtrl::HoldTextChanges()
+{
+    ++m_nTextHolds;
+}
+
+void CListCtrl::ReleaseTextChanges()
+{
+    if (m_nTextHolds == 0 || --m_nTextHolds > 0)
+        return;
+    const int rows = GetItemCount();
+    const int columns = std::max(1, columnCount());
+    const int first = m_bHeldAllRows ? 0 : m_nHeldFirstRow;
+    const int last = m_bHeldAllRows ? rows - 1 : std::min(m_nHeldLastRow, rows - 1);
+    const int firstColumn = m_bHeldAllRows ? 0 : m_nHeldFirstColumn;
+    const int lastColumn = m_bHeldAllRows ? columns - 1 : std::min(m_nHeldLastColumn, columns - 1);
+    const bool any = m_nHeldLastRow >= 0;
+    m_nHeldFirstRow = m_nHeldLastRow = m_nHeldLastColumn = -1;
+    m_nHeldFirstColumn = 0;
+    m_bHeldAllRows = false;
+    if (any && first >= 0 && first <= last && firstColumn <= lastColumn)
+        emit model()->dataChanged(model()->index(first, firstColumn), model()->index(last, lastColumn),
+                                  {Qt::DisplayRole, Qt::EditRole});
 }
 
 void CListCtrl::CellChanged(QTreeWidgetItem* row, int column)

@@ -56,6 +56,12 @@ public:
     // one change of the list: the views are told of the cells together (from
     // the first column given to the last). False when there is no such row.
     bool SetItemTexts(int item, const std::vector<std::pair<int, std::string_view>>& cells);
+    // While held (the calls nest), the views are not told of the cells set
+    // with SetItemTexts one row at a time: the rows changed meanwhile are
+    // told at once when the last hold is released. The texts are the new
+    // ones at once for every caller.
+    void HoldTextChanges();
+    void ReleaseTextChanges();
     // Inserts rows before index (at the end when index is past it), in their
     // order, each given as its texts by column: the rows InsertItem and
     // SetItemText would make one by one (texts past the last column are
@@ -125,4 +131,12 @@ private:
     int m_nSetting = 0;
     mutable std::unordered_map<std::string, int> m_firstColumnIndex;  // text -> first row
     mutable bool m_bFirstColumnIndexed = false;
+    // The holds of the views' notices, and the rows and columns set while
+    // held (all rows once the rows themselves changed).
+    int m_nTextHolds = 0;
+    int m_nHeldFirstRow = -1;
+    int m_nHeldLastRow = -1;
+    int m_nHeldFirstColumn = 0;
+    int m_nHeldLastColumn = -1;
+    bool m_bHeldAllRows = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <string>
@@ -164,6 +165,86 @@ TEST(ListRows, SetItemTextsIsSetItemTextCellByCellInOneChange)
     }
     CListCtrl empty;
     EXPECT_FALSE(empty.SetItemTexts(0, {{0, "x"}}));
+}
+
+// The changes told to the views: rows and columns of each.
+struct Told {
+    int firstRow, lastRow, firstColumn, lastColumn;
+    bool operator==(const Told&) const = default;
+};
+
+void Listen(CListCtrl& list, std::vector<Told>& told)
+{
+    QObject::connect(list.model(), &QAbstractItemModel::dataChanged,
+                     [&told](const QModelIndex& from, const QModelIndex& to) {
+                         told.push_back({from.row(), to.row(), from.column(), to.column()});
+                     });
+}
+
+TEST(ListRows, HeldTextChangesAreToldOnceWhenTheLastHoldGoes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CListCtrl&)> held;  // done while held
+        std::vector<Told> told;                // after the release
+    };
+    const Case cases[] = {
+        {"nothing", [](CListCtrl&) {}, {}},
+        {"two rows", [](CListCtrl& l) { l.SetItemTexts(3, {{2, "x"}}); l.SetItemTexts(1, {{1, "y"}, {3, "z"}}); },
+         {{1, 3, 1, 3}}},
+        {"a row inserted", [](CListCtrl& l) { l.SetItemTexts(1, {{2, "x"}}); l.InsertItem(0, "new"); },
+         {{0, 4, 0, 3}}},
+        {"a row deleted", [](CListCtrl& l) { l.SetItemTexts(3, {{2, "x"}}); l.DeleteItem(3); }, {{0, 2, 0, 3}}},
+        {"nested holds", [](CListCtrl& l) { l.HoldTextChanges(); l.SetItemTexts(2, {{0, "c"}}); l.ReleaseTextChanges(); },
+         {{2, 2, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        CListCtrl list;
+        for (int col = 0; col < 4; ++col)
+            list.InsertColumn(col, "c");
+        list.InsertRows(0, {{"a"}, {"b"}, {"c"}, {"d"}});
+        std::vector<Told> told;
+        Listen(list, told);
+        list.HoldTextChanges();
+        c.held(list);
+        EXPECT_TRUE(told.empty()) << c.what;
+        if (list.GetItemCount() > 1 && !list.GetItemText(1, 1).empty()) {
+            EXPECT_EQ(list.GetItemText(1, 1), "y") << c.what;  // readable at once
+        }
+        EXPECT_EQ(list.FindItemByText("c"), FirstRowOf(list, "c")) << c.what;
+        list.ReleaseTextChanges();
+        EXPECT_EQ(told, c.told) << c.what;
+        list.ReleaseTextChanges();  // one release too many changes nothing
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+}
+
+TEST(ListRows, RowTextsSetThroughTheItemAreTheListsTexts)
+{
+    CListCtrl list;
+    for (int col = 0; col < 3; ++col)
+        list.InsertColumn(col, "c");
+    list.InsertRows(0, {{"a0", "a1"}});
+    std::vector<Told> told;
+    Listen(list, told);
+    QTreeWidgetItem* row = list.topLevelItem(0);
+
+    row->setText(2, QStringLiteral("川A2"));
+    EXPECT_EQ(list.GetItemText(0, 2), "川A2");
+    EXPECT_EQ(told, (std::vector<Told>{{0, 0, 2, 2}}));
+    row->setText(2, QStringLiteral("川A2"));  // the same text is no change
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(row->text(1), QStringLiteral("a1"));
+    EXPECT_EQ(row->data(1, Qt::EditRole).toString(), QStringLiteral("a1"));
+
+    // Bytes that are not UTF-8 read as a QString reads them.
+    const std::string bad = "x\xff\xfey";
+    list.SetItemTexts(0, {{1, bad}});
+    EXPECT_EQ(list.GetItemText(0, 1), QString::fromUtf8(bad.data(), static_cast<qsizetype>(bad.size())).toStdString());
+
+    std::unique_ptr<QTreeWidgetItem> copy(row->clone());
+    EXPECT_EQ(copy->text(0), QStringLiteral("a0"));
+    EXPECT_EQ(copy->text(2), QStringLiteral("川A2"));
 }
 
 // The texts and images of a tree, depth first, with the depth.
