@@ -81,6 +81,7 @@ void CMainWnd::ProcessPushMessages()
     const HeldMonitorRows heldRows(m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr);
     // Everything that has arrived, a chunk at a time.
     std::string chunk(kReadChunk, '\0');
+    std::string traced;
     for (;;) {
         if (!g_pPushSocket)
             break;
@@ -88,7 +89,8 @@ void CMainWnd::ProcessPushMessages()
         if (n <= 0)
             break;
         const std::string_view bytes(chunk.data(), static_cast<std::size_t>(n));
-        WriteTraceLog(std::to_string(n) + ":", kit::GbkToUtf8(bytes));
+        kit::GbkToUtf8(bytes, traced);
+        WriteTraceLog(std::to_string(n) + ":", traced);
         m_recvFramer.Append(bytes, kit::Now());
         // A call from a nested loop inside a handler only buffers.
         if (m_bInReceive)

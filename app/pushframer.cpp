@@ -2,6 +2,8 @@
 
 #include "kit/gbk.h"
 
+#include <array>
+
 namespace {
 
 bool IsGbkLead(unsigned char c)
@@ -9,18 +11,35 @@ bool IsGbkLead(unsigned char c)
     return c >= 0x81 && c <= 0xFE;
 }
 
+// The bytes the scan of an object looks at: any other byte is plain text,
+// in a JSON string or outside one.
+const std::array<bool, 256>& StopBytes()
+{
+    static const std::array<bool, 256> stops = [] {
+        std::array<bool, 256> t {};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<std::size_t>(c)] = IsGbkLead(static_cast<unsigned char>(c));
+        for (const unsigned char c : {'"', '\\', '{', '}'})
+            t[c] = true;
+        return t;
+    }();
+    return stops;
+}
+
 } // namespace
 
 bool CPushFramer::Append(std::string_view bytes, std::time_t now)
 {
-    if (!m_buf.empty() && now - m_tPendingSince > kStaleSeconds)
+    if (Buffered() != 0 && now - m_tPendingSince > kStaleSeconds)
         Reset();
-    if (m_buf.size() + bytes.size() >= kMaxBuffered) {
+    if (Buffered() + bytes.size() >= kMaxBuffered) {
         Reset();
         return false;
     }
     if (bytes.empty())
         return true;
+    m_buf.erase(0, m_nStart);
+    m_nStart = 0;
     if (m_buf.empty())
         m_tPendingSince = now;
     m_buf.append(bytes);
@@ -32,6 +51,7 @@ bool CPushFramer::Append(std::string_view bytes, std::time_t now)
 void CPushFramer::Reset()
 {
     m_buf.clear();
+    m_nStart = 0;
     m_nTail = 0;
 }
 
@@ -44,7 +64,16 @@ bool CPushFramer::Next(std::string& message)
     bool escaped = false;
     std::size_t end = std::string::npos;
     bool leadAtEnd = false; // the last byte starts a character whose second byte has not come
-    for (std::size_t i = 0; i < size && end == std::string::npos; ++i) {
+    const std::array<bool, 256>& stops = StopBytes();
+    for (std::size_t i = m_nStart; i < size && end == std::string::npos; ++i) {
+        // Plain text is passed over in one go (the byte after a backslash is
+        // looked at, to end the escape).
+        if (!escaped) {
+            while (i < size && !stops[static_cast<unsigned char>(m_buf[i])])
+                ++i;
+            if (i == size)
+                break;
+        }
         const unsigned char c = static_cast<unsigned char>(m_buf[i]);
         if (IsGbkLead(c)) {
             leadAtEnd = i + 1 == size;
@@ -75,25 +104,27 @@ bool CPushFramer::Next(std::string& message)
         }
     }
 
-    std::size_t consumed;
+    std::size_t next;  // where the bytes still buffered start
     bool found = false;
     if (end != std::string::npos) {
-        message = kit::GbkToUtf8(std::string_view(m_buf).substr(start, end - start + 1));
-        consumed = end + 1;
+        kit::GbkToUtf8(std::string_view(m_buf).substr(start, end - start + 1), message);
+        next = end + 1;
         found = true;
     } else if (start != std::string::npos) {
-        consumed = start; // drop what comes before the incomplete object
+        next = start; // drop what comes before the incomplete object
     } else {
         // Nothing but bytes between objects; a lead byte at the end waits for
         // its second byte, which must not be read as a "{".
-        consumed = leadAtEnd ? size - 1 : size;
+        next = leadAtEnd ? size - 1 : size;
     }
 
-    m_buf.erase(0, consumed);
-    if (m_buf.empty()) {
+    m_nStart = next;
+    if (m_nStart == size) {
+        m_buf.clear();
+        m_nStart = 0;
         m_nTail = 0;
-    } else if (m_buf.size() <= m_nTail) {
-        m_nTail = m_buf.size();
+    } else if (Buffered() <= m_nTail) {
+        m_nTail = Buffered();
         m_tPendingSince = m_tTail;
     }
     return found;

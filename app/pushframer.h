@@ -31,10 +31,13 @@ public:
     // Empties the buffer.
     void Reset();
 
-    std::size_t Buffered() const { return m_buf.size(); }
+    std::size_t Buffered() const { return m_buf.size() - m_nStart; }
 
 private:
+    // The bytes buffered are m_buf from m_nStart on: the objects cut from the
+    // front are dropped from the buffer with the next append, not one by one.
     std::string m_buf;
+    std::size_t m_nStart = 0;
     std::time_t m_tPendingSince = 0; // arrival of the oldest buffered byte
     std::size_t m_nTail = 0; // bytes of the last append still buffered
     std::time_t m_tTail = 0; // time of the last append

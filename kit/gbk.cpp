@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -237,19 +238,30 @@ private:
 
 std::string GbkToUtf8(std::string_view gbk)
 {
+    std::string out;
+    GbkToUtf8(gbk, out);
+    return out;
+}
+
+void GbkToUtf8(std::string_view gbk, std::string& out)
+{
     // The same characters as iconv gives, an invalid sequence U+FFFD, by
     // table: a lead byte and a byte of the second-byte range are one
     // character (or one invalid sequence); any other byte of 0x80 and above
     // is one by itself.
     const GbkTable& table = GbkTable::Get();
-    std::string out;
+    out.clear();
     out.reserve(gbk.size() + gbk.size() / 2);
     const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
     const std::size_t size = gbk.size();
     for (std::size_t i = 0; i < size;) {
         const unsigned char c = bytes[i];
         if (c < 0x80) {
+            // A run of ASCII is copied as it is, passed eight bytes at a time.
             std::size_t ascii = i + 1;
+            std::uint64_t eight;
+            while (ascii + 8 <= size && (std::memcpy(&eight, bytes + ascii, 8), (eight & 0x8080808080808080ULL) == 0))
+                ascii += 8;
             while (ascii < size && bytes[ascii] < 0x80)
                 ++ascii;
             out.append(gbk.data() + i, ascii - i);
@@ -269,7 +281,6 @@ std::string GbkToUtf8(std::string_view gbk)
         else
             out.append(kReplacement);
     }
-    return out;
 }
 
 bool IsValidUtf8(std::string_view text)

@@ -17,6 +17,8 @@ std::string Utf8ToGbk(std::string_view utf8);
 // A lead byte and a byte of the second-byte range are one invalid character
 // when GBK assigns nothing to the pair: the second byte is not read again.
 std::string GbkToUtf8(std::string_view gbk);
+// The same, into out (whose room is kept for the next text).
+void GbkToUtf8(std::string_view gbk, std::string& out);
 
 // Whether text is valid UTF-8.
 bool IsValidUtf8(std::string_view text);
