@@ -161,8 +161,14 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
 
     TaskRecord* task = FindTask(g_pTaskHead, vehicle->rwdID);
     const std::string taskNo = task ? task->bianhao.str() : std::string();
-    RunTripOf(*vehicle, task,
-              TripReport{std::string(r.gpstime), std::string(r.lat), std::string(r.lng), r.trip, m_strLastMessage});
+    // The report's texts keep their room from one report to the next.
+    static TripReport report;
+    report.gpstime.assign(r.gpstime);
+    report.lat.assign(r.lat);
+    report.lng.assign(r.lng);
+    report.trip = r.trip;
+    report.text = m_strLastMessage;
+    RunTripOf(*vehicle, task, report);
 
     // The trip's requests may have changed the lists: the vehicle and the
     // task are looked up again.
@@ -182,10 +188,15 @@ void CMainWnd::RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripRe
     TripContext context = FindTripContext(vehicle, report, pTask);
     if (const CMyStatic* icon = CardIconOf(pTask, vehicle.id))
         context.icon = TripIcon{icon->m_nPhase, icon->m_nProgress, icon->m_strNbId};
-    const TripResult result = RunTrip(TripVehicleOf(vehicle), report, context);
+    // The vehicle's fields go through the trip step in texts kept from one
+    // report to the next: their room is made once.
+    static TripVehicle fields;
+    TripVehicleOf(vehicle, fields);
+    TripResult result = RunTrip(std::move(fields), report, context);
 
     // The records first, then what the trip sets off.
     StoreTripVehicle(result.vehicle, vehicle);
+    fields = std::move(result.vehicle);
     if (result.icon) {
         if (CMyStatic* icon = CardIconOf(pTask, vehicle.id)) {
             icon->m_nPhase = result.icon->phase;

@@ -26,23 +26,28 @@ float ReadPositionFloat(const std::string& text)
 TripVehicle TripVehicleOf(const VehicleRecord& v)
 {
     TripVehicle t;
-    t.id = v.id;
-    t.code = v.code;
-    t.nbId = v.nb_ID;
-    t.rwdId = v.rwdID;
-    t.lat = v.lat;
-    t.lng = v.lng;
+    TripVehicleOf(v, t);
+    return t;
+}
+
+void TripVehicleOf(const VehicleRecord& v, TripVehicle& t)
+{
+    t.id = v.id.str();
+    t.code = v.code.str();
+    t.nbId = v.nb_ID.str();
+    t.rwdId = v.rwdID.str();
+    t.lat = v.lat.str();
+    t.lng = v.lng.str();
     t.flag = v.flag;
     t.distance = v.distance;
-    t.mark = v.mark;
+    t.mark = v.mark.str();
     t.bInPlant = v.inPlant;
     t.plantMarkerId = v.plantMarkerId;
-    t.finishtime = v.finishtime;
-    t.plantArriveTime = v.plantArriveTime;
-    t.plantLeaveTime = v.plantLeaveTime;
-    t.lastFinishTime = v.lastFinishTime;
-    t.siteLeaveTime = v.siteLeaveTime;
-    return t;
+    t.finishtime = v.finishtime.str();
+    t.plantArriveTime = v.plantArriveTime.str();
+    t.plantLeaveTime = v.plantLeaveTime.str();
+    t.lastFinishTime = v.lastFinishTime.str();
+    t.siteLeaveTime = v.siteLeaveTime.str();
 }
 
 void StoreTripVehicle(const TripVehicle& t, VehicleRecord& v)

@@ -8,6 +8,8 @@
 #include "app/tripmachine.h"
 
 TripVehicle TripVehicleOf(const VehicleRecord& vehicle);
+// The same, written into trip (whose texts keep their room).
+void TripVehicleOf(const VehicleRecord& vehicle, TripVehicle& trip);
 void StoreTripVehicle(const TripVehicle& trip, VehicleRecord& vehicle);
 TripMarker TripMarkerOf(const MarkerRecord& marker);
 
