@@ -154,12 +154,21 @@ bool CSkinForm::ReadProperty(QXmlStreamReader& xml, Property& property)
     return !xml.hasError();
 }
 
-QWidget* CSkinForm::Build(const MakeWidget& make, QWidget* parent) const
+int CSkinForm::Widget::ControlId() const
 {
-    return BuildWidget(m_top, make, parent, true);
+    for (const Property& property : properties)
+        if (property.name == "ctrlId")
+            return property.value.toInt();
+    return 0;
 }
 
-QWidget* CSkinForm::BuildWidget(const Widget& widget, const MakeWidget& make, QWidget* parent, bool top)
+QWidget* CSkinForm::Build(const MakeWidget& make, QWidget* parent, const LeaveOut& leaveOut) const
+{
+    return BuildWidget(m_top, make, leaveOut, parent, true);
+}
+
+QWidget* CSkinForm::BuildWidget(const Widget& widget, const MakeWidget& make, const LeaveOut& leaveOut, QWidget* parent,
+                                bool top)
 {
     QWidget* w = make(widget.className, parent, widget.name);
     if (!w)
@@ -168,7 +177,9 @@ QWidget* CSkinForm::BuildWidget(const Widget& widget, const MakeWidget& make, QW
     for (const Property& property : widget.properties)
         ApplyProperty(w, property, top);
     for (const Widget& child : widget.children) {
-        if (!BuildWidget(child, make, w, false)) {
+        if (top && leaveOut && leaveOut(child.name, child.ControlId()))
+            continue;
+        if (!BuildWidget(child, make, leaveOut, w, false)) {
             if (top)
                 delete w;
             return nullptr;

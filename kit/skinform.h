@@ -22,6 +22,9 @@ class CSkinForm {
 public:
     // Makes a widget of a class named in the skin, as the skin loader does.
     using MakeWidget = std::function<QWidget*(const QString& className, QWidget* parent, const QString& name)>;
+    // Whether a control of the skin, by its name and its "ctrlId" property
+    // (0 when it has none), is left out (not made).
+    using LeaveOut = std::function<bool(const QString& name, int ctrlId)>;
 
     // The form read from a skin file's bytes; null when the skin is not
     // plain (or does not read).
@@ -29,9 +32,10 @@ public:
 
     // Builds the form's widgets under parent as QUiLoader does: each widget
     // made by make with its properties set before its children are made; the
-    // top widget takes only the size of its geometry. Null when a widget
-    // cannot be made.
-    QWidget* Build(const MakeWidget& make, QWidget* parent) const;
+    // top widget takes only the size of its geometry. The controls of the top
+    // widget that leaveOut names are not made. Null when a widget cannot be
+    // made.
+    QWidget* Build(const MakeWidget& make, QWidget* parent, const LeaveOut& leaveOut = {}) const;
 
 private:
     struct Property {
@@ -44,11 +48,14 @@ private:
         QString name;
         std::vector<Property> properties;
         std::vector<Widget> children;
+
+        int ControlId() const;  // its "ctrlId" property, 0 when it has none
     };
 
     static bool ReadWidget(QXmlStreamReader& xml, Widget& widget);
     static bool ReadProperty(QXmlStreamReader& xml, Property& property);
-    static QWidget* BuildWidget(const Widget& widget, const MakeWidget& make, QWidget* parent, bool top);
+    static QWidget* BuildWidget(const Widget& widget, const MakeWidget& make, const LeaveOut& leaveOut, QWidget* parent,
+                                bool top);
     static void ApplyProperty(QWidget* w, const Property& property, bool top);
 
     Widget m_top;

@@ -181,7 +181,8 @@ bool CSkinLoader::ReadSkinTop(const std::string& windowName, QString* name, QStr
     return true;
 }
 
-QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet)
+QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet,
+                                 const std::function<bool(const QString& name, int ctrlId)>& leaveOut)
 {
     const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
     if (!skin)
@@ -195,12 +196,17 @@ QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent,
         // build it from the file.
         form = skin->form->Build(
             [this](const QString& className, QWidget* p, const QString& name) { return createWidget(className, p, name); },
-            parent);
+            parent, leaveOut);
     } else {
         QBuffer file;
         file.setData(skin->bytes);
         file.open(QIODevice::ReadOnly);
         form = load(&file, parent);
+        if (form && leaveOut) {
+            for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (leaveOut(w->objectName(), w->property("ctrlId").toInt()))
+                    delete w;
+        }
     }
     m_bKeepStyleSheet = false;
     m_bBusy = false;

@@ -59,7 +59,12 @@ bool CUIWnd::LoadSkin()
     // polished by them once. (Made under a style sheet, a control works out
     // its rules as it is made and again as it is polished.)
     QWidget* form = nullptr;
-    CSkinLoader::WithLoader([&](CSkinLoader& loader) { form = loader.LoadWindow(name, nullptr, true); });
+    // A control's id as kit::ControlId reads it: its "ctrlId", else its name's.
+    const auto leaveOut = [this](const QString& controlName, int ctrlId) {
+        const int id = ctrlId != 0 ? ctrlId : ResourceIdByName(controlName.toUtf8().constData());
+        return id > 0 && !UsesSkinControl(id);
+    };
+    CSkinLoader::WithLoader([&](CSkinLoader& loader) { form = loader.LoadWindow(name, nullptr, true, leaveOut); });
     if (form)
         form->ensurePolished();
     if (!form) {

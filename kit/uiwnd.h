@@ -29,6 +29,9 @@ public:
 
     // The skin window of this class; every window class overrides it.
     virtual void SetSkinWindowId() {}
+    // Whether this window shows the skin's control of this id at all: a
+    // control it never shows is not made. All of them unless overridden.
+    virtual bool UsesSkinControl(int) const { return true; }
     int GetSkinWindowId() const { return m_nSkinWindowId; }
 
     // Creation. A child page takes its parent, its child id and whether it is

@@ -116,6 +116,32 @@ TEST_F(WindowTest, WindowsOfOneSkinHaveTheirOwnStyledControls)
     }
 }
 
+// A window that never shows one control of its skin.
+class LeavingOutWnd : public CUIWnd {
+public:
+    LeavingOutWnd(const char* skin, int unused) : m_nUnused(unused) { m_strSkinWindowName = skin; }
+    bool UsesSkinControl(int id) const override { return id != m_nUnused; }
+
+private:
+    int m_nUnused;
+};
+
+TEST_F(WindowTest, ControlsTheWindowNeverShowsAreNotMade)
+{
+    struct Case {
+        const char* skin;  // a plain skin (read once) and one loaded from its file
+        int unused;
+        int kept;
+    };
+    for (const Case& c : {Case{"KIT_STYLED", 5102, 5101}, Case{"KIT_TEST", kEdtName, kBtnOk}}) {
+        LeavingOutWnd wnd(c.skin, c.unused);
+        ASSERT_TRUE(wnd.CreateTopLevel("")) << c.skin;
+        EXPECT_EQ(wnd.GetDlgItem(c.unused), nullptr) << c.skin;
+        ASSERT_NE(wnd.GetDlgItem(c.kept), nullptr) << c.skin;
+        EXPECT_EQ(wnd.GetDlgItem(c.kept)->parentWidget(), &wnd) << c.skin;
+    }
+}
+
 class NoSkinWnd : public CUIWnd {
 public:
     NoSkinWnd() { m_strSkinWindowName = "NO_SUCH_WINDOW"; }
