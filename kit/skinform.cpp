@@ -154,6 +154,37 @@ bool CSkinForm::ReadProperty(QXmlStreamReader& xml, Property& property)
     return !xml.hasError();
 }
 
+bool CSkinForm::BuildControls(const MakeWidget& make, QWidget* window, const LeaveOut& leaveOut, QSize* size,
+                              QString* title) const
+{
+    QSize topSize;
+    QString topTitle;
+    for (const Property& property : m_top.properties) {
+        if (property.name == "geometry" && property.kind == Property::Kind::Value)
+            topSize = property.value.toRect().size();
+        else if (property.name == "windowTitle" && property.kind == Property::Kind::Value)
+            topTitle = property.value.toString();
+        else if (property.name != "styleSheet")
+            return false;
+    }
+    std::vector<QWidget*> made;
+    for (const Widget& child : m_top.children) {
+        if (leaveOut && leaveOut(child.name, child.ControlId()))
+            continue;
+        QWidget* w = BuildWidget(child, make, leaveOut, window, false);
+        if (!w) {
+            // Nothing is left of a build that failed.
+            for (QWidget* m : made)
+                delete m;
+            return false;
+        }
+        made.push_back(w);
+    }
+    *size = topSize;
+    *title = topTitle;
+    return true;
+}
+
 int CSkinForm::Widget::ControlId() const
 {
     for (const Property& property : properties)
@@ -180,8 +211,8 @@ QWidget* CSkinForm::BuildWidget(const Widget& widget, const MakeWidget& make, co
         if (top && leaveOut && leaveOut(child.name, child.ControlId()))
             continue;
         if (!BuildWidget(child, make, leaveOut, w, false)) {
-            if (top)
-                delete w;
+            // Deleted with what it holds so far.
+            delete w;
             return nullptr;
         }
     }

@@ -8,6 +8,7 @@
 // connections, ...) is not, and goes through QUiLoader as before.
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -36,6 +37,13 @@ public:
     // widget that leaveOut names are not made. Null when a widget cannot be
     // made.
     QWidget* Build(const MakeWidget& make, QWidget* parent, const LeaveOut& leaveOut = {}) const;
+
+    // Builds the controls of the top widget right into window, as its
+    // children, with the size and title the top widget gives; false (and
+    // nothing made) when the top widget sets more than its geometry, title
+    // and style sheet, which a window takes from the form.
+    bool BuildControls(const MakeWidget& make, QWidget* window, const LeaveOut& leaveOut, QSize* size,
+                       QString* title) const;
 
 private:
     struct Property {

@@ -215,6 +215,25 @@ QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent,
     return form;
 }
 
+bool CSkinLoader::BuildControls(const std::string& windowName, QWidget* window,
+                                const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size,
+                                QString* title)
+{
+    const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
+    if (!skin || !skin->form)
+        return false;
+    m_bBusy = true;
+    m_bKeepStyleSheet = false;
+    m_bTopMade = true;
+    const bool built = skin->form->BuildControls(
+        [this](const QString& className, QWidget* p, const QString& name) { return createWidget(className, p, name); },
+        window, leaveOut, size, title);
+    m_bBusy = false;
+    if (built)
+        ApplySkinProperties(window);
+    return built;
+}
+
 void CSkinLoader::WithLoader(const std::function<void(CSkinLoader&)>& use)
 {
     static QPointer<CSkinLoader> shared;

@@ -27,6 +27,12 @@ public:
     // deleted once made).
     QWidget* LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet = false,
                         const std::function<bool(const QString& name, int ctrlId)>& leaveOut = {});
+    // Makes the controls of a plain skin right in window, with the size and
+    // title of the skin's top widget; false when the skin is not plain (it is
+    // then loaded with LoadWindow).
+    bool BuildControls(const std::string& windowName, QWidget* window,
+                       const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size,
+                       QString* title);
     // The name and style sheet of a skin's top widget, read from its file;
     // false when the skin is missing or has no top widget.
     static bool ReadSkinTop(const std::string& windowName, QString* name, QString* styleSheet);

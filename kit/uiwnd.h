@@ -142,7 +142,7 @@ protected:
     std::string m_strSkinWindowName;
 
 private:
-    bool LoadSkin();
+    bool LoadSkin(bool hidden);
     void IndexControls();
 
     bool m_bCreated = false;
