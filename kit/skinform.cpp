@@ -45,12 +45,12 @@ bool ReadRect(QXmlStreamReader& xml, QRect& rect)
     int x = 0, y = 0, width = 0, height = 0;
     while (xml.readNextStartElement()) {
         const QStringView n = xml.name();
-        int* part = n == QLatin1String("x") ? &x
+        int* field = n == QLatin1String("x") ? &x
                     : n == QLatin1String("y") ? &y
                     : n == QLatin1String("width") ? &width
                     : n == QLatin1String("height") ? &height
                     : nullptr;
-        if (!part || !ReadInt(xml, *part))
+        if (!field || !ReadInt(xml, *field))
             return false;
     }
     rect = QRect(x, y, width, height);
