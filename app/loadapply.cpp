@@ -272,10 +272,10 @@ VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index, Lo
     return v;
 }
 
-VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, const std::string& line, LoadIndex& index)
+VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, std::string_view line, LoadIndex& index)
 {
     VehicleRecord* known = index.vehicles.Find(FixedText<20>(doc.carID));
-    WriteTraceLog("车辆位置" + (known ? known->nb_ID.str() : std::string()) + "," + line);
+    WriteTraceLog("车辆位置" + (known ? known->nb_ID.str() : std::string()) + ",", line);
     VehicleRecord* v = known ? known : FindOrAppendVehicle(doc.carID, index);
     if (!doc.distance.empty()) {
         v->distance = ReadNumber(doc.distance);

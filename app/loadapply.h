@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How a load finds the record that a document names. Fresh: the full load
@@ -82,7 +83,7 @@ VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index,
 
 // "NewTask": the vehicle found or appended; its last trip event stored when
 // the document carries a distance. line is the document as received.
-VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, const std::string& line, LoadIndex& index);
+VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, std::string_view line, LoadIndex& index);
 
 // "driver": a new driver row; vehicleText is the row's vehicle label.
 std::unique_ptr<DriverRecord> MakeDriverRow(const reply::DriverDoc& doc, const std::string& vehicleText);

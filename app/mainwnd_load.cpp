@@ -86,7 +86,7 @@ public:
     AllDataLoad(const AllDataLoad&) = delete;
     AllDataLoad& operator=(const AllDataLoad&) = delete;
 
-    void Apply(const reply::AllDataDoc& doc, const std::string& line)
+    void Apply(const reply::AllDataDoc& doc, std::string_view line)
     {
         std::visit([this, &line](const auto& d) { On(d, line); }, doc);
     }
@@ -120,9 +120,9 @@ private:
     // A control that this load fills: none for the reload.
     template <class T> T* Shown(T* control) const { return m_policy == LoadPolicy::Fresh ? control : nullptr; }
 
-    void On(const reply::OtherDoc&, const std::string&) {}
+    void On(const reply::OtherDoc&, std::string_view) {}
 
-    void On(const reply::CustomerDoc& doc, const std::string&)
+    void On(const reply::CustomerDoc& doc, std::string_view)
     {
         const CustomerRecord* c = LoadCustomer(doc, m_index, m_policy);
         if (!m_pCustomerList)
@@ -133,7 +133,7 @@ private:
             FlushRows(m_pCustomerList, m_customerRows);
     }
 
-    void On(const reply::ContractDoc& doc, const std::string&)
+    void On(const reply::ContractDoc& doc, std::string_view)
     {
         const ContractRecord* c = LoadContract(doc, m_index, m_policy);
         if (!m_contractTree.Tree())
@@ -141,7 +141,7 @@ private:
         recordtrees::AddContractItem(m_contractTree, ContractParentText(*c, m_index), c->ht_name, c->bianhao);
     }
 
-    void On(const reply::TaskDoc& doc, const std::string&)
+    void On(const reply::TaskDoc& doc, std::string_view)
     {
         if (m_policy == LoadPolicy::Update) {
             ReloadTask(doc);
@@ -186,7 +186,7 @@ private:
         }
     }
 
-    void On(const reply::MarkerDoc& doc, const std::string&)
+    void On(const reply::MarkerDoc& doc, std::string_view)
     {
         const MarkerRecord* m = LoadMarker(doc, m_index, m_policy);
         if (!m || m_policy == LoadPolicy::Update)
@@ -201,7 +201,7 @@ private:
             m_pPlantCombo->AddString(m->name);
     }
 
-    void On(const reply::NoteDoc& doc, const std::string& line)
+    void On(const reply::NoteDoc& doc, std::string_view line)
     {
         const NoteAttach attach = LoadNote(doc, m_index, m_policy);
         VehicleRecord* vehicle = attach.vehicle;
@@ -234,13 +234,13 @@ private:
                           attach.task->distance + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
     }
 
-    void On(const reply::StateDoc& doc, const std::string&) { LoadVehicleState(doc, m_index, m_policy); }
+    void On(const reply::StateDoc& doc, std::string_view) { LoadVehicleState(doc, m_index, m_policy); }
 
-    void On(const reply::TripDoc& doc, const std::string& line) { LoadVehicleTrip(doc, line, m_index); }
+    void On(const reply::TripDoc& doc, std::string_view line) { LoadVehicleTrip(doc, line, m_index); }
 
-    void On(const reply::DriverDoc& doc, const std::string& line)
+    void On(const reply::DriverDoc& doc, std::string_view line)
     {
-        WriteTraceLog("Driver" + line);
+        WriteTraceLog("Driver", line);
         if (!m_wnd.m_pDriverSearch)
             return;
         std::string label;
@@ -376,19 +376,13 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
     // A trace line or more for each of thousands of documents: written to
     // the file together.
     const LogBatch logBatch;
-    // The line and its trace text keep their room from one document to the
-    // next.
-    std::string line;
-    std::string traced;
     Json::Value root;
     for (std::string_view cut : reply::SplitDocuments(replyText)) {
-        line.clear();
+        // A line that is not UTF-8 is taken as empty. The line is read where
+        // it is in the reply, which outlives the load.
+        const std::string_view line = kit::IsValidUtf8(cut) ? cut : std::string_view();
         try {
-            // A line that is not UTF-8 is taken as empty.
-            if (kit::IsValidUtf8(cut))
-                line.assign(cut);
-            traced.assign("askall").append(line);
-            WriteTraceLog(traced);
+            WriteTraceLog("askall", line);
             // The line is UTF-8 (checked above) or empty: it goes to the
             // parser as it is, without a second check.
             if (line.find_first_not_of(" \t\r\n") == std::string::npos || !ParseJson(line, root))
@@ -400,7 +394,7 @@ void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
                 // The document ends where it failed; the load goes on.
             }
         } catch (const std::exception&) {
-            WriteTraceLog("catch" + line);
+            WriteTraceLog("catch", line);
         }
     }
     load.Flush();

@@ -71,6 +71,13 @@ void CTaskCardWnd::SetSkinWindowId()
     m_nSkinWindowId = IDW_QUORLEN_CAR_PIC;
 }
 
+bool CTaskCardWnd::UsesSkinControl(int id) const
+{
+    // The sample trucks of the skin are never shown: the card's trucks are
+    // icons of their own.
+    return id < IDW_QUORLEN_CAR_STOP || id > IDW_QUORLEN_CAR_XIEGUOLIAO;
+}
+
 CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, QWidget* pParent)
 {
     QWidget* pPanel = pParent;
@@ -103,11 +110,6 @@ int CTaskCardWnd::OnCreate()
     m_bmpPumpWorking = kit::CachedBitmap(174);
     m_bmpPump = kit::CachedBitmap(175);
     m_bmpBackground = kit::LoadImageFile("quorlen_pic_bg.bmp");
-    // The sample trucks of the skin are never shown.
-    for (int id = IDW_QUORLEN_CAR_STOP; id <= IDW_QUORLEN_CAR_XIEGUOLIAO; ++id) {
-        SetDlgItemText(id, std::string());
-        ShowDlgItem(id, false);
-    }
     if (auto* pBar = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU))
         pBar->SetRange(0, 100);
     return 0;

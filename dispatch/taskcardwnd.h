@@ -33,6 +33,7 @@ public:
     ~CTaskCardWnd() override;
 
     void SetSkinWindowId() override;
+    bool UsesSkinControl(int id) const override;
 
     // Creates the card of a task as a hidden child of the board's card panel
     // (control id 109; pParent: the panel's CardParent(), null for the

@@ -286,6 +286,17 @@ void GbkToUtf8(std::string_view gbk, std::string& out)
 bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII, most of a JSON text, are passed eight bytes at a
+        // time.
+        std::uint64_t word;
+        while (i + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += sizeof word;
+        }
+        if (i == text.size())
+            break;
         const std::size_t n = Utf8SeqLen(text, i);
         if (n == 0)
             return false;

@@ -6,6 +6,7 @@
 #include "kit/edit.h"
 #include "kit/listctrl.h"
 #include "kit/rangectrl.h"
+#include "kit/skinform.h"
 #include "kit/statictext.h"
 #include "kit/treectrl.h"
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -66,12 +68,13 @@ private:
     QString m_strSheet;
 };
 
-// A skin file read so far: its bytes, and the name and style sheet of its top
-// widget.
+// A skin file read so far: its bytes, the name and style sheet of its top
+// widget, and for a plain skin its form, read once.
 struct SkinFile {
     QByteArray bytes;
     QString topName;
     QString topStyleSheet;
+    std::shared_ptr<const CSkinForm> form;
 };
 
 // The skin files read so far, by path: the skins are resources of the program
@@ -97,6 +100,7 @@ const SkinFile* ReadSkinFile(const QString& path)
     }
     if (!top)
         return nullptr;
+    skin.form = CSkinForm::Read(skin.bytes);
     skin.topName = xml.attributes().value(QLatin1String("name")).toString();
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("property")
@@ -177,23 +181,57 @@ bool CSkinLoader::ReadSkinTop(const std::string& windowName, QString* name, QStr
     return true;
 }
 
-QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet)
+QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet,
+                                 const std::function<bool(const QString& name, int ctrlId)>& leaveOut)
 {
     const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
     if (!skin)
         return nullptr;
-    QBuffer file;
-    file.setData(skin->bytes);
-    file.open(QIODevice::ReadOnly);
     m_bBusy = true;
     m_bKeepStyleSheet = keepTopStyleSheet;
     m_bTopMade = false;
-    QWidget* form = load(&file, parent);
+    QWidget* form = nullptr;
+    if (skin->form) {
+        // A plain skin is built from its form read before, as QUiLoader would
+        // build it from the file.
+        form = skin->form->Build(
+            [this](const QString& className, QWidget* p, const QString& name) { return createWidget(className, p, name); },
+            parent, leaveOut);
+    } else {
+        QBuffer file;
+        file.setData(skin->bytes);
+        file.open(QIODevice::ReadOnly);
+        form = load(&file, parent);
+        if (form && leaveOut) {
+            for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (leaveOut(w->objectName(), w->property("ctrlId").toInt()))
+                    delete w;
+        }
+    }
     m_bKeepStyleSheet = false;
     m_bBusy = false;
     if (form)
         ApplySkinProperties(form);
     return form;
+}
+
+bool CSkinLoader::BuildControls(const std::string& windowName, QWidget* window,
+                                const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size,
+                                QString* title)
+{
+    const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
+    if (!skin || !skin->form)
+        return false;
+    m_bBusy = true;
+    m_bKeepStyleSheet = false;
+    m_bTopMade = true;
+    const bool built = skin->form->BuildControls(
+        [this](const QString& className, QWidget* p, const QString& name) { return createWidget(className, p, name); },
+        window, leaveOut, size, title);
+    m_bBusy = false;
+    if (built)
+        ApplySkinProperties(window);
+    return built;
 }
 
 void CSkinLoader::WithLoader(const std::function<void(CSkinLoader&)>& use)

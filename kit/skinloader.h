@@ -22,8 +22,17 @@ public:
     // keepTopStyleSheet, the form does not take the style sheet of the skin's
     // top widget: for a window that has taken it already (ReadSkinTop) and
     // takes the form's controls, which are then made and filled under the
-    // style sheets they end up with, once.
-    QWidget* LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet = false);
+    // style sheets they end up with, once. The controls of the top widget
+    // that leaveOut names are not made (or, for a skin that is not plain,
+    // deleted once made).
+    QWidget* LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet = false,
+                        const std::function<bool(const QString& name, int ctrlId)>& leaveOut = {});
+    // Makes the controls of a plain skin right in window, with the size and
+    // title of the skin's top widget; false when the skin is not plain (it is
+    // then loaded with LoadWindow).
+    bool BuildControls(const std::string& windowName, QWidget* window,
+                       const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size,
+                       QString* title);
     // The name and style sheet of a skin's top widget, read from its file;
     // false when the skin is missing or has no top widget.
     static bool ReadSkinTop(const std::string& windowName, QString* name, QString* styleSheet);

@@ -30,7 +30,7 @@ CUIWnd::~CUIWnd()
         m_pModalLoop->quit();
 }
 
-bool CUIWnd::LoadSkin()
+bool CUIWnd::LoadSkin(bool hidden)
 {
     SetSkinWindowId();
     std::string name = m_strSkinWindowName;
@@ -53,13 +53,35 @@ bool CUIWnd::LoadSkin()
         setObjectName(topName);
     if (!styleSheet.isEmpty())
         setStyleSheet(styleSheet);
+    // A control's id as kit::ControlId reads it: its "ctrlId", else its name's.
+    const auto leaveOut = [this](const QString& controlName, int ctrlId) {
+        const int id = ctrlId != 0 ? ctrlId : ResourceIdByName(controlName.toUtf8().constData());
+        return id > 0 && !UsesSkinControl(id);
+    };
+    // A child window made hidden (a task card) may never be shown: the
+    // controls of a plain skin are made right in it and left for its first
+    // show to polish, so that a window that stays hidden never works out its
+    // style sheet rules.
+    if (hidden) {
+        bool built = false;
+        QString title;
+        CSkinLoader::WithLoader(
+            [&](CSkinLoader& loader) { built = loader.BuildControls(name, this, leaveOut, &m_skinSize, &title); });
+        if (built) {
+            if (windowTitle().isEmpty())
+                setWindowTitle(title);
+            resize(m_skinSize);
+            IndexControls();
+            return true;
+        }
+    }
     // The controls are made in a form of their own, away from the style
     // sheets of this window and its parents, and polished there by the plain
     // style: moving into this window they take the style sheets and are
     // polished by them once. (Made under a style sheet, a control works out
     // its rules as it is made and again as it is polished.)
     QWidget* form = nullptr;
-    CSkinLoader::WithLoader([&](CSkinLoader& loader) { form = loader.LoadWindow(name, nullptr, true); });
+    CSkinLoader::WithLoader([&](CSkinLoader& loader) { form = loader.LoadWindow(name, nullptr, true, leaveOut); });
     if (form)
         form->ensurePolished();
     if (!form) {
@@ -105,7 +127,7 @@ bool CUIWnd::Create(QWidget* parent, int childId, bool visible)
     setParent(parent);
     m_nChildId = childId;
     kit::SetControlId(this, childId);
-    if (!LoadSkin())
+    if (!LoadSkin(!visible))
         return false;
     m_bCreated = true;
     if (OnCreate() != 0) {
@@ -124,7 +146,7 @@ bool CUIWnd::CreateTopLevel(const std::string& caption)
     setWindowFlags(Qt::Window);
     if (!caption.empty())
         setWindowTitle(kit::Q(caption));
-    if (!LoadSkin())
+    if (!LoadSkin(false))
         return false;
     m_bCreated = true;
     if (OnCreate() != 0) {

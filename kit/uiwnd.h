@@ -29,6 +29,9 @@ public:
 
     // The skin window of this class; every window class overrides it.
     virtual void SetSkinWindowId() {}
+    // Whether this window shows the skin's control of this id at all: a
+    // control it never shows is not made. All of them unless overridden.
+    virtual bool UsesSkinControl(int) const { return true; }
     int GetSkinWindowId() const { return m_nSkinWindowId; }
 
     // Creation. A child page takes its parent, its child id and whether it is
@@ -139,7 +142,7 @@ protected:
     std::string m_strSkinWindowName;
 
 private:
-    bool LoadSkin();
+    bool LoadSkin(bool hidden);
     void IndexControls();
 
     bool m_bCreated = false;

@@ -75,4 +75,36 @@ TEST(Gbk, ToUtf8GivesWhatIconvGivesForEveryCharacter)
     }
 }
 
+TEST(Gbk, Utf8IsValidOnlyWhenEverySequenceIsWhole)
+{
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const std::string ascii = "{\"header\":{\"obj\":\"x\"}}";  // longer than one run of eight
+    const Case cases[] = {
+        {"", true},
+        {"abc", true},
+        {"abcdefgh", true},
+        {ascii, true},
+        {ascii + "川" + ascii, true},
+        {"成都市青羊区", true},
+        {std::string("a\0b", 3), true},
+        {"\xC3\xA9", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\x80", false},                            // a continuation byte of its own
+        {"abcdefg\x80", false},                     // last byte of a run of eight
+        {"abcdefgh\x80", false},                    // first byte after a run
+        {ascii + "\xFF", false},
+        {"\xC0\x80", false},                       // a lead byte no character has
+        {"\xF5\x80\x80\x80", false},
+        {"abcdefg\xE5\xB7", false},                // a sequence cut at the end
+        {"abcdefgh\xE5\xB7" "abcdefgh", false},    // a sequence cut by ASCII
+        {"abcdefg\xE5\xB7\x9D" "abcdefgh", true},  // a character across a run's end
+        {"\xE5\xB7\x9D\xE5\xB7\x9D\xE5\xB7\x9D\xE5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::IsValidUtf8(c.text), c.valid) << c.text;
+}
+
 }  // namespace

@@ -116,6 +116,71 @@ TEST_F(WindowTest, WindowsOfOneSkinHaveTheirOwnStyledControls)
     }
 }
 
+// A window that never shows one control of its skin.
+class LeavingOutWnd : public CUIWnd {
+public:
+    LeavingOutWnd(const char* skin, int unused) : m_nUnused(unused) { m_strSkinWindowName = skin; }
+    bool UsesSkinControl(int id) const override { return id != m_nUnused; }
+
+private:
+    int m_nUnused;
+};
+
+TEST_F(WindowTest, ControlsTheWindowNeverShowsAreNotMade)
+{
+    struct Case {
+        const char* skin;  // a plain skin (read once) and one loaded from its file
+        int unused;
+        int kept;
+    };
+    QWidget parent;
+    for (const Case& c : {Case{"KIT_STYLED", 5102, 5101}, Case{"KIT_TEST", kEdtName, kBtnOk}}) {
+        // A top-level window, and a child made hidden (whose plain skin's
+        // controls are made right in it).
+        LeavingOutWnd top(c.skin, c.unused);
+        LeavingOutWnd child(c.skin, c.unused);
+        ASSERT_TRUE(top.CreateTopLevel("")) << c.skin;
+        ASSERT_TRUE(child.Create(&parent, 501, false)) << c.skin;
+        for (LeavingOutWnd* wnd : {&top, &child}) {
+            EXPECT_EQ(wnd->GetDlgItem(c.unused), nullptr) << c.skin;
+            ASSERT_NE(wnd->GetDlgItem(c.kept), nullptr) << c.skin;
+            EXPECT_EQ(wnd->GetDlgItem(c.kept)->parentWidget(), wnd) << c.skin;
+        }
+    }
+}
+
+TEST_F(WindowTest, AChildMadeHiddenShowsItsControlsAsOneMadeShown)
+{
+    constexpr int kStaPlain = 5101;
+    constexpr int kStaBold = 5102;
+    QWidget parent;
+    parent.setStyleSheet("QWidget { font-size: 11px; }");
+    StyledWnd hidden;
+    StyledWnd shown;
+    ASSERT_TRUE(hidden.Create(&parent, 401, false));
+    ASSERT_TRUE(shown.Create(&parent, 402, true));
+    EXPECT_TRUE(hidden.isHidden());
+    EXPECT_EQ(hidden.SkinSize(), QSize(200, 80));
+    EXPECT_EQ(hidden.size(), QSize(200, 80));
+    ASSERT_NE(hidden.GetDlgItem(kStaPlain), nullptr);
+    EXPECT_EQ(hidden.GetDlgItem(kStaPlain)->parentWidget(), &hidden);
+    EXPECT_EQ(hidden.GetDlgItemText(kStaBold), "乙");
+    parent.show();
+    hidden.show();
+    for (int id : {kStaPlain, kStaBold}) {
+        QWidget* a = hidden.GetDlgItem(id);
+        QWidget* b = shown.GetDlgItem(id);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(a->isVisible());
+        EXPECT_EQ(a->geometry(), b->geometry());
+        EXPECT_EQ(a->font(), b->font());
+        EXPECT_EQ(a->palette().color(QPalette::WindowText), b->palette().color(QPalette::WindowText));
+        EXPECT_EQ(a->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
+    }
+    EXPECT_TRUE(hidden.GetDlgItem(kStaBold)->font().bold());
+    EXPECT_EQ(hidden.grab().toImage(), shown.grab().toImage());
+}
+
 class NoSkinWnd : public CUIWnd {
 public:
     NoSkinWnd() { m_strSkinWindowName = "NO_SUCH_WINDOW"; }
