@@ -83,6 +83,23 @@ void ConvertGbk(std::string_view in, std::string& out)
 }
 
 // Length of the UTF-8 sequence starting at p, or 0 when it is not valid.
+// Where the run of ASCII bytes from i on ends (the first byte of 0x80 and
+// above, or the end); long runs, most of a JSON text, are passed eight bytes
+// at a time.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t i)
+{
+    std::uint64_t word;
+    while (i + sizeof word <= s.size()) {
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+        i += sizeof word;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 std::size_t Utf8SeqLen(std::string_view s, std::size_t i)
 {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -257,13 +274,8 @@ void GbkToUtf8(std::string_view gbk, std::string& out)
     for (std::size_t i = 0; i < size;) {
         const unsigned char c = bytes[i];
         if (c < 0x80) {
-            // A run of ASCII is copied as it is, passed eight bytes at a time.
-            std::size_t ascii = i + 1;
-            std::uint64_t eight;
-            while (ascii + 8 <= size && (std::memcpy(&eight, bytes + ascii, 8), (eight & 0x8080808080808080ULL) == 0))
-                ascii += 8;
-            while (ascii < size && bytes[ascii] < 0x80)
-                ++ascii;
+            // A run of ASCII is copied as it is.
+            const std::size_t ascii = AsciiRunEnd(gbk, i + 1);
             out.append(gbk.data() + i, ascii - i);
             i = ascii;
             continue;
@@ -286,15 +298,7 @@ void GbkToUtf8(std::string_view gbk, std::string& out)
 bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
-        // Runs of ASCII, most of a JSON text, are passed eight bytes at a
-        // time.
-        std::uint64_t word;
-        while (i + sizeof word <= text.size()) {
-            std::memcpy(&word, text.data() + i, sizeof word);
-            if (word & 0x8080808080808080ULL)
-                break;
-            i += sizeof word;
-        }
+        i = AsciiRunEnd(text, i);
         if (i == text.size())
             break;
         const std::size_t n = Utf8SeqLen(text, i);
@@ -331,10 +335,7 @@ void AssignCutToGbkWidth(std::string& out, std::string_view utf8, std::size_t ca
 {
     // The usual text is valid UTF-8: its head that fits is taken in one piece.
     // An ASCII byte is a character of width 1.
-    std::size_t i = 0;
-    const std::size_t ascii = std::min(utf8.size(), capacity);
-    while (i < ascii && static_cast<unsigned char>(utf8[i]) < 0x80)
-        ++i;
+    std::size_t i = AsciiRunEnd(utf8.substr(0, capacity), 0);
     std::size_t width = i;
     while (i < utf8.size()) {
         const std::size_t n = Utf8SeqLen(utf8, i);
