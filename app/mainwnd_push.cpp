@@ -10,11 +10,11 @@
 #include "app/records.h"
 #include "app/session.h"
 #include "kit/gbk.h"
+#include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/taskcardwnd.h"
-#include "kit/listctrl.h"
 #include "records/carmanagewnd.h"
 #include "res/resource.h"
 
