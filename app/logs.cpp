@@ -2,19 +2,19 @@
 
 #include "kit/seams.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// One writer at a time: the speech thread writes too.
-std::mutex g_logMutex;
 
 std::string Format(std::time_t t, const char* format)
 {
@@ -53,7 +53,7 @@ struct OpenLog {
         path.clear();
     }
 
-    std::size_t checkedInBatch = 0;  // the batch in which the path was last checked
+    std::size_t checkedInBatch = 0;  // the hand-over in which the path was last checked
 
     bool StillAtPath() const
     {
@@ -63,7 +63,7 @@ struct OpenLog {
 
     std::FILE* For(const std::string& wanted, const std::string& folder, bool makeFolder, std::size_t batch)
     {
-        // Inside a batch the path is checked with the batch's first line.
+        // The lines handed to the writer together check the path once.
         if (file && wanted == path && ((batch && checkedInBatch == batch) || StillAtPath())) {
             checkedInBatch = batch;
             return file;
@@ -91,10 +91,114 @@ struct OpenLog {
 };
 
 enum LogKind { kTrace, kInOut, kAlarm };
-OpenLog g_openLogs[3];
+
+// The lines of one log bound for one file, in the order given.
+struct Chunk {
+    LogKind kind;
+    std::string path;
+    std::string folder;
+    bool makeFolder;
+    std::string bytes;
+};
+
+// Guards the lines not yet handed to the writer and the writer's state.
+std::mutex g_logMutex;
+std::condition_variable g_logIdle;
 int g_nBatchDepth = 0;        // LogBatch objects alive
-std::size_t g_nBatch = 0;     // number of the outermost batch alive, 0 when none
-std::size_t g_nBatchCount = 0;
+std::vector<Chunk> g_pending; // the lines of the batches alive
+std::size_t g_nPendingBytes = 0;
+// A long batch (the full load traces every line of a large reply) hands its
+// lines over as they come to this much, so that it never holds them all.
+constexpr std::size_t kHandOverBytes = 1 << 20;
+
+// The files, written by one thread at a time: the writer thread with the
+// lines of ended batches, or a caller outside any batch once the writer has
+// nothing left (so the lines of a file stay in the order given).
+std::mutex g_fileMutex;
+OpenLog g_openLogs[3];
+std::size_t g_nHandOver = 0;  // number of the lines handed over last, for the path check
+
+void WriteChunks(const std::vector<Chunk>& chunks, std::size_t handOver)
+{
+    std::lock_guard<std::mutex> files(g_fileMutex);
+    bool touched[3] = {};
+    for (const Chunk& chunk : chunks) {
+        OpenLog& log = g_openLogs[chunk.kind];
+        if (std::FILE* f = log.For(chunk.path, chunk.folder, chunk.makeFolder, handOver)) {
+            touched[chunk.kind] = true;
+            if (std::fwrite(chunk.bytes.data(), 1, chunk.bytes.size(), f) != chunk.bytes.size())
+                log.Close();
+        }
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        OpenLog& log = g_openLogs[kind];
+        if (touched[kind] && log.file && std::fflush(log.file) != 0)
+            log.Close();
+    }
+}
+
+// Writes the lines of ended batches to their files on a thread of its own,
+// so that a thread that writes many lines in a row (the user-interface
+// thread with what one read of the push connection brought) does not wait
+// for the files. Made with the first batch that ends; at exit it writes what
+// is left before the files are closed.
+class BatchWriter {
+public:
+    ~BatchWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            m_bStop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // With g_logMutex held.
+    void HandOver(std::vector<Chunk>&& chunks)
+    {
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+        for (Chunk& chunk : chunks)
+            m_queue.push_back(std::move(chunk));
+        chunks.clear();
+        m_wake.notify_one();
+    }
+
+    // With g_logMutex held: true while lines handed over are not all written.
+    bool Busy() const { return !m_queue.empty() || m_bWriting; }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(g_logMutex);
+        std::vector<Chunk> chunks;
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            chunks.swap(m_queue);
+            m_bWriting = true;
+            const std::size_t handOver = ++g_nHandOver;
+            lock.unlock();
+            WriteChunks(chunks, handOver);
+            chunks.clear();
+            lock.lock();
+            m_bWriting = false;
+            if (!Busy())
+                g_logIdle.notify_all();
+        }
+    }
+
+    std::thread m_thread;
+    std::condition_variable m_wake;
+    std::vector<Chunk> m_queue;  // handed over, not yet taken
+    bool m_bWriting = false;
+    bool m_bStop = false;
+};
+
+BatchWriter g_writer;
 
 void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::string_view head, std::string_view text)
 {
@@ -126,14 +230,31 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
         last.path = last.folder + '/' + last.name + ".txt";
     }
     const std::string& path = last.path;
-    line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");
 
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    if (std::FILE* f = g_openLogs[kind].For(path, last.folder, sub != nullptr, g_nBatch)) {
-        // Outside a batch each line reaches the file at once, as if the file
-        // had been closed.
-        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || (!g_nBatchDepth && std::fflush(f) != 0))
-            g_openLogs[kind].Close();
+    std::unique_lock<std::mutex> lock(g_logMutex);
+    if (g_nBatchDepth) {
+        // Inside a batch the line joins the lines before it for the same file.
+        if (g_pending.empty() || g_pending.back().kind != kind || g_pending.back().path != path)
+            g_pending.push_back({kind, path, last.folder, sub != nullptr, std::string()});
+        std::string& bytes = g_pending.back().bytes;
+        const std::size_t before = bytes.size();
+        bytes.append(last.stamp).append("  ").append(head).append(text).append("\r\n");
+        g_nPendingBytes += bytes.size() - before;
+        if (g_nPendingBytes >= kHandOverBytes) {
+            g_writer.HandOver(std::move(g_pending));
+            g_nPendingBytes = 0;
+        }
+        return;
+    }
+    // Outside a batch the line reaches the file at once, as if the file had
+    // been closed, after the lines handed to the writer before it.
+    g_logIdle.wait(lock, [] { return !g_writer.Busy(); });
+    line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");
+    std::lock_guard<std::mutex> files(g_fileMutex);
+    OpenLog& log = g_openLogs[kind];
+    if (std::FILE* f = log.For(path, last.folder, sub != nullptr, 0)) {
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fflush(f) != 0)
+            log.Close();
     }
 }
 
@@ -145,20 +266,22 @@ constexpr const char* kAlarmFolder = "AlarmLog";
 LogBatch::LogBatch()
 {
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (g_nBatchDepth++ == 0)
-        g_nBatch = ++g_nBatchCount;
+    ++g_nBatchDepth;
 }
 
 LogBatch::~LogBatch()
 {
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (--g_nBatchDepth > 0)
+    if (--g_nBatchDepth > 0 || g_pending.empty())
         return;
-    g_nBatch = 0;
-    for (OpenLog& log : g_openLogs) {
-        if (log.file && std::fflush(log.file) != 0)
-            log.Close();
-    }
+    g_writer.HandOver(std::move(g_pending));
+    g_nPendingBytes = 0;
+}
+
+void FlushLogs()
+{
+    std::unique_lock<std::mutex> lock(g_logMutex);
+    g_logIdle.wait(lock, [] { return !g_writer.Busy(); });
 }
 
 void WriteTraceLog(std::string_view text)

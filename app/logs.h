@@ -16,9 +16,11 @@ void WriteInOutLog(const std::string& text);
 void WriteAlarmLog(const std::string& text);
 
 // While a batch lives (on any thread), the lines of the three logs are
-// written to their files, in the order given, when the last batch alive ends
-// rather than one by one: for code that writes many lines in a row, such as
-// the handling of what one read of the push connection brought.
+// gathered, and when the last batch alive ends a thread of the logs' own
+// writes them to their files, in the order given, while the caller goes on:
+// for code that writes many lines in a row, such as the handling of what one
+// read of the push connection brought. A line written outside any batch
+// reaches its file before the call returns, after the lines given before it.
 class LogBatch {
 public:
     LogBatch();
@@ -26,6 +28,10 @@ public:
     LogBatch(const LogBatch&) = delete;
     LogBatch& operator=(const LogBatch&) = delete;
 };
+
+// Waits until every line given so far is in its file: for a reader of the
+// files.
+void FlushLogs();
 
 // The file each log writes to now (used by the readers of the in/out and
 // alarm logs, which name a day of their own: see LogFileForDay).

@@ -1,5 +1,6 @@
 #include "dispatch/logreaders.h"
 
+#include "app/logs.h"
 #include "app/textutil.h"
 
 #include <fstream>
@@ -30,6 +31,8 @@ std::string TakeTime(std::string& rest)
 
 std::vector<std::string> ReadLogLines(const std::string& path)
 {
+    // The lines of a batch may still be on their way to the file.
+    FlushLogs();
     std::vector<std::string> lines;
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -101,6 +101,7 @@ TEST_F(DemoRun, TheClientFollowsAnHourOfThePlant)
 
     // Trips ended: every phase of a trip is in the in/out log, and at least
     // as many departures from the plant as arrivals back in it.
+    FlushLogs();
     const std::string inOut = ReadFile(InOutLogPath());
     const int leftPlant = Count(inOut, "车离开厂区");
     const int atSite = Count(inOut, "车到达工地");

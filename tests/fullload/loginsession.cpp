@@ -1,3 +1,4 @@
+#include "app/logs.h"
 #include "loginsession.h"
 
 #include "app/clientapp.h"
@@ -78,6 +79,7 @@ void LoginSession::PressLogin()
 std::string LoginSession::TraceText() const
 {
     std::string all;
+    FlushLogs();
     for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".txt")
             continue;

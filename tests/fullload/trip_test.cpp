@@ -2,6 +2,7 @@
 // login and the full load: the icon on its task's card, the in/out log, the
 // plant-arrival datagram and the notices the server receives.
 
+#include "app/logs.h"
 #include "loginsession.h"
 
 #include "app/confini.h"
@@ -55,6 +56,7 @@ Json::Value Position(int seconds, int flag, const std::string& mark, double dist
 std::vector<std::string> InOutTexts(const std::string& folder)
 {
     std::vector<std::string> texts;
+    FlushLogs();
     const QDir dir(QString::fromStdString(folder + "/InOutLog"));
     for (const QString& name : dir.entryList({"*.txt"})) {
         std::ifstream in(dir.filePath(name).toStdString(), std::ios::binary);

@@ -1,6 +1,7 @@
 // Position reports through the main window's handler: alarms, motion states,
 // a whole trip with its announcements, log lines, notices and datagram, the
 // route-length update, the monitor row and bad values from the server.
+#include "app/logs.h"
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
 #include "app/mysocket.h"
@@ -227,6 +228,7 @@ protected:
 
     std::string DayLog(const char* folder) const
     {
+        FlushLogs();
         const QDir dir(m_folder.filePath(folder));
         const QStringList files = dir.entryList({"*.txt"});
         return files.isEmpty() ? std::string() : ReadAll(dir.filePath(files.front()).toStdString());
@@ -234,6 +236,7 @@ protected:
     std::string TraceLog() const
     {
         std::string all;
+        FlushLogs();
         for (const QString& name : QDir(m_folder.path()).entryList({"*.txt"}))
             all += ReadAll(m_folder.filePath(name).toStdString());
         return all;

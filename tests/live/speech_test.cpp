@@ -1,3 +1,4 @@
+#include "app/logs.h"
 #include "app/speech.h"
 
 #include "kit/testresponder.h"
@@ -37,6 +38,7 @@ protected:
 
     std::string TraceLog() const
     {
+        FlushLogs();
         const QString name = QDir(m_folder.path()).entryList({"*.txt"}).value(0);
         std::ifstream in(m_folder.filePath(name).toStdString());
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -142,7 +142,11 @@ protected:
         kit::TestResponder::Get()->SetClock(1714546800);
     }
     void TearDown() override { kit::TestResponder::Get()->Reset(); }
-    std::string Trace() { return ReadFile(TraceLogPath()); }
+    std::string Trace()
+    {
+        FlushLogs();
+        return ReadFile(TraceLogPath());
+    }
 
     QTemporaryDir m_dir;
     LocalServer m_server;

@@ -133,4 +133,41 @@ TEST_F(Logs, AFileTakenAwayIsMadeAgain)
     EXPECT_EQ(ReadFile(alarm), "2024-05-01 09:00:00  two\r\n");
 }
 
+// The lines of a batch go to their files on the logs' own thread, handed
+// over when the last batch ends (or as a long batch goes on); a line written
+// outside any batch comes after them, and FlushLogs waits for them.
+TEST_F(Logs, BatchedLinesKeepTheirOrder)
+{
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    const std::string stamp = "2024-05-01 09:00:00  ";
+    const std::string trace = m_folder + "/2024_05_01_09.txt";
+    const std::string alarm = m_folder + "/AlarmLog/2024_05_01.txt";
+    // More than a hand-over's worth of lines, so a long batch is cut.
+    const std::string text(200, 'b');
+    std::string expected;
+    WriteTraceLog("before");
+    expected += stamp + "before\r\n";
+    {
+        const LogBatch outer;
+        for (int i = 0; i < 8000; ++i) {
+            const LogBatch inner;
+            WriteTraceLog(std::to_string(i) + ":", text);
+            expected += stamp + std::to_string(i) + ":" + text + "\r\n";
+            if (i == 4000)
+                WriteAlarmLog("alarm");
+        }
+    }
+    WriteTraceLog("after");
+    expected += stamp + "after\r\n";
+    EXPECT_EQ(ReadFile(trace), expected);
+    EXPECT_EQ(ReadFile(alarm), stamp + "alarm\r\n");
+
+    {
+        const LogBatch batch;
+        WriteTraceLog("last");
+    }
+    FlushLogs();
+    EXPECT_EQ(ReadFile(trace), expected + stamp + "last\r\n");
+}
+
 }  // namespace
