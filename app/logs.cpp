@@ -153,6 +153,12 @@ public:
         m_wake.notify_one();
         if (m_thread.joinable())
             m_thread.join();
+        // The lines of a batch still alive at exit are written too.
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        for (Chunk& chunk : g_pending)
+            m_queue.push_back(std::move(chunk));
+        g_pending.clear();
+        WriteChunks(m_queue, ++g_nHandOver);
     }
 
     // With g_logMutex held.
@@ -234,8 +240,10 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     std::unique_lock<std::mutex> lock(g_logMutex);
     if (g_nBatchDepth) {
         // Inside a batch the line joins the lines before it for the same file.
-        if (g_pending.empty() || g_pending.back().kind != kind || g_pending.back().path != path)
+        if (g_pending.empty() || g_pending.back().kind != kind || g_pending.back().path != path) {
             g_pending.push_back({kind, path, last.folder, sub != nullptr, std::string()});
+            g_pending.back().bytes.reserve(8192);
+        }
         std::string& bytes = g_pending.back().bytes;
         const std::size_t before = bytes.size();
         bytes.append(last.stamp).append("  ").append(head).append(text).append("\r\n");

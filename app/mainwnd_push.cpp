@@ -134,7 +134,8 @@ bool CMainWnd::HandleBufferedMessages()
 
 bool CMainWnd::HandlePushMessage(std::string&& text)
 {
-    m_strLastMessage = std::move(text);
+    // The text's room goes back to the caller for the next message.
+    m_strLastMessage.swap(text);
     Json::Value root;
     if (!ParseJson(m_strLastMessage, root) || !root.isObject()) {
         m_strLastMessage.clear();
