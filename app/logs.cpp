@@ -2,6 +2,7 @@
 
 #include "kit/seams.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -140,8 +141,11 @@ void WriteChunks(const std::vector<Chunk>& chunks, std::size_t handOver)
 // Writes the lines of ended batches to their files on a thread of its own,
 // so that a thread that writes many lines in a row (the user-interface
 // thread with what one read of the push connection brought) does not wait
-// for the files. Made with the first batch that ends; at exit it writes what
-// is left before the files are closed.
+// for the files. Made with the first batch that ends. The thread looks for
+// lines every few hundredths of a second; it is woken at once only when much
+// is waiting or somebody waits for the files (waking a thread costs the
+// waker more than the writing of a few lines). At exit it writes what is
+// left before the files are closed.
 class BatchWriter {
 public:
     ~BatchWriter()
@@ -166,25 +170,49 @@ public:
     {
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
-        for (Chunk& chunk : chunks)
+        for (Chunk& chunk : chunks) {
+            m_nQueuedBytes += chunk.bytes.size();
             m_queue.push_back(std::move(chunk));
+        }
         chunks.clear();
-        m_wake.notify_one();
+        if (m_nQueuedBytes >= kWakeBytes)
+            m_wake.notify_one();
     }
 
     // With g_logMutex held: true while lines handed over are not all written.
     bool Busy() const { return !m_queue.empty() || m_bWriting; }
 
+    // Waits, with lock holding g_logMutex, until the lines handed over are
+    // all written.
+    void WaitIdle(std::unique_lock<std::mutex>& lock)
+    {
+        if (!Busy())
+            return;
+        ++m_nWaiting;
+        m_wake.notify_one();
+        g_logIdle.wait(lock, [this] { return !Busy(); });
+        --m_nWaiting;
+    }
+
 private:
+    static constexpr std::size_t kWakeBytes = 1 << 20;
+    static constexpr std::chrono::milliseconds kLookEvery {40};
+
     void Run()
     {
         std::unique_lock<std::mutex> lock(g_logMutex);
         std::vector<Chunk> chunks;
         for (;;) {
-            m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
+            m_wake.wait_for(lock, kLookEvery, [this] {
+                return m_bStop || (!m_queue.empty() && (m_nWaiting > 0 || m_nQueuedBytes >= kWakeBytes));
+            });
+            if (m_queue.empty()) {
+                if (m_bStop)
+                    return;
+                continue;
+            }
             chunks.swap(m_queue);
+            m_nQueuedBytes = 0;
             m_bWriting = true;
             const std::size_t handOver = ++g_nHandOver;
             lock.unlock();
@@ -200,6 +228,8 @@ private:
     std::thread m_thread;
     std::condition_variable m_wake;
     std::vector<Chunk> m_queue;  // handed over, not yet taken
+    std::size_t m_nQueuedBytes = 0;
+    int m_nWaiting = 0;  // threads waiting for the files
     bool m_bWriting = false;
     bool m_bStop = false;
 };
@@ -256,7 +286,7 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     }
     // Outside a batch the line reaches the file at once, as if the file had
     // been closed, after the lines handed to the writer before it.
-    g_logIdle.wait(lock, [] { return !g_writer.Busy(); });
+    g_writer.WaitIdle(lock);
     line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");
     std::lock_guard<std::mutex> files(g_fileMutex);
     OpenLog& log = g_openLogs[kind];
@@ -289,7 +319,7 @@ LogBatch::~LogBatch()
 void FlushLogs()
 {
     std::unique_lock<std::mutex> lock(g_logMutex);
-    g_logIdle.wait(lock, [] { return !g_writer.Busy(); });
+    g_writer.WaitIdle(lock);
 }
 
 void WriteTraceLog(std::string_view text)

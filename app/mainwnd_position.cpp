@@ -9,6 +9,7 @@
 #include "app/logs.h"
 #include "app/mainwnd.h"
 #include "app/motionrules.h"
+#include "app/recordlist.h"
 #include "app/recordlookup.h"
 #include "app/records.h"
 #include "app/session.h"
@@ -34,6 +35,7 @@
 #include <QUdpSocket>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -134,6 +136,7 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     if (!vehicle)
         return false;
     const std::string vehicleId = vehicle->id;
+    const std::uint64_t vehiclesVersion = recordlist::Version<VehicleRecord>();
 
     if (IsLoggedAlarm(r.states)) {
         WriteAlarmLog(vehicle->code + "(" + vehicle->nb_ID + ")," + std::string(r.states) + "," + std::string(r.veo) + ","
@@ -170,9 +173,10 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     report.text = m_strLastMessage;
     RunTripOf(*vehicle, task, report);
 
-    // The trip's requests may have changed the lists: the vehicle and the
-    // task are looked up again.
-    vehicle = FindVehicle(vehicleId);
+    // The trip's requests may have changed the lists: the vehicle is looked
+    // up again unless its list is as it was.
+    if (recordlist::Version<VehicleRecord>() != vehiclesVersion || vehicle->id != vehicleId)
+        vehicle = FindVehicle(vehicleId);
     if (vehicle && pInfoList) {
         const std::string distance = FormatF(vehicle->distance);
         UpdateMonitorRow(nMonitorRows, r.code,

@@ -22,28 +22,37 @@ template <class T, class Match> T* FindFirst(T* from, Match match)
 // or reordered nodes. A record's key may be written after the index was made,
 // so a hit is checked against the record, and a miss or a stale hit looks
 // through the list as before: the result is always the list's first record
-// with the key.
+// with the key. That look goes through the nodes as the index keeps them, in
+// list order, rather than from node to node (a miss is common: every report
+// of a vehicle without a task looks for the task of no number).
 template <class T> class ListIndex {
 public:
     template <class Key> T* Find(T* head, const std::string& key, Key keyOf)
     {
-        if (m_version != recordlist::Version<T>() || m_head != head || m_index.empty()) {
+        if (m_version != recordlist::Version<T>() || m_head != head || m_nodes.empty()) {
             m_index.clear();
-            for (T* node = head; node; node = node->next)
+            m_nodes.clear();
+            for (T* node = head; node; node = node->next) {
                 m_index.emplace(std::string(keyOf(*node)), node);  // the first of a key
+                m_nodes.push_back(node);
+            }
             m_version = recordlist::Version<T>();
             m_head = head;
         }
         const auto it = m_index.find(key);
         if (it != m_index.end() && keyOf(*it->second) == key)
             return it->second;
-        return FindFirst(head, [&](const T& node) { return keyOf(node) == key; });
+        for (T* node : m_nodes)
+            if (keyOf(*node) == key)
+                return node;
+        return nullptr;
     }
 
 private:
     std::uint64_t m_version = 0;
     const T* m_head = nullptr;
     std::unordered_map<std::string, T*> m_index;
+    std::vector<T*> m_nodes;  // the list's nodes in order
 };
 
 // The number at the start of a text, as atof reads it (0 when there is none),
