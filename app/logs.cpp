@@ -111,6 +111,38 @@ std::size_t g_nPendingBytes = 0;
 // A long batch (the full load traces every line of a large reply) hands its
 // lines over as they come to this much, so that it never holds them all.
 constexpr std::size_t kHandOverBytes = 1 << 20;
+// The buffers of written chunks, emptied, for the next chunks: a long batch
+// fills its buffers again without growing them page by page.
+std::vector<std::string> g_spareBytes;
+constexpr std::size_t kSpareBuffers = 4;
+constexpr std::size_t kSpareMaxBytes = 4 * kHandOverBytes;
+
+// With g_logMutex held.
+std::string TakeBuffer()
+{
+    std::string bytes;
+    if (!g_spareBytes.empty()) {
+        bytes.swap(g_spareBytes.back());
+        g_spareBytes.pop_back();
+    } else {
+        bytes.reserve(8192);
+    }
+    return bytes;
+}
+
+// With g_logMutex held.
+void KeepBuffers(std::vector<Chunk>& chunks)
+{
+    for (Chunk& chunk : chunks) {
+        if (g_spareBytes.size() >= kSpareBuffers)
+            break;
+        if (chunk.bytes.capacity() > kSpareMaxBytes)
+            continue;
+        chunk.bytes.clear();
+        g_spareBytes.push_back(std::move(chunk.bytes));
+    }
+    chunks.clear();
+}
 
 // The files, written by one thread at a time: the writer thread with the
 // lines of ended batches, or a caller outside any batch once the writer has
@@ -217,8 +249,8 @@ private:
             const std::size_t handOver = ++g_nHandOver;
             lock.unlock();
             WriteChunks(chunks, handOver);
-            chunks.clear();
             lock.lock();
+            KeepBuffers(chunks);
             m_bWriting = false;
             if (!Busy())
                 g_logIdle.notify_all();
@@ -271,8 +303,7 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     if (g_nBatchDepth) {
         // Inside a batch the line joins the lines before it for the same file.
         if (g_pending.empty() || g_pending.back().kind != kind || g_pending.back().path != path) {
-            g_pending.push_back({kind, path, last.folder, sub != nullptr, std::string()});
-            g_pending.back().bytes.reserve(8192);
+            g_pending.push_back({kind, path, last.folder, sub != nullptr, TakeBuffer()});
         }
         std::string& bytes = g_pending.back().bytes;
         const std::size_t before = bytes.size();

@@ -162,6 +162,17 @@ TEST_F(Logs, BatchedLinesKeepTheirOrder)
     EXPECT_EQ(ReadFile(trace), expected);
     EXPECT_EQ(ReadFile(alarm), stamp + "alarm\r\n");
 
+    // The buffers of the lines written are filled again by the next batches,
+    // shorter lines than before among them.
+    {
+        const LogBatch batch;
+        for (int i = 0; i < 6000; ++i) {
+            WriteTraceLog("again " + std::to_string(i));
+            expected += stamp + "again " + std::to_string(i) + "\r\n";
+        }
+        WriteTraceLog(std::string(3 << 20, 'c'));
+        expected += stamp + std::string(3 << 20, 'c') + "\r\n";
+    }
     {
         const LogBatch batch;
         WriteTraceLog("last");
