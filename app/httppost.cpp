@@ -118,6 +118,10 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     }
 
     ReplySink sink;
+    // An empty reply that has room (the full load keeps the room of its last
+    // reply) is received into: its pages are the process's already.
+    if (reply.empty())
+        sink.text.swap(reply);
     CURL* h = curl.get();
     sink.handle = h;
     curl_easy_setopt(h, CURLOPT_CURLU, parsed.get());

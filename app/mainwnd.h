@@ -380,6 +380,11 @@ private:
     // The closing steps of the full load: pages refreshed from the lists,
     // tasks sorted, the board laid out.
     void FinishLoad();
+    // The room of the last full load's reply, emptied: the next load's reply
+    // is received into it rather than into pages new to the process.
+    std::string m_strReplyRoom;
+    std::string TakeReplyRoom();
+    void KeepReplyRoom(std::string&& text);
     int InitControls();
     void CreatePages();
     void LoadImages();

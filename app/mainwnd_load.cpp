@@ -418,7 +418,7 @@ bool CMainWnd::LoadAllData()
         if (pCard)
             QCoreApplication::sendPostedEvents(pCard, QEvent::DeferredDelete);
     {
-        std::string replyText;
+        std::string replyText = TakeReplyRoom();
         if (!PostAllData(replyText)) {
             FinishLoad();
             kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
@@ -426,6 +426,7 @@ bool CMainWnd::LoadAllData()
         }
         AllDataLoad load(*this, LoadPolicy::Fresh);
         ApplyDocuments(replyText, load);
+        KeepReplyRoom(std::move(replyText));
     }
     FinishLoad();
     // The load's temporaries (the reply, the parsed documents, the rows on
@@ -440,7 +441,7 @@ void CMainWnd::ReloadAllData()
     // Nobody is logged in: there is no session to load for.
     if (g_strKey.empty())
         return;
-    std::string replyText;
+    std::string replyText = TakeReplyRoom();
     if (PostAllData(replyText)) {
         try {
             AllDataLoad load(*this, LoadPolicy::Update);
@@ -449,7 +450,22 @@ void CMainWnd::ReloadAllData()
             WriteTraceLog(std::string("reload ended: ") + e.what());
         }
     }
+    KeepReplyRoom(std::move(replyText));
     g_pTaskHead = SortTasks(g_pTaskHead, 1);
+}
+
+std::string CMainWnd::TakeReplyRoom()
+{
+    std::string room;
+    room.swap(m_strReplyRoom);
+    room.clear();
+    return room;
+}
+
+void CMainWnd::KeepReplyRoom(std::string&& text)
+{
+    text.clear();
+    m_strReplyRoom.swap(text);
 }
 
 void CMainWnd::FinishLoad()

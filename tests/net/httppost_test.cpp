@@ -184,12 +184,17 @@ TEST_F(Post, EveryLineEndsWithCrLfWhateverTheServerSent)
         { "a\r\r", "a\r\r\n" },
         { "", "" },
     };
-    for (const char* before : { "", "kept " }) {
-        for (const Case& c : cases) {
-            m_server.Answer(200, c.sent);
-            std::string reply = before;
-            ASSERT_TRUE(HttpPost(m_server.Url(), "{}", reply)) << c.sent;
-            EXPECT_EQ(reply, std::string(before) + c.reply) << before << "|" << c.sent;
+    // An empty reply may come with the room of an earlier, longer one.
+    const std::string earlier(4096, 'x');
+    for (const bool withRoom : { false, true }) {
+        for (const char* before : { "", "kept " }) {
+            for (const Case& c : cases) {
+                m_server.Answer(200, c.sent);
+                std::string reply = withRoom ? earlier : std::string();
+                reply.assign(before);
+                ASSERT_TRUE(HttpPost(m_server.Url(), "{}", reply)) << c.sent;
+                EXPECT_EQ(reply, std::string(before) + c.reply) << before << "|" << c.sent << "|" << withRoom;
+            }
         }
     }
 }
