@@ -197,7 +197,7 @@ void SimServer::SetRequestListener(std::function<void(const Request&)> listener)
 void SimServer::ScriptHttp(const std::string& obj, const std::string& dotype, HttpReply reply, bool once)
 {
     std::lock_guard lock(m_mutex);
-    m_scripts.push_back({ obj, dotype, std::move(reply), once });
+    m_scripts.push_back({ obj, dotype, reply.status, std::make_shared<const std::string>(std::move(reply.body)), once });
 }
 
 void SimServer::ScriptLoginRefusal(const std::string& text)
@@ -339,6 +339,12 @@ std::optional<Request> SimServer::WaitForPush(const std::string& cmd, std::chron
     return WaitFor([&](const Request& r) { return r.IsPush() && Matches(cmd, r.cmd); }, timeout);
 }
 
+const std::string& SharedText::str() const
+{
+    static const std::string empty;
+    return m_text ? *m_text : empty;
+}
+
 bool SimServer::WaitForPushConnection(std::chrono::milliseconds timeout) const
 {
     return WaitUntil([this] { return !PushConnections().empty(); }, timeout);
@@ -361,12 +367,14 @@ void SimServer::InstallRoutes(httplib::Server& server)
         }
         std::vector<std::string> changed;
         HttpReply reply;
+        std::shared_ptr<const std::string> scriptedBody;
         {
             std::lock_guard lock(m_mutex);
             bool scripted = false;
             for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
                 if (Matches(it->obj, r.obj) && Matches(it->dotype, r.dotype)) {
-                    reply = it->reply;
+                    reply.status = it->status;
+                    scriptedBody = it->body;
                     if (it->once)
                         m_scripts.erase(it);
                     scripted = true;
@@ -448,15 +456,23 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     reply = HttpReply::Success();
             }
         }
+        // The body is shared by the record and the reply sent rather than
+        // copied: the full load's reply is large.
+        const std::shared_ptr<const std::string> body =
+            scriptedBody ? scriptedBody : std::make_shared<const std::string>(std::move(reply.body));
         r.status = reply.status;
-        r.reply = reply.body;
+        r.reply = SharedText(body);
         Record(std::move(r));
-        // The body is handed over rather than copied: the full load's reply
-        // is large.
         res.status = reply.status;
-        res.body = std::move(reply.body);
         res.headers.erase("Content-Type");
-        res.set_header("Content-Type", "text/html; charset=utf-8");
+        if (body->empty()) {
+            res.set_header("Content-Type", "text/html; charset=utf-8");
+        } else {
+            res.set_content_provider(body->size(), "text/html; charset=utf-8",
+                [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    return sink.write(body->data() + offset, length);
+                });
+        }
         for (const std::string& vhcid : changed)
             PushStateChange(vhcid);
         SendChangeNotices();

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,21 @@ namespace sim {
 class PushServer;
 class DemoPlant;
 
+// A reply body as recorded with its request: shared with the reply sent
+// and with a script that sends it again (the full load's reply is large),
+// read as a text.
+class SharedText {
+public:
+    SharedText() = default;
+    explicit SharedText(std::shared_ptr<const std::string> text) : m_text(std::move(text)) {}
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+
+private:
+    std::shared_ptr<const std::string> m_text;
+};
+
 // One request received: an HTTP request to any address, or a message of a
 // push connection (converted from GBK to UTF-8).
 struct Request {
@@ -43,7 +59,7 @@ struct Request {
     std::string path; // without the query
     std::string query; // the raw query text after "?", empty if none
     int status = 0; // the status of the reply sent
-    std::string reply; // the reply body sent
+    SharedText reply; // the reply body sent
     // push
     int connection = 0;
     // both
@@ -186,7 +202,8 @@ public:
 private:
     struct Script {
         std::string obj, dotype;
-        HttpReply reply;
+        int status = 200;
+        std::shared_ptr<const std::string> body;
         bool once = true;
     };
 
