@@ -40,6 +40,15 @@ carstate::PlantConf ReadPlantConf()
     return conf;
 }
 
+// An icon that leaves the strip: out of sight now, deleted by the event loop
+// (one of its own commands may be running).
+void RetireIcon(CMyStatic* pIcon)
+{
+    pIcon->setToolTip(QString());
+    pIcon->hide();
+    pIcon->deleteLater();
+}
+
 } // namespace
 
 CCarStateWnd::CCarStateWnd()
@@ -135,15 +144,9 @@ void CCarStateWnd::RefreshIcons()
 
 void CCarStateWnd::ClearIcons()
 {
-    // One of the icons' own commands may be running (its menu rebuilds the
-    // strip): the icons go out of sight now and the event loop deletes them.
-    for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
-        if (!pIcon)
-            continue;
-        pIcon->setToolTip(QString());
-        pIcon->hide();
-        pIcon->deleteLater();
-    }
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons)
+        if (pIcon)
+            RetireIcon(pIcon.data());
     m_vecIcons.clear();
 }
 
@@ -168,7 +171,21 @@ void CCarStateWnd::RebuildGroup(int nGroup)
     // A trace line for each vehicle: written to the file together.
     const LogBatch logBatch;
 
-    ClearIcons();
+    // The vehicle at place k of the group takes over the icon at place k of
+    // the last build. An icon whose own menu or command is running keeps its
+    // vehicle (the command acts on it) and leaves the strip; a new icon takes
+    // its place.
+    std::vector<CMyStatic*> vecOld;
+    vecOld.reserve(m_vecIcons.size());
+    for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
+        CMyStatic* pOld = pIcon.data();
+        if (pOld && pOld->IsBusy()) {
+            RetireIcon(pOld);
+            pOld = nullptr;
+        }
+        vecOld.push_back(pOld);
+    }
+    m_vecIcons.clear();
 
     int nIdle = 0;
     int nBusy = 0;
@@ -198,17 +215,36 @@ void CCarStateWnd::RebuildGroup(int nGroup)
         int y = 0;
         if (!carstate::NextIconPos(placer, half, width(), m_bCompact != 0, x, y))
             break;
-        auto* pIcon = new CMyStatic(this);
+        const std::size_t nPlace = m_vecIcons.size();
+        CMyStatic* pIcon = nPlace < vecOld.size() ? vecOld[nPlace] : nullptr;
+        const bool bNew = !pIcon;
+        if (bNew)
+            pIcon = new CMyStatic(this);
         pIcon->SetBitmap(kit::CachedBitmap(carstate::StripBitmap(nGroup, carstate::BitmapFactsOf(*v))));
         pIcon->SetTextToVehicleNumber();
         pIcon->m_strVehicleId = v->id;
         pIcon->m_strState = v->state;
         pIcon->m_strNbId = v->nb_ID;
         pIcon->m_nForward = 1;
-        kit::SetToolTip(pIcon, carstate::StripTooltip(nGroup, *v), kTipWidth);
-        pIcon->Create(this, QRect(x, y, carstate::kIconSize, carstate::kIconSize), nId++);
+        pIcon->m_strTaskNo.clear();
+        pIcon->SetTip(carstate::StripTooltip(nGroup, *v), kTipWidth);
+        const QRect rc(x, y, carstate::kIconSize, carstate::kIconSize);
+        if (bNew) {
+            pIcon->Create(this, rc, nId);
+        } else {
+            pIcon->setGeometry(rc);
+            pIcon->m_nId = nId;
+            kit::SetControlId(pIcon, nId);
+            pIcon->show();
+            pIcon->update();
+        }
+        ++nId;
         m_vecIcons.emplace_back(pIcon);
     }
+    // The icons of the last build that no vehicle took over.
+    for (std::size_t i = m_vecIcons.size(); i < vecOld.size(); ++i)
+        if (vecOld[i])
+            RetireIcon(vecOld[i]);
     if (nGroup == carstate::kOutOnTask || nGroup == carstate::kUnderRepair)
         UpdateData(false);
 }

@@ -22,9 +22,11 @@ public:
 
     void SetSkinWindowId() override;
 
-    // The four state groups: each checks its radio and rebuilds the icons.
-    // Safe to call from a command of one of the strip's own icons: the old
-    // icons are hidden at once and deleted by the event loop.
+    // The four state groups: each checks its radio and rebuilds the icons,
+    // giving the icons already there to the group's vehicles in order.
+    // Safe to call from a command of one of the strip's own icons: that icon
+    // keeps its vehicle, is hidden at once and deleted by the event loop, and
+    // a new icon takes its place; so do the icons left over.
     void OnIdleInPlant();
     void OnOutOnTask();
     void OnUnderRepair();

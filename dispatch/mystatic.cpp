@@ -31,6 +31,22 @@ std::string NowText()
 
 }  // namespace
 
+// Marks the icon busy while it lives; the icon may be deleted before it ends.
+class CMyStatic::BusyScope {
+public:
+    explicit BusyScope(CMyStatic* pIcon) : m_pIcon(pIcon) { ++pIcon->m_nBusy; }
+    ~BusyScope()
+    {
+        if (m_pIcon)
+            --m_pIcon->m_nBusy;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<CMyStatic> m_pIcon;
+};
+
 CMyStatic::CMyStatic(QWidget* parent) : QWidget(parent)
 {
     m_fontBold = QFont(QStringLiteral("Times New Roman"));
@@ -147,6 +163,9 @@ void CMyStatic::FindTaskOfVehicle()
 
 void CMyStatic::OnRButtonDown(const QPoint& pos)
 {
+    // The menu's loop and the command may rebuild the strip that holds the
+    // icon: it keeps its vehicle meanwhile.
+    const BusyScope busy(this);
     QPointer<CMyStatic> self(this);
     const QPoint screenPos = mapToGlobal(pos);
     // A card icon passes the press on to its card, whose menu follows this
@@ -223,6 +242,7 @@ void CMyStatic::OnMenuCommand(int id)
 
 void CMyStatic::OnLButtonDblClk()
 {
+    const BusyScope busy(this);
     OnShowPosition();
 }
 

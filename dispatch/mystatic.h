@@ -46,6 +46,9 @@ public:
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
     void ClearVehicle();
+    // True while the icon's menu and the command chosen there, or its double
+    // click, are running: such an icon is not given to another vehicle.
+    bool IsBusy() const { return m_nBusy > 0; }
 
     // Handlers.
     void OnRButtonDown(const QPoint& pos);
@@ -80,6 +83,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    class BusyScope;
+
     void SetState(const std::string& state);
     void FindTaskOfVehicle();
 
@@ -88,4 +93,5 @@ private:
     bool m_bVehicleNumber = false;
     std::string m_strTip;
     mutable VehicleLookup m_vehicle;
+    int m_nBusy = 0; // handlers of this icon running now
 };

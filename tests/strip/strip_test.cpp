@@ -1,7 +1,8 @@
 // The vehicle status strip in the main window: which vehicles each state
 // group shows and where, the compact layout's three rows, the bitmaps, the
 // page text and page buttons, and rebuilds started from a command of one of
-// the strip's own icons, against the simulated server.
+// the strip's own icons, against the simulated server; rebuilds that give
+// the icons already there to the new group's vehicles.
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
 #include "app/recordlookup.h"
@@ -28,7 +29,9 @@
 
 #include <fstream>
 #include <memory>
+#include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -425,6 +428,134 @@ const OwnCommandCase kOwnCommandCases[] = {
 INSTANTIATE_TEST_SUITE_P(Strip, StripOwnCommand, ::testing::ValuesIn(kOwnCommandCases),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- Rebuilds over the icons already there ---
+
+// Everything an icon of the strip shows and keeps, one line per icon.
+std::vector<std::string> Describe(const std::vector<CMyStatic*>& icons)
+{
+    std::vector<std::string> lines;
+    for (const CMyStatic* pIcon : icons) {
+        std::ostringstream os;
+        os << pIcon->m_nId << " control " << kit::ControlId(pIcon) << " vehicle " << pIcon->m_strVehicleId << ' '
+           << pIcon->m_strState << " nb " << pIcon->m_strNbId << " text " << pIcon->DrawnText() << " at "
+           << pIcon->x() << ',' << pIcon->y() << ' ' << pIcon->width() << 'x' << pIcon->height() << " forward "
+           << pIcon->m_nForward << " bitmap " << pIcon->GetBitmap().cacheKey()
+           << (pIcon->isHidden() ? " hidden" : " shown") << " tip " << pIcon->toolTip().toStdString();
+        lines.push_back(os.str());
+    }
+    return lines;
+}
+
+void ShowGroup(CCarStateWnd& strip, int nGroup)
+{
+    switch (nGroup) {
+    case 1: strip.OnIdleInPlant(); break;
+    case 2: strip.OnOutOnTask(); break;
+    case 3: strip.OnUnderRepair(); break;
+    case 4: strip.OnIdleOutside(); break;
+    default: break;
+    }
+}
+
+void AddQueuedVehicles()
+{
+    for (int i = 0; i < 120; ++i) {
+        const std::string id = std::to_string(300 + i);
+        AddVehicle({ id.c_str(), "空闲", true, i % 2 ? "总厂" : "二厂" });
+    }
+}
+
+struct RebuildCase {
+    const char* name;
+    void (*addBefore)(); // more vehicles besides kPlantVehicles, or null
+    int groupBefore;
+    void (*change)();
+    int groupAfter;
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StripRebuild : public StripTest, public ::testing::WithParamInterface<RebuildCase> { };
+
+TEST_P(StripRebuild, RebuildOverTheOldIconsEqualsABuildFromScratch)
+{
+    const RebuildCase& c = GetParam();
+    WriteConf("总厂", "二厂");
+    for (const VehicleFacts& f : kPlantVehicles)
+        AddVehicle(f);
+    if (c.addBefore)
+        c.addBefore();
+    ShowGroup(Strip(), c.groupBefore);
+    std::vector<QPointer<CMyStatic>> before;
+    for (CMyStatic* pIcon : Strip().Icons())
+        before.emplace_back(pIcon);
+    ASSERT_FALSE(before.empty());
+
+    c.change();
+    ShowGroup(Strip(), c.groupAfter);
+    const std::vector<CMyStatic*> rebuilt = Strip().Icons();
+    const std::vector<std::string> linesRebuilt = Describe(rebuilt);
+    // The icons already there went to the new group's vehicles; the rest
+    // are out of sight.
+    std::size_t nKept = 0;
+    for (const QPointer<CMyStatic>& pOld : before) {
+        ASSERT_TRUE(pOld);
+        if (std::find(rebuilt.begin(), rebuilt.end(), pOld.data()) != rebuilt.end())
+            ++nKept;
+        else
+            EXPECT_TRUE(pOld->isHidden());
+    }
+    EXPECT_EQ(nKept, std::min(before.size(), rebuilt.size()));
+    std::set<CMyStatic*> shown;
+    for (CMyStatic* pIcon : Strip().findChildren<CMyStatic*>(Qt::FindDirectChildrenOnly))
+        if (!pIcon->isHidden())
+            shown.insert(pIcon);
+    EXPECT_EQ(shown, std::set<CMyStatic*>(rebuilt.begin(), rebuilt.end()));
+
+    // The same group again with no icon left to take over.
+    for (CMyStatic* pIcon : rebuilt)
+        delete pIcon;
+    ASSERT_TRUE(Strip().Icons().empty());
+    ShowGroup(Strip(), c.groupAfter);
+    EXPECT_EQ(linesRebuilt, Describe(Strip().Icons()));
+    for (std::size_t i = 0; i < rebuilt.size(); ++i)
+        EXPECT_EQ(Strip().Icons()[i]->m_nId, 5001 + static_cast<int>(i));
+}
+
+const RebuildCase kRebuildCases[] = {
+    { "VehiclesAdded", nullptr, 1,
+        [] {
+            AddVehicle({ "207", "空闲", true, "二厂" });
+            AddVehicle({ "208", "空闲", true, "总厂" });
+        },
+        1 },
+    { "VehicleRemoved", nullptr, 1, [] { RemoveVehicle("206"); }, 1 },
+    { "StateChanged", nullptr, 2,
+        [] {
+            FindVehicle("201")->state = "执行中";
+            FindVehicle("202")->state = "执行中";
+            FindVehicle("203")->state = "空闲";
+        },
+        2 },
+    { "TipChanged", nullptr, 2,
+        [] {
+            FindVehicle("203")->posinfo = "二环路";
+            FindVehicle("203")->gpstime = "2026-12-16 08:00:00";
+        },
+        2 },
+    { "BitmapChanged", nullptr, 1, [] { FindVehicle("205")->carType = "泵车"; }, 1 },
+    { "GroupSwitched", nullptr, 1, [] {}, 4 },
+    { "FullRowsOneRemoved", AddQueuedVehicles, 1, [] { RemoveVehicle("300"); }, 1 },
+    { "FullRowsToOneVehicle", AddQueuedVehicles, 1, [] {}, 3 },
+    { "OneVehicleToFullRows", nullptr, 3, AddQueuedVehicles, 1 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripRebuild, ::testing::ValuesIn(kRebuildCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- The dispatch windows opened from the strip and the cards ---
 
 class StripDispatch : public StripTest {
@@ -529,6 +660,64 @@ TEST_P(StripDispatchNoTask, FinishWithoutAPickedTaskSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Strip, StripDispatchNoTask,
     ::testing::Values(NoTaskCase { "NoTasks", false }, NoTaskCase { "TaskWithoutNumber", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BusyIconCase {
+    const char* name;
+    const char* stateDuring; // 102's state when the strip is rebuilt under its command
+};
+
+void PrintTo(const BusyIconCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StripBusyIcon : public StripDispatch, public ::testing::WithParamInterface<BusyIconCase> { };
+
+TEST_P(StripBusyIcon, IconWhoseCommandRunsKeepsItsVehicleThroughARebuild)
+{
+    AddVehicle({ "103", "空闲", true, "" });
+    QPointer<CMyStatic> pBusy;
+    bool bDriven = false;
+    DispatchFromTheStrip([&](CUIWnd& wnd) {
+        // The dispatch window of 102's icon is open when the strip's refresh
+        // comes.
+        pBusy = IconOf("102");
+        if (pBusy) {
+            EXPECT_TRUE(pBusy->IsBusy());
+            FindVehicle("102")->state = GetParam().stateDuring;
+            Strip().RefreshIcons();
+            EXPECT_EQ(pBusy->m_strVehicleId, "102");
+            EXPECT_TRUE(pBusy->isHidden());
+            const std::vector<CMyStatic*> icons = Strip().Icons();
+            EXPECT_EQ(std::find(icons.begin(), icons.end(), pBusy.data()), icons.end());
+            // A new icon at the first place, for whichever vehicle is first now.
+            EXPECT_EQ(icons.size(), FindVehicle("102")->state == "空闲" ? 2u : 1u);
+            if (!icons.empty()) {
+                EXPECT_TRUE(icons[0]->isVisible());
+                EXPECT_EQ(icons[0]->m_nId, 5001);
+                EXPECT_EQ(QPoint(icons[0]->x(), icons[0]->y()), QPoint(5, 33));
+                EXPECT_EQ(icons[0]->m_strVehicleId, FindVehicle("102")->state == "空闲" ? "102" : "103");
+            }
+            FindVehicle("102")->state = "空闲";
+            bDriven = true;
+        }
+        Finish(wnd);
+    });
+    ASSERT_TRUE(bDriven);
+    EXPECT_TRUE(m_server.HttpRequests("yunshuguanli").empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pBusy.isNull(); }, 2000)) << "the busy icon is deleted later";
+
+    // A menu closed with nothing chosen leaves its icon free again.
+    CMyStatic* pIcon = IconOf("103");
+    ASSERT_NE(pIcon, nullptr);
+    QTest::mouseClick(pIcon, Qt::RightButton, {}, QPoint(11, 11));
+    EXPECT_FALSE(pIcon->IsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripBusyIcon,
+    ::testing::Values(BusyIconCase { "VehicleStaysInTheGroup", "空闲" },
+        BusyIconCase { "VehicleLeavesTheGroup", "执行中" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StripDispatch, TaskWindowFromTheCardSendsWithTheDriverSearchRows)
