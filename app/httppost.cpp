@@ -157,22 +157,26 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     const bool asItIs = reply.empty() && LfOnlyAfterCr(received);
     if (!asItIs)
         reply.reserve(reply.size() + received.size() + 2);
-    std::string line;
+    // A line is logged where it is unless it names a secret.
+    const std::string_view text(received);
     std::size_t start = 0;
-    while (start < received.size()) {
-        std::size_t end = received.find('\n', start);
-        const std::size_t next = end == std::string::npos ? received.size() : end + 1;
-        if (end == std::string::npos)
-            end = received.size();
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
         std::size_t lineEnd = end;
-        if (lineEnd > start && received[lineEnd - 1] == '\r')
+        if (lineEnd > start && text[lineEnd - 1] == '\r')
             --lineEnd;
-        line.assign(received, start, lineEnd - start);
+        const std::string_view line = text.substr(start, lineEnd - start);
         if (!asItIs) {
             reply += line;
             reply += "\r\n";
         }
-        WriteTraceLog(MaskSecrets(line, maskFlags));
+        if (NamesSecret(line, maskFlags))
+            WriteTraceLog(MaskSecrets(std::string(line), maskFlags));
+        else
+            WriteTraceLog(line);
         start = next;
     }
     if (asItIs) {

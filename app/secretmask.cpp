@@ -59,21 +59,21 @@ bool IsSecret(std::string_view name, unsigned flags)
     return name == "pass" || name == "key" || ((flags & kMaskMsgToo) && name == "msg");
 }
 
+} // namespace
+
 // Whether a secret's name appears in quotes: a member name is the text
 // between two quotes, so without one there is nothing to mask (the usual
 // case, such as the lines of a reply's records).
-bool NamesSecret(const std::string& s, unsigned flags)
+bool NamesSecret(std::string_view s, unsigned flags)
 {
-    for (std::size_t q = s.find('"'); q != std::string::npos; q = s.find('"', q + 1)) {
-        const std::string_view rest = std::string_view(s).substr(q + 1);
+    for (std::size_t q = s.find('"'); q != std::string_view::npos; q = s.find('"', q + 1)) {
+        const std::string_view rest = s.substr(q + 1);
         if (rest.starts_with("pass\"") || rest.starts_with("key\"")
             || ((flags & kMaskMsgToo) && rest.starts_with("msg\"")))
             return true;
     }
     return false;
 }
-
-} // namespace
 
 std::string MaskSecrets(const std::string& s, unsigned flags)
 {

@@ -5,6 +5,7 @@
 // Works on whole documents and on single lines of one.
 
 #include <string>
+#include <string_view>
 
 enum : unsigned {
     kMaskPassAndKey = 0,
@@ -12,3 +13,6 @@ enum : unsigned {
 };
 
 std::string MaskSecrets(const std::string& jsonText, unsigned flags = kMaskPassAndKey);
+// Whether the text names a secret member, so that MaskSecrets may change it;
+// without one it is logged as it is.
+bool NamesSecret(std::string_view jsonText, unsigned flags = kMaskPassAndKey);
