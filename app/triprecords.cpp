@@ -21,6 +21,23 @@ float ReadPositionFloat(const std::string& text)
     return static_cast<float>(value);
 }
 
+// The part, made present; a part that was present keeps the room of its texts.
+template <class T> T& Present(std::optional<T>& part)
+{
+    if (!part)
+        part.emplace();
+    return *part;
+}
+
+// The marker's part: what was read of the marker, or absent without one.
+void SetMarker(std::optional<TripMarker>& part, const MarkerRecord* marker)
+{
+    if (marker)
+        Present(part) = TripMarkerOf(*marker);
+    else
+        part.reset();
+}
+
 }  // namespace
 
 TripVehicle TripVehicleOf(const VehicleRecord& v)
@@ -65,7 +82,7 @@ void StoreTripVehicle(const TripVehicle& t, VehicleRecord& v)
     v.siteLeaveTime = t.siteLeaveTime;
 }
 
-TripMarker TripMarkerOf(const MarkerRecord& m)
+const TripMarker& TripMarkerOf(const MarkerRecord& m)
 {
     // Every report of a vehicle on a task reads its plant and site: what was
     // read of a marker is kept until the markers change.
@@ -83,27 +100,37 @@ TripMarker TripMarkerOf(const MarkerRecord& m)
     return it->second;
 }
 
-TripContext FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task)
+void FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task, TripContext& c)
 {
-    TripContext c;
+    const ContractRecord* contract = nullptr;
     if (task) {
-        c.task = TripTask{task->bianhao, task->remark, task->ht_name, task->distance};
-        if (const MarkerRecord* plant = FindMarker(task->changqu, true))
-            c.plant = TripMarkerOf(*plant);
-        if (const ContractRecord* contract = FindContract(task->ht_num)) {
-            c.contractHtName = contract->ht_name.str();
-            if (const MarkerRecord* site = FindMarker(contract->gd_id, true))
-                c.site = TripMarkerOf(*site);
-        }
+        TripTask& t = Present(c.task);
+        t.bianhao = task->bianhao.str();
+        t.remark = task->remark.str();
+        t.htName = task->ht_name.str();
+        t.distance = task->distance.str();
+        SetMarker(c.plant, FindMarker(task->changqu, true));
+        contract = FindContract(task->ht_num);
+    } else {
+        c.task.reset();
+        c.plant.reset();
     }
+    if (contract) {
+        Present(c.contractHtName) = contract->ht_name.str();
+        SetMarker(c.site, FindMarker(contract->gd_id, true));
+    } else {
+        c.contractHtName.reset();
+        c.site.reset();
+    }
+    const MarkerRecord* plantAtPoint = nullptr;
+    c.bTripMarkIsPlantArea = false;
     if (vehicle.rwdID.empty()) {
         if (!report.trip) {
-            if (const MarkerRecord* m = FindMarkerAtPoint(ReadPositionFloat(report.lng), ReadPositionFloat(report.lat)))
-                c.plantAtPoint = TripMarkerOf(*m);
+            plantAtPoint = FindMarkerAtPoint(ReadPositionFloat(report.lng), ReadPositionFloat(report.lat));
         } else if (!report.trip->mark.empty()) {
             const MarkerRecord* m = FindMarkerByName(report.trip->mark);
             c.bTripMarkIsPlantArea = m && m->flag == "0";
         }
     }
-    return c;
+    SetMarker(c.plantAtPoint, plantAtPoint);
 }
