@@ -145,4 +145,54 @@ TEST(TripRecords, ContextOfAReportIsTheSameAfterAnyOtherReport)
     FreeAllRecords();
 }
 
+// A vehicle without a task: the plant area its report's position is in,
+// with the position spelt in many ways, plain decimals among them.
+TEST(TripRecords, PositionTextsAreReadAsNumbersWhateverTheirSpelling)
+{
+    FreeAllRecords();
+    AddMarker("7", "一号厂区", "0", "30.02", "119.98", "29.98", "120.02");
+    struct Case {
+        const char* lat;
+        const char* lng;
+        const char* area;  // the id of the area found, or empty
+    };
+    const Case cases[] = {
+        {"30.000000", "120.000000", "7"},
+        {"30.019999", "120.019999", "7"},
+        {"29.980001", "119.980001", "7"},
+        {"30.020001", "120.0", ""},
+        {"29.979999", "120.0", ""},
+        {"30.0", "119.979999", ""},
+        {"29.98", "120.0", ""},  // a float just below the edge
+        {"030.00", "0120", "7"},
+        {"30.", "120.", "7"},
+        {"-30.0", "-120.0", ""},
+        {"30.0abc", "120.0 ", "7"},
+        {"30.0.5", "120.0", "7"},
+        {"3e1", "1.2e2", "7"},
+        {"+30", "+120", "7"},
+        {"0x1Ep0", "120", "7"},
+        {"1e39", "120.0", ""},
+        {"30.0", "-1e39", ""},
+        {"", "", ""},
+        {"-", ".", ""},
+        {"30.000000000000000000000000000001", "120.00000000000000000000000000000000001", "7"},
+    };
+    auto areaAt = [](const std::string& lat, const std::string& lng) {
+        VehicleRecord vehicle;
+        TripReport report;
+        report.lat = lat;
+        report.lng = lng;
+        TripContext context;
+        FindTripContext(vehicle, report, nullptr, context);
+        return context.plantAtPoint ? context.plantAtPoint->id : std::string();
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(areaAt(c.lat, c.lng), c.area) << c.lat << "," << c.lng;
+        // Spelt with a space before, as a number is read whatever it is.
+        EXPECT_EQ(areaAt(std::string(" ") + c.lat, std::string(" ") + c.lng), c.area) << c.lat << "," << c.lng;
+    }
+    FreeAllRecords();
+}
+
 }  // namespace
