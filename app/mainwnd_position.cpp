@@ -69,9 +69,12 @@ struct PositionReport {
 
 std::optional<TripObject> ReadTripObject(const Json::Value& body)
 {
-    if (!body.isObject() || !body.isMember("quorlen") || body["quorlen"].isNull())
+    // The member is looked for once: most reports have none.
+    static constexpr std::string_view kKey = "quorlen";
+    const Json::Value* found = body.isObject() ? body.find(kKey.data(), kKey.data() + kKey.size()) : nullptr;
+    if (!found || found->isNull())
         return std::nullopt;
-    const Json::Value& q = body["quorlen"];
+    const Json::Value& q = *found;
     if (!q.isObject())
         throw Json::LogicError("quorlen is not an object");
     TripObject trip;
@@ -169,7 +172,7 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     report.gpstime.assign(r.gpstime);
     report.lat.assign(r.lat);
     report.lng.assign(r.lng);
-    report.trip = r.trip;
+    report.trip = std::move(r.trip);
     report.text = m_strLastMessage;
     RunTripOf(*vehicle, task, report, vehicleId, taskNo);
 
