@@ -210,11 +210,14 @@ public:
     void QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text);
 
 private:
-    void RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report);
+    // vehicleId and taskNo: the vehicle's id and its task's number (empty
+    // without a task), kept apart from the records the trip's events may free.
+    void RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report, const std::string& vehicleId,
+                   const std::string& taskNo);
     void CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo);
     void SetBoardCaption(int id, const std::string& text);
     void RefreshCarStateIcons();
-    void UpdateMonitorRow(int nRows, std::string_view code, const std::vector<std::string_view>& columns);
+    void UpdateMonitorRow(int nRows, std::string_view code, const std::array<std::string_view, 8>& columns);
     void ShowRouteLengthRefusals();
 
     // Boxes of refused route lengths waiting for the receive call to end,

@@ -69,9 +69,12 @@ struct PositionReport {
 
 std::optional<TripObject> ReadTripObject(const Json::Value& body)
 {
-    if (!body.isObject() || !body.isMember("quorlen") || body["quorlen"].isNull())
+    // The member is looked for once: most reports have none.
+    static constexpr std::string_view kKey = "quorlen";
+    const Json::Value* found = body.isObject() ? body.find(kKey.data(), kKey.data() + kKey.size()) : nullptr;
+    if (!found || found->isNull())
         return std::nullopt;
-    const Json::Value& q = body["quorlen"];
+    const Json::Value& q = *found;
     if (!q.isObject())
         throw Json::LogicError("quorlen is not an object");
     TripObject trip;
@@ -169,9 +172,9 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     report.gpstime.assign(r.gpstime);
     report.lat.assign(r.lat);
     report.lng.assign(r.lng);
-    report.trip = r.trip;
+    report.trip = std::move(r.trip);
     report.text = m_strLastMessage;
-    RunTripOf(*vehicle, task, report);
+    RunTripOf(*vehicle, task, report, vehicleId, taskNo);
 
     // The trip's requests may have changed the lists: the vehicle is looked
     // up again unless its list is as it was.
@@ -187,13 +190,23 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     return true;
 }
 
-void CMainWnd::RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report)
+void CMainWnd::RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report,
+                         const std::string& vehicleId, const std::string& taskNo)
 {
-    TripContext context = FindTripContext(vehicle, report, pTask);
-    if (const CMyStatic* icon = CardIconOf(pTask, vehicle.id))
-        context.icon = TripIcon{icon->m_nPhase, icon->m_nProgress, icon->m_strNbId};
-    // The vehicle's fields go through the trip step in texts kept from one
-    // report to the next: their room is made once.
+    // The context and the vehicle's fields go through the trip step in texts
+    // kept from one report to the next: their room is made once.
+    static TripContext context;
+    FindTripContext(vehicle, report, pTask, context);
+    // The trip step itself changes no icon: the one found serves before and after.
+    CMyStatic* icon = CardIconOf(pTask, vehicleId);
+    if (icon) {
+        TripIcon& known = context.icon ? *context.icon : context.icon.emplace();
+        known.phase = icon->m_nPhase;
+        known.progress = icon->m_nProgress;
+        known.nbId = icon->m_strNbId;
+    } else {
+        context.icon.reset();
+    }
     static TripVehicle fields;
     TripVehicleOf(vehicle, fields);
     TripResult result = RunTrip(std::move(fields), report, context);
@@ -201,18 +214,14 @@ void CMainWnd::RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripRe
     // The records first, then what the trip sets off.
     StoreTripVehicle(result.vehicle, vehicle);
     fields = std::move(result.vehicle);
-    if (result.icon) {
-        if (CMyStatic* icon = CardIconOf(pTask, vehicle.id)) {
-            icon->m_nPhase = result.icon->phase;
-            icon->m_nProgress = result.icon->progress;
-            icon->update();
-        }
+    if (result.icon && icon) {
+        icon->m_nPhase = result.icon->phase;
+        icon->m_nProgress = result.icon->progress;
+        icon->update();
     }
     if (result.bClearAnnouncement)
         m_strAnnouncement.clear();
 
-    const std::string vehicleId = vehicle.id;
-    const std::string taskNo = pTask ? pTask->bianhao.str() : std::string();
     for (const TripEvent& event : result.events)
         CarryOutTripEvent(event, vehicleId, taskNo);
     // The speech thread gets its own copy of the announcement.
@@ -339,19 +348,20 @@ void CMainWnd::RefreshCarStateIcons()
     });
 }
 
-void CMainWnd::UpdateMonitorRow(int nRows, std::string_view code, const std::vector<std::string_view>& columns)
+void CMainWnd::UpdateMonitorRow(int nRows, std::string_view code, const std::array<std::string_view, 8>& columns)
 {
     CListCtrl* pList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
     if (!pList)
         return;
-    static const int kColumns[] = {1, 2, 6, 7, 8, 9, 10, 11};
+    static constexpr std::array<int, 8> kColumns = {1, 2, 6, 7, 8, 9, 10, 11};
     // Only the rows the list had when the report came are looked at.
-    const int row = pList->FindItemByText(std::string(code));
+    const int row = pList->FindItemByText(code);
     if (row < 0 || row >= std::min(nRows, pList->GetItemCount()))
         return;
-    std::vector<std::pair<int, std::string_view>> cells;
-    cells.reserve(std::size(kColumns));
-    for (std::size_t i = 0; i < columns.size() && i < std::size(kColumns); ++i)
+    // The cells of one report after another: their room is made once.
+    static std::vector<std::pair<int, std::string_view>> cells;
+    cells.clear();
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
         cells.emplace_back(kColumns[i], columns[i]);
     pList->SetItemTexts(row, cells);
 }

@@ -4,21 +4,63 @@
 #include "app/recordlookup.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
 namespace {
 
+// A position text as ReadLeadingReal reads it. A plain decimal, as the
+// reports give their positions ("120.050000"), is read by from_chars, which
+// rounds to the same nearest double without making a string of the text;
+// anything else goes to ReadLeadingReal.
+double ReadPositionReal(std::string_view text)
+{
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    bool plain = text.size() > first && text.size() <= 32 && text[first] >= '0' && text[first] <= '9';
+    bool point = false;
+    for (std::size_t i = first; plain && i < text.size(); ++i) {
+        if (text[i] == '.' && !point)
+            point = true;
+        else if (text[i] < '0' || text[i] > '9')
+            plain = false;
+    }
+    double value = 0;
+    if (plain) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc() && end == text.data() + text.size())
+            return value;
+    }
+    return ReadLeadingReal(text);
+}
+
 // A position text as the single-precision real the plant areas are tested
 // with; a value beyond that range reads as infinite (inside no area) rather
 // than overflowing.
 float ReadPositionFloat(const std::string& text)
 {
-    const double value = ReadLeadingReal(text);
+    const double value = ReadPositionReal(text);
     if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
         return value > 0 ? INFINITY : -INFINITY;
     return static_cast<float>(value);
+}
+
+// The part, made present; a part that was present keeps the room of its texts.
+template <class T> T& Present(std::optional<T>& part)
+{
+    if (!part)
+        part.emplace();
+    return *part;
+}
+
+// The marker's part: what was read of the marker, or absent without one.
+void SetMarker(std::optional<TripMarker>& part, const MarkerRecord* marker)
+{
+    if (marker)
+        Present(part) = TripMarkerOf(*marker);
+    else
+        part.reset();
 }
 
 }  // namespace
@@ -65,7 +107,7 @@ void StoreTripVehicle(const TripVehicle& t, VehicleRecord& v)
     v.siteLeaveTime = t.siteLeaveTime;
 }
 
-TripMarker TripMarkerOf(const MarkerRecord& m)
+const TripMarker& TripMarkerOf(const MarkerRecord& m)
 {
     // Every report of a vehicle on a task reads its plant and site: what was
     // read of a marker is kept until the markers change.
@@ -83,27 +125,37 @@ TripMarker TripMarkerOf(const MarkerRecord& m)
     return it->second;
 }
 
-TripContext FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task)
+void FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task, TripContext& c)
 {
-    TripContext c;
+    const ContractRecord* contract = nullptr;
     if (task) {
-        c.task = TripTask{task->bianhao, task->remark, task->ht_name, task->distance};
-        if (const MarkerRecord* plant = FindMarker(task->changqu, true))
-            c.plant = TripMarkerOf(*plant);
-        if (const ContractRecord* contract = FindContract(task->ht_num)) {
-            c.contractHtName = contract->ht_name.str();
-            if (const MarkerRecord* site = FindMarker(contract->gd_id, true))
-                c.site = TripMarkerOf(*site);
-        }
+        TripTask& t = Present(c.task);
+        t.bianhao = task->bianhao.str();
+        t.remark = task->remark.str();
+        t.htName = task->ht_name.str();
+        t.distance = task->distance.str();
+        SetMarker(c.plant, FindMarker(task->changqu, true));
+        contract = FindContract(task->ht_num);
+    } else {
+        c.task.reset();
+        c.plant.reset();
     }
+    if (contract) {
+        Present(c.contractHtName) = contract->ht_name.str();
+        SetMarker(c.site, FindMarker(contract->gd_id, true));
+    } else {
+        c.contractHtName.reset();
+        c.site.reset();
+    }
+    const MarkerRecord* plantAtPoint = nullptr;
+    c.bTripMarkIsPlantArea = false;
     if (vehicle.rwdID.empty()) {
         if (!report.trip) {
-            if (const MarkerRecord* m = FindMarkerAtPoint(ReadPositionFloat(report.lng), ReadPositionFloat(report.lat)))
-                c.plantAtPoint = TripMarkerOf(*m);
+            plantAtPoint = FindMarkerAtPoint(ReadPositionFloat(report.lng), ReadPositionFloat(report.lat));
         } else if (!report.trip->mark.empty()) {
             const MarkerRecord* m = FindMarkerByName(report.trip->mark);
             c.bTripMarkIsPlantArea = m && m->flag == "0";
         }
     }
-    return c;
+    SetMarker(c.plantAtPoint, plantAtPoint);
 }

@@ -11,10 +11,14 @@ TripVehicle TripVehicleOf(const VehicleRecord& vehicle);
 // The same, written into trip (whose texts keep their room).
 void TripVehicleOf(const VehicleRecord& vehicle, TripVehicle& trip);
 void StoreTripVehicle(const TripVehicle& trip, VehicleRecord& vehicle);
-TripMarker TripMarkerOf(const MarkerRecord& marker);
+// What was read of the marker, kept until the markers change: the reference
+// holds until then.
+const TripMarker& TripMarkerOf(const MarkerRecord& marker);
 
 // The task's plant marker, contract and site marker (task may be null), and
 // for a vehicle without a task the plant area at the report's position and
-// whether the marker the trip object names is a plant area. The icon is left
-// to the caller.
-TripContext FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task);
+// whether the marker the trip object names is a plant area, written into
+// context (whose texts keep their room from one report to the next). The
+// icon is left to the caller.
+void FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task,
+                     TripContext& context);

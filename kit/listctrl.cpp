@@ -456,7 +456,7 @@ int CListCtrl::FindItemByData(DWORD_PTR data) const
     return -1;
 }
 
-int CListCtrl::FindItemByText(const std::string& text) const
+int CListCtrl::FindItemByText(std::string_view text) const
 {
     if (!m_bFirstColumnIndexed) {
         m_firstColumnIndex.clear();

@@ -82,7 +82,7 @@ public:
     // The first row whose first column reads text, or -1. The rows are looked
     // up in an index of the first column, made again after any change of the
     // rows or of a first-column text.
-    int FindItemByText(const std::string& text) const;
+    int FindItemByText(std::string_view text) const;
 
     // Selection: the selection mark is the row the user last chose.
     int GetSelectionMark() const;
@@ -129,7 +129,12 @@ private:
     const CImageList* m_pImages = nullptr;
     int m_nSelectionMark = -1;
     int m_nSetting = 0;
-    mutable std::unordered_map<std::string, int> m_firstColumnIndex;  // text -> first row
+    // Looked up by a view of the text, without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_firstColumnIndex;  // text -> first row
     mutable bool m_bFirstColumnIndexed = false;
     // The holds of the views' notices, and the rows and columns set while
     // held (all rows once the rows themselves changed).

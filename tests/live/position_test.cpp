@@ -497,6 +497,51 @@ TEST_F(Position, IconInPhaseZeroWaitsForAReportWithoutTripObject)
     EXPECT_EQ(icon->m_nProgress, 50);
 }
 
+TEST_F(Position, ReportsOfVehiclesWithAndWithoutAnIconInTurnEachGoByTheirOwn)
+{
+    CMyStatic* icon = SendToTask(m_vehicle);
+    ASSERT_TRUE(icon);
+    VehicleRecord* other = AddVehicle("102", "浙C11111", "10");
+    other->rwdID = "T1";  // on the task, without an icon on its card
+    struct Step {
+        const char* id;
+        int flag;  // 0: a report without trip object
+        const char* mark;
+        double distance;
+        int phase, progress;  // of vehicle 101's icon afterwards
+        int infoCount;
+    };
+    const Step steps[] = {
+        {"101", 3, "一号厂区", 0, 2, 0, 0},
+        {"102", 3, "滨江工地", 10.2, 2, 0, 0},
+        {"101", 2, "一号厂区", 0, 1, 1, 1},
+        {"102", 1, "滨江工地", 10.2, 1, 1, 1},
+        {"101", 2, "一号厂区", 4.5, 1, 45, 1},
+        {"102", 0, "", 0, 1, 45, 1},
+        {"102", 2, "一号厂区", 0, 1, 45, 1},
+        {"101", 1, "滨江工地", 10.2, 1, 100, 2},
+        {"102", 1, "一号厂区", 0, 1, 100, 2},
+        {"101", 2, "滨江工地", 0, 2, 99, 3},
+    };
+    int seconds = 0;
+    for (const Step& step : steps) {
+        ++seconds;
+        Json::Value body = step.flag ? TripReport(seconds, step.flag, step.mark, step.distance) : Report(seconds);
+        body["id"] = step.id;
+        body["code"] = std::string(step.id) == "101" ? "浙A12345" : "浙C11111";
+        ASSERT_TRUE(Handle(body)) << "report " << seconds;
+        ASSERT_EQ(Icon("101"), icon);
+        EXPECT_EQ(Icon("102"), nullptr);
+        EXPECT_EQ(icon->m_nPhase, step.phase) << "report " << seconds;
+        EXPECT_EQ(icon->m_nProgress, step.progress) << "report " << seconds;
+        EXPECT_EQ(m_wnd->m_nInfoCount, step.infoCount) << "report " << seconds;
+    }
+    EXPECT_EQ(LogTexts(DayLog("InOutLog")).size(), 3u);
+    // The vehicle without an icon took the trip objects' marks all the same.
+    EXPECT_EQ(FindVehicle("102")->mark, "一号厂区");
+    EXPECT_FALSE(FindVehicle("102")->inPlant);
+}
+
 TEST_F(Position, VehicleWithoutTaskEntersThePlantAreaAndPostsItsReturnTime)
 {
     g_strUserType = "2";
