@@ -20,6 +20,13 @@ template <class T> void Changed()
 {
     ++Version<T>();
 }
+// How many of those changes were nodes appended at the end: an index that
+// sees no other change since it was made only has to take the new last nodes.
+template <class T> std::uint64_t& Appends()
+{
+    static std::uint64_t appends = 0;
+    return appends;
+}
 
 // The last node of a non-empty list, from the tail when there is one.
 template <class T> T* Last(T* head, T** tail)
@@ -34,6 +41,7 @@ template <class T> T* Last(T* head, T** tail)
 template <class T> T* Append(T*& head, T** tail)
 {
     Changed<T>();
+    ++Appends<T>();
     T* node = new T();
     node->next = nullptr;
     if (!head)

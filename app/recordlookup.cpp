@@ -18,25 +18,33 @@ template <class T, class Match> T* FindFirst(T* from, Match match)
     return nullptr;
 }
 
-// An index by key beside a list, made again when the list has gained, lost
-// or reordered nodes. A record's key may be written after the index was made,
-// so a hit is checked against the record, and a miss or a stale hit looks
-// through the list as before: the result is always the list's first record
-// with the key. That look goes through the nodes as the index keeps them, in
-// list order, rather than from node to node (a miss is common: every report
-// of a vehicle without a task looks for the task of no number).
+// An index by key beside a list, made again when the list has lost or
+// reordered nodes; nodes appended at the end since (the vehicles arriving one
+// message after another) are only added to it. A record's key may be written
+// after the index was made, so a hit is checked against the record, and a
+// miss or a stale hit looks through the list as before: the result is always
+// the list's first record with the key. That look goes through the nodes as
+// the index keeps them, in list order, rather than from node to node (a miss
+// is common: every report of a vehicle without a task looks for the task of
+// no number).
 template <class T> class ListIndex {
 public:
     template <class Key> T* Find(T* head, const std::string& key, Key keyOf)
     {
-        if (m_version != recordlist::Version<T>() || m_head != head || m_nodes.empty()) {
-            m_index.clear();
-            m_nodes.clear();
-            for (T* node = head; node; node = node->next) {
+        const std::uint64_t version = recordlist::Version<T>();
+        const std::uint64_t appends = recordlist::Appends<T>();
+        if (version != m_version || head != m_head || m_nodes.empty()) {
+            const bool onlyAppended = head == m_head && !m_nodes.empty() && version - m_version == appends - m_appends;
+            if (!onlyAppended) {
+                m_index.clear();
+                m_nodes.clear();
+            }
+            for (T* node = onlyAppended ? m_nodes.back()->next : head; node; node = node->next) {
                 m_index.emplace(std::string(keyOf(*node)), node);  // the first of a key
                 m_nodes.push_back(node);
             }
-            m_version = recordlist::Version<T>();
+            m_version = version;
+            m_appends = appends;
             m_head = head;
         }
         const auto it = m_index.find(key);
@@ -50,6 +58,7 @@ public:
 
 private:
     std::uint64_t m_version = 0;
+    std::uint64_t m_appends = 0;
     const T* m_head = nullptr;
     std::unordered_map<std::string, T*> m_index;
     std::vector<T*> m_nodes;  // the list's nodes in order

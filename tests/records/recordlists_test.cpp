@@ -289,6 +289,50 @@ TEST_F(RecordListsTest, IndexedLookupsFollowKeyChangesRemovalsAndSorts)
     EXPECT_EQ(FindTask(g_pTaskHead, "9"), firstOne);
 }
 
+TEST_F(RecordListsTest, IndexedLookupsTakeNodesAppendedAfterAnyOtherChange)
+{
+    // The vehicles come one message after another, each looked up as it
+    // comes; now and then the list loses, reorders or frees its nodes.
+    std::vector<VehicleRecord*> all;
+    const auto add = [&](const std::string& id) {
+        VehicleRecord* v = AppendVehicle();
+        v->id = id;
+        v->finishtime = "2026-12-17 0" + std::to_string(9 - all.size() % 10) + ":00:00";
+        all.push_back(v);
+        return v;
+    };
+    VehicleRecord* one = add("1");
+    EXPECT_EQ(FindVehicle("1"), one);
+    VehicleRecord* two = add("2");
+    EXPECT_EQ(FindVehicle("2"), two);
+    add("2");  // a second "2": the first stays the answer
+    VehicleRecord* three = add("3");
+    EXPECT_EQ(FindVehicle("2"), two);
+    EXPECT_EQ(FindVehicle("3"), three);
+    EXPECT_EQ(FindVehicle("4"), nullptr);
+
+    // Lost: the answer is the next "2", and a node appended after is found.
+    EXPECT_TRUE(RemoveVehicle("2"));
+    VehicleRecord* four = add("4");
+    EXPECT_EQ(FindVehicle("2"), all[2]);
+    EXPECT_EQ(FindVehicle("4"), four);
+
+    // Reordered, then appended to.
+    g_pVehicleHead = SortVehiclesByEntryTime(g_pVehicleHead);
+    VehicleRecord* five = add("5");
+    EXPECT_EQ(FindVehicle("5"), five);
+    EXPECT_EQ(FindVehicle("1"), one);
+
+    // Freed and made again with the same keys: only the new nodes answer.
+    FreeAllRecords();
+    all.clear();
+    VehicleRecord* newOne = add("1");
+    EXPECT_EQ(FindVehicle("1"), newOne);
+    VehicleRecord* newTwo = add("2");
+    EXPECT_EQ(FindVehicle("2"), newTwo);
+    EXPECT_EQ(FindVehicle("3"), nullptr);
+}
+
 TEST_F(RecordListsTest, FindMarkerAtPointTakesEdgesAndOnlyPlantAreas)
 {
     MarkerRecord* site = AppendMarker();
