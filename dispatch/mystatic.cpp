@@ -15,6 +15,7 @@
 #include "kit/menu.h"
 #include "kit/seams.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -27,6 +28,17 @@ const char kVehicleGone[] = "未找到这辆车，请尝试重新登录！";
 std::string NowText()
 {
     return kit::S(kit::NowDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// Whether text is the parts one after the other.
+bool IsJoined(std::string_view text, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view part : parts) {
+        if (text.substr(0, part.size()) != part)
+            return false;
+        text.remove_prefix(part.size());
+    }
+    return text.empty();
 }
 
 }  // namespace
@@ -53,6 +65,13 @@ void CMyStatic::Create(QWidget* parent, const QRect& rc, int id, bool visible)
 void CMyStatic::SetBitmap(const QPixmap& bitmap)
 {
     m_bitmap = bitmap;
+    m_nBitmap = -1;
+}
+
+void CMyStatic::SetBitmap(const QPixmap& bitmap, int number)
+{
+    m_bitmap = bitmap;
+    m_nBitmap = number;
 }
 
 void CMyStatic::SetText(const std::string& text)
@@ -69,10 +88,30 @@ void CMyStatic::SetTextToVehicleNumber()
 
 void CMyStatic::SetTip(const std::string& text, int width)
 {
-    if (text == m_strTip && !toolTip().isEmpty())
+    if (m_bTipSet && text == m_strTip)
         return;
     m_strTip = text;
     kit::SetToolTip(this, text, width);
+    m_bTipSet = true;
+}
+
+void CMyStatic::SetTip(std::initializer_list<std::string_view> parts, int width)
+{
+    if (m_bTipSet && IsJoined(m_strTip, parts))
+        return;
+    m_strTip.clear();
+    for (std::string_view part : parts)
+        m_strTip.append(part);
+    kit::SetToolTip(this, m_strTip, width);
+    m_bTipSet = true;
+}
+
+bool CMyStatic::event(QEvent* event)
+{
+    // The tooltip changed, by SetTip or from outside.
+    if (event->type() == QEvent::ToolTipChange)
+        m_bTipSet = !toolTip().isEmpty();
+    return QWidget::event(event);
 }
 
 std::string CMyStatic::DrawnText() const

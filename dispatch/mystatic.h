@@ -16,7 +16,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class CMyStatic : public QWidget {
     Q_OBJECT
@@ -29,6 +31,10 @@ public:
     void Create(QWidget* parent, const QRect& rc, int id, bool visible = true);
 
     void SetBitmap(const QPixmap& bitmap);
+    // The bitmap of a resource number; BitmapNumber() tells it until a
+    // bitmap is set otherwise (-1: none known).
+    void SetBitmap(const QPixmap& bitmap, int number);
+    int BitmapNumber() const { return m_nBitmap; }
     const QPixmap& GetBitmap() const { return m_bitmap; }
     // A fixed text over the bitmap (empty: none).
     void SetText(const std::string& text);
@@ -42,6 +48,9 @@ public:
     // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
     // tip equal to the one set before is not set again.
     void SetTip(const std::string& text, int width);
+    // The same for the tip made of these parts one after the other: parts
+    // that make the tip set before are compared with it, not joined again.
+    void SetTip(std::initializer_list<std::string_view> parts, int width);
 
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
@@ -75,6 +84,7 @@ public:
     std::string m_strTaskNo;     // the task whose card holds an icon of this vehicle (set by the menu)
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -84,8 +94,13 @@ private:
     void FindTaskOfVehicle();
 
     QPixmap m_bitmap;
+    int m_nBitmap = -1;  // the resource number of m_bitmap, -1 unknown
     std::string m_strText;
     bool m_bVehicleNumber = false;
     std::string m_strTip;
+    // The icon's toolTip() is not empty, kept by the tooltip's change event:
+    // a tip cleared from outside (the strip clears its icons' tips) is set
+    // again by the next SetTip.
+    bool m_bTipSet = false;
     mutable VehicleLookup m_vehicle;
 };
