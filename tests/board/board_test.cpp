@@ -455,7 +455,7 @@ TEST_F(BoardTest, ACardIconShowsItsVehicleAtEveryFill)
                         "车牌号码:" + v->code + "\r\nGPS时间:" + v->gpstime + "\r\n车辆状态:" + v->states +
                             "\r\nGPS位置:" + v->posinfo + "\r\n任务:" + project,
                         200);
-        EXPECT_EQ(icon->toolTip(), expected.toolTip()) << fill.what;
+        EXPECT_EQ(icon->toolTip().toStdString(), expected.toolTip().toStdString()) << fill.what;
         EXPECT_EQ(icon->GetBitmap().cacheKey(), kit::CachedBitmap(fill.bitmap).cacheKey()) << fill.what;
         EXPECT_EQ(LastIconTrace(), "TEST" + v->code + "," + v->finishtime + "," + v->nb_ID + "," +
                                        std::to_string(icon->m_nProgress) + "," + std::to_string(icon->m_nPhase) +
