@@ -30,17 +30,6 @@ std::string NowText()
     return kit::S(kit::NowDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-// Whether text is the parts one after the other.
-bool IsJoined(std::string_view text, std::initializer_list<std::string_view> parts)
-{
-    for (std::string_view part : parts) {
-        if (text.substr(0, part.size()) != part)
-            return false;
-        text.remove_prefix(part.size());
-    }
-    return text.empty();
-}
-
 }  // namespace
 
 CMyStatic::CMyStatic(QWidget* parent) : QWidget(parent)
@@ -88,6 +77,7 @@ void CMyStatic::SetTextToVehicleNumber()
 
 void CMyStatic::SetTip(const std::string& text, int width)
 {
+    m_vecTipTexts.clear();
     if (m_bTipSet && text == m_strTip)
         return;
     m_strTip = text;
@@ -95,15 +85,21 @@ void CMyStatic::SetTip(const std::string& text, int width)
     m_bTipSet = true;
 }
 
-void CMyStatic::SetTip(std::initializer_list<std::string_view> parts, int width)
+bool CMyStatic::ShowsTipOf(std::initializer_list<std::string_view> texts) const
 {
-    if (m_bTipSet && IsJoined(m_strTip, parts))
-        return;
-    m_strTip.clear();
-    for (std::string_view part : parts)
-        m_strTip.append(part);
-    kit::SetToolTip(this, m_strTip, width);
-    m_bTipSet = true;
+    if (!m_bTipSet || m_vecTipTexts.empty() || m_vecTipTexts.size() != texts.size())
+        return false;
+    auto kept = m_vecTipTexts.begin();
+    for (std::string_view text : texts)
+        if (*kept++ != text)
+            return false;
+    return true;
+}
+
+void CMyStatic::SetTipOf(std::initializer_list<std::string_view> texts, const std::string& tip, int width)
+{
+    SetTip(tip, width);
+    m_vecTipTexts.assign(texts.begin(), texts.end());
 }
 
 bool CMyStatic::event(QEvent* event)

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CMyStatic : public QWidget {
     Q_OBJECT
@@ -48,9 +49,12 @@ public:
     // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
     // tip equal to the one set before is not set again.
     void SetTip(const std::string& text, int width);
-    // The same for the tip made of these parts one after the other: parts
-    // that make the tip set before are compared with it, not joined again.
-    void SetTip(std::initializer_list<std::string_view> parts, int width);
+    // For a tip made of texts (the fields of the record the icon shows):
+    // true when the icon shows the tip that SetTipOf set for the same texts,
+    // so that the tip made again would be the same.
+    bool ShowsTipOf(std::initializer_list<std::string_view> texts) const;
+    // SetTip, the texts the tip was made of kept for ShowsTipOf.
+    void SetTipOf(std::initializer_list<std::string_view> texts, const std::string& tip, int width);
 
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
@@ -98,6 +102,7 @@ private:
     std::string m_strText;
     bool m_bVehicleNumber = false;
     std::string m_strTip;
+    std::vector<std::string> m_vecTipTexts;  // what SetTipOf made m_strTip of; empty: a tip set otherwise
     // The icon's toolTip() is not empty, kept by the tooltip's change event:
     // a tip cleared from outside (the strip clears its icons' tips) is set
     // again by the next SetTip.

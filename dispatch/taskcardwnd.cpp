@@ -358,6 +358,7 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
 {
     std::vector<CMyStatic*> placed;
     std::vector<boardrules::IconTrip> trips;
+    std::string tip;
     std::string trace;
     for (std::size_t i = 0; i < m_vecIcons.size();) {
         CMyStatic* pIcon = m_vecIcons[i];
@@ -387,9 +388,15 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
         if (pIcon->BitmapNumber() != bitmap)
             pIcon->SetBitmap(
                 bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : kit::CachedBitmap(bitmap), bitmap);
-        pIcon->SetTip({"车牌号码:", pVehicle->code.str(), "\r\nGPS时间:", pVehicle->gpstime.str(), "\r\n车辆状态:",
-                       pVehicle->states.str(), "\r\nGPS位置:", pVehicle->posinfo.str(), "\r\n任务:", project},
-                      200);
+        const std::initializer_list<std::string_view> tipTexts = {
+            pVehicle->code.str(), pVehicle->gpstime.str(), pVehicle->states.str(), pVehicle->posinfo.str(), project};
+        if (!pIcon->ShowsTipOf(tipTexts)) {
+            tip.clear();
+            tip.append("车牌号码:").append(pVehicle->code.str()).append("\r\nGPS时间:").append(pVehicle->gpstime.str());
+            tip.append("\r\n车辆状态:").append(pVehicle->states.str()).append("\r\nGPS位置:").append(pVehicle->posinfo.str());
+            tip.append("\r\n任务:").append(project);
+            pIcon->SetTipOf(tipTexts, tip, 200);
+        }
         MakeIconTrace(trace, *pVehicle, *pIcon, task.bianhao.str());
         BoardTrace(trace);
         placed.push_back(pIcon);
