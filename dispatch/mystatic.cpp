@@ -77,7 +77,7 @@ void CMyStatic::SetTextToVehicleNumber()
 
 void CMyStatic::SetTip(const std::string& text, int width)
 {
-    m_vecTipTexts.clear();
+    m_strTipTexts.clear();
     if (m_bTipSet && text == m_strTip)
         return;
     m_strTip = text;
@@ -87,19 +87,22 @@ void CMyStatic::SetTip(const std::string& text, int width)
 
 bool CMyStatic::ShowsTipOf(std::initializer_list<std::string_view> texts) const
 {
-    if (!m_bTipSet || m_vecTipTexts.empty() || m_vecTipTexts.size() != texts.size())
+    if (!m_bTipSet || m_strTipTexts.empty())
         return false;
-    auto kept = m_vecTipTexts.begin();
-    for (std::string_view text : texts)
-        if (*kept++ != text)
+    std::string_view kept = m_strTipTexts;
+    for (std::string_view text : texts) {
+        if (kept.size() <= text.size() || kept[text.size()] != '\0' || kept.substr(0, text.size()) != text)
             return false;
-    return true;
+        kept.remove_prefix(text.size() + 1);
+    }
+    return kept.empty();
 }
 
 void CMyStatic::SetTipOf(std::initializer_list<std::string_view> texts, const std::string& tip, int width)
 {
     SetTip(tip, width);
-    m_vecTipTexts.assign(texts.begin(), texts.end());
+    for (std::string_view text : texts)
+        m_strTipTexts.append(text).push_back('\0');
 }
 
 bool CMyStatic::event(QEvent* event)

@@ -19,7 +19,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class CMyStatic : public QWidget {
     Q_OBJECT
@@ -49,9 +48,9 @@ public:
     // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
     // tip equal to the one set before is not set again.
     void SetTip(const std::string& text, int width);
-    // For a tip made of texts (the fields of the record the icon shows):
-    // true when the icon shows the tip that SetTipOf set for the same texts,
-    // so that the tip made again would be the same.
+    // For a tip made of texts (the fields of the record the icon shows, none
+    // with a zero byte): true when the icon shows the tip that SetTipOf set
+    // for the same texts, so that the tip made again would be the same.
     bool ShowsTipOf(std::initializer_list<std::string_view> texts) const;
     // SetTip, the texts the tip was made of kept for ShowsTipOf.
     void SetTipOf(std::initializer_list<std::string_view> texts, const std::string& tip, int width);
@@ -102,7 +101,10 @@ private:
     std::string m_strText;
     bool m_bVehicleNumber = false;
     std::string m_strTip;
-    std::vector<std::string> m_vecTipTexts;  // what SetTipOf made m_strTip of; empty: a tip set otherwise
+    // The texts SetTipOf made m_strTip of, each followed by a zero byte, in
+    // one block (a fill compares them for every icon); empty: a tip set
+    // otherwise.
+    std::string m_strTipTexts;
     // The icon's toolTip() is not empty, kept by the tooltip's change event:
     // a tip cleared from outside (the strip clears its icons' tips) is set
     // again by the next SetTip.
