@@ -15,6 +15,7 @@
 #include "kit/menu.h"
 #include "kit/seams.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -69,6 +70,13 @@ void CMyStatic::Create(QWidget* parent, const QRect& rc, int id, bool visible)
 void CMyStatic::SetBitmap(const QPixmap& bitmap)
 {
     m_bitmap = bitmap;
+    m_nBitmap = -1;
+}
+
+void CMyStatic::SetBitmap(const QPixmap& bitmap, int number)
+{
+    m_bitmap = bitmap;
+    m_nBitmap = number;
 }
 
 void CMyStatic::SetText(const std::string& text)
@@ -85,10 +93,40 @@ void CMyStatic::SetTextToVehicleNumber()
 
 void CMyStatic::SetTip(const std::string& text, int width)
 {
-    if (text == m_strTip && !toolTip().isEmpty())
+    m_strTipTexts.clear();
+    if (m_bTipSet && text == m_strTip)
         return;
     m_strTip = text;
     kit::SetToolTip(this, text, width);
+    m_bTipSet = true;
+}
+
+bool CMyStatic::ShowsTipOf(std::initializer_list<std::string_view> texts) const
+{
+    if (!m_bTipSet || m_strTipTexts.empty())
+        return false;
+    std::string_view kept = m_strTipTexts;
+    for (std::string_view text : texts) {
+        if (kept.size() <= text.size() || kept[text.size()] != '\0' || kept.substr(0, text.size()) != text)
+            return false;
+        kept.remove_prefix(text.size() + 1);
+    }
+    return kept.empty();
+}
+
+void CMyStatic::SetTipOf(std::initializer_list<std::string_view> texts, const std::string& tip, int width)
+{
+    SetTip(tip, width);
+    for (std::string_view text : texts)
+        m_strTipTexts.append(text).push_back('\0');
+}
+
+bool CMyStatic::event(QEvent* event)
+{
+    // The tooltip changed, by SetTip or from outside.
+    if (event->type() == QEvent::ToolTipChange)
+        m_bTipSet = !toolTip().isEmpty();
+    return QWidget::event(event);
 }
 
 std::string CMyStatic::DrawnText() const

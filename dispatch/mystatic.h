@@ -16,7 +16,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class CMyStatic : public QWidget {
     Q_OBJECT
@@ -29,6 +31,10 @@ public:
     void Create(QWidget* parent, const QRect& rc, int id, bool visible = true);
 
     void SetBitmap(const QPixmap& bitmap);
+    // The bitmap of a resource number; BitmapNumber() tells it until a
+    // bitmap is set otherwise (-1: none known).
+    void SetBitmap(const QPixmap& bitmap, int number);
+    int BitmapNumber() const { return m_nBitmap; }
     const QPixmap& GetBitmap() const { return m_bitmap; }
     // A fixed text over the bitmap (empty: none).
     void SetText(const std::string& text);
@@ -42,6 +48,12 @@ public:
     // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
     // tip equal to the one set before is not set again.
     void SetTip(const std::string& text, int width);
+    // For a tip made of texts (the fields of the record the icon shows, none
+    // with a zero byte): true when the icon shows the tip that SetTipOf set
+    // for the same texts, so that the tip made again would be the same.
+    bool ShowsTipOf(std::initializer_list<std::string_view> texts) const;
+    // SetTip, the texts the tip was made of kept for ShowsTipOf.
+    void SetTipOf(std::initializer_list<std::string_view> texts, const std::string& tip, int width);
 
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
@@ -78,6 +90,7 @@ public:
     std::string m_strTaskNo;     // the task whose card holds an icon of this vehicle (set by the menu)
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -89,9 +102,18 @@ private:
     void FindTaskOfVehicle();
 
     QPixmap m_bitmap;
+    int m_nBitmap = -1;  // the resource number of m_bitmap, -1 unknown
     std::string m_strText;
     bool m_bVehicleNumber = false;
     std::string m_strTip;
+    // The texts SetTipOf made m_strTip of, each followed by a zero byte, in
+    // one block (a fill compares them for every icon); empty: a tip set
+    // otherwise.
+    std::string m_strTipTexts;
+    // The icon's toolTip() is not empty, kept by the tooltip's change event:
+    // a tip cleared from outside (the strip clears its icons' tips) is set
+    // again by the next SetTip.
+    bool m_bTipSet = false;
     mutable VehicleLookup m_vehicle;
     int m_nBusy = 0; // handlers of this icon running now
 };

@@ -22,6 +22,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,32 @@ std::string ProjectText(const TaskRecord& task, const ContractRecord* pContract,
     if (pContract)
         return bNumber ? number + " " + pContract->ht_name.str() : pContract->ht_name.str();
     return bNumber ? number : std::string();
+}
+
+// Appends the decimal digits of a number.
+void AppendNumber(std::string& text, int number)
+{
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// The trace line of an icon that a fill placed: "TEST", then the plate, the
+// return time, the internal number, the progress, the phase and the task
+// number, separated by commas.
+void MakeIconTrace(std::string& line, const VehicleRecord& vehicle, const CMyStatic& icon, const std::string& taskNo)
+{
+    constexpr std::size_t kFixed = 4 + 5 + 2 * 11;  // "TEST", the commas, two numbers at their longest
+    line.clear();
+    line.reserve(kFixed + vehicle.code.size() + vehicle.finishtime.size() + vehicle.nb_ID.size() + taskNo.size());
+    line.append("TEST").append(vehicle.code.str());
+    line.append(1, ',').append(vehicle.finishtime.str());
+    line.append(1, ',').append(vehicle.nb_ID.str());
+    line.append(1, ',');
+    AppendNumber(line, icon.m_nProgress);
+    line.append(1, ',');
+    AppendNumber(line, icon.m_nPhase);
+    line.append(1, ',').append(taskNo);
 }
 
 }  // namespace
@@ -354,17 +381,23 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
         pIcon->SetTextToVehicleNumber();
         pIcon->m_strNbId = pVehicle->nb_ID.str();
         pIcon->m_strFinishTime = pVehicle->finishtime.str();
+        // The card fills its icons with every report of one of its trucks:
+        // an icon whose bitmap and tip would come out as before keeps them.
         const int bitmap =
             boardrules::CardVehicleBitmap(pVehicle->carType, pVehicle->states, pVehicle->motionState, pVehicle->veo);
-        pIcon->SetBitmap(bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : kit::CachedBitmap(bitmap));
-        tip.clear();
-        tip.append("车牌号码:").append(pVehicle->code.str()).append("\r\nGPS时间:").append(pVehicle->gpstime.str());
-        tip.append("\r\n车辆状态:").append(pVehicle->states.str()).append("\r\nGPS位置:").append(pVehicle->posinfo.str());
-        tip.append("\r\n任务:").append(project);
-        pIcon->SetTip(tip, 200);
-        trace.assign("TEST").append(pVehicle->code.str()).append(",").append(pVehicle->finishtime.str());
-        trace.append(",").append(pVehicle->nb_ID.str()).append(",").append(std::to_string(pIcon->m_nProgress));
-        trace.append(",").append(std::to_string(pIcon->m_nPhase)).append(",").append(task.bianhao.str());
+        if (pIcon->BitmapNumber() != bitmap)
+            pIcon->SetBitmap(
+                bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : kit::CachedBitmap(bitmap), bitmap);
+        const std::initializer_list<std::string_view> tipTexts = {
+            pVehicle->code.str(), pVehicle->gpstime.str(), pVehicle->states.str(), pVehicle->posinfo.str(), project};
+        if (!pIcon->ShowsTipOf(tipTexts)) {
+            tip.clear();
+            tip.append("车牌号码:").append(pVehicle->code.str()).append("\r\nGPS时间:").append(pVehicle->gpstime.str());
+            tip.append("\r\n车辆状态:").append(pVehicle->states.str()).append("\r\nGPS位置:").append(pVehicle->posinfo.str());
+            tip.append("\r\n任务:").append(project);
+            pIcon->SetTipOf(tipTexts, tip, 200);
+        }
+        MakeIconTrace(trace, *pVehicle, *pIcon, task.bianhao.str());
         BoardTrace(trace);
         placed.push_back(pIcon);
         trips.push_back({pIcon->m_nPhase, pIcon->m_nProgress});

@@ -2,6 +2,7 @@
 // width, the plant filter, the jump-page refusals, the places of the vehicle
 // icons on a card, the icon menus by state and the one-key receipt against
 // the simulated server.
+#include "app/logs.h"
 #include "app/recordlookup.h"
 #include "app/records.h"
 #include "app/session.h"
@@ -9,6 +10,7 @@
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
+#include "kit/controlutil.h"
 #include "kit/rangectrl.h"
 #include "kit/testresponder.h"
 #include "res/resource.h"
@@ -16,9 +18,13 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -346,6 +352,117 @@ TEST_F(BoardTest, AFillAgainShowsWhatChanged)
     icon->setToolTip(QString());
     card->FillFromTask(t);
     EXPECT_TRUE(icon->toolTip().contains(QStringLiteral("车辆状态:ACC熄火")));
+}
+
+// The text of the last trace line a card icon's fill wrote ("TEST..."), ""
+// when there is none.
+std::string LastIconTrace()
+{
+    FlushLogs();
+    std::ifstream in(TraceLogPath(), std::ios::binary);
+    std::string line;
+    std::string last;
+    while (std::getline(in, line)) {
+        const std::size_t at = line.find("  TEST");
+        if (at != std::string::npos)
+            last = line.substr(at + 2);
+    }
+    if (!last.empty() && last.back() == '\r')
+        last.pop_back();
+    return last;
+}
+
+// A card icon filled again and again shows its vehicle and the card's project
+// as they are at each fill, whether the fills between changed them or not and
+// whatever was done to its tip or bitmap from outside; every fill writes the
+// icon's trace line.
+TEST_F(BoardTest, ACardIconShowsItsVehicleAtEveryFill)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    responder().SetExeFolder(dir.path().toStdString());
+    responder().SetClock(1797465600);  // a fixed clock: one trace file for the whole test
+    AddMarker("11", "一号厂区", "0");
+    TaskRecord* t = AddTaskWithCard("T1", "11", "ERP");
+    VehicleRecord* v = AddVehicle("101", "7", "执行中", "T1");
+    v->gpstime = "2026-12-16 08:00:00";
+    v->states = "ACC熄火";
+    v->posinfo = "滨江路12号";
+    v->finishtime = "2026-12-16 07:40:00";
+    CTaskCardWnd* card = t->card.get();
+    CMyStatic* icon = card->AddVehicleIcon(*v);
+    ASSERT_NE(icon, nullptr);
+    icon->m_nPhase = 1;
+    icon->m_nProgress = 0;
+    for (int bitmap : {173, 174, 175, 176, 177, 179, 180})
+        ASSERT_FALSE(kit::CachedBitmap(bitmap).isNull()) << bitmap;
+
+    using Change = std::function<void(TaskRecord&, VehicleRecord&, CMyStatic&)>;
+    const Change nothing = [](TaskRecord&, VehicleRecord&, CMyStatic&) {};
+    const struct {
+        const char* what;
+        Change change;
+        int bitmap;  // the bitmap the icon shows after the fill
+    } fills[] = {
+        {"the first fill", nothing, 179},
+        {"nothing changed", nothing, 179},
+        {"a new fix",
+         [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
+             v.gpstime = "2026-12-16 08:00:30";
+             v.posinfo = "滨江路<江南大道>&12号";
+         },
+         179},
+        {"other state words", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.states = "ACC点火,GPS定位"; }, 179},
+        {"another plate", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.code = "浙A1010"; }, 179},
+        {"another project", [](TaskRecord& t, VehicleRecord&, CMyStatic&) { t.ht_name = "滨江花园三期"; }, 179},
+        {"stopped", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.motionState = "停止"; }, 176},
+        {"idling", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.motionState = "怠速"; }, 173},
+        {"reversing fast",
+         [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
+             v.motionState = "反转";
+             v.veo = "25";
+         },
+         180},
+        {"reversing slowly", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.veo = "5"; }, 177},
+        {"a pump with its ignition on", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.carType = "泵车"; }, 174},
+        {"its ignition off", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.states = "ACC熄火"; }, 175},
+        {"the tip cleared from outside", [](TaskRecord&, VehicleRecord&, CMyStatic& icon) { icon.setToolTip(QString()); },
+         175},
+        {"the bitmap set from outside", [](TaskRecord&, VehicleRecord&, CMyStatic& icon) { icon.SetBitmap(QPixmap()); },
+         175},
+        {"the trip moves on",
+         [](TaskRecord&, VehicleRecord& v, CMyStatic& icon) {
+             icon.m_nProgress = -1;
+             icon.m_nPhase = 2;
+             v.finishtime = "2026-12-16 09:10:00";
+             v.nb_ID = "17";
+         },
+         175},
+        {"a truck on the road again",
+         [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
+             v.carType = "罐车";
+             v.motionState = "运行";
+         },
+         179},
+        {"nothing changed again", nothing, 179},
+    };
+    for (const auto& fill : fills) {
+        fill.change(*t, *v, *icon);
+        card->FillFromTask(t);
+        const std::string project = card->GetDlgItemText(IDC_STA_QUORLEN_GC_N);
+        QWidget expected;
+        kit::SetToolTip(&expected,
+                        "车牌号码:" + v->code + "\r\nGPS时间:" + v->gpstime + "\r\n车辆状态:" + v->states +
+                            "\r\nGPS位置:" + v->posinfo + "\r\n任务:" + project,
+                        200);
+        EXPECT_EQ(icon->toolTip().toStdString(), expected.toolTip().toStdString()) << fill.what;
+        EXPECT_EQ(icon->GetBitmap().cacheKey(), kit::CachedBitmap(fill.bitmap).cacheKey()) << fill.what;
+        EXPECT_EQ(LastIconTrace(), "TEST" + v->code + "," + v->finishtime + "," + v->nb_ID + "," +
+                                       std::to_string(icon->m_nProgress) + "," + std::to_string(icon->m_nPhase) +
+                                       ",T1")
+            << fill.what;
+    }
+    EXPECT_NE(card->GetDlgItemText(IDC_STA_QUORLEN_GC_N).find("滨江花园三期"), std::string::npos);
 }
 
 struct MenuCase {
