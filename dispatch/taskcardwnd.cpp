@@ -18,6 +18,7 @@
 #include "kit/statictext.h"
 #include "res/resource.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -173,6 +174,10 @@ CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
     auto* pIcon = new CMyStatic;
     const int id = carstate::LeadingInt(vehicle.id);
     pIcon->Create(this, QRect(110, 50, 22, 22), id, false);
+    // On a card not shown yet the icon is polished with the card, by its
+    // first show, not by the event loop on its own.
+    if (!testAttribute(Qt::WA_WState_Polished))
+        QCoreApplication::removePostedEvents(pIcon, QEvent::PolishRequest);
     pIcon->SetBitmap(m_bmpCar);
     pIcon->m_strVehicleId = vehicle.id.str();
     pIcon->SetTextToVehicleNumber();

@@ -8,6 +8,7 @@
 #include "kit/uiwnd.h"
 #include "res/resource.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,9 @@ TEST_F(WindowTest, AChildMadeHiddenShowsItsControlsAsOneMadeShown)
     constexpr int kStaBold = 5102;
     QWidget parent;
     parent.setStyleSheet("QWidget { font-size: 11px; }");
+    // A page that has been polished before its windows are made (the card
+    // panel of the board).
+    parent.ensurePolished();
     StyledWnd hidden;
     StyledWnd shown;
     ASSERT_TRUE(hidden.Create(&parent, 401, false));
@@ -165,6 +169,10 @@ TEST_F(WindowTest, AChildMadeHiddenShowsItsControlsAsOneMadeShown)
     ASSERT_NE(hidden.GetDlgItem(kStaPlain), nullptr);
     EXPECT_EQ(hidden.GetDlgItem(kStaPlain)->parentWidget(), &hidden);
     EXPECT_EQ(hidden.GetDlgItemText(kStaBold), "乙");
+    // The event loop polishes nothing of the hidden window: its first show does.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hidden.testAttribute(Qt::WA_WState_Polished));
+    EXPECT_FALSE(hidden.GetDlgItem(kStaBold)->testAttribute(Qt::WA_WState_Polished));
     parent.show();
     hidden.show();
     for (int id : {kStaPlain, kStaBold}) {
