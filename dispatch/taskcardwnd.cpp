@@ -18,7 +18,6 @@
 #include "kit/statictext.h"
 #include "res/resource.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -177,7 +176,7 @@ CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
     // On a card not shown yet the icon is polished with the card, by its
     // first show, not by the event loop on its own.
     if (!testAttribute(Qt::WA_WState_Polished))
-        QCoreApplication::removePostedEvents(pIcon, QEvent::PolishRequest);
+        kit::LeavePolishToFirstShow(pIcon);
     pIcon->SetBitmap(m_bmpCar);
     pIcon->m_strVehicleId = vehicle.id.str();
     pIcon->SetTextToVehicleNumber();

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
@@ -174,6 +175,13 @@ void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
     // tip is not set again.
     if (widget->toolTip() != tip)
         widget->setToolTip(tip);
+}
+
+void LeavePolishToFirstShow(QWidget* widget)
+{
+    QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
+    for (QWidget* w : widget->findChildren<QWidget*>())
+        QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
 }
 
 }  // namespace kit

@@ -44,6 +44,13 @@ const QPixmap& CachedBitmap(int resourceNumber);
 // wrapping); lines are separated by "\n" or "\r\n".
 void SetToolTip(QWidget* widget, const std::string& text, int maxWidth = 0);
 
+// Drops the polish that a widget and the widgets in it asked of the event
+// loop as they were made: a widget that is not shown (a task card off the
+// board's page, a truck added to it) is polished by its first show instead,
+// or never. Cheap while the loop's queue holds little else, as right after
+// the widget is made.
+void LeavePolishToFirstShow(QWidget* widget);
+
 // Qt text from UTF-8 and back.
 QString Q(const std::string& utf8);
 std::string S(const QString& text);

@@ -10,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -136,22 +135,11 @@ bool CUIWnd::Create(QWidget* parent, int childId, bool visible)
         return false;
     }
     setVisible(visible);
+    // A window made hidden (a task card off the board's page) may never be
+    // shown: its controls do not work out their style sheet rules until it is.
     if (!visible)
-        DropPolishRequests();
+        kit::LeavePolishToFirstShow(this);
     return true;
-}
-
-void CUIWnd::DropPolishRequests()
-{
-    // Every widget asks the event loop to polish it as it is made. A window
-    // made hidden (a task card off the board's page) would so work out the
-    // style sheet rules of each of its controls at the next turn of the
-    // loop, although it may never be shown; its first show polishes it and
-    // its controls instead. Done as each window is made, while the loop's
-    // queue holds little else, so that the queue is never searched long.
-    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
-    for (QWidget* w : findChildren<QWidget*>())
-        QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
 }
 
 bool CUIWnd::CreateTopLevel(const std::string& caption)

@@ -144,7 +144,6 @@ protected:
 private:
     bool LoadSkin(bool hidden);
     void IndexControls();
-    void DropPolishRequests();
 
     bool m_bCreated = false;
     int m_nChildId = 0;
