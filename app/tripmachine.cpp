@@ -1,5 +1,6 @@
 #include "app/tripmachine.h"
 
+#include "app/loadrules.h"
 #include "app/motionrules.h"
 
 #include <cmath>
@@ -107,8 +108,15 @@ private:
                     icon.progress = 100 - icon.progress;
             }
             icon.progress = ClampProgress(icon.progress);
-            Trace(Format("计算距离%s,%.*s,%d,%02f", V().nbId.c_str(), static_cast<int>(m_report.text.size()),
-                         m_report.text.data(), icon.progress, V().distance));
+            // Every report of a truck on its way: "计算距离%s,%s,%d,%02f" of the
+            // internal number, the message, the progress and the distance,
+            // put together without printf.
+            const std::string_view text = m_report.text.substr(0, m_report.text.find('\0'));
+            std::string line;
+            line.reserve(32 + V().nbId.size() + text.size());
+            line.append("计算距离").append(V().nbId).append(1, ',').append(text).append(1, ',');
+            line.append(std::to_string(icon.progress)).append(1, ',').append(FormatF(V().distance));
+            Trace(std::move(line));
             return;
         }
         Trace(V().code + "," + V().nbId);

@@ -4,43 +4,18 @@
 #include "app/recordlookup.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
 namespace {
 
-// A position text as ReadLeadingReal reads it. A plain decimal, as the
-// reports give their positions ("120.050000"), is read by from_chars, which
-// rounds to the same nearest double without making a string of the text;
-// anything else goes to ReadLeadingReal.
-double ReadPositionReal(std::string_view text)
-{
-    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
-    bool plain = text.size() > first && text.size() <= 32 && text[first] >= '0' && text[first] <= '9';
-    bool point = false;
-    for (std::size_t i = first; plain && i < text.size(); ++i) {
-        if (text[i] == '.' && !point)
-            point = true;
-        else if (text[i] < '0' || text[i] > '9')
-            plain = false;
-    }
-    double value = 0;
-    if (plain) {
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec == std::errc() && end == text.data() + text.size())
-            return value;
-    }
-    return ReadLeadingReal(text);
-}
-
 // A position text as the single-precision real the plant areas are tested
 // with; a value beyond that range reads as infinite (inside no area) rather
 // than overflowing.
 float ReadPositionFloat(const std::string& text)
 {
-    const double value = ReadPositionReal(text);
+    const double value = ReadLeadingReal(text);
     if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
         return value > 0 ? INFINITY : -INFINITY;
     return static_cast<float>(value);
