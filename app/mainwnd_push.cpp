@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -79,16 +80,17 @@ void CMainWnd::ProcessPushMessages()
     // The many log lines of the messages go to the files together.
     const LogBatch logBatch;
     const HeldMonitorRows heldRows(m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr);
-    // Everything that has arrived, a chunk at a time.
-    std::string chunk(kReadChunk, '\0');
+    // Everything that has arrived, a chunk at a time; each read writes the
+    // chunk before it is looked at, so its room is not cleared first.
+    const std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
     std::string traced;
     for (;;) {
         if (!g_pPushSocket)
             break;
-        const int n = g_pPushSocket->Receive(chunk.data(), kReadChunk);
+        const int n = g_pPushSocket->Receive(chunk.get(), kReadChunk);
         if (n <= 0)
             break;
-        const std::string_view bytes(chunk.data(), static_cast<std::size_t>(n));
+        const std::string_view bytes(chunk.get(), static_cast<std::size_t>(n));
         kit::GbkToUtf8(bytes, traced);
         WriteTraceLog(std::to_string(n) + ":", traced);
         m_recvFramer.Append(bytes, kit::Now());

@@ -137,8 +137,9 @@ int CTaskCardWnd::OnCreate()
     m_bmpPumpWorking = kit::CachedBitmap(174);
     m_bmpPump = kit::CachedBitmap(175);
     m_bmpBackground = kit::LoadImageFile("quorlen_pic_bg.bmp");
-    if (auto* pBar = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU))
-        pBar->SetRange(0, 100);
+    m_pProgress = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
+    if (m_pProgress)
+        m_pProgress->SetRange(0, 100);
     return 0;
 }
 
@@ -245,14 +246,18 @@ void CTaskCardWnd::SetLabel(int id, const std::string& text)
 {
     // The card is filled again with every report of its trucks: a text that
     // did not change is not set again.
-    auto [known, added] = m_labelTexts.try_emplace(id);
-    if (!added && known->second == text)
+    auto known = std::find_if(m_labelTexts.begin(), m_labelTexts.end(),
+                              [id](const std::pair<int, std::string>& label) { return label.first == id; });
+    if (known != m_labelTexts.end() && known->second == text)
         return;
     QWidget* pLabel = GetDlgItem(id);
     if (!pLabel)
         return;
     SetDlgItemText(id, text);
-    known->second = text;
+    if (known == m_labelTexts.end())
+        m_labelTexts.emplace_back(id, text);
+    else
+        known->second = text;
     pLabel->update();
 }
 
@@ -290,7 +295,7 @@ void CTaskCardWnd::FillFromPanel(TaskRecord* pTask)
 
 void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
 {
-    auto* pBar = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
+    CProgressCtrl* pBar = m_pProgress;
     if (!pBar || !pTask)
         return;
     TaskRecord& task = *pTask;
@@ -407,7 +412,7 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
         trips.push_back({pIcon->m_nPhase, pIcon->m_nProgress});
         ++i;
     }
-    const QWidget* pBar = GetDlgItem(IDC_PRG_QUORLEN_JINDU);
+    const QWidget* pBar = m_pProgress;
     const std::vector<boardrules::IconSlot> places =
         boardrules::PlaceCardIcons(trips, pBar ? pBar->geometry() : QRect(), rect());
     for (std::size_t i = 0; i < placed.size(); ++i) {

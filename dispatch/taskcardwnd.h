@@ -12,6 +12,7 @@
 // board's card panel until the panel shows it. The card owns its vehicle
 // icons; a dropped icon is destroyed through the event loop.
 
+#include "kit/rangectrl.h"
 #include "kit/uiwnd.h"
 
 #include <QPixmap>
@@ -19,7 +20,7 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CMyStatic;
@@ -144,6 +145,8 @@ private:
     void OpenMarker(int labelId, const char* missingText);
 
     QPixmap m_bmpBackground;
-    std::unordered_map<int, std::string> m_labelTexts;  // what SetLabel last set, by label id
+    // What SetLabel last set, by label id: a dozen labels, looked through in turn.
+    std::vector<std::pair<int, std::string>> m_labelTexts;
+    QPointer<CProgressCtrl> m_pProgress;  // the progress bar of the skin, found once
     std::optional<CRect> m_rcLaidOut;                   // the card rect LayoutControls last laid out
 };

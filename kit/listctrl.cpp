@@ -12,6 +12,8 @@
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
@@ -27,14 +29,26 @@ bool IsTextRole(int role)
 {
     return role == Qt::DisplayRole || role == Qt::EditRole;
 }
+
+// A cell's text as the row keeps it: bytes that are not UTF-8 as a QString
+// would have read them (made in read).
+std::string_view CellText(std::string_view text, std::string& read)
+{
+    if (kit::IsValidUtf8(text))
+        return text;
+    read = kit::S(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return read;
+}
 }  // namespace
 
 // A row of the list. The texts of its cells are kept in UTF-8, as the
 // program has them, and become QStrings only when a view paints them or a
 // caller asks for them: a row written many times and seldom painted (a
 // vehicle's row with each of its position reports) costs a copy of its texts,
-// not their conversion. Everything else a cell holds (check state, icon,
-// item data) is the item's own.
+// not their conversion. The texts lie one after the other in one block, so
+// that a row's cells are read and written together and a row costs two
+// blocks of memory however many cells it has. Everything else a cell holds
+// (check state, icon, item data) is the item's own.
 class CListCtrl::Row : public QTreeWidgetItem {
 public:
     static constexpr int kType = QTreeWidgetItem::UserType + 1;
@@ -45,9 +59,10 @@ public:
     {
         if (!IsTextRole(role))
             return QTreeWidgetItem::data(column, role);
-        if (column < 0 || static_cast<std::size_t>(column) >= m_texts.size())
+        if (column < 0 || static_cast<std::size_t>(column) >= m_ends.size())
             return QVariant();
-        return QString::fromUtf8(m_texts[column].data(), static_cast<qsizetype>(m_texts[column].size()));
+        const std::string_view text = Text(column);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
 
     void setData(int column, int role, const QVariant& value) override
@@ -66,13 +81,18 @@ public:
         Row* copy = new Row;
         static_cast<QTreeWidgetItem&>(*copy) = *this;
         copy->m_texts = m_texts;
+        copy->m_ends = m_ends;
         return copy;
     }
 
-    const std::string& Text(int column) const
+    // The text of a cell; empty past the last.
+    std::string_view Text(int column) const
     {
-        static const std::string none;
-        return column >= 0 && static_cast<std::size_t>(column) < m_texts.size() ? m_texts[column] : none;
+        const std::size_t c = static_cast<std::size_t>(column);
+        if (column < 0 || c >= m_ends.size())
+            return {};
+        const std::size_t begin = c == 0 ? 0 : m_ends[c - 1];
+        return std::string_view(m_texts).substr(begin, m_ends[c] - begin);
     }
 
     // Sets a cell's text without telling anyone; true when it changed. Bytes
@@ -80,20 +100,42 @@ public:
     bool AssignText(int column, std::string_view text)
     {
         const std::size_t c = static_cast<std::size_t>(column);
-        const bool known = c < m_texts.size();
-        if (known && m_texts[c] == text)
+        if (c < m_ends.size() && Text(column) == text)
             return false;
-        if (!known)
-            m_texts.resize(c + 1);
-        if (kit::IsValidUtf8(text))
-            m_texts[c].assign(text);
-        else
-            m_texts[c] = kit::S(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        std::string read;
+        text = CellText(text, read);
+        // Cells not set before are empty, at the end of the texts.
+        if (c >= m_ends.size())
+            m_ends.resize(c + 1, static_cast<std::uint32_t>(m_texts.size()));
+        const std::size_t begin = c == 0 ? 0 : m_ends[c - 1];
+        const std::size_t old = m_ends[c] - begin;
+        m_texts.replace(begin, old, text);
+        for (std::size_t i = c; i < m_ends.size(); ++i)
+            m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - old + text.size());
         return true;
     }
 
+    // The texts of the first columns of a new row, set at once.
+    void SetTexts(const std::vector<std::string>& texts, std::size_t columns)
+    {
+        const std::size_t n = std::max<std::size_t>(1, std::min(texts.size(), columns));
+        std::size_t size = 0;
+        for (std::size_t c = 0; c < std::min(texts.size(), n); ++c)
+            size += texts[c].size();
+        m_texts.clear();
+        m_texts.reserve(size);
+        m_ends.assign(n, 0);
+        std::string read;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c < texts.size())
+                m_texts.append(CellText(texts[c], read));
+            m_ends[c] = static_cast<std::uint32_t>(m_texts.size());
+        }
+    }
+
 private:
-    std::vector<std::string> m_texts;
+    std::string m_texts;                // the cells' texts one after the other
+    std::vector<std::uint32_t> m_ends;  // where each cell's text ends in m_texts
 };
 
 CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
@@ -255,10 +297,8 @@ int CListCtrl::InsertRows(int index, const std::vector<std::vector<std::string>>
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const std::vector<std::string>& texts : rows) {
-        Row* it = NewRow(texts.empty() ? std::string_view() : std::string_view(texts.front()), -1);
-        // The last column first: the row makes room for its columns once.
-        for (std::size_t c = std::min(texts.size(), columns); c-- > 1;)
-            it->AssignText(static_cast<int>(c), texts[c]);
+        Row* it = NewRow(std::string_view(), -1);
+        it->SetTexts(texts, columns);
         items.append(it);
     }
     insertTopLevelItems(index, items);
@@ -355,7 +395,7 @@ std::string CListCtrl::GetItemText(int item, int subItem) const
     if (!it || subItem < 0)
         return std::string();
     if (it->type() == Row::kType)
-        return static_cast<Row*>(it)->Text(subItem);
+        return std::string(static_cast<Row*>(it)->Text(subItem));
     return kit::S(it->text(subItem));
 }
 
