@@ -148,5 +148,5 @@ private:
     // What SetLabel last set, by label id: a dozen labels, looked through in turn.
     std::vector<std::pair<int, std::string>> m_labelTexts;
     QPointer<CProgressCtrl> m_pProgress;  // the progress bar of the skin, found once
-    std::optional<CRect> m_rcLaidOut;                   // the card rect LayoutControls last laid out
+    std::optional<CRect> m_rcLaidOut;     // the card rect LayoutControls last laid out
 };

@@ -46,8 +46,8 @@ std::string_view CellText(std::string_view text, std::string& read)
 // caller asks for them: a row written many times and seldom painted (a
 // vehicle's row with each of its position reports) costs a copy of its texts,
 // not their conversion. The texts lie one after the other in one block, so
-// that a row's cells are read and written together and a row costs two
-// blocks of memory however many cells it has. Everything else a cell holds
+// that a row's cells are read and written together and a row takes at most
+// two blocks of memory however many cells it has. Everything else a cell holds
 // (check state, icon, item data) is the item's own.
 class CListCtrl::Row : public QTreeWidgetItem {
 public:
