@@ -1,7 +1,6 @@
 #include "app/jsonutil.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 namespace {
@@ -67,6 +66,17 @@ std::string JsonText(const Json::Value& object, const char* key)
 
 namespace {
 
+// Whether a member name reads key, without measuring key first.
+bool IsName(std::string_view name, const char* key)
+{
+    for (const char c : name) {
+        if (c == '\0' || *key != c)
+            return false;
+        ++key;
+    }
+    return *key == '\0';
+}
+
 std::string_view TextView(const Json::Value& v, std::string& kept)
 {
     if (v.isNull())
@@ -88,24 +98,14 @@ void JsonTextViews(const Json::Value& object, std::span<const char* const> keys,
     std::fill_n(views.begin(), n, std::string_view());
     if (!object.isObject())
         return;
-    // The keys are measured once, and a member's name is told from most of
-    // them by its length. The members' names differ: once every key has met
-    // its member, the rest are not looked at.
-    constexpr std::size_t kMeasured = 16;
-    std::array<std::string_view, kMeasured> measured;
-    for (std::size_t i = 0; i < std::min(n, kMeasured); ++i)
-        measured[i] = keys[i];
-    const auto key = [&](std::size_t i) { return i < kMeasured ? measured[i] : std::string_view(keys[i]); };
-    std::size_t found = 0;
     const auto end = object.end();
-    for (auto it = object.begin(); it != end && found < n; ++it) {
+    for (auto it = object.begin(); it != end; ++it) {
         const char* nameEnd = nullptr;
         const char* nameBegin = it.memberName(&nameEnd);
         const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
         for (std::size_t i = 0; i < n; ++i) {
-            if (name == key(i)) {
+            if (IsName(name, keys[i])) {
                 views[i] = TextView(*it, kept[i]);
-                ++found;
                 break;
             }
         }

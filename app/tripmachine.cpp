@@ -50,10 +50,8 @@ int ClampProgress(int progress)
 class Trip {
 public:
     Trip(TripVehicle vehicle, const TripReport& report, const TripContext& context)
-        : m_report(report), m_ctx(context)
+        : m_report(report), m_ctx(context), m_result{std::move(vehicle), context.icon, false, {}, {}}
     {
-        m_result.vehicle = std::move(vehicle);
-        m_result.icon = context.icon;
     }
 
     TripResult Run()
