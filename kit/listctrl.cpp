@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -109,6 +110,12 @@ public:
             m_ends.resize(c + 1, static_cast<std::uint32_t>(m_texts.size()));
         const std::size_t begin = c == 0 ? 0 : m_ends[c - 1];
         const std::size_t old = m_ends[c] - begin;
+        if (text.size() == old) {
+            // A text of the same length (a time, a position) takes the place
+            // of the old one.
+            std::memmove(m_texts.data() + begin, text.data(), old);
+            return true;
+        }
         m_texts.replace(begin, old, text);
         for (std::size_t i = c; i < m_ends.size(); ++i)
             m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - old + text.size());

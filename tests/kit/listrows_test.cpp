@@ -167,6 +167,34 @@ TEST(ListRows, SetItemTextsIsSetItemTextCellByCellInOneChange)
     EXPECT_FALSE(empty.SetItemTexts(0, {{0, "x"}}));
 }
 
+// The cells of a row share one block of text: each keeps its own whatever
+// was written before it and after it, longer, shorter or of the same length.
+TEST(ListRows, EachCellKeepsItsTextWhateverItsNeighboursBecome)
+{
+    CListCtrl list;
+    for (int col = 0; col < 5; ++col)
+        list.InsertColumn(col, "c");
+    list.InsertItem(0, "川A1");
+    std::vector<std::string> expected = {"川A1", "", "", "", ""};
+    const std::pair<int, std::string> writes[] = {
+        {3, "三"},           {1, "比以前长得多的一段文字"}, {1, "short"}, {1, "SHORT"}, {0, ""},
+        {4, "末"},           {2, "二二"},                   {3, ""},      {0, "川A10"}, {2, "x"},
+        {4, "2026-12-16 08:00:00"}, {4, "2026-12-16 08:00:30"}, {1, ""}, {0, "川A1"},
+    };
+    for (const auto& [col, text] : writes) {
+        if (col == 4)
+            list.SetItemTexts(0, {{col, text}});
+        else
+            list.SetItemText(0, col, text);
+        expected[static_cast<std::size_t>(col)] = text;
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(list.GetItemText(0, c), expected[static_cast<std::size_t>(c)]) << col << " " << text << " " << c;
+            EXPECT_EQ(list.topLevelItem(0)->text(c).toStdString(), expected[static_cast<std::size_t>(c)]);
+        }
+    }
+    EXPECT_EQ(list.FindItemByText("川A1"), 0);
+}
+
 // The changes told to the views: rows and columns of each.
 struct Told {
     int firstRow, lastRow, firstColumn, lastColumn;
