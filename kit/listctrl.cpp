@@ -113,7 +113,8 @@ public:
         if (text.size() == old) {
             // A text of the same length (a time, a position) takes the place
             // of the old one.
-            std::memmove(m_texts.data() + begin, text.data(), old);
+            if (old != 0)
+                std::memmove(m_texts.data() + begin, text.data(), old);
             return true;
         }
         m_texts.replace(begin, old, text);
