@@ -32,40 +32,43 @@ class CTaskCardWnd;
 
 // One vehicle.
 struct VehicleRecord {
+    // What a card reads of each of its trucks comes first, then the rest of
+    // what a position report changes, then what only the loads and pages read:
+    // a report touches as few of the record's cache lines as it can.
     FixedText<20> id;          // vehicle id; key of FindVehicle
+    FixedText<250> state;      // dispatch state: "空闲", "执行中", "维修中"
+    FixedText<20> rwdID;       // number of the task the vehicle works for
+    FixedText<20> nb_ID;       // the plant's internal number; empty when the plant does not run it
+    FixedText<30> finishtime;  // time the vehicle came back to the plant
+    FixedText<20> carType;     // vehicle kind, such as "泵车"
+    FixedText<10> motionState;        // "运行", "停止", "怠速", "异常", "未知", "反转", "卸过料"
+    FixedText<20> veo;         // speed
     FixedText<20> code;        // plate; key of FindVehicleByPlate
+    FixedText<60> gpstime;     // time of the GPS fix
+    FixedText<250> states;     // state words of the terminal
+    FixedText<314> posinfo;    // place description
+    FixedText<42> recvtime;    // time the server received the fix
+    FixedText<20> lat;         // latitude
+    FixedText<20> lng;         // longitude
+    FixedText<20> dir;         // heading in degrees
+    std::int32_t flag = 0;     // last trip event: 1 arrived, 2 left, 3 inside a marker; 0 none
+    double distance = 0;       // distance in km reported with the trip event
+    FixedText<250> mark;       // marker name of the last trip event
+    bool inPlant = false;      // inside the plant area
+    std::int32_t plantMarkerId = -1;  // id of the plant marker the vehicle is in; -1 none
+    FixedText<30> plantArriveTime;    // arrival at the plant
+    FixedText<30> plantLeaveTime;     // leaving the plant
+    FixedText<30> lastFinishTime;     // last return time; after a cycle-time request, arrival at the site
+    FixedText<30> siteLeaveTime;      // leaving the site
+    FixedText<100> projectName;       // project name of the current task
+    VehicleRecord* next = nullptr;
     FixedText<20> sim;         // SIM card number of the GPS terminal
     FixedText<20> terminalid;  // GPS terminal id
     FixedText<30> groupname;   // name of the vehicle group
     FixedText<30> vhctype;     // vehicle type as the GPS platform names it
     FixedText<20> mobiletype;  // terminal model
-    FixedText<20> lat;         // latitude
-    FixedText<20> lng;         // longitude
-    FixedText<20> veo;         // speed
-    FixedText<20> dir;         // heading in degrees
-    FixedText<60> gpstime;     // time of the GPS fix
-    FixedText<250> states;     // state words of the terminal
-    FixedText<314> posinfo;    // place description
-    FixedText<250> state;      // dispatch state: "空闲", "执行中", "维修中"
-    FixedText<20> nb_ID;       // the plant's internal number; empty when the plant does not run it
-    FixedText<42> recvtime;    // time the server received the fix
-    std::int32_t flag = 0;     // last trip event: 1 arrived, 2 left, 3 inside a marker; 0 none
-    double distance = 0;       // distance in km reported with the trip event
-    FixedText<250> mark;       // marker name of the last trip event
-    FixedText<20> rwdID;       // number of the task the vehicle works for
-    FixedText<30> finishtime;  // time the vehicle came back to the plant
-    FixedText<20> carType;     // vehicle kind, such as "泵车"
     FixedText<20> decideCount; // rated load, decimal text
-    bool inPlant = false;      // inside the plant area
-    std::int32_t plantMarkerId = -1;  // id of the plant marker the vehicle is in; -1 none
-    FixedText<10> motionState;        // "运行", "停止", "怠速", "异常", "未知", "反转", "卸过料"
-    FixedText<100> projectName;       // project name of the current task
-    FixedText<30> plantArriveTime;    // arrival at the plant
-    FixedText<30> plantLeaveTime;     // leaving the plant
-    FixedText<30> lastFinishTime;     // last return time; after a cycle-time request, arrival at the site
-    FixedText<30> siteLeaveTime;      // leaving the site
     FixedText<30> sorttime;           // queue time set by the sort action
-    VehicleRecord* next = nullptr;
 };
 
 // One vehicle group.
