@@ -2,6 +2,7 @@
 // that served other reports before: nothing of those stays in it.
 #include "app/records.h"
 #include "app/triprecords.h"
+#include "tests/support/markerfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,19 +38,6 @@ std::string Describe(const TripContext& c)
         out << "-";
     out << " atPoint:" << Describe(c.plantAtPoint) << " markIsPlant:" << c.bTripMarkIsPlantArea;
     return out.str();
-}
-
-void AddMarker(const char* id, const char* name, const char* flag, const char* lat1, const char* lng1,
-               const char* lat2, const char* lng2)
-{
-    MarkerRecord* m = AppendMarker();
-    m->id = id;
-    m->name = name;
-    m->flag = flag;
-    m->lat1 = lat1;
-    m->lng1 = lng1;
-    m->lat2 = lat2;
-    m->lng2 = lng2;
 }
 
 TaskRecord* AddTask(const char* number, const char* plant, const char* contract, const char* remark)

@@ -4,6 +4,7 @@
 #include "records/contractrules.h"
 #include "records/gradepickdlg.h"
 #include "records/taskrules.h"
+#include "tests/support/markerfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +40,6 @@ protected:
         c->kh_num = "4040";
     }
     void TearDown() override { FreeAllRecords(); }
-
-    static void AddMarker(const char* id, const char* name, const char* flag, const char* lat1, const char* lng1,
-        const char* lat2, const char* lng2)
-    {
-        MarkerRecord* m = AppendMarker();
-        m->id = id;
-        m->name = name;
-        m->flag = flag;
-        m->lat1 = lat1;
-        m->lng1 = lng1;
-        m->lat2 = lat2;
-        m->lng2 = lng2;
-    }
 
     // A form that passes every check of a task save.
     static taskrules::TaskForm GoodTask()
