@@ -1,15 +1,15 @@
 #include "app/loginwnd.h"
 
-#include "app/confini.h"
-#include "app/jsonutil.h"
-#include "app/logs.h"
 #include "app/mainwnd.h"
-#include "app/mysocket.h"
-#include "app/protectedpassword.h"
-#include "app/pushmessages.h"
-#include "app/request.h"
-#include "app/secretmask.h"
-#include "app/session.h"
+#include "app/net/confini.h"
+#include "app/net/mysocket.h"
+#include "app/net/protectedpassword.h"
+#include "app/net/pushmessages.h"
+#include "app/net/request.h"
+#include "app/net/secretmask.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
+#include "app/support/logs.h"
 #include "kit/dataexchange.h"
 #include "kit/edit.h"
 #include "kit/seams.h"
@@ -134,7 +134,7 @@ void CLoginWnd::OnLoginButton()
 
     // The socket becomes the session's only once connected, so nothing that
     // runs during the wait sends on it or replaces it.
-    auto* pSocket = new CMySocket(m_pMainWnd);
+    auto* pSocket = m_pMainWnd->NewPushSocket();
     m_bConnecting = true;
     const bool bConnected = pSocket->Connect(m_strServer, ConfDecimal(m_strPort));
     m_bConnecting = false;

@@ -1,6 +1,6 @@
 // The client: 商砼车调度管理.
 #include "app/clientapp.h"
-#include "app/crashdump.h"
+#include "app/support/crashdump.h"
 
 #include <QApplication>
 

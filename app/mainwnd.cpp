@@ -1,9 +1,10 @@
 #include "app/mainwnd.h"
 
+#include "app/browser/htmlwndctrl.h"
+#include "app/browser/pageaddress.h"
 #include "app/loginwnd.h"
-#include "app/pageaddress.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -68,6 +69,12 @@ CMainWnd::CMainWnd()
     OnCommand(IDC_RAD_REPORT, &CMainWnd::OpenReportPage);
     OnCommand(IDC_BTN_LOGIN_LOGOUT, &CMainWnd::OnLogout);
     m_tLastMessage = kit::Now();
+    // A page of this window that fails to load sends the monitor page to its
+    // address again at its next opening.
+    CHtmlWndCtrl::SetNavigateErrorHook([](QWidget* window) {
+        if (auto* pMainWnd = qobject_cast<CMainWnd*>(window))
+            pMainWnd->m_bMonitorNavigated = false;
+    });
 }
 
 CMainWnd::~CMainWnd()

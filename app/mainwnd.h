@@ -2,7 +2,7 @@
 
 // The main window: the menu bar and the module pages below it.
 
-#include "app/pushframer.h"
+#include "app/net/pushframer.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 
@@ -32,6 +32,7 @@ class CLoginWnd;
 class CManageToolbarWnd;
 class CMarkerWnd;
 class CMonitorWnd;
+class CMySocket;
 class CNewReportWnd;
 class CTaskSheetWnd;
 struct TaskRecord;
@@ -138,6 +139,8 @@ public:
     // runs (from a nested event loop) only buffers the bytes; the running
     // call cuts them.
     void ProcessPushMessages();
+    // A new push socket of this window, whose data go to ProcessPushMessages.
+    CMySocket* NewPushSocket();
     // Empties the receive buffer (each socket login, logout).
     void ResetRecvBuffer();
 

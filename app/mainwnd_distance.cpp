@@ -3,15 +3,15 @@
 
 #include "app/mainwnd.h"
 
-#include "app/httppost.h"
-#include "app/jsonutil.h"
-#include "app/logs.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/secretmask.h"
-#include "app/session.h"
-#include "app/textutil.h"
-#include "app/wholetaskrequest.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/httppost.h"
+#include "app/net/secretmask.h"
+#include "app/net/session.h"
+#include "app/net/wholetaskrequest.h"
+#include "app/support/jsonutil.h"
+#include "app/support/logs.h"
+#include "app/support/textutil.h"
 #include "kit/seams.h"
 
 void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& distance)

@@ -1,20 +1,20 @@
 // The receive path of the push connection: bytes from the socket, whole
 // messages from the framer, one handler per message code.
-#include "app/jsonutil.h"
 #include "app/loginwnd.h"
-#include "app/logs.h"
 #include "app/mainwnd.h"
-#include "app/mysocket.h"
-#include "app/pushmessages.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/mysocket.h"
+#include "app/net/pushmessages.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
+#include "app/support/logs.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/taskcardwnd.h"
 #include "kit/gbk.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
-#include "dispatch/monitorwnd.h"
-#include "dispatch/taskcardwnd.h"
 #include "records/carmanagewnd.h"
 #include "res/resource.h"
 
@@ -71,6 +71,11 @@ const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::Push
 void CMainWnd::ResetRecvBuffer()
 {
     m_recvFramer.Reset();
+}
+
+CMySocket* CMainWnd::NewPushSocket()
+{
+    return new CMySocket(this, [this] { ProcessPushMessages(); });
 }
 
 void CMainWnd::ProcessPushMessages()

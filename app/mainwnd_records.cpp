@@ -5,10 +5,10 @@
 
 #include "app/mainwnd.h"
 
-#include "app/jsonutil.h"
-#include "app/records.h"
-#include "app/request.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "records/customereditwnd.h"

@@ -3,12 +3,12 @@
 
 #include "app/mainwnd.h"
 
-#include "app/loadapply.h"
-#include "app/loadindex.h"
-#include "app/mapscript.h"
-#include "app/recordlist.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/browser/mapscript.h"
+#include "app/model/loadapply.h"
+#include "app/model/loadindex.h"
+#include "app/model/recordlist.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
 #include "app/recordtrees.h"
 #include "app/treeindex.h"
 #include "app/treesearch.h"

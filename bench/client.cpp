@@ -1,9 +1,9 @@
 #include "client.h"
 
 #include "app/mainwnd.h"
-#include "app/mysocket.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/mysocket.h"
+#include "app/net/session.h"
 #include "kit/gbk.h"
 #include "sim/documents.h"
 
@@ -37,7 +37,7 @@ Client::Client()
         Fail("the main window cannot be created");
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         Fail("no loopback port");
-    auto* pSocket = new CMySocket(m_pMain.get());
+    auto* pSocket = m_pMain->NewPushSocket();
     if (!pSocket->Connect("127.0.0.1", m_server.serverPort()))
         Fail("the push connection cannot be made");
     g_pPushSocket = pSocket;

@@ -7,8 +7,8 @@
 #include "client.h"
 #include "floor.h"
 
-#include "app/jsonutil.h"
-#include "app/pushframer.h"
+#include "app/net/pushframer.h"
+#include "app/support/jsonutil.h"
 #include "kit/browserrecorder.h"
 #include "sim/documents.h"
 

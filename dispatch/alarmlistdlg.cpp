@@ -1,6 +1,6 @@
 #include "dispatch/alarmlistdlg.h"
 
-#include "app/logs.h"
+#include "app/support/logs.h"
 #include "dispatch/listsort.h"
 #include "dispatch/logreaders.h"
 #include "kit/listctrl.h"

@@ -1,31 +1,9 @@
 #include "dispatch/boardrequests.h"
 
-#include "app/jsonutil.h"
-#include "app/request.h"
-#include "app/session.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
 
 namespace boardreq {
-
-Reply Post(const std::string& url, const Json::Value& request, bool compact)
-{
-    Reply reply;
-    std::string text;
-    if (!PostRequest(url, request, text, compact)) {
-        reply.outcome = Outcome::PostFailed;
-        return reply;
-    }
-    if (!ParseJson(text, reply.doc) || !reply.doc.isObject()) {
-        reply.outcome = Outcome::Unparsable;
-        return reply;
-    }
-    try {
-        reply.strMsg = JsonText(reply.doc, "msg");
-        reply.outcome = JsonText(reply.doc, "result") == "success" ? Outcome::Success : Outcome::Refused;
-    } catch (const Json::Exception&) {
-        reply.outcome = Outcome::Unparsable;
-    }
-    return reply;
-}
 
 Json::Value DispatchRequest(const dispatchrules::DispatchValues& values)
 {

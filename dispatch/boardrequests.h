@@ -1,8 +1,9 @@
 #pragma once
 
 // The requests that the vehicle icons, the task cards and the dispatch board
-// send, and the reading of their replies.
+// send; they are posted with boardreq::Post (app/net/postreply.h).
 
+#include "app/net/postreply.h"
 #include "dispatch/dispatchrules.h"
 
 #include <json/json.h>
@@ -10,22 +11,6 @@
 #include <string>
 
 namespace boardreq {
-
-// What became of a request.
-enum class Outcome {
-    PostFailed,  // no reply
-    Unparsable,  // a reply that is no JSON
-    Refused,     // result other than "success"; msg holds the reply's msg
-    Success,
-};
-struct Reply {
-    Outcome outcome = Outcome::PostFailed;
-    std::string strMsg;
-    Json::Value doc;
-};
-
-// Posts a request and reads the reply's result and msg.
-Reply Post(const std::string& url, const Json::Value& request, bool compact = false);
 
 // "yunshuguanli" (dotype "1"): a vehicle sent to a task; to the client URL.
 Json::Value DispatchRequest(const dispatchrules::DispatchValues& values);

@@ -1,9 +1,9 @@
 #include "dispatch/boardrules.h"
 
+#include "app/support/textutil.h"
 #include "dispatch/carstaterules.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 
 namespace boardrules {
@@ -220,15 +220,6 @@ std::string CardTotalsLine(int trips, double planned, double delivered)
         percent = planned > 0 ? delivered / planned * 100.0 : 100.0;
     return "已发车次：" + std::to_string(trips) + "，预计：" + FormatFixed(planned, 1) + ",交付:" +
            FormatFixed(delivered, 1) + ",进度:" + FormatFixed(percent, 1) + "%";
-}
-
-std::string FormatFixed(double value, int precision)
-{
-    char buf[400];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-    if (ec != std::errc())
-        return "0";
-    return std::string(buf, end);
 }
 
 }  // namespace boardrules

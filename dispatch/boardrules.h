@@ -125,7 +125,4 @@ std::string RouteLabel(const std::string& distance, bool siteKnown);
 // the per cent is 0; with deliveries but no estimate it is 100.
 std::string CardTotalsLine(int trips, double planned, double delivered);
 
-// A number with this many decimals, as "%0.1f" writes it in the C locale.
-std::string FormatFixed(double value, int precision);
-
 }  // namespace boardrules

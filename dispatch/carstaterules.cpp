@@ -1,6 +1,6 @@
 #include "dispatch/carstaterules.h"
 
-#include "app/records.h"
+#include "app/model/records.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "dispatch/dispatchrules.h"
 
-#include "app/recordlookup.h"
+#include "app/model/recordlookup.h"
 #include "dispatch/carstaterules.h"
 #include "kit/gbk.h"
 

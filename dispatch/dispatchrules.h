@@ -4,7 +4,7 @@
 // match of a driver's vehicle text with an internal number, the texts read
 // from the lists, the vehicle table's sort order and the request bodies.
 
-#include "app/records.h"
+#include "app/model/records.h"
 
 #include <json/json.h>
 

@@ -1,7 +1,7 @@
 #include "dispatch/logreaders.h"
 
-#include "app/logs.h"
-#include "app/textutil.h"
+#include "app/support/logs.h"
+#include "app/support/textutil.h"
 
 #include <fstream>
 

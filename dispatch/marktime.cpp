@@ -1,7 +1,7 @@
 #include "dispatch/marktime.h"
 
-#include "app/recordlookup.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/net/session.h"
 #include "dispatch/boardrequests.h"
 
 std::optional<tasklists::CycleTimes> MarkTime(const std::string& vehicleId)

@@ -1,6 +1,6 @@
 #include "dispatch/monitorrules.h"
 
-#include "app/records.h"
+#include "app/model/records.h"
 
 #include <cerrno>
 #include <cstdio>

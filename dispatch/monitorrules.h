@@ -3,7 +3,7 @@
 // The monitor page's rules apart from the page: the vehicle tree's item
 // text and the values the vehicle edit dialog sends.
 
-#include "app/vehicleinforequest.h"
+#include "app/net/vehicleinforequest.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // of vehicle groups and vehicles beside it (a checked vehicle is shown on
 // the map) and the vehicle information list (kept hidden).
 
-#include "app/htmlwndctrl.h"
-#include "app/scriptcaller.h"
+#include "app/browser/htmlwndctrl.h"
+#include "app/browser/scriptcaller.h"
 #include "kit/treectrl.h"
 #include "kit/uiwnd.h"
 

@@ -9,7 +9,7 @@
 // keys; every command looks them up afresh and does nothing (or says so)
 // when they are gone.
 
-#include "app/recordlookup.h"
+#include "app/model/recordlookup.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,7 @@
 
 // The report page: the report server's pages in a browser host.
 
-#include "app/htmlwndctrl.h"
+#include "app/browser/htmlwndctrl.h"
 #include "kit/uiwnd.h"
 
 class CNewReportWnd : public CUIWnd {

@@ -1,6 +1,6 @@
 #include "dispatch/printwnd.h"
 
-#include "app/session.h"
+#include "app/net/session.h"
 #include "dispatch/transportnote.h"
 #include "kit/paintersurface.h"
 #include "kit/seams.h"

@@ -1,6 +1,6 @@
 #include "dispatch/receiptrules.h"
 
-#include "app/replydocs.h"
+#include "app/model/replydocs.h"
 #include "dispatch/tasknotes.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "dispatch/regaindlg.h"
 
-#include "app/jsonutil.h"
-#include "app/logs.h"
-#include "app/request.h"
-#include "app/session.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
+#include "app/support/logs.h"
 #include "dispatch/tasklistrules.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"

@@ -1,7 +1,7 @@
 #include "dispatch/scrollwndrwd.h"
 
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/boardrules.h"
 #include "dispatch/carstaterules.h"

@@ -1,9 +1,10 @@
 #include "dispatch/taskcardwnd.h"
 
-#include "app/jsonutil.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
+#include "app/support/textutil.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/boardrules.h"
@@ -345,7 +346,7 @@ void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
     SetLabel(IDC_STA_QUORLEN_JF_N, task.Complete);
     const double percent =
         boardrules::DeliveredPercent(carstate::LeadingNumber(task.guliang), carstate::LeadingNumber(task.Complete));
-    SetLabel(IDC_STA_QUORLEN_JD_N, boardrules::FormatFixed(percent, 1) + "%");
+    SetLabel(IDC_STA_QUORLEN_JD_N, FormatFixed(percent, 1) + "%");
     pBar->SetPos(static_cast<int>(std::clamp(std::trunc(percent), 0.0, 100.0)));
 
     // Summary line.
@@ -697,7 +698,7 @@ void CTaskCardWnd::OnDispatchTask()
     facts.strGrade = pTask->biaohao.str();
     facts.strStart = pTask->q_time.str();
     facts.strEnd = pTask->z_time.str();
-    facts.strRemaining = boardrules::FormatFixed(
+    facts.strRemaining = FormatFixed(
         carstate::LeadingNumber(pTask->guliang) - carstate::LeadingNumber(pTask->Complete), 2);
     if (const MarkerRecord* pPlant = FindMarker(pTask->changqu, true))
         facts.strPlant = pPlant->name.str();

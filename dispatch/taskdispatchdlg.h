@@ -6,7 +6,7 @@
 // temporary driver first where the chosen driver has no driver row for that
 // vehicle.
 
-#include "app/records.h"
+#include "app/model/records.h"
 #include "dispatch/dispatchrules.h"
 #include "kit/uiwnd.h"
 

@@ -1,10 +1,10 @@
 #include "dispatch/tasklistrules.h"
 
-#include "app/jsonutil.h"
-#include "app/records.h"
-#include "app/request.h"
-#include "app/session.h"
-#include "app/textutil.h"
+#include "app/model/records.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
+#include "app/support/textutil.h"
 #include "dispatch/boardrules.h"
 #include "dispatch/carstaterules.h"
 #include "kit/types.h"
@@ -220,7 +220,7 @@ bool DaysReversed(const QDateTime& first, const QDateTime& last)
 
 std::string OneDecimal(double value)
 {
-    return boardrules::FormatFixed(value, 1);
+    return FormatFixed(value, 1);
 }
 
 ReturnResult CheckReturnedVolume(const std::string& planned, const std::string& returned)

@@ -1,6 +1,6 @@
 #include "dispatch/tasknotes.h"
 
-#include "app/replydocs.h"
+#include "app/model/replydocs.h"
 
 namespace tasknotes {
 

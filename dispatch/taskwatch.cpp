@@ -1,7 +1,7 @@
 #include "dispatch/taskwatch.h"
 
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/uiwnd.h"
 

@@ -1,7 +1,7 @@
 #include "dispatch/transportnote.h"
 
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
 #include "kit/drawsurface.h"
 #include "kit/seams.h"
 

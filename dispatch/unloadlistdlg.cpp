@@ -1,7 +1,7 @@
 #include "dispatch/unloadlistdlg.h"
 
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
 #include "dispatch/marktime.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"

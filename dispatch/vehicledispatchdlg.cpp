@@ -1,7 +1,7 @@
 #include "dispatch/vehicledispatchdlg.h"
 
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/dispatchrules.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"

@@ -1,6 +1,7 @@
 #include "dispatch/vehicletripdlg.h"
 
-#include "app/recordlookup.h"
+#include "app/model/recordlookup.h"
+#include "app/support/textutil.h"
 #include "dispatch/boardrules.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
@@ -41,7 +42,7 @@ int CVehicleTripDlg::OnCreate()
         pList->InsertRows(0,
             { { pVehicle->nb_ID.str(), pVehicle->gpstime.str(), pVehicle->lng.str(), pVehicle->lat.str(),
                 pVehicle->veo.str(), pVehicle->dir.str(), pVehicle->states.str(),
-                boardrules::FormatFixed(pVehicle->distance, 2), pVehicle->state.str(), pVehicle->posinfo.str() } });
+                FormatFixed(pVehicle->distance, 2), pVehicle->state.str(), pVehicle->posinfo.str() } });
     }
     UpdateData(false);
     return 0;

@@ -1,8 +1,8 @@
 #include "dispatch/waybilleditdlg.h"
 
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/carstaterules.h"
 #include "dispatch/tasklistrules.h"

@@ -1,7 +1,7 @@
 // conf.ini: any file content read for the keys the client reads; then a key
 // written into it and read back, and every other key it held unchanged.
-#include "app/confini.h"
-#include "app/textutil.h"
+#include "app/net/confini.h"
+#include "app/support/textutil.h"
 #include "support/fuzzsupport.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

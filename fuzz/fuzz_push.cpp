@@ -5,8 +5,8 @@
 // Checked: nothing crashes or hangs; the buffer stays under its bound; every
 // message cut is a complete object; and how the reads are cut does not change
 // which messages come out (as long as the buffer never overflows).
-#include "app/jsonutil.h"
-#include "app/pushframer.h"
+#include "app/net/pushframer.h"
+#include "app/support/jsonutil.h"
 #include "support/fuzzsupport.h"
 
 #include <json/json.h>

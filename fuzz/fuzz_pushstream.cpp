@@ -3,8 +3,8 @@
 // comes out of the framer exactly once, in order, and reads back as it was
 // written. The texts in the messages draw on characters whose GBK second
 // byte is "{", "}" or "\", besides quotes, braces and back-slashes.
-#include "app/jsonutil.h"
-#include "app/pushframer.h"
+#include "app/net/pushframer.h"
+#include "app/support/jsonutil.h"
 #include "kit/gbk.h"
 #include "support/fuzzsupport.h"
 

@@ -78,19 +78,6 @@ std::unique_ptr<QPrinter> OpenDefaultPrinter()
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-std::time_t Now()
-{
-    if (TestResponder* r = TestResponder::Get())
-        if (r->Clock() != 0)
-            return r->Clock();
-    return std::time(nullptr);
-}
-
-QDateTime NowDateTime()
-{
-    return QDateTime::fromSecsSinceEpoch(Now());
-}
-
 namespace {
 
 int s_nModalDepth = 0;
@@ -141,16 +128,6 @@ void WhenNoModal(QObject* context, std::function<void()> fn)
         return;
     }
     DeferredCalls().push_back({context, std::move(fn)});
-}
-
-const std::string& GetExeFolder()
-{
-    if (TestResponder* r = TestResponder::Get())
-        if (!r->ExeFolder().empty())
-            return r->ExeFolder();
-    // Every log line asks; the program's folder does not move while it runs.
-    static const std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    return folder;
 }
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 // system. The program uses the real ones; tests replace them through
 // kit/testresponder.h.
 
+#include "kit/clock.h"
 #include "kit/types.h"
 
 #include <QDateTime>
@@ -26,13 +27,6 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
 // The system's default printer with its default settings, or null when
 // there is none (tests: a PDF file, or none).
 std::unique_ptr<QPrinter> OpenDefaultPrinter();
-
-// The current local time (set by tests).
-std::time_t Now();
-QDateTime NowDateTime();
-
-// The folder of the executable, without a trailing slash (set by tests).
-const std::string& GetExeFolder();
 
 // Nested modal loops (modal windows, message boxes, popup menus) running now.
 int ModalDepth();

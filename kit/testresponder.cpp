@@ -1,7 +1,5 @@
 #include "kit/testresponder.h"
 
-#include "kit/uiwnd.h"
-
 #include <algorithm>
 
 namespace kit {
@@ -119,7 +117,7 @@ int TestResponder::ChooseMenu(const std::vector<std::string>& items, const std::
     return chosen;
 }
 
-void TestResponder::HandleModal(CUIWnd& wnd)
+bool TestResponder::HandleModal(CUIWnd& wnd)
 {
     ++m_modalCount;
     ModalHandler handler;
@@ -129,10 +127,10 @@ void TestResponder::HandleModal(CUIWnd& wnd)
     } else {
         handler = m_defaultModal;
     }
-    if (handler)
-        handler(wnd);
-    else
-        wnd.EndDialog(IDCANCEL);
+    if (!handler)
+        return false;
+    handler(wnd);
+    return true;
 }
 
 }  // namespace kit

@@ -94,7 +94,9 @@ public:
     // Used by the kit.
     int AnswerBox(const std::string& text, const std::string& caption, unsigned type);
     int ChooseMenu(const std::vector<std::string>& items, const std::vector<int>& ids, const std::vector<bool>& enabled);
-    void HandleModal(CUIWnd& wnd);
+    // Hands the window to its handler; false when there is none (the window
+    // then ends with IDCANCEL).
+    bool HandleModal(CUIWnd& wnd);
 
 private:
     std::deque<int> m_boxAnswers;

@@ -178,8 +178,8 @@ int CUIWnd::DoModal(QWidget* parent)
     show();
     if (kit::TestResponder* r = kit::TestResponder::Get())
         QTimer::singleShot(0, this, [this, r] {
-            if (m_pModalLoop)
-                r->HandleModal(*this);
+            if (m_pModalLoop && !r->HandleModal(*this))
+                EndDialog(IDCANCEL);
         });
     {
         const kit::ModalScope modal;

@@ -49,7 +49,9 @@ public:
     bool IsModalRunning() const { return m_pModalLoop != nullptr; }
 
     // Destroys the window: OnDestroy, then the widget is deleted later.
-    void DestroyWindow();
+    // Invokable, so that code below the windows (a record that owns one) can
+    // destroy it by name.
+    Q_INVOKABLE void DestroyWindow();
 
     // The size of the skin window, as its .ui file gives it.
     QSize SkinSize() const { return m_skinSize; }

@@ -1,8 +1,8 @@
 #include "records/contractpickdlg.h"
 
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/textutil.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/support/textutil.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "records/recordrules.h"

@@ -1,6 +1,6 @@
 #include "records/contractquerydlg.h"
 
-#include "app/records.h"
+#include "app/model/records.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
 #include "res/resource.h"

@@ -1,8 +1,8 @@
 #include "records/contractrules.h"
 
-#include "app/recordlookup.h"
-#include "app/request.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
 #include "records/recordrules.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 // from a contract, the checks of a save, the request bodies ("hetongguanli"),
 // the record written from the form, the site type-ahead and the query match.
 
-#include "app/records.h"
+#include "app/model/records.h"
 
 #include <json/json.h>
 

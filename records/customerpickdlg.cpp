@@ -1,7 +1,7 @@
 #include "records/customerpickdlg.h"
 
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"

@@ -1,6 +1,6 @@
 #include "records/driversearchwnd.h"
 
-#include "app/recordlookup.h"
+#include "app/model/recordlookup.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "res/resource.h"

@@ -3,7 +3,7 @@
 // The driver list of the records page, with its filters. It owns the
 // client's driver rows.
 
-#include "app/records.h"
+#include "app/model/records.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 #include "records/recordrules.h"

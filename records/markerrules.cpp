@@ -1,8 +1,8 @@
 #include "records/markerrules.h"
 
-#include "app/loadrules.h"
-#include "app/request.h"
-#include "app/scripttext.h"
+#include "app/browser/scripttext.h"
+#include "app/model/loadrules.h"
+#include "app/net/request.h"
 
 #include <cmath>
 #include <utility>

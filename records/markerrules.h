@@ -4,7 +4,7 @@
 // rectangle picked on the page's map, the drawing of a marker's rectangle,
 // and the bodies of the marker check and delete.
 
-#include "app/records.h"
+#include "app/model/records.h"
 
 #include <json/json.h>
 

@@ -5,7 +5,7 @@
 // marker's rectangle is drawn and from which a circle or a rectangle is
 // taken as corners, and the delete of markers on the server.
 
-#include "app/htmlwndctrl.h"
+#include "app/browser/htmlwndctrl.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 

@@ -1,7 +1,7 @@
 #include "records/recordrules.h"
 
-#include "app/recordlookup.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/net/session.h"
 
 #include <cctype>
 

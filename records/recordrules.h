@@ -5,7 +5,7 @@
 // customer and driver lists, and the bodies of the customer, driver and
 // vehicle requests.
 
-#include "app/records.h"
+#include "app/model/records.h"
 
 #include <json/json.h>
 

@@ -1,9 +1,9 @@
 #include "records/taskrules.h"
 
-#include "app/recordhelpers.h"
-#include "app/recordlookup.h"
-#include "app/request.h"
-#include "app/textutil.h"
+#include "app/model/recordhelpers.h"
+#include "app/model/recordlookup.h"
+#include "app/net/request.h"
+#include "app/support/textutil.h"
 #include "records/recordrules.h"
 
 #include <charconv>

@@ -5,8 +5,8 @@
 // fields from the form, the record written from the form, the route-length
 // suggestion, the query's match and the permission check and delete bodies.
 
-#include "app/records.h"
-#include "app/wholetaskrequest.h"
+#include "app/model/records.h"
+#include "app/net/wholetaskrequest.h"
 
 #include <json/json.h>
 

@@ -356,7 +356,7 @@ Fixture Fixture::Showcase()
         // The first group loads at the first plant, the second at the
         // second, the third at both.
         const Marker& plant = f.markers[i < 10 ? 0 : i < 20 ? 1 : static_cast<std::size_t>(i % 2)];
-        char id[8], plate[16], nb[8];
+        char id[16], plate[32], nb[16];
         std::snprintf(id, sizeof id, "%d", 201 + i);
         std::snprintf(plate, sizeof plate, "川A%d%04d", i / 10 + 3, 201 + i);
         std::snprintf(nb, sizeof nb, "%02d", i + 1);
@@ -365,7 +365,7 @@ Fixture Fixture::Showcase()
         f.vehicles.push_back(v);
         // Each Chinese character is three bytes in UTF-8.
         const std::string name = std::string(surnames + 3 * i, 3) + given[i % 10];
-        char licence[24];
+        char licence[48];
         std::snprintf(licence, sizeof licence, "5101041980%02d%02d%04d", i % 12 + 1, i % 28 + 1, 1000 + i);
         f.drivers.push_back({ i + 1, licence, 201 + i, name, licence });
     }

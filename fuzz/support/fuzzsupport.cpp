@@ -1,11 +1,11 @@
 #include "support/fuzzsupport.h"
 
-#include "app/loadapply.h"
-#include "app/loadindex.h"
-#include "app/records.h"
-#include "app/replydocs.h"
-#include "app/stateapply.h"
-#include "app/textutil.h"
+#include "app/model/loadapply.h"
+#include "app/model/loadindex.h"
+#include "app/model/records.h"
+#include "app/model/replydocs.h"
+#include "app/model/stateapply.h"
+#include "app/support/textutil.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,18 +1,13 @@
-// The kit's seams for the fuzz targets: a fixed clock and an executable
-// folder where nothing can be written, so that the logs the model writes are
-// tried and lost. No window, no message box.
-#include "kit/seams.h"
+// The kit's clock and executable folder for the fuzz targets: a fixed clock
+// and a folder where nothing can be written, so that the logs the model
+// writes are tried and lost. A window owned by a record is simply deleted.
+#include "kit/clock.h"
 
-#include "app/ownedwindow.h"
+#include "app/model/ownedwindow.h"
 
 #include <QObject>
 
 namespace kit {
-
-int MessageBox(QWidget*, const std::string&, const std::string&, unsigned)
-{
-    return IDOK;
-}
 
 std::time_t Now()
 {

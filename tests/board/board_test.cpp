@@ -2,10 +2,10 @@
 // width, the plant filter, the jump-page refusals, the places of the vehicle
 // icons on a card, the icon menus by state and the one-key receipt against
 // the simulated server.
-#include "app/logs.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
+#include "app/support/logs.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"

@@ -1,6 +1,7 @@
 // Rules of the dispatch board without a window: paging, columns, the plant
 // filter, the icon menu, the volume questions, the card pictures and the
 // places of the vehicle icons on a card.
+#include "app/support/textutil.h"
 #include "dispatch/boardrules.h"
 #include "dispatch/carstaterules.h"
 

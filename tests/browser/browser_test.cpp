@@ -1,9 +1,9 @@
 // The browser host, the page-script routines and the script caller against
 // a real page, and the error page without a loop.
-#include "app/htmlwndctrl.h"
-#include "app/mapscript.h"
-#include "app/pagescript.h"
-#include "app/scriptcaller.h"
+#include "app/browser/htmlwndctrl.h"
+#include "app/browser/mapscript.h"
+#include "app/browser/pagescript.h"
+#include "app/browser/scriptcaller.h"
 #include "kit/browser.h"
 #include "kit/browserrecorder.h"
 #include "kit/testresponder.h"

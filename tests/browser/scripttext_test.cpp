@@ -1,5 +1,5 @@
 // Script texts of the map calls, without a browser.
-#include "app/scripttext.h"
+#include "app/browser/scripttext.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // bitmaps and the page text.
 #include "dispatch/carstaterules.h"
 
-#include "app/records.h"
+#include "app/model/records.h"
 
 #include <gtest/gtest.h>
 

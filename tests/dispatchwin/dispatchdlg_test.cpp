@@ -1,7 +1,7 @@
 // The task and vehicle dispatch windows, driven as a dispatcher would, with
 // the requests going to the simulated server.
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/taskdispatchdlg.h"
 #include "dispatch/vehicledispatchdlg.h"
 #include "kit/combobox.h"

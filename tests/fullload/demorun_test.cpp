@@ -5,9 +5,9 @@
 
 #include "loginsession.h"
 
-#include "app/logs.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/support/logs.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "loginsession.h"
 
 #include "app/loginwnd.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"

@@ -1,11 +1,11 @@
-#include "app/logs.h"
+#include "app/support/logs.h"
 #include "loginsession.h"
 
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
-#include "app/mysocket.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/mysocket.h"
+#include "app/net/session.h"
 #include "res/resource.h"
 
 #include <QStandardPaths>

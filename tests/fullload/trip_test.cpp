@@ -2,13 +2,13 @@
 // login and the full load: the icon on its task's card, the in/out log, the
 // plant-arrival datagram and the notices the server receives.
 
-#include "app/logs.h"
+#include "app/support/logs.h"
 #include "loginsession.h"
 
-#include "app/confini.h"
 #include "app/mainwnd.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/confini.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"

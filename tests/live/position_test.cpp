@@ -1,13 +1,13 @@
 // Position reports through the main window's handler: alarms, motion states,
 // a whole trip with its announcements, log lines, notices and datagram, the
 // route-length update, the monitor row and bad values from the server.
-#include "app/logs.h"
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
-#include "app/mysocket.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/mysocket.h"
+#include "app/net/session.h"
+#include "app/support/logs.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -213,7 +213,7 @@ protected:
     // Over the push connection, as the server sends it (GBK).
     void Connect()
     {
-        g_pPushSocket = new CMySocket(m_wnd.get());
+        g_pPushSocket = m_wnd->NewPushSocket();
         ASSERT_TRUE(g_pPushSocket->Connect("127.0.0.1", m_sim->PushPort()));
         ASSERT_TRUE(m_sim->WaitForPushConnection());
     }

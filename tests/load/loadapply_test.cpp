@@ -1,7 +1,7 @@
 // The full load's and the state fetch's documents applied to the record lists.
-#include "app/loadapply.h"
-#include "app/recordlookup.h"
-#include "app/stateapply.h"
+#include "app/model/loadapply.h"
+#include "app/model/recordlookup.h"
+#include "app/model/stateapply.h"
 
 #include "kit/testresponder.h"
 

@@ -1,5 +1,5 @@
 // Where the full load puts a vehicle icon on its card; numbers the C way.
-#include "app/loadrules.h"
+#include "app/model/loadrules.h"
 
 #include <gtest/gtest.h>
 

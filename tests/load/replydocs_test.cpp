@@ -1,5 +1,5 @@
 // Reading the documents of the full-load and state-fetch replies.
-#include "app/replydocs.h"
+#include "app/model/replydocs.h"
 
 #include <gtest/gtest.h>
 

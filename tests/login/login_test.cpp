@@ -1,12 +1,12 @@
 // The login against the simulated server: the socket login ("1000"), its
 // answer ("8000"), the HTTP login, the session values and "1008"; and every
 // way it can fail, each with its message and nothing left half done.
-#include "app/confini.h"
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
-#include "app/mysocket.h"
-#include "app/protectedpassword.h"
-#include "app/session.h"
+#include "app/net/confini.h"
+#include "app/net/mysocket.h"
+#include "app/net/protectedpassword.h"
+#include "app/net/session.h"
 #include "dispatch/alarmwnd.h"
 #include "kit/testresponder.h"
 #include "kit/treectrl.h"

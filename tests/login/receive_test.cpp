@@ -1,9 +1,9 @@
 // The receive path of the main window: whole messages handed to their
 // handlers, one message that cannot be handled skipping only itself.
-#include "app/logs.h"
 #include "app/mainwnd.h"
-#include "app/mysocket.h"
-#include "app/session.h"
+#include "app/net/mysocket.h"
+#include "app/net/session.h"
+#include "app/support/logs.h"
 #include "dispatch/alarmwnd.h"
 #include "kit/gbk.h"
 #include "kit/testresponder.h"
@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(m_sim.Start());
         m_pMain = std::make_unique<CMainWnd>();
         ASSERT_TRUE(m_pMain->CreateTopLevel("Quorlen_web"));
-        auto* pSocket = new CMySocket(m_pMain.get());
+        auto* pSocket = m_pMain->NewPushSocket();
         ASSERT_TRUE(pSocket->Connect(m_sim.Host(), m_sim.PushPort()));
         g_pPushSocket = pSocket;
         ASSERT_TRUE(m_sim.WaitForPushConnection());

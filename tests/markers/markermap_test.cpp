@@ -2,7 +2,7 @@
 // in the page's browser, a rectangle dragged and a point clicked on it (by
 // script) taken into the form, and the circle and rectangle the page asks
 // the map to draw.
-#include "app/confini.h"
+#include "app/net/confini.h"
 #include "cornersprint.h"
 #include "kit/browser.h"
 #include "kit/browserrecorder.h"

@@ -1,8 +1,8 @@
 // The marker page's rules without a window: the corners of a picked circle
 // or rectangle, the rectangle drawn for a marker, and the check and delete
 // requests.
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "cornersprint.h"
 #include "records/markerrules.h"
 

@@ -5,11 +5,11 @@
 // written the C way under a decimal-comma locale.
 #include "fullload/loginsession.h"
 
+#include "app/browser/scripttext.h"
 #include "app/clientapp.h"
-#include "app/confini.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/scripttext.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/confini.h"
 #include "cornersprint.h"
 #include "kit/browserrecorder.h"
 #include "kit/combobox.h"

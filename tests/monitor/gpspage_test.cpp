@@ -1,7 +1,7 @@
 // The monitor page's calls on the simulated GPS page in a real browser: a
 // hostile place text reaches the page as plain text, and a vehicle put on
 // the map follows the server's positions until it is taken off.
-#include "app/records.h"
+#include "app/model/records.h"
 #include "dispatch/monitorwnd.h"
 #include "kit/browser.h"
 #include "kit/browserrecorder.h"

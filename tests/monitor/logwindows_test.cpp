@@ -1,5 +1,5 @@
 // The alarm list and the in/out report on log files of their own folder.
-#include "app/logs.h"
+#include "app/support/logs.h"
 #include "dispatch/alarmlistdlg.h"
 #include "dispatch/listsort.h"
 #include "dispatch/reportdlg.h"

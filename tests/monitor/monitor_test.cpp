@@ -3,9 +3,9 @@
 // edit dialog with its request and what it changes.
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/changecodedlg.h"
 #include "dispatch/monitorwnd.h"
 #include "kit/browserrecorder.h"

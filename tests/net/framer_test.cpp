@@ -1,7 +1,7 @@
 // The push framer: whole objects out of a GBK byte stream.
-#include "app/jsonutil.h"
-#include "app/pushframer.h"
-#include "app/pushmessages.h"
+#include "app/net/pushframer.h"
+#include "app/net/pushmessages.h"
+#include "app/support/jsonutil.h"
 #include "kit/gbk.h"
 
 #include <gtest/gtest.h>

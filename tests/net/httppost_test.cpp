@@ -1,9 +1,9 @@
 // The HTTP POST against a local server: status, reply lines, trace log.
-#include "app/httppost.h"
-#include "app/jsonutil.h"
-#include "app/logs.h"
-#include "app/request.h"
-#include "app/session.h"
+#include "app/net/httppost.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
+#include "app/support/logs.h"
 #include "kit/testresponder.h"
 
 #include <QCoreApplication>

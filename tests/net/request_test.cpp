@@ -1,9 +1,9 @@
 // The request envelope, the PID rule, the text helpers and secret masking.
-#include "app/jsonutil.h"
-#include "app/request.h"
-#include "app/secretmask.h"
-#include "app/session.h"
-#include "app/textutil.h"
+#include "app/net/request.h"
+#include "app/net/secretmask.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
+#include "app/support/textutil.h"
 
 #include <gtest/gtest.h>
 

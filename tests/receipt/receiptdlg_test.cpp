@@ -1,8 +1,8 @@
 // The dispatch results window against the simulated server, its row menu,
 // and the print of a row's transport note through the settings and the
 // preview, down to a PDF file read back with pdftotext.
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/printsetdlg.h"
 #include "dispatch/printviewdlg.h"

@@ -1,9 +1,9 @@
 // The simulated server's answer to "task_concrte" dotype "1": every transport
 // note of a task, running, finished and cancelled, with the members the
 // dispatch results, the waybills and the task view read.
-#include "app/jsonutil.h"
-#include "app/request.h"
-#include "app/session.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
 #include "dispatch/boardrequests.h"
 #include "kit/testresponder.h"
 #include "sim/simserver.h"

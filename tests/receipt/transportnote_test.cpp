@@ -1,7 +1,7 @@
 // The transport note through the recording surface: the four layouts, the
 // document steps of a print, the page count of a report and the task copy
 // taken from the record lists.
-#include "app/records.h"
+#include "app/model/records.h"
 #include "dispatch/transportnote.h"
 #include "kit/recordingsurface.h"
 #include "kit/testresponder.h"

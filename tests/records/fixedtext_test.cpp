@@ -1,6 +1,6 @@
 // Record text fields: capacity in GBK bytes, cut at a character boundary.
-#include "app/fixedtext.h"
-#include "app/records.h"
+#include "app/model/fixedtext.h"
+#include "app/model/records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Pinyin initials, distances and integer texts.
-#include "app/recordhelpers.h"
+#include "app/model/recordhelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The record lists: appending, lookups, unlinks with the tail and cursors
 // kept right, and freeing everything.
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/recordsort.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/model/recordsort.h"
 
 #include <gtest/gtest.h>
 

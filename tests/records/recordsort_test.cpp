@@ -1,7 +1,7 @@
 // Orders of the task and vehicle lists.
-#include "app/recordlist.h"
-#include "app/recordsort.h"
-#include "app/records.h"
+#include "app/model/recordlist.h"
+#include "app/model/records.h"
+#include "app/model/recordsort.h"
 #include "kit/gbk.h"
 #include "kit/testresponder.h"
 

@@ -2,7 +2,7 @@
 // chosen row's texts given back after OK.
 #include "records/customerpickdlg.h"
 
-#include "app/records.h"
+#include "app/model/records.h"
 #include "kit/listctrl.h"
 #include "kit/testresponder.h"
 #include "res/resource.h"

@@ -2,8 +2,8 @@
 // question and the request bodies.
 #include "records/recordrules.h"
 
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "kit/gbk.h"
 
 #include <gtest/gtest.h>

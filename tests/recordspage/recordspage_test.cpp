@@ -3,8 +3,8 @@
 
 #include "fullload/loginsession.h"
 
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
 #include "kit/combobox.h"
 #include "kit/listctrl.h"
 #include "kit/treectrl.h"

@@ -2,8 +2,8 @@
 // they build, and the removals of a task, a vehicle and a driver row.
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/mystatic.h"

@@ -1,6 +1,6 @@
 // Byte encodings of the page addresses.
+#include "app/browser/pageaddress.h"
 #include "app/mainwnd.h"
-#include "app/pageaddress.h"
 #include "kit/gbk.h"
 
 #include <gtest/gtest.h>

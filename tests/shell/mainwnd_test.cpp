@@ -3,7 +3,7 @@
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
-#include "app/records.h"
+#include "app/model/records.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"

@@ -5,9 +5,9 @@
 // the icons already there to the new group's vehicles.
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"

@@ -1,8 +1,8 @@
 // The simulated server's cycle times, finished tasks and their restore, from
 // its own records.
-#include "app/jsonutil.h"
-#include "app/request.h"
-#include "app/session.h"
+#include "app/net/request.h"
+#include "app/net/session.h"
+#include "app/support/jsonutil.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/tasklistrules.h"
 #include "sim/demoplant.h"

@@ -1,7 +1,7 @@
 // The rules of the task view, the unload list, the waybills and the restore
 // of finished tasks, as tables.
-#include "app/jsonutil.h"
-#include "app/records.h"
+#include "app/model/records.h"
+#include "app/support/jsonutil.h"
 #include "dispatch/tasklistrules.h"
 #include "kit/types.h"
 #include "res/resource.h"

@@ -1,9 +1,9 @@
 // The task view, the unload list, the waybills with their transport note
 // window and the restore of finished tasks, driven as a dispatcher would,
 // with the requests going to the simulated server.
-#include "app/recordlookup.h"
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/regaindlg.h"
 #include "dispatch/taskcardwnd.h"

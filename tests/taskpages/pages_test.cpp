@@ -5,11 +5,11 @@
 
 #include "fullload/loginsession.h"
 
-#include "app/jsonutil.h"
-#include "app/recordlookup.h"
-#include "app/records.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "app/recordtrees.h"
-#include "app/session.h"
+#include "app/support/jsonutil.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"

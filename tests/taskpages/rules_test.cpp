@@ -1,10 +1,10 @@
 // The contract page's and task sheet's rules over small record lists.
-#include "app/records.h"
-#include "app/session.h"
+#include "app/model/records.h"
+#include "app/net/session.h"
 #include "records/contractrules.h"
 #include "records/gradepickdlg.h"
 #include "records/taskrules.h"
-#include "tests/support/markerfixture.h"
+#include "tests/common/markerfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The simulated server's contracts and tasks: the permission checks answer
 // from its records, adds give the new number in msg, updates and deletes
 // change the records, and the next full load holds them.
-#include "app/httppost.h"
+#include "app/net/httppost.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
 

@@ -1,0 +1,157 @@
+#include "app/model/changenotice.h"
+
+#include "app/model/loadapply.h"
+#include "app/model/loadrules.h"
+#include "app/model/recordhelpers.h"
+#include "app/model/recordlookup.h"
+#include "app/support/jsonutil.h"
+#include "app/support/textutil.h"
+
+#include <utility>
+
+namespace {
+
+std::string WithoutBrackets(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == '[' || c == ']'; });
+    return text;
+}
+
+} // namespace
+
+ChangeNoticeItem ReadChangeNoticeItem(const Json::Value& element)
+{
+    ChangeNoticeItem item;
+    item.creater = TrimText(JsonText(element, "creater"));
+    item.type = TrimText(JsonText(element, "type"));
+    item.dotype = TrimText(JsonText(element, "dotype"));
+    item.id = JsonText(element, "id");
+    return item;
+}
+
+MarkerChangeItem ReadMarkerChangeItem(const std::string& data)
+{
+    std::string rest = data;
+    for (int i = 0; i < 3; ++i)
+        SplitString(rest, ",");
+    MarkerChangeItem item;
+    item.id = WithoutBrackets(SplitString(rest, ","));
+    item.mode = WithoutBrackets(SplitString(rest, "#"));
+    return item;
+}
+
+NoticeApply DecideNoticeApply(const std::string& mode, bool known)
+{
+    if (mode == "add")
+        return known ? NoticeApply::Nothing : NoticeApply::Create;
+    if (mode == "update")
+        return known ? NoticeApply::Overwrite : NoticeApply::Create;
+    return known ? NoticeApply::Overwrite : NoticeApply::Ignore;
+}
+
+void FillCustomer(CustomerRecord& c, const reply::CustomerDoc& doc)
+{
+    c.number = doc.number;
+    c.information.name = doc.name;
+    c.type = doc.type;
+    c.city = doc.city;
+    c.addr = doc.addr;
+    c.huidan = doc.huidan;
+    c.jiesuan = doc.jiesuan;
+    c.youbian = doc.youbian;
+    c.xinyu = doc.xinyu;
+    c.fax = doc.fax;
+    c.linkman.name = doc.linkmanName;
+    c.linkman.Tel = doc.linkmanTel;
+    c.linkman.mobile = doc.linkmanMobile;
+    c.job = doc.job;
+    c.email = doc.email;
+    c.fuzeren.name = doc.fuzerenName;
+    c.fuzeren.Tel = doc.fuzerenTel;
+    c.fuzeren.mobile = doc.fuzerenMobile;
+    c.remark = doc.remark;
+}
+
+void FillContract(ContractRecord& c, const reply::ContractDoc& doc)
+{
+    c.bianhao = doc.bianhao;
+    c.nb_num = doc.nb_num;
+    c.ht_name = doc.ht_name;
+    c.gd_id = doc.gd_id;
+    c.q_time = doc.q_time;
+    c.z_time = doc.z_time;
+    c.type = doc.type;
+    c.fuzeren = doc.fuzeren;
+    c.remark = doc.remark;
+    c.Tel = doc.Tel;
+    c.mobile = doc.mobile;
+    c.jingbanren = doc.jingbanren;
+    c.state = doc.state;
+    c.kh_num = doc.kh_num;
+}
+
+void FillMarker(MarkerRecord& m, const reply::MarkerDoc& doc)
+{
+    double lat1 = doc.lat1, lng1 = doc.lng1, lat2 = doc.lat2, lng2 = doc.lng2;
+    if (lat2 > lat1)
+        std::swap(lat1, lat2);
+    if (lng1 > lng2)
+        std::swap(lng1, lng2);
+    const std::string id = std::to_string(doc.id);
+    m.id = id;
+    m.name = doc.name;
+    m.flag = std::to_string(doc.flag);
+    m.lat1 = FormatF(lat1);
+    m.lng1 = FormatF(lng1);
+    m.lat2 = FormatF(lat2);
+    m.lng2 = FormatF(lng2);
+    m.lat = FormatF(doc.lat);
+    m.lng = FormatF(doc.lng);
+    m.scriptId = id;
+    m.competence = doc.competence;
+    MarkerRewritten();
+}
+
+TaskNoticeFill FillNoticeTask(TaskRecord& task, const reply::TaskDoc& doc)
+{
+    TaskNoticeFill fill;
+    // The site name of the reply counts only as the name of a known marker.
+    const std::string siteBefore = task.gd_name;
+    FillTask(task, doc);
+    task.gd_name = siteBefore;
+    if (const MarkerRecord* named = FindMarkerByName(doc.gd_name)) {
+        fill.showMarkers.push_back(named->scriptId);
+        task.gd_name = named->name;
+    }
+    const MarkerRecord* plant = FindMarker(task.changqu, true);
+    if (plant)
+        fill.showMarkers.push_back(plant->scriptId);
+    else
+        fill.traces.push_back("任务" + task.bianhao + "未找到厂区" + task.changqu + "对应标注");
+
+    const ContractRecord* contract = FindContract(task.ht_num);
+    if (!contract) {
+        fill.traces.push_back("任务" + task.bianhao + "未找到编号" + task.ht_num + "对应合同");
+        return fill;
+    }
+    const MarkerRecord* site = FindMarker(contract->gd_id, true);
+    if (!site)
+        return fill;
+    task.gd_name = site->name;
+    fill.showMarkers.push_back(site->scriptId);
+    if (ReadNumber(task.distance.str()) == 0 && plant) {
+        auto centre = [](const MarkerRecord& m, bool lat) {
+            return lat ? (ReadNumber(m.lat1.str()) + ReadNumber(m.lat2.str())) / 2
+                       : (ReadNumber(m.lng1.str()) + ReadNumber(m.lng2.str())) / 2;
+        };
+        const double km
+            = DistanceKm(centre(*plant, true), centre(*plant, false), centre(*site, true), centre(*site, false));
+        task.distance = FormatFixed(km, 2);
+    }
+    return fill;
+}
+
+std::string TaskCardLimitTrace(const std::string& taskNo, int cards)
+{
+    return "任务" + taskNo + "未创建：任务卡已达" + std::to_string(cards) + "张";
+}

@@ -1,0 +1,303 @@
+#include "app/model/loadapply.h"
+
+#include "app/model/recordlookup.h"
+#include "app/support/logs.h"
+
+#include <utility>
+
+void LoadIndex::Build()
+{
+    *this = LoadIndex();
+    for (CustomerRecord* p = g_pCustomerHead; p; p = p->next)
+        customers.Add(p->number, p);
+    for (ContractRecord* p = g_pContractHead; p; p = p->next)
+        contracts.Add(p->bianhao, p);
+    for (TaskRecord* p = g_pTaskHead; p; p = p->next)
+        tasks.Add(p->bianhao, p);
+    for (MarkerRecord* p = g_pMarkerHead; p; p = p->next)
+        markers.Add(p->id, p);
+    for (VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+        vehicles.Add(p->id, p);
+    for (TransportNoteRecord* p = g_pNoteHead; p; p = p->next)
+        notes.Add(p->bianhao, p);
+}
+
+CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index, LoadPolicy policy)
+{
+    CustomerRecord* c = policy == LoadPolicy::Update ? index.customers.Find(FixedText<20>(doc.number)) : nullptr;
+    if (!c) {
+        c = AppendCustomer();
+        c->number = doc.number;
+        index.customers.Add(c->number, c);
+    }
+    g_pCustomerCur = c;
+    c->number = doc.number;
+    c->creater = doc.creater;
+    c->information.name = doc.name;
+    c->type = doc.type;
+    c->city = doc.city;
+    c->addr = doc.addr;
+    c->huidan = doc.huidan;
+    c->jiesuan = doc.jiesuan;
+    c->youbian = doc.youbian;
+    c->xinyu = doc.xinyu;
+    c->fax = doc.fax;
+    c->remark = doc.remark;
+    c->linkman.name = doc.linkmanName;
+    c->linkman.Tel = doc.linkmanTel;
+    c->linkman.mobile = doc.linkmanMobile;
+    c->job = doc.job;
+    c->email = doc.email;
+    c->fuzeren.name = doc.fuzerenName;
+    c->fuzeren.Tel = doc.fuzerenTel;
+    c->fuzeren.mobile = doc.fuzerenMobile;
+    return c;
+}
+
+std::vector<std::string> CustomerListRow(const CustomerRecord& c)
+{
+    return {"KH" + c.number, c.information.name, c.type, c.city, c.addr, c.huidan, c.jiesuan, c.youbian, c.xinyu,
+            c.fax, c.linkman.name, c.linkman.Tel, c.linkman.mobile, c.job, c.email, c.fuzeren.name, c.fuzeren.Tel,
+            c.fuzeren.mobile, c.remark};
+}
+
+ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index, LoadPolicy policy)
+{
+    ContractRecord* c = policy == LoadPolicy::Update ? index.contracts.Find(FixedText<50>(doc.bianhao)) : nullptr;
+    if (!c) {
+        c = AppendContract();
+        c->bianhao = doc.bianhao;
+        index.contracts.Add(c->bianhao, c);
+    }
+    g_pContractCur = c;
+    c->nb_num = doc.nb_num;
+    c->ht_name = doc.ht_name;
+    c->gd_id = doc.gd_id;
+    c->q_time = doc.q_time;
+    c->z_time = doc.z_time;
+    c->type = doc.type;
+    c->fuzeren = doc.fuzeren;
+    c->remark = doc.remark;
+    c->Tel = doc.Tel;
+    c->mobile = doc.mobile;
+    c->jingbanren = doc.jingbanren;
+    c->state = doc.state;
+    c->kh_num = doc.kh_num;
+    if (policy == LoadPolicy::Fresh && !index.markers.Find(c->gd_id))
+        WriteTraceLog("合同" + c->ht_name + "中工地" + c->gd_id + "未找到对应标注");
+    return c;
+}
+
+std::string ContractParentText(const ContractRecord& contract, const LoadIndex& index)
+{
+    if (const CustomerRecord* customer = index.customers.Find(contract.kh_num))
+        return customer->information.name;
+    return "其他";
+}
+
+void FillTask(TaskRecord& t, const reply::TaskDoc& doc)
+{
+    t.ht_num = doc.ht_num;
+    t.ht_name = doc.ht_name;
+    t.gd_name = doc.gd_name;
+    t.bianhao = doc.bianhao;
+    t.pb_num = doc.pb_num;
+    t.nb_num = doc.nb_num;
+    t.proportion = doc.proportion;
+    if (!doc.q_time.empty())
+        AssignTaskQTime(t, doc.q_time);
+    t.qh_time = doc.qh_time;
+    t.z_time = doc.z_time;
+    t.zh_time = doc.zh_time;
+    t.sg_site = doc.sg_site;
+    t.changqu = doc.changqu;
+    t.jz_type = doc.jz_type;
+    t.car_type = doc.car_type;
+    t.car_attribute = doc.car_attribute;
+    t.plate = doc.plate;
+    t.caozuoyuan = doc.caozuoyuan;
+    t.remark = doc.remark;
+    t.biaohao = doc.biaohao;
+    t.total = doc.total;
+    t.guliang = doc.guliang;
+    t.distance = doc.distance;
+    t.slump = doc.slump;
+    t.kangshen = doc.kangshen;
+    t.other = doc.other;
+    t.Complete = doc.Complete;
+    t.altime = doc.altime;
+}
+
+TaskTreeTexts TaskTreeTextsOf(const TaskRecord& task, const LoadIndex& index)
+{
+    TaskTreeTexts texts;
+    if (const ContractRecord* contract = index.contracts.Find(task.ht_num)) {
+        texts.contract = contract->ht_name;
+        if (const CustomerRecord* customer = index.customers.Find(contract->kh_num))
+            texts.customer = customer->information.name;
+    }
+    if (texts.customer.empty())
+        texts.customer = "其他";
+    if (texts.contract.empty())
+        texts.contract = "其他合同";
+    return texts;
+}
+
+TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index)
+{
+    if (const ContractRecord* contract = index.contracts.Find(task.ht_num)) {
+        if (const MarkerRecord* site = index.markers.Find(contract->gd_id))
+            task.gd_name = site->name;
+        else
+            WriteTraceLog("任务" + task.bianhao + "未找到工地" + contract->gd_id + "对应标注");
+    } else {
+        WriteTraceLog("任务" + task.bianhao + "未找到编号" + task.ht_num + "对应合同");
+    }
+    return TaskTreeTextsOf(task, index);
+}
+
+MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPolicy policy)
+{
+    double lat1 = doc.lat1, lng1 = doc.lng1, lat2 = doc.lat2, lng2 = doc.lng2;
+    if (lat2 > lat1)
+        std::swap(lat1, lat2);
+    if (lng1 > lng2)
+        std::swap(lng1, lng2);
+    const std::string id = std::to_string(doc.id);
+    MarkerRecord* m = index.markers.Find(id);
+    if (m && policy == LoadPolicy::Fresh)
+        return nullptr;
+    if (!m) {
+        m = AppendMarker();
+        m->id = id;
+        index.markers.Add(m->id, m);
+    }
+    m->flag = std::to_string(doc.flag);
+    m->name = doc.name;
+    m->lat1 = FormatF(lat1);
+    m->lng1 = FormatF(lng1);
+    m->lat2 = FormatF(lat2);
+    m->lng2 = FormatF(lng2);
+    m->lat = FormatF(doc.lat);
+    m->lng = FormatF(doc.lng);
+    m->scriptId = id;
+    m->competence = doc.competence;
+    MarkerRewritten();
+    return m;
+}
+
+NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index, LoadPolicy policy)
+{
+    const bool bTrace = policy == LoadPolicy::Fresh;
+    NoteAttach attach;
+    TransportNoteRecord* note = index.notes.Find(FixedText<20>(doc.bianhao));
+    if (!note) {
+        note = AppendTransportNote();
+        note->bianhao = doc.bianhao;
+        index.notes.Add(note->bianhao, note);
+    }
+    attach.note = note;
+    note->rwdID = doc.rwdID;
+    note->vhcID = doc.vhcID;
+    note->fangliang = doc.fangliang;
+    note->biaohao = doc.biaohao;
+    note->cq_name = doc.cq_name;
+    note->gd_name = doc.gd_name;
+
+    VehicleRecord* vehicle = index.vehicles.Find(doc.vhcID);
+    if (!vehicle) {
+        if (bTrace)
+            WriteTraceLog("运输单" + doc.bianhao + "车辆ID" + doc.vhcID + "不存在");
+        return attach;
+    }
+    TaskRecord* task = index.tasks.Find(note->rwdID);
+    if (!task) {
+        if (bTrace) {
+            WriteTraceLog("运输单" + doc.bianhao + "所属任务单" + doc.rwdID + "不存在");
+            WriteTraceLog(vehicle->code + "," + vehicle->nb_ID);
+        }
+        return attach;
+    }
+    const MarkerRecord* plant = index.markers.Find(task->changqu);
+    const ContractRecord* contract = index.contracts.Find(task->ht_num);
+    if (!plant || !contract)
+        return attach;
+
+    vehicle->projectName = task->remark == "ERP" ? task->ht_name.str() : contract->ht_name.str();
+    vehicle->rwdID = note->rwdID;
+    if (bTrace)
+        WriteTraceLog("askall yunshuguanli" + vehicle->nb_ID + vehicle->code + task->bianhao);
+    if (const MarkerRecord* site = index.markers.Find(contract->gd_id))
+        attach.siteName = site->name;
+    attach.plantName = plant->name;
+    attach.vehicle = vehicle;
+    attach.task = task;
+    return attach;
+}
+
+namespace {
+
+VehicleRecord* FindOrAppendVehicle(const std::string& id, LoadIndex& index)
+{
+    if (VehicleRecord* vehicle = index.vehicles.Find(FixedText<20>(id)))
+        return vehicle;
+    VehicleRecord* vehicle = AppendVehicle();
+    vehicle->id = id;
+    vehicle->inPlant = false;
+    vehicle->plantMarkerId = -1;
+    index.vehicles.Add(vehicle->id, vehicle);
+    return vehicle;
+}
+
+}  // namespace
+
+VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index, LoadPolicy policy)
+{
+    VehicleRecord* v = FindOrAppendVehicle(doc.vhcID, index);
+    v->state = doc.state;
+    v->rwdID = doc.rwdID;
+    v->code = doc.vhcName;
+    v->nb_ID = doc.nb_ID;
+    v->groupname = doc.groupName;
+    v->finishtime = doc.finishtime;
+    v->lastFinishTime = doc.finishtime;
+    v->sorttime = doc.sorttime;
+    if (policy == LoadPolicy::Fresh) {
+        WriteTraceLog("askall SetState" + v->nb_ID + v->code + v->rwdID);
+        if (!doc.finishtime.empty())
+            v->inPlant = true;
+    }
+    v->decideCount = doc.decideCount;
+    v->carType = doc.carType;
+    return v;
+}
+
+VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, std::string_view line, LoadIndex& index)
+{
+    VehicleRecord* known = index.vehicles.Find(FixedText<20>(doc.carID));
+    WriteTraceLog("车辆位置" + (known ? known->nb_ID.str() : std::string()) + ",", line);
+    VehicleRecord* v = known ? known : FindOrAppendVehicle(doc.carID, index);
+    if (!doc.distance.empty()) {
+        v->distance = ReadNumber(doc.distance);
+        v->flag = ReadInteger(doc.flag);
+        v->mark = doc.mark;
+    }
+    return v;
+}
+
+std::unique_ptr<DriverRecord> MakeDriverRow(const reply::DriverDoc& doc, const std::string& vehicleText)
+{
+    auto row = std::make_unique<DriverRecord>();
+    row->id = "JS" + std::to_string(doc.id);
+    row->licenceNum = doc.licenceNum;
+    row->vehicleID = std::to_string(doc.vehicleID);
+    row->vehicleText = vehicleText;
+    row->name = doc.name;
+    row->bodyID = doc.bodyID;
+    return row;
+}
+
+std::string VehicleTipText(const VehicleRecord& vehicle)
+{
+    return "车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo;
+}

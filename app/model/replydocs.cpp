@@ -1,0 +1,346 @@
+#include "app/model/replydocs.h"
+
+#include "app/support/jsonutil.h"
+#include "kit/gbk.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace reply {
+
+std::vector<std::string_view> SplitDocuments(std::string_view reply)
+{
+    std::vector<std::string_view> lines;
+    while (!reply.empty()) {
+        const std::size_t end = reply.find("\r\n");
+        if (end == std::string_view::npos) {
+            lines.push_back(reply);
+            break;
+        }
+        lines.push_back(reply.substr(0, end));
+        reply.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
+std::optional<Json::Value> ParseDocument(std::string_view line, std::string* error)
+{
+    auto fail = [error](const char* why) -> std::optional<Json::Value> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!kit::IsValidUtf8(line))
+        return fail("invalid UTF-8");
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return fail("empty line");
+    Json::Value root;
+    if (!ParseJson(line, root))
+        return fail("does not parse");
+    if (error)
+        error->clear();
+    return root;
+}
+
+const Json::Value& ObjectMember(const Json::Value& object, const char* key)
+{
+    static const Json::Value null;
+    if (object.isNull())
+        return null;
+    if (!object.isObject())
+        throw DocError(std::string("not an object where ") + key + " is read");
+    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    if (!member)
+        return null;
+    if (!member->isNull() && !member->isObject())
+        throw DocError(std::string("member ") + key + " is not an object");
+    return *member;
+}
+
+namespace {
+
+const Json::Value* FindMember(const Json::Value& object, const char* key)
+{
+    if (object.isNull())
+        return nullptr;
+    if (!object.isObject())
+        throw DocError(std::string("not an object where ") + key + " is read");
+    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    if (!member || member->isNull())
+        return nullptr;
+    return member;
+}
+
+}  // namespace
+
+std::string TextMember(const Json::Value& object, const char* key)
+{
+    const Json::Value* member = FindMember(object, key);
+    if (!member)
+        return {};
+    if (!member->isString())
+        throw DocError(std::string("member ") + key + " is not a text");
+    return member->asString();
+}
+
+int IntMember(const Json::Value& object, const char* key)
+{
+    const Json::Value* member = FindMember(object, key);
+    if (!member)
+        return 0;
+    if (!member->isNumeric() || member->isBool())
+        throw DocError(std::string("member ") + key + " is not a number");
+    const double value = member->asDouble();
+    if (!(value >= INT_MIN && value <= INT_MAX))
+        throw DocError(std::string("member ") + key + " is out of range");
+    if (member->isInt())
+        return member->asInt();
+    return static_cast<int>(std::trunc(value));
+}
+
+double NumberMember(const Json::Value& object, const char* key)
+{
+    const Json::Value* member = FindMember(object, key);
+    if (!member)
+        return 0;
+    if (!member->isNumeric() || member->isBool())
+        throw DocError(std::string("member ") + key + " is not a number");
+    return member->asDouble();
+}
+
+std::string Trimmed(std::string_view text)
+{
+    const char* blanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(blanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+CustomerDoc ReadCustomerDoc(const Json::Value& body)
+{
+    CustomerDoc doc;
+    const Json::Value& number = ObjectMember(body, "number");
+    doc.number = TextMember(number, "number");
+    doc.creater = TextMember(number, "creater");
+    const Json::Value& info = ObjectMember(body, "information");
+    doc.name = TextMember(info, "name");
+    doc.type = TextMember(info, "type");
+    doc.city = TextMember(info, "city");
+    doc.addr = TextMember(info, "addr");
+    doc.huidan = TextMember(info, "huidan");
+    doc.jiesuan = TextMember(info, "jiesuan");
+    doc.youbian = TextMember(info, "youbian");
+    doc.xinyu = TextMember(info, "xinyu");
+    doc.fax = TextMember(info, "fax");
+    doc.remark = TextMember(info, "remark");
+    const Json::Value& linkman = ObjectMember(body, "linkman");
+    doc.linkmanName = TextMember(linkman, "name");
+    doc.linkmanTel = TextMember(linkman, "Tel");
+    doc.linkmanMobile = TextMember(linkman, "mobile");
+    doc.job = TextMember(linkman, "job");
+    doc.email = TextMember(linkman, "email");
+    const Json::Value& fuzeren = ObjectMember(body, "fuzeren");
+    doc.fuzerenName = TextMember(fuzeren, "name");
+    doc.fuzerenTel = TextMember(fuzeren, "Tel");
+    doc.fuzerenMobile = TextMember(fuzeren, "mobile");
+    return doc;
+}
+
+ContractDoc ReadContractDoc(const Json::Value& body)
+{
+    ContractDoc doc;
+    const Json::Value& number = ObjectMember(body, "hetonghao");
+    doc.bianhao = TextMember(number, "bianhao");
+    doc.nb_num = TextMember(number, "nb_num");
+    const Json::Value& info = ObjectMember(body, "information");
+    doc.ht_name = TextMember(info, "ht_name");
+    doc.gd_id = TextMember(info, "gd_id");
+    doc.q_time = TextMember(info, "q_time");
+    doc.z_time = TextMember(info, "z_time");
+    doc.type = TextMember(info, "type");
+    doc.fuzeren = TextMember(info, "fuzeren");
+    doc.remark = TextMember(info, "remark");
+    doc.Tel = TextMember(info, "Tel");
+    doc.mobile = TextMember(info, "mobile");
+    doc.jingbanren = TextMember(info, "jingbanren");
+    doc.state = TextMember(info, "state");
+    doc.kh_num = TextMember(ObjectMember(body, "kehu"), "kh_num");
+    return doc;
+}
+
+TaskDoc ReadTaskDoc(const Json::Value& body)
+{
+    TaskDoc doc;
+    const Json::Value& info = ObjectMember(body, "information");
+    doc.changqu = TextMember(info, "changqu");
+    doc.bianhao = TextMember(info, "bianhao");
+    doc.pb_num = TextMember(info, "pb_num");
+    doc.nb_num = TextMember(info, "nb_num");
+    doc.proportion = TextMember(info, "proportion");
+    doc.q_time = TextMember(info, "q_time");
+    doc.qh_time = TextMember(info, "qh_time");
+    doc.z_time = TextMember(info, "z_time");
+    doc.zh_time = TextMember(info, "zh_time");
+    doc.sg_site = TextMember(info, "sg_site");
+    doc.jz_type = TextMember(info, "jz_type");
+    doc.car_type = TextMember(info, "car_type");
+    doc.car_attribute = TextMember(info, "car_attribute");
+    doc.plate = TextMember(info, "plate");
+    doc.caozuoyuan = TextMember(info, "caozuoyuan");
+    doc.remark = TextMember(info, "remark");
+    const Json::Value& hetong = ObjectMember(body, "hetong");
+    doc.ht_num = TextMember(hetong, "ht_num");
+    doc.ht_name = TextMember(hetong, "ht_name");
+    doc.gd_name = TextMember(hetong, "gd_name");
+    const Json::Value& yongliao = ObjectMember(body, "yongliao");
+    doc.biaohao = TextMember(yongliao, "biaohao");
+    doc.total = TextMember(yongliao, "total");
+    doc.guliang = TextMember(yongliao, "guliang");
+    doc.distance = TextMember(yongliao, "distance");
+    doc.slump = TextMember(yongliao, "slump");
+    doc.kangshen = TextMember(yongliao, "kangshen");
+    doc.other = TextMember(yongliao, "other");
+    doc.Complete = TextMember(yongliao, "Complete");
+    doc.altime = TextMember(yongliao, "altime");
+    return doc;
+}
+
+MarkerDoc ReadMarkerDoc(const Json::Value& body)
+{
+    MarkerDoc doc;
+    doc.id = IntMember(body, "id");
+    doc.name = TextMember(body, "name");
+    doc.flag = IntMember(body, "flag");
+    doc.lat1 = NumberMember(body, "lat1");
+    doc.lng1 = NumberMember(body, "lng1");
+    doc.lat2 = NumberMember(body, "lat2");
+    doc.lng2 = NumberMember(body, "lng2");
+    doc.lat = NumberMember(body, "lat");
+    doc.lng = NumberMember(body, "lng");
+    doc.competence = IntMember(body, "competence");
+    return doc;
+}
+
+NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
+{
+    NoteDoc doc;
+    doc.bianhao = TextMember(body, "bianhao");
+    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
+    doc.vhcID = TextMember(body, "vhcID");
+    doc.fangliang = std::to_string(IntMember(body, "fangliang"));
+    doc.biaohao = TextMember(body, "biaohao");
+    doc.cq_name = TextMember(body, "cq_name");
+    doc.gd_name = TextMember(body, "gd_name");
+    if (withFlag)
+        doc.flag = IntMember(body, "flag");
+    return doc;
+}
+
+StateDoc ReadStateDoc(const Json::Value& body)
+{
+    StateDoc doc;
+    doc.vhcID = TextMember(body, "vhcID");
+    doc.state = TextMember(body, "state");
+    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
+    doc.vhcName = TextMember(body, "vhcName");
+    doc.groupName = TextMember(body, "groupName");
+    doc.nb_ID = TextMember(body, "nb_ID");
+    doc.finishtime = TextMember(body, "finishtime");
+    doc.carType = TextMember(body, "carType");
+    doc.decideCount = std::to_string(IntMember(body, "decideCount"));
+    doc.sorttime = TextMember(body, "sorttime");
+    return doc;
+}
+
+StateDoc ReadStateChangeDoc(const Json::Value& body)
+{
+    StateDoc doc;
+    doc.vhcID = TextMember(body, "vhcID");
+    doc.state = TextMember(body, "state");
+    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
+    doc.finishtime = Trimmed(TextMember(body, "finishtime"));
+    return doc;
+}
+
+TripDoc ReadTripDoc(const Json::Value& body)
+{
+    TripDoc doc;
+    doc.carID = TextMember(body, "carID");
+    doc.distance = TextMember(body, "distance");
+    doc.flag = TextMember(body, "flag");
+    doc.mark = TextMember(body, "mark");
+    return doc;
+}
+
+DriverDoc ReadDriverDoc(const Json::Value& body)
+{
+    DriverDoc doc;
+    doc.id = IntMember(body, "id");
+    doc.licenceNum = TextMember(body, "licenceNum");
+    doc.vehicleID = IntMember(body, "vehicleID");
+    doc.name = TextMember(body, "name");
+    doc.bodyID = TextMember(body, "bodyID");
+    return doc;
+}
+
+TaskVolumeDoc ReadTaskVolumeDoc(const Json::Value& body)
+{
+    TaskVolumeDoc doc;
+    doc.bianhao = TextMember(ObjectMember(body, "information"), "bianhao");
+    const Json::Value& yongliao = ObjectMember(body, "yongliao");
+    doc.Complete = TextMember(yongliao, "Complete");
+    doc.altime = TextMember(yongliao, "altime");
+    return doc;
+}
+
+namespace {
+
+std::string DocumentObj(const Json::Value& root)
+{
+    if (!root.isObject())
+        throw DocError("document is not an object");
+    return TextMember(ObjectMember(root, "header"), "obj");
+}
+
+}  // namespace
+
+AllDataDoc ReadAllDataDoc(const Json::Value& root)
+{
+    const std::string obj = DocumentObj(root);
+    auto body = [&root]() -> const Json::Value& { return ObjectMember(root, "body"); };
+    if (obj == "kehuguanli")
+        return ReadCustomerDoc(body());
+    if (obj == "hetongguanli")
+        return ReadContractDoc(body());
+    if (obj == "renwudanguanli")
+        return ReadTaskDoc(body());
+    if (obj == "biaozhu")
+        return ReadMarkerDoc(body());
+    if (obj == "yunshuguanli")
+        return ReadNoteDoc(body(), false);
+    if (obj == "SetState")
+        return ReadStateDoc(body());
+    if (obj == "NewTask")
+        return ReadTripDoc(body());
+    if (obj == "driver")
+        return ReadDriverDoc(body());
+    return OtherDoc { obj };
+}
+
+StateDataDoc ReadStateDataDoc(const Json::Value& root)
+{
+    const std::string obj = DocumentObj(root);
+    auto body = [&root]() -> const Json::Value& { return ObjectMember(root, "body"); };
+    if (obj == "renwudanguanli")
+        return ReadTaskVolumeDoc(body());
+    if (obj == "yunshuguanli")
+        return ReadNoteDoc(body(), true);
+    if (obj == "SetState")
+        return ReadStateChangeDoc(body());
+    return OtherDoc { obj };
+}
+
+}  // namespace reply

@@ -1,0 +1,148 @@
+#include "app/net/confini.h"
+
+#include "app/support/textutil.h"
+#include "kit/clock.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    // A UTF-8 byte order mark before the first line.
+    if (!lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+        lines[0].erase(0, 3);
+    return lines;
+}
+
+// The section named by a "[name]" line, or false.
+bool SectionOf(const std::string& line, std::string& name)
+{
+    const std::string t = TrimText(line);
+    if (t.size() < 2 || t.front() != '[')
+        return false;
+    const std::size_t close = t.find(']');
+    if (close == std::string::npos)
+        return false;
+    name = TrimText(t.substr(1, close - 1));
+    return true;
+}
+
+// The key and value of a "key=value" line, or false.
+bool KeyOf(const std::string& line, std::string& key, std::string& value)
+{
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = TrimText(line.substr(0, eq));
+    if (key.empty() || key[0] == ';' || key[0] == '#')
+        return false;
+    value = TrimText(line.substr(eq + 1));
+    return true;
+}
+
+} // namespace
+
+std::string ConfIniPath()
+{
+    return kit::GetExeFolder() + "/conf.ini";
+}
+
+std::string ReadConfValue(const std::string& path, const std::string& section, const std::string& key)
+{
+    bool inSection = false;
+    std::string name, k, v;
+    for (const std::string& line : ReadLines(path)) {
+        if (SectionOf(line, name))
+            inSection = SameNoCase(name, section);
+        else if (inSection && KeyOf(line, k, v) && SameNoCase(k, key))
+            return v;
+    }
+    return std::string();
+}
+
+bool WriteConfValue(
+    const std::string& path, const std::string& section, const std::string& key, const std::string& value)
+{
+    std::vector<std::string> lines = ReadLines(path);
+    const std::string entry = key + "=" + value;
+    bool inSection = false;
+    bool done = false;
+    std::size_t sectionEnd = std::string::npos; // after the section's last key line
+    std::string name, k, v;
+    for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+        if (SectionOf(lines[i], name)) {
+            if (inSection)
+                break;
+            inSection = SameNoCase(name, section);
+            if (inSection)
+                sectionEnd = i + 1;
+        } else if (inSection && KeyOf(lines[i], k, v)) {
+            if (SameNoCase(k, key)) {
+                lines[i] = entry;
+                done = true;
+            }
+            sectionEnd = i + 1;
+        }
+    }
+    if (!done) {
+        if (sectionEnd != std::string::npos) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
+        } else {
+            lines.push_back("[" + section + "]");
+            lines.push_back(entry);
+        }
+    }
+    std::ostringstream out;
+    for (const std::string& line : lines)
+        out << line << "\r\n";
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f)
+            return false;
+        f << out.str();
+        if (!f.flush())
+            return false;
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+int ConfDecimal(const std::string& text)
+{
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}

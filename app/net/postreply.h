@@ -1,0 +1,28 @@
+#pragma once
+
+// Posting a request and reading its reply's result and msg: the one road of
+// the board's, the records pages' and the main window's requests.
+
+#include <json/json.h>
+
+#include <string>
+
+namespace boardreq {
+
+// What became of a request.
+enum class Outcome {
+    PostFailed,  // no reply
+    Unparsable,  // a reply that is no JSON
+    Refused,     // result other than "success"; msg holds the reply's msg
+    Success,
+};
+struct Reply {
+    Outcome outcome = Outcome::PostFailed;
+    std::string strMsg;
+    Json::Value doc;
+};
+
+// Posts a request and reads the reply's result and msg.
+Reply Post(const std::string& url, const Json::Value& request, bool compact = false);
+
+}  // namespace boardreq

@@ -1,0 +1,396 @@
+#include "app/support/logs.h"
+
+#include "kit/clock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Format(std::time_t t, const char* format)
+{
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[64];
+    const std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
+    return std::string(buf, n);
+}
+
+std::string FolderPath(const char* sub)
+{
+    std::string folder = kit::GetExeFolder();
+    if (sub) {
+        folder += '/';
+        folder += sub;
+    }
+    return folder;
+}
+
+// The file a log wrote its last line to, kept open: opening and closing the
+// file for every line costs more than the line. The file is opened again when
+// the log moves to a new file (a new hour or day, another folder) or when the
+// file at the path is no longer the one held (deleted or moved away).
+struct OpenLog {
+    std::string path;
+    std::FILE* file = nullptr;
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    void Close()
+    {
+        if (file)
+            std::fclose(file);
+        file = nullptr;
+        path.clear();
+    }
+
+    std::size_t checkedInBatch = 0;  // the hand-over in which the path was last checked
+
+    bool StillAtPath() const
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+    }
+
+    std::FILE* For(const std::string& wanted, const std::string& folder, bool makeFolder, std::size_t batch)
+    {
+        // The lines handed to the writer together check the path once.
+        if (file && wanted == path && ((batch && checkedInBatch == batch) || StillAtPath())) {
+            checkedInBatch = batch;
+            return file;
+        }
+        Close();
+        if (makeFolder) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+        }
+        file = std::fopen(wanted.c_str(), "ab");
+        if (!file)
+            return nullptr;
+        std::setvbuf(file, nullptr, _IOFBF, 65536);
+        struct stat st {};
+        if (::fstat(::fileno(file), &st) != 0) {
+            Close();
+            return nullptr;
+        }
+        path = wanted;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        checkedInBatch = batch;
+        return file;
+    }
+};
+
+enum LogKind { kTrace, kInOut, kAlarm };
+
+// The lines of one log bound for one file, in the order given.
+struct Chunk {
+    LogKind kind;
+    std::string path;
+    std::string folder;
+    bool makeFolder;
+    std::string bytes;
+};
+
+// Guards the lines not yet handed to the writer and the writer's state.
+std::mutex g_logMutex;
+std::condition_variable g_logIdle;
+int g_nBatchDepth = 0;        // LogBatch objects alive
+std::vector<Chunk> g_pending; // the lines of the batches alive
+std::size_t g_nPendingBytes = 0;
+// A long batch (the full load traces every line of a large reply) hands its
+// lines over as they come to this much, so that it never holds them all.
+constexpr std::size_t kHandOverBytes = 1 << 20;
+// The buffers of written chunks, emptied, for the next chunks: a long batch
+// fills its buffers again without growing them page by page.
+std::vector<std::string> g_spareBytes;
+constexpr std::size_t kSpareBuffers = 4;
+constexpr std::size_t kSpareMaxBytes = 4 * kHandOverBytes;
+
+// With g_logMutex held.
+std::string TakeBuffer()
+{
+    std::string bytes;
+    if (!g_spareBytes.empty()) {
+        bytes.swap(g_spareBytes.back());
+        g_spareBytes.pop_back();
+    } else {
+        bytes.reserve(8192);
+    }
+    return bytes;
+}
+
+// With g_logMutex held.
+void KeepBuffers(std::vector<Chunk>& chunks)
+{
+    for (Chunk& chunk : chunks) {
+        if (g_spareBytes.size() >= kSpareBuffers)
+            break;
+        if (chunk.bytes.capacity() > kSpareMaxBytes)
+            continue;
+        chunk.bytes.clear();
+        g_spareBytes.push_back(std::move(chunk.bytes));
+    }
+    chunks.clear();
+}
+
+// The files, written by one thread at a time: the writer thread with the
+// lines of ended batches, or a caller outside any batch once the writer has
+// nothing left (so the lines of a file stay in the order given).
+std::mutex g_fileMutex;
+OpenLog g_openLogs[3];
+std::size_t g_nHandOver = 0;  // number of the lines handed over last, for the path check
+
+void WriteChunks(const std::vector<Chunk>& chunks, std::size_t handOver)
+{
+    std::lock_guard<std::mutex> files(g_fileMutex);
+    bool touched[3] = {};
+    for (const Chunk& chunk : chunks) {
+        OpenLog& log = g_openLogs[chunk.kind];
+        if (std::FILE* f = log.For(chunk.path, chunk.folder, chunk.makeFolder, handOver)) {
+            touched[chunk.kind] = true;
+            if (std::fwrite(chunk.bytes.data(), 1, chunk.bytes.size(), f) != chunk.bytes.size())
+                log.Close();
+        }
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        OpenLog& log = g_openLogs[kind];
+        if (touched[kind] && log.file && std::fflush(log.file) != 0)
+            log.Close();
+    }
+}
+
+// Writes the lines of ended batches to their files on a thread of its own,
+// so that a thread that writes many lines in a row (the user-interface
+// thread with what one read of the push connection brought) does not wait
+// for the files. Made with the first batch that ends. The thread looks for
+// lines every few hundredths of a second; it is woken at once only when much
+// is waiting or somebody waits for the files (waking a thread costs the
+// waker more than the writing of a few lines). At exit it writes what is
+// left before the files are closed.
+class BatchWriter {
+public:
+    ~BatchWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            m_bStop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        // The lines of a batch still alive at exit are written too.
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        for (Chunk& chunk : g_pending)
+            m_queue.push_back(std::move(chunk));
+        g_pending.clear();
+        WriteChunks(m_queue, ++g_nHandOver);
+    }
+
+    // With g_logMutex held.
+    void HandOver(std::vector<Chunk>&& chunks)
+    {
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+        for (Chunk& chunk : chunks) {
+            m_nQueuedBytes += chunk.bytes.size();
+            m_queue.push_back(std::move(chunk));
+        }
+        chunks.clear();
+        if (m_nQueuedBytes >= kWakeBytes)
+            m_wake.notify_one();
+    }
+
+    // With g_logMutex held: true while lines handed over are not all written.
+    bool Busy() const { return !m_queue.empty() || m_bWriting; }
+
+    // Waits, with lock holding g_logMutex, until the lines handed over are
+    // all written.
+    void WaitIdle(std::unique_lock<std::mutex>& lock)
+    {
+        if (!Busy())
+            return;
+        ++m_nWaiting;
+        m_wake.notify_one();
+        g_logIdle.wait(lock, [this] { return !Busy(); });
+        --m_nWaiting;
+    }
+
+private:
+    static constexpr std::size_t kWakeBytes = 1 << 20;
+    static constexpr std::chrono::milliseconds kLookEvery {40};
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(g_logMutex);
+        std::vector<Chunk> chunks;
+        for (;;) {
+            m_wake.wait_for(lock, kLookEvery, [this] {
+                return m_bStop || (!m_queue.empty() && (m_nWaiting > 0 || m_nQueuedBytes >= kWakeBytes));
+            });
+            if (m_queue.empty()) {
+                if (m_bStop)
+                    return;
+                continue;
+            }
+            chunks.swap(m_queue);
+            m_nQueuedBytes = 0;
+            m_bWriting = true;
+            const std::size_t handOver = ++g_nHandOver;
+            lock.unlock();
+            WriteChunks(chunks, handOver);
+            lock.lock();
+            KeepBuffers(chunks);
+            m_bWriting = false;
+            if (!Busy())
+                g_logIdle.notify_all();
+        }
+    }
+
+    std::thread m_thread;
+    std::condition_variable m_wake;
+    std::vector<Chunk> m_queue;  // handed over, not yet taken
+    std::size_t m_nQueuedBytes = 0;
+    int m_nWaiting = 0;  // threads waiting for the files
+    bool m_bWriting = false;
+    bool m_bStop = false;
+};
+
+BatchWriter g_writer;
+
+void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::string_view head, std::string_view text)
+{
+    // Many lines are written in one second: the time texts and the path of
+    // the last second are kept, per log and per thread, and so is the line's
+    // buffer.
+    struct Stamp {
+        std::time_t time = -1;
+        std::string stamp;
+        std::string name;
+        std::string exeFolder;
+        std::string folder;
+        std::string path;
+    };
+    thread_local Stamp stamps[3];
+    thread_local std::string line;
+    Stamp& last = stamps[kind];
+    const std::time_t now = kit::Now();
+    const std::string& exeFolder = kit::GetExeFolder();
+    if (now != last.time) {
+        last.stamp = Format(now, "%Y-%m-%d %H:%M:%S");
+        last.name = Format(now, nameFormat);
+        last.time = now;
+        last.path.clear();
+    }
+    if (last.path.empty() || exeFolder != last.exeFolder) {
+        last.exeFolder = exeFolder;
+        last.folder = FolderPath(sub);
+        last.path = last.folder + '/' + last.name + ".txt";
+    }
+    const std::string& path = last.path;
+
+    std::unique_lock<std::mutex> lock(g_logMutex);
+    if (g_nBatchDepth) {
+        // Inside a batch the line joins the lines before it for the same file.
+        if (g_pending.empty() || g_pending.back().kind != kind || g_pending.back().path != path) {
+            g_pending.push_back({kind, path, last.folder, sub != nullptr, TakeBuffer()});
+        }
+        std::string& bytes = g_pending.back().bytes;
+        const std::size_t before = bytes.size();
+        bytes.append(last.stamp).append("  ").append(head).append(text).append("\r\n");
+        g_nPendingBytes += bytes.size() - before;
+        if (g_nPendingBytes >= kHandOverBytes) {
+            g_writer.HandOver(std::move(g_pending));
+            g_nPendingBytes = 0;
+        }
+        return;
+    }
+    // Outside a batch the line reaches the file at once, as if the file had
+    // been closed, after the lines handed to the writer before it.
+    g_writer.WaitIdle(lock);
+    line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");
+    std::lock_guard<std::mutex> files(g_fileMutex);
+    OpenLog& log = g_openLogs[kind];
+    if (std::FILE* f = log.For(path, last.folder, sub != nullptr, 0)) {
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fflush(f) != 0)
+            log.Close();
+    }
+}
+
+constexpr const char* kInOutFolder = "InOutLog";
+constexpr const char* kAlarmFolder = "AlarmLog";
+
+} // namespace
+
+LogBatch::LogBatch()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    ++g_nBatchDepth;
+}
+
+LogBatch::~LogBatch()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (--g_nBatchDepth > 0 || g_pending.empty())
+        return;
+    g_writer.HandOver(std::move(g_pending));
+    g_nPendingBytes = 0;
+}
+
+void FlushLogs()
+{
+    std::unique_lock<std::mutex> lock(g_logMutex);
+    g_writer.WaitIdle(lock);
+}
+
+void WriteTraceLog(std::string_view text)
+{
+    AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", {}, text);
+}
+
+void WriteTraceLog(std::string_view head, std::string_view text)
+{
+    AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", head, text);
+}
+
+void WriteInOutLog(const std::string& text)
+{
+    AppendLine(kInOut, kInOutFolder, "%Y_%m_%d", {}, text);
+}
+
+void WriteAlarmLog(const std::string& text)
+{
+    AppendLine(kAlarm, kAlarmFolder, "%Y_%m_%d", {}, text);
+}
+
+std::string TraceLogPath()
+{
+    return FolderPath(nullptr) + '/' + Format(kit::Now(), "%Y_%m_%d_%H") + ".txt";
+}
+
+std::string InOutLogPath()
+{
+    return FolderPath(kInOutFolder) + '/' + Format(kit::Now(), "%Y_%m_%d") + ".txt";
+}
+
+std::string AlarmLogPath()
+{
+    return FolderPath(kAlarmFolder) + '/' + Format(kit::Now(), "%Y_%m_%d") + ".txt";
+}
+
+std::string LogFileForDay(const std::string& folder, int year, int month, int day)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d_%02d_%02d.txt", year, month, day);
+    return FolderPath(folder.c_str()) + '/' + name;
+}

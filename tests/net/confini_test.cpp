@@ -1,0 +1,171 @@
+// conf.ini: reading, writing in place, and the remembered password.
+#include "app/net/confini.h"
+#include "app/net/protectedpassword.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ConfIni : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.path().toStdString() + "/conf.ini";
+    }
+    QTemporaryDir m_dir;
+    std::string m_path;
+};
+
+TEST_F(ConfIni, ReadsValuesWhole)
+{
+    WriteFile(m_path,
+        "[other]\r\nuser=wrong\r\n"
+        "[login]\r\nuser = 调度员一号\r\nserver=192.168.1.100\r\n"
+        "pass=abcdefghijklmnopqrstuvwxyz0123456789\r\n"
+        "boxname=商砼车调度管理\nPort=9000\r\n; user=comment\r\n"
+        "empty=\r\n");
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        { "user", "调度员一号" },
+        { "server", "192.168.1.100" },
+        { "pass", "abcdefghijklmnopqrstuvwxyz0123456789" }, // longer than 19: read whole
+        { "boxname", "商砼车调度管理" }, // an LF line end
+        { "port", "9000" }, // the key's case does not matter
+        { "empty", "" },
+        { "missing", "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadConfValue(m_path, "login", c.key), c.value) << c.key;
+    EXPECT_EQ(ReadConfValue(m_path, "nosuch", "user"), "");
+    EXPECT_EQ(ReadConfValue(m_dir.path().toStdString() + "/none.ini", "login", "user"), "");
+}
+
+TEST_F(ConfIni, WritesInPlaceAndKeepsTheRest)
+{
+    WriteFile(m_path, "; settings\n[login]\nuser=old\nport=9000\n\n[print]\nlayout=1\n");
+    ASSERT_TRUE(WriteConfValue(m_path, "login", "user", "新用户"));
+    ASSERT_TRUE(WriteConfValue(m_path, "login", "server1", "10.0.0.1"));
+    ASSERT_TRUE(WriteConfValue(m_path, "print", "copies", "2"));
+    EXPECT_EQ(ReadFile(m_path),
+        "; "
+        "settings\r\n[login]\r\nuser=新用户\r\nport=9000\r\nserver1=10.0.0.1\r\n\r\n[print]\r\nlayout=1\r\ncopies="
+        "2\r\n");
+}
+
+TEST_F(ConfIni, WritesANewFile)
+{
+    ASSERT_TRUE(WriteConfValue(m_path, "login", "user", "demo"));
+    ASSERT_TRUE(WriteConfValue(m_path, "login", "server", "127.0.0.1"));
+    EXPECT_EQ(ReadFile(m_path), "[login]\r\nuser=demo\r\nserver=127.0.0.1\r\n");
+}
+
+TEST(ConfDecimal, LeadingDigits)
+{
+    struct Case {
+        const char* text;
+        int value;
+    };
+    for (const Case& c : { Case { "40", 40 }, Case { "", 0 }, Case { "abc", 0 }, Case { " 12x", 12 }, Case { "-3", -3 },
+             Case { "99999999999", 2147483647 } })
+        EXPECT_EQ(ConfDecimal(c.text), c.value) << c.text;
+}
+
+// Each test has a configuration folder of its own, so that no other test
+// (of this or another program) finds or removes its key file.
+class Password : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_config.isValid());
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (m_oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+    QTemporaryDir m_config;
+    QByteArray m_oldConfig;
+};
+
+TEST_F(Password, ProtectedFormRoundTrips)
+{
+    for (const std::string& plain :
+        std::vector<std::string> { "demo", "", "密码 with = and \"quotes\"", std::string(60, 'x') }) {
+        const std::string stored = ProtectPassword(plain);
+        ASSERT_EQ(stored.rfind("sbox1:", 0), 0u);
+        EXPECT_EQ(stored.find(plain.empty() ? std::string("\x01") : plain), std::string::npos);
+        EXPECT_EQ(stored.find_first_of("\r\n"), std::string::npos);
+        EXPECT_EQ(UnprotectPassword(stored), plain);
+    }
+    // Two protections of the same password differ (a fresh nonce each time).
+    EXPECT_NE(ProtectPassword("demo"), ProtectPassword("demo"));
+}
+
+TEST_F(Password, KeyFileIsTheUsersOnly)
+{
+    ProtectPassword("demo");
+    struct stat st { };
+    ASSERT_EQ(::stat(PasswordKeyPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Password, KeyMadeAtTheSameMomentIsOneKey)
+{
+    // Clients that make the key together all use the one written first:
+    // whatever each protected reads back with the key that stays.
+    ASSERT_EQ(PasswordKeyPath().rfind(m_config.path().toStdString(), 0), 0u);
+    std::vector<std::string> stored(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        threads.emplace_back([&stored, i] { stored[i] = ProtectPassword("pw" + std::to_string(i)); });
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(UnprotectPassword(stored[i]), "pw" + std::to_string(i)) << i;
+}
+
+TEST_F(Password, PlainOrDamagedValues)
+{
+    // A value written by an older client in plain text is the password.
+    EXPECT_EQ(UnprotectPassword("oldpass"), "oldpass");
+    const std::string stored = ProtectPassword("demo");
+    std::string damaged = stored;
+    damaged[damaged.size() - 2] = damaged[damaged.size() - 2] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(UnprotectPassword(damaged), "");
+    EXPECT_EQ(UnprotectPassword("sbox1:!!"), "");
+    // Another key (a lost or another user's key file) cannot read it.
+    std::remove(PasswordKeyPath().c_str());
+    EXPECT_EQ(UnprotectPassword(stored), "");
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The three text logs: files by hour and day, folders, line format.
+#include "app/support/logs.h"
+#include "kit/testresponder.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s)
+{
+    std::tm tm {};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Logs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString();
+        kit::TestResponder::Get()->SetExeFolder(m_folder);
+    }
+    void TearDown() override { kit::TestResponder::Get()->Reset(); }
+    void SetClock(std::time_t t) { kit::TestResponder::Get()->SetClock(t); }
+
+    QTemporaryDir m_dir;
+    std::string m_folder;
+};
+
+TEST_F(Logs, TraceRollsOverByHour)
+{
+    SetClock(LocalTime(2024, 5, 1, 7, 59, 59));
+    WriteTraceLog("first");
+    SetClock(LocalTime(2024, 5, 1, 8, 0, 0));
+    WriteTraceLog("second");
+    WriteTraceLog("");
+    EXPECT_EQ(ReadFile(m_folder + "/2024_05_01_07.txt"), "2024-05-01 07:59:59  first\r\n");
+    EXPECT_EQ(ReadFile(m_folder + "/2024_05_01_08.txt"), "2024-05-01 08:00:00  second\r\n2024-05-01 08:00:00  \r\n");
+    EXPECT_EQ(TraceLogPath(), m_folder + "/2024_05_01_08.txt");
+}
+
+TEST_F(Logs, DailyLogsRollOverAtMidnightAndMakeTheirFolders)
+{
+    struct Case {
+        void (*write)(const std::string&);
+        const char* folder;
+    };
+    for (const Case& c : { Case { &WriteInOutLog, "InOutLog" }, Case { &WriteAlarmLog, "AlarmLog" } }) {
+        SetClock(LocalTime(2024, 12, 31, 23, 59, 59));
+        c.write("R1:到达工地");
+        SetClock(LocalTime(2025, 1, 1, 0, 0, 1));
+        c.write("京A123(7),运行,35,某路");
+        EXPECT_EQ(ReadFile(m_folder + "/" + c.folder + "/2024_12_31.txt"), "2024-12-31 23:59:59  R1:到达工地\r\n");
+        EXPECT_EQ(
+            ReadFile(m_folder + "/" + c.folder + "/2025_01_01.txt"), "2025-01-01 00:00:01  京A123(7),运行,35,某路\r\n");
+        EXPECT_EQ(LogFileForDay(c.folder, 2024, 12, 31), m_folder + "/" + c.folder + "/2024_12_31.txt");
+    }
+    EXPECT_EQ(InOutLogPath(), m_folder + "/InOutLog/2025_01_01.txt");
+    EXPECT_EQ(AlarmLogPath(), m_folder + "/AlarmLog/2025_01_01.txt");
+}
+
+TEST_F(Logs, LinesFromSeveralThreadsStayWhole)
+{
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    const std::string text(300, 'x');
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                WriteInOutLog(text);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    const std::string expectedLine = "2024-05-01 09:00:00  " + text + "\r\n";
+    std::string all = ReadFile(m_folder + "/InOutLog/2024_05_01.txt");
+    std::string expected;
+    for (int i = 0; i < 400; ++i)
+        expected += expectedLine;
+    EXPECT_EQ(all, expected);
+}
+
+TEST_F(Logs, UnwritableFolderLosesTheLineQuietly)
+{
+    kit::TestResponder::Get()->SetExeFolder(m_folder + "/missing/deeper");
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    WriteTraceLog("lost"); // the trace log makes no folder
+    EXPECT_TRUE(ReadFile(m_folder + "/missing/deeper/2024_05_01_09.txt").empty());
+}
+
+} // namespace
+
+namespace {
+
+// A log file taken away between two lines (deleted, or moved aside as one
+// moves a full log) is made again for the next line; the one moved aside
+// keeps only its own lines.
+TEST_F(Logs, AFileTakenAwayIsMadeAgain)
+{
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    const std::string trace = m_folder + "/2024_05_01_09.txt";
+    const std::string alarm = m_folder + "/AlarmLog/2024_05_01.txt";
+    WriteTraceLog("one");
+    WriteAlarmLog("one");
+    ASSERT_EQ(std::rename(trace.c_str(), (trace + ".old").c_str()), 0);
+    ASSERT_EQ(std::remove(alarm.c_str()), 0);
+    WriteTraceLog("two");
+    WriteAlarmLog("two");
+    EXPECT_EQ(ReadFile(trace + ".old"), "2024-05-01 09:00:00  one\r\n");
+    EXPECT_EQ(ReadFile(trace), "2024-05-01 09:00:00  two\r\n");
+    EXPECT_EQ(ReadFile(alarm), "2024-05-01 09:00:00  two\r\n");
+}
+
+// The lines of a batch go to their files on the logs' own thread, handed
+// over when the last batch ends (or as a long batch goes on); a line written
+// outside any batch comes after them, and FlushLogs waits for them.
+TEST_F(Logs, BatchedLinesKeepTheirOrder)
+{
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    const std::string stamp = "2024-05-01 09:00:00  ";
+    const std::string trace = m_folder + "/2024_05_01_09.txt";
+    const std::string alarm = m_folder + "/AlarmLog/2024_05_01.txt";
+    // More than a hand-over's worth of lines, so a long batch is cut.
+    const std::string text(200, 'b');
+    std::string expected;
+    WriteTraceLog("before");
+    expected += stamp + "before\r\n";
+    {
+        const LogBatch outer;
+        for (int i = 0; i < 8000; ++i) {
+            const LogBatch inner;
+            WriteTraceLog(std::to_string(i) + ":", text);
+            expected += stamp + std::to_string(i) + ":" + text + "\r\n";
+            if (i == 4000)
+                WriteAlarmLog("alarm");
+        }
+    }
+    WriteTraceLog("after");
+    expected += stamp + "after\r\n";
+    EXPECT_EQ(ReadFile(trace), expected);
+    EXPECT_EQ(ReadFile(alarm), stamp + "alarm\r\n");
+
+    // The buffers of the lines written are filled again by the next batches,
+    // shorter lines than before among them.
+    {
+        const LogBatch batch;
+        for (int i = 0; i < 6000; ++i) {
+            WriteTraceLog("again " + std::to_string(i));
+            expected += stamp + "again " + std::to_string(i) + "\r\n";
+        }
+        WriteTraceLog(std::string(3 << 20, 'c'));
+        expected += stamp + std::string(3 << 20, 'c') + "\r\n";
+    }
+    {
+        const LogBatch batch;
+        WriteTraceLog("last");
+    }
+    FlushLogs();
+    EXPECT_EQ(ReadFile(trace), expected + stamp + "last\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "app/model/motionrules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct AlarmCase {
+    const char* states;
+    bool bLogged;
+};
+
+class AlarmKinds : public ::testing::TestWithParam<AlarmCase> {};
+
+TEST_P(AlarmKinds, LoggedOnlyWithoutAreaWords)
+{
+    EXPECT_EQ(IsLoggedAlarm(GetParam().states), GetParam().bLogged) << GetParam().states;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlarmKinds,
+    ::testing::Values(AlarmCase{"超速报警", true}, AlarmCase{"ACC点火,紧急报警", true},
+                      AlarmCase{"停车超时报警,在区域内", true}, AlarmCase{"进区域报警", false},
+                      AlarmCase{"出区域报警", false}, AlarmCase{"ACC点火", false}, AlarmCase{"", false},
+                      AlarmCase{"报", false},
+                      // In GBK the pairs 背觥 and 敖鳣 hold the bytes of 出 and 进
+                      // across the character boundary; as characters they hold neither.
+                      AlarmCase{"紧急报警,背觥", true}, AlarmCase{"紧急报警,敖鳣", true}));
+
+struct MotionCase {
+    const char* states;
+    const char* av;
+    const char* veo;
+    const char* current;
+    const char* expected;
+    bool bWrite;
+};
+
+class MotionStates : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(MotionStates, FirstRuleThatApplies)
+{
+    const MotionCase& c = GetParam();
+    const MotionStateResult r = DeriveMotionState(c.states, c.av, c.veo, c.current);
+    EXPECT_EQ(r.state, c.expected) << c.states << " av " << c.av << " veo " << c.veo << " was " << c.current;
+    EXPECT_EQ(r.bWrite, c.bWrite) << c.states << " was " << c.current;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MotionStates,
+    ::testing::Values(
+        // Speeding wins even without a valid position.
+        MotionCase{"超速报警", "0", "80", "运行", "异常", true},
+        MotionCase{"停车超时报警", "1", "0", "停止", "异常", true},
+        MotionCase{"停车超时报警,在区域内", "1", "0", "停止", "停止", false},
+        MotionCase{"停车超时报警,进区域", "1", "0", "停止", "停止", false},
+        // 吃冢 holds the GBK bytes of 在 across the boundary, not the character.
+        MotionCase{"停车超时报警,吃冢", "1", "0", "停止", "异常", true},
+        MotionCase{"ACC点火", "0", "30", "运行", "未知", true},
+        MotionCase{"ACC点火", "", "30", "运行", "未知", true},
+        MotionCase{"ACC点火,不在线", "1", "30", "未知", "未知", false},
+        // Turning the drum twice in a row means the load went out.
+        MotionCase{"反转", "1", "0", "停止", "反转", true},
+        MotionCase{"反转", "1", "0", "反转", "卸过料", true},
+        MotionCase{"反转", "1", "0", "卸过料", "卸过料", true},
+        MotionCase{"ACC点火", "1", "0", "卸过料", "卸过料", true},
+        MotionCase{"ACC点火", "1", "0.0", "运行", "怠速", true},
+        MotionCase{"ACC点火", "1", "0", "怠速", "怠速", false},
+        MotionCase{"ACC点火", "1", "12.5", "怠速", "运行", true},
+        MotionCase{"ACC点火", "1", "km", "运行", "怠速", true},
+        MotionCase{"", "1", "40", "运行", "运行", false},
+        MotionCase{"ACC熄火", "1", "40", "运行", "停止", true},
+        MotionCase{"ACC熄火", "1", "0", "停止", "停止", false},
+        MotionCase{"", "1", "0", "", "停止", true},
+        MotionCase{"", "12abc", " 7", "停止", "运行", true}));
+
+TEST(ReadLeading, TakesTheNumberThatStartsTheText)
+{
+    EXPECT_DOUBLE_EQ(ReadLeadingReal("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(ReadLeadingReal("  -2.25km"), -2.25);
+    EXPECT_DOUBLE_EQ(ReadLeadingReal("km"), 0);
+    EXPECT_DOUBLE_EQ(ReadLeadingReal(""), 0);
+    EXPECT_EQ(ReadLeadingInt("42abc"), 42);
+    EXPECT_EQ(ReadLeadingInt("abc"), 0);
+    EXPECT_EQ(ReadLeadingInt("99999999999999999999"), INT_MAX);
+    EXPECT_EQ(ReadLeadingInt("-99999999999"), INT_MIN);
+}
+
+// Plain decimals (the positions and speeds of the reports) are read apart
+// from the rest: every text reads as strtod and strtoll read it, to the bit.
+TEST(ReadLeading, ReadsEveryTextAsTheCLibraryDoes)
+{
+    const char* const texts[] = {
+        "120.050000", "30.6598213", "0.1", "2.675", "-0", "-0.0", "-0.5", "5.", "007", "-12", "1e5", "+3", " 2",
+        "0x10", "inf", "nan", "12abc", "1.2.3", "-", ".5", "-.5", "1.7976931348623157e308",
+        "123456789012345678901234567890.5", "0.00000000000000000000000000000001", "9007199254740993",
+        "99999999999999999999", "-2147483649", "2147483647", "4294967296",
+    };
+    for (const char* text : texts) {
+        const double real = std::strtod(text, nullptr);
+        const double read = ReadLeadingReal(text);
+        EXPECT_EQ(std::memcmp(&read, &real, sizeof real), 0) << text << " " << read << " " << real;
+        const long long whole = std::strtoll(text, nullptr, 10);
+        EXPECT_EQ(ReadLeadingInt(text), static_cast<int>(std::clamp<long long>(whole, INT_MIN, INT_MAX))) << text;
+    }
+}
+
+}  // namespace
