@@ -7,9 +7,6 @@
 #include "kit/clock.h"
 #include "kit/types.h"
 
-#include <QDateTime>
-
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
