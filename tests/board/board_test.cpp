@@ -8,7 +8,9 @@
 #include "app/support/logs.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
+#include "dispatch/reportdlg.h"
 #include "dispatch/taskcardwnd.h"
+#include "dispatch/waybilldlg.h"
 #include "kit/combobox.h"
 #include "kit/controlutil.h"
 #include "kit/rangectrl.h"
@@ -465,6 +467,98 @@ TEST_F(BoardTest, ACardIconShowsItsVehicleAtEveryFill)
     EXPECT_NE(card->GetDlgItemText(IDC_STA_QUORLEN_GC_N).find("滨江花园三期"), std::string::npos);
 }
 
+// A right-click on a card opens the menu of what lies under the cursor:
+// first a visible vehicle icon (also one standing over a picture), then the
+// plant picture, the site picture and the work area; elsewhere none. The
+// plant and site menus choose the picture, the work area keeps the choice,
+// and each menu's items run their commands.
+TEST_F(BoardTest, CardMenusFollowWhatLiesUnderTheCursor)
+{
+    TaskRecord* t = AddTaskWithCard("T1", "");
+    CTaskCardWnd* card = t->card.get();
+    CMyStatic* waiting = card->AddVehicleIcon(*AddVehicle("101", "1", "执行中", "T1"));
+    waiting->m_nPhase = 1;
+    waiting->m_nProgress = 0;
+    CMyStatic* atSite = card->AddVehicleIcon(*AddVehicle("102", "2", "执行中", "T1"));
+    atSite->m_nPhase = 1;
+    atSite->m_nProgress = 100;
+    CMyStatic* done = card->AddVehicleIcon(*AddVehicle("103", "3", "执行中", "T1"));
+    done->m_nPhase = 0;
+    board->RelayoutCards();
+    ASSERT_TRUE(card->isVisible());
+
+    const QRect plant = card->GetDlgItem(IDC_WL_PIC_QUORLEN_START)->geometry();
+    const QRect site = card->GetDlgItem(IDC_WL_PIC_QUORLEN_END)->geometry();
+    const QRect work = card->GetDlgItem(IDC_WL_PIC_WORK)->geometry();
+    ASSERT_TRUE(waiting->isVisible());
+    ASSERT_TRUE(atSite->isVisible());
+    const QRect iconOverSite = atSite->geometry() & site;
+    ASSERT_FALSE(iconOverSite.isEmpty()) << "the first place at the site lies over the site picture";
+    ASSERT_FALSE(atSite->geometry().contains(site.center()));
+    // A finished vehicle's icon is hidden; where it stands the picture answers.
+    done->move(plant.center() - QPoint(11, 11));
+    ASSERT_FALSE(done->isVisible());
+    const QPoint empty(plant.right() + 20, 4);  // the summary line above the bar
+    ASSERT_FALSE(plant.contains(empty) || site.contains(empty) || work.contains(empty));
+
+    const std::vector<std::string> vehicleMenu = {"回车", "取消出车", "查看位置", "运输状况", "车辆管理器", "车辆报告",
+                                                  "删除车辆"};
+    const std::vector<std::string> taskMenu = {"厂区位置", "派车", "任务管理器", "任务查看", "任务报告", "回单",
+                                               "派车结果"};
+    const std::vector<std::string> siteMenu = {"工地位置", "卸料查看"};
+    const std::vector<std::string> workMenu = {"运输单管理"};
+    const struct {
+        const char* what;
+        QPoint at;
+        std::vector<std::string> items;
+        std::vector<int> ids;
+        int selected;  // the card's selected id afterwards
+    } cases[] = {
+        {"a waiting vehicle", waiting->geometry().center(), vehicleMenu, {600, 601, 602, 603, 604, 605, 630}, 101},
+        {"a vehicle over the site picture", iconOverSite.center(), vehicleMenu, {600, 601, 602, 603, 604, 605, 630},
+         102},
+        {"the plant picture under a hidden icon", plant.center(), taskMenu, {606, 607, 608, 609, 610, 611, 612},
+         IDC_WL_PIC_QUORLEN_START},
+        {"the site picture", site.center(), siteMenu, {613, 614}, IDC_WL_PIC_QUORLEN_END},
+        {"the work area", work.center(), workMenu, {615}, IDC_WL_PIC_QUORLEN_END},
+        {"between them", empty, {}, {}, IDC_WL_PIC_QUORLEN_END},
+    };
+    for (const auto& c : cases) {
+        const std::size_t menus = responder().Menus().size();
+        card->OnRButtonDown(c.at);
+        if (c.items.empty()) {
+            EXPECT_EQ(responder().Menus().size(), menus) << c.what;
+        } else {
+            ASSERT_EQ(responder().Menus().size(), menus + 1) << c.what;
+            EXPECT_EQ(responder().Menus().back().items, c.items) << c.what;
+            EXPECT_EQ(responder().Menus().back().ids, c.ids) << c.what;
+        }
+        EXPECT_EQ(card->m_nSelectedId, c.selected) << c.what;
+    }
+
+    // Each menu runs its own commands: the plant and the site that no marker
+    // carries, the report of the vehicle under the cursor, the waybills.
+    responder().QueueMenuChoice("厂区位置");
+    card->OnRButtonDown(plant.center());
+    responder().QueueMenuChoice("工地位置");
+    card->OnRButtonDown(site.center());
+    EXPECT_EQ(responder().BoxTexts(),
+              (std::vector<std::string>{"未在标注表中找到该厂区！", "未在标注表中找到该工地！"}));
+    std::vector<std::string> opened;
+    const auto record = [&opened](CUIWnd& wnd) {
+        opened.push_back(dynamic_cast<CReportDlg*>(&wnd) ? "report" : dynamic_cast<CWaybillDlg*>(&wnd) ? "waybills" : "?");
+        wnd.EndDialog(IDCANCEL);
+    };
+    responder().QueueModal(record);
+    responder().QueueMenuChoice("车辆报告");
+    card->OnRButtonDown(atSite->geometry().center());
+    EXPECT_EQ(card->m_nSelectedId, 102);
+    responder().QueueModal(record);
+    responder().QueueMenuChoice("运输单管理");
+    card->OnRButtonDown(work.center());
+    EXPECT_EQ(opened, (std::vector<std::string>{"report", "waybills"}));
+}
+
 struct MenuCase {
     const char* state;
     std::vector<std::string> items;
@@ -568,28 +662,58 @@ TEST_F(ReceiptTest, OneKeyReceiptSendsOnlyForFinishedErpTasks)
     EXPECT_TRUE(responder().Boxes().empty());  // the outcome is not shown
 }
 
-TEST_F(BoardTest, Screenshot)
+// The board as drawn: every vehicle icon shows, at its place on its card,
+// the truck bitmap of its kind and motion (the top rows, above the
+// internal number written over it).
+TEST_F(BoardTest, DrawnBoardShowsEachTruckInItsColourAtItsPlace)
 {
     AddMarker("11", "一号厂区", "0");
     AddMarker("31", "滨江花园工地", "1");
-    const char* motions[] = {"运行", "停止", "怠速", "卸过料", "异常", "反转", "未知"};
+    const struct {
+        const char* motion;
+        int bitmap;
+    } motions[] = {{"运行", 179}, {"停止", 176}, {"怠速", 173}, {"卸过料", 178},
+                   {"异常", 180}, {"反转", 177}, {"未知", 181}};
+    std::vector<std::pair<CMyStatic*, int>> shown;  // icon, its bitmap
     for (int i = 1; i <= 3; ++i) {
         TaskRecord* t = AddTaskWithCard("2024" + std::to_string(i), "11");
         for (int k = 0; k < 5; ++k) {
             const std::string id = std::to_string(100 * i + k);
             VehicleRecord* v = AddVehicle(id, std::to_string(10 * i + k), "执行中", t->bianhao);
-            v->motionState = motions[(i + k) % 7];
-            if (k == 4)
+            const auto& motion = motions[(i + k) % 7];
+            v->motionState = motion.motion;
+            int bitmap = motion.bitmap;
+            if (k == 4) {
                 v->carType = "泵车";
+                bitmap = 175;
+            }
             CMyStatic* icon = t->card->AddVehicleIcon(*v);
             icon->m_nPhase = k % 2 ? 2 : 1;
             icon->m_nProgress = k == 0 ? 0 : k == 4 ? 100 : 20 * k;
+            shown.emplace_back(icon, bitmap);
         }
     }
     board->UpdatePageLabel();
     board->RelayoutCards();
     QApplication::processEvents();
-    EXPECT_TRUE(board->grab().save("/tmp/quorlen_board.png"));
+    const QImage shot = board->grab().toImage();
+
+    for (const auto& [icon, bitmap] : shown) {
+        ASSERT_TRUE(icon->isVisible()) << icon->m_strVehicleId;
+        const QImage truck = kit::CachedBitmap(bitmap).toImage();
+        ASSERT_FALSE(truck.isNull()) << bitmap;
+        const QPoint at = icon->mapTo(board, QPoint(0, 0));
+        int differing = 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 22; ++x)
+                differing += shot.pixelColor(at + QPoint(x, y)) != truck.pixelColor(x, y);
+        EXPECT_EQ(differing, 0) << icon->m_strVehicleId << " should show bitmap " << bitmap;
+    }
+    // Two icons of different colours differ on the board too.
+    const QPoint first = shown[0].first->mapTo(board, QPoint(0, 0));
+    const QPoint second = shown[1].first->mapTo(board, QPoint(0, 0));
+    ASSERT_NE(shown[0].second, shown[1].second);
+    EXPECT_NE(shot.copy(QRect(first, QSize(22, 3))), shot.copy(QRect(second, QSize(22, 3))));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dispatch/taskcardwnd.h"
 #include "dispatch/tasksituation.h"
 #include "dispatch/unloadlistdlg.h"
+#include "dispatch/vehicletripdlg.h"
 #include "dispatch/waybilldlg.h"
 #include "dispatch/waybilleditdlg.h"
 #include "kit/combobox.h"
@@ -174,17 +175,84 @@ TEST_F(TaskListWndTest, TaskViewMenuOnlyOnAVehicleStillOnTheCard)
 TEST_F(TaskListWndTest, TaskViewReturnRunsTheCardsCommandAndRedraws)
 {
     AddVehicleOnCard("301", "执行中", 1, 50);
+    server.ScriptHttp("schedule", "1", sim::HttpReply::Success());
+    // The server's state change reaches the client while "回车完成！" waits.
+    responder().SetBoxHook([](const std::string& text) {
+        if (text == "回车完成！")
+            FindVehicle("301")->state = "空闲";
+    });
     CTask_situation view;
     view.FillFromTask(*task);
     Run<CTask_situation>(view, [this](CTask_situation& v) {
+        ASSERT_EQ(v.m_vecIcons.size(), 1u);
+        ASSERT_TRUE(v.m_vecIcons[0]->isVisible());
         responder().QueueMenuChoice("回车");
         v.OnRButtonDown(v.m_vecIcons[0]->geometry().center());
         const std::vector<sim::Request> sent = server.HttpRequests("schedule", "1");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].json["body"]["carID"].asString(), "301");
-        ASSERT_EQ(v.m_vecIcons.size(), 1u); // drawn again
+        EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "回车完成！" }));
+        // Drawn again from the records: the idle truck is no longer shown.
+        ASSERT_EQ(v.m_vecIcons.size(), 1u);
+        EXPECT_FALSE(v.m_vecIcons[0]->isVisible());
         v.EndDialog(IDOK);
     });
+}
+
+// "取消出车", "运输状况" and "查看位置" of the view run the card's commands
+// for the vehicle under the cursor; the first two draw the view again from
+// the records, the last closes it.
+TEST_F(TaskListWndTest, TaskViewCancelTransportStateAndPositionActOnTheCard)
+{
+    AddVehicleOnCard("301", "执行中", 1, 50);
+    CMyStatic* second = AddVehicleOnCard("302", "执行中", 1, 50);
+    server.ScriptHttp("schedule", "2", sim::HttpReply::Success());
+    responder().SetBoxHook([](const std::string& text) {
+        if (text == "取消完成！")
+            FindVehicle("301")->state = "空闲";
+    });
+    CTask_situation view;
+    view.FillFromTask(*task);
+    std::vector<std::string> shown;  // the plates of the transport windows
+    const int result = Run<CTask_situation>(view, [&](CTask_situation& v) {
+        ASSERT_EQ(v.m_vecIcons.size(), 2u);
+        const QRect go = v.GetDlgItem(IDC_EDT_GOPIC)->geometry();
+        const QRect site = v.GetDlgItem(IDC_EDT_INSITEPIC)->geometry();
+        ASSERT_TRUE(go.contains(v.m_vecIcons[1]->geometry()));
+
+        responder().QueueMenuChoice("取消出车");
+        v.OnRButtonDown(v.m_vecIcons[0]->geometry().center());
+        const std::vector<sim::Request> cancelled = server.HttpRequests("schedule", "2");
+        ASSERT_EQ(cancelled.size(), 1u);
+        EXPECT_EQ(cancelled[0].json["body"]["carID"].asString(), "301");
+        EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "取消完成！" }));
+        ASSERT_EQ(v.m_vecIcons.size(), 2u);
+        EXPECT_FALSE(v.m_vecIcons[0]->isVisible());  // idle now: not shown
+        EXPECT_TRUE(v.m_vecIcons[1]->isVisible());
+
+        // While the transport window is open the truck reaches the site.
+        responder().QueueModal([&](CUIWnd& wnd) {
+            shown.push_back(wnd.GetDlgItemText(IDC_EDT_RWD_GCHT_XUANZE));
+            second->m_nProgress = 100;
+            wnd.EndDialog(IDCANCEL);
+        });
+        responder().QueueMenuChoice("运输状况");
+        v.OnRButtonDown(v.m_vecIcons[1]->geometry().center());
+        const std::vector<sim::Request> times = server.HttpRequests("markTime", "1");
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_EQ(times[0].json["body"]["vhcid"].asString(), "302");
+        EXPECT_EQ(shown, (std::vector<std::string> { "川A302" }));
+        ASSERT_EQ(v.m_vecIcons.size(), 2u);
+        EXPECT_EQ(v.m_vecIcons[1]->geometry().topLeft(), site.topLeft() + QPoint(5, 5));
+        EXPECT_TRUE(v.m_vecIcons[1]->isVisible());
+
+        responder().QueueMenuChoice("查看位置");
+        v.OnRButtonDown(v.m_vecIcons[1]->geometry().center());
+    });
+    EXPECT_EQ(result, IDCANCEL);  // closed by "查看位置", not by the time-out
+    EXPECT_EQ(task->card->m_nSelectedId, 302);
+    ASSERT_EQ(responder().Menus().size(), 3u);
+    EXPECT_EQ(responder().Menus().back().chosen, "查看位置");
 }
 
 TEST_F(TaskListWndTest, TaskViewListsEveryDispatchOfTheTask)
@@ -225,6 +293,131 @@ TEST_F(TaskListWndTest, TaskViewClosesWhenItsTaskIsDeleted)
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(view.m_vecIcons.empty());
     task = nullptr;
+}
+
+// ---------------------------------------------------------------- transport window
+
+// "运输状况" on the card: the cycle times are asked for (no session key, the
+// user type as "usertype"), stored in the vehicle, and the transport window
+// opens with the vehicle, its transport note and its times; without a note
+// the note's four texts stay empty; a failed request leaves the times the
+// vehicle had and the window opens all the same.
+TEST_F(TaskListWndTest, TransportStateFromTheCardFillsTheTransportWindow)
+{
+    const struct {
+        const char* vehicle;
+        bool bNote;
+        bool bFails;
+        std::vector<std::string> edits;  // the thirteen edits in their order
+        std::vector<std::string> times;  // the vehicle's four stored times afterwards
+    } cases[] = {
+        { "301", true, false,
+            { "川A301", "", kTaskNo, "C35", "滨江花园工地", "二层楼板", "1", "12", "执行中", "2026-12-16 08:00:00",
+                "2026-12-16 08:30:00", "2026-12-16 08:50:00", "" },
+            { "2026-12-16 08:00:00", "2026-12-16 08:30:00", "2026-12-16 08:50:00", "" } },
+        { "302", false, false,
+            { "川A302", "", kTaskNo, "", "", "二层楼板", "", "", "执行中", "2026-12-16 08:00:00", "2026-12-16 08:30:00",
+                "2026-12-16 08:50:00", "" },
+            { "2026-12-16 08:00:00", "2026-12-16 08:30:00", "2026-12-16 08:50:00", "" } },
+        { "303", true, true,
+            { "川A303", "", kTaskNo, "C35", "滨江花园工地", "二层楼板", "1", "12", "执行中", "07:00 出厂", "07:30 到达",
+                "07:50 离开", "08:20 回厂" },
+            { "07:00 出厂", "07:30 到达", "07:50 离开", "08:20 回厂" } },
+    };
+    const int editIds[] = { IDC_EDT_RWD_GCHT_XUANZE, IDC_EDT_QUORLEN_CLYS_JIASHIYUAN, IDC_EDT_QUORLEN_CLYS_RWDH,
+        IDC_EDT_QUORLEN_CLYS_BIAOHAO, IDC_EDT_QUORLEN_CLYS_GONGCHENGNAME, IDC_EDT_QUORLEN_CLYS_SHIGONG,
+        IDC_EDT_QUORLEN_CLYS_CHECI, IDC_EDT_QUORLEN_CLYS_FANGLIANG, IDC_EDT_QUORLEN_YSCL_ZHUANGTAI,
+        IDC_EDT_QUORLEN_CLYS_CHUCHANGSHIJIAN, IDC_EDT_QUORLEN_CLYS_DAODATIME, IDC_EDT_QUORLEN_CLYS_LIKAITIME,
+        IDC_EDT_QUORLEN_CLYS_HUICHANGTIME };
+    int progress = 0;
+    for (const auto& c : cases) {
+        // Apart on the bar, so that each is the one under the cursor.
+        AddVehicleOnCard(c.vehicle, "执行中", 1, progress += 25);
+        VehicleRecord* v = FindVehicle(c.vehicle);
+        v->gpstime = "2026-12-16 08:45:00";
+        v->lng = "104.0800";
+        v->lat = "30.6900";
+        v->veo = "0";
+        v->dir = "90";
+        v->distance = 2.5;
+        v->posinfo = "滨江花园工地";
+        v->plantLeaveTime = "07:00 出厂";
+        v->lastFinishTime = "07:30 到达";
+        v->siteLeaveTime = "07:50 离开";
+        v->plantArriveTime = "08:20 回厂";
+        if (c.bNote) {
+            TransportNoteRecord* note = AppendTransportNote();
+            note->bianhao = std::string("YS") + c.vehicle;
+            note->rwdID = kTaskNo;
+            note->vhcID = c.vehicle;
+            note->fangliang = "12";
+            note->biaohao = "C35";
+            note->gd_name = "滨江花园工地";
+        }
+    }
+    server.EditFixture([](sim::Fixture& f) {
+        for (const char* id : { "301", "302", "303" }) {
+            sim::Vehicle sv;
+            sv.id = id;
+            sv.outFacTime = "2026-12-16 08:00:00";
+            sv.intoBulTime = "2026-12-16 08:30:00";
+            sv.outBulTime = "2026-12-16 08:50:00";
+            sv.backFacTime = "";
+            f.vehicles.push_back(sv);
+        }
+    });
+    // The card as the board shows it.
+    panel->resize(700, 100);
+    panel->show();
+    task->card->setGeometry(0, 0, 634, 92);
+    task->card->show();
+    task->card->FillFromTask(task);
+    QApplication::processEvents();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        if (c.bFails)
+            server.ScriptHttp("markTime", "1", sim::HttpReply::Status(500, "busy"));
+        server.ClearRequests();
+        CMyStatic* icon = task->card->FindVehicleIcon(c.vehicle);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_TRUE(icon->isVisible());
+        std::vector<std::string> edits;
+        std::vector<std::string> row;
+        bool bTripWindow = false;
+        responder().QueueModal([&](CUIWnd& wnd) {
+            bTripWindow = dynamic_cast<CVehicleTripDlg*>(&wnd) != nullptr;
+            for (int id : editIds)
+                edits.push_back(wnd.GetDlgItemText(id));
+            if (auto* list = wnd.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_RWD_GCHT_TABLE); list && list->GetItemCount() == 1)
+                row = Row(list, 0);
+            wnd.EndDialog(IDCANCEL);
+        });
+        responder().QueueMenuChoice("运输状况");
+        task->card->OnRButtonDown(icon->geometry().center());
+
+        EXPECT_TRUE(bTripWindow);
+        EXPECT_EQ(edits, c.edits);
+        EXPECT_EQ(row,
+            (std::vector<std::string> { std::string(c.vehicle).substr(1), "2026-12-16 08:45:00", "104.0800", "30.6900",
+                "0", "90", "ACC点火", "2.50", "执行中", "滨江花园工地" }));
+        const VehicleRecord* v = FindVehicle(c.vehicle);
+        EXPECT_EQ((std::vector<std::string> { v->plantLeaveTime.str(), v->lastFinishTime.str(), v->siteLeaveTime.str(),
+                      v->plantArriveTime.str() }),
+            c.times);
+        const std::vector<sim::Request> sent = server.HttpRequests("markTime", "1");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].path, "/Tarnel/vehiclescheduleAction.action");
+        EXPECT_FALSE(sent[0].json.isMember("key"));
+        EXPECT_EQ(sent[0].json["header"]["type"].asString(), "quorlen");
+        EXPECT_EQ(sent[0].json["body"].getMemberNames(),
+            (std::vector<std::string> { "PID", "creater", "usertype", "vhcid" }));
+        EXPECT_EQ(sent[0].json["body"]["vhcid"].asString(), c.vehicle);
+        EXPECT_EQ(sent[0].json["body"]["usertype"].asString(), "1");
+        EXPECT_EQ(sent[0].json["body"]["PID"].asString(), "1");
+        EXPECT_EQ(sent[0].json["body"]["creater"].asString(), "demo");
+    }
+    EXPECT_TRUE(responder().Boxes().empty());  // a failed request shows nothing
 }
 
 // ---------------------------------------------------------------- unload list
