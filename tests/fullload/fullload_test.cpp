@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -273,6 +274,62 @@ TEST_F(FullLoad, TaskOfAnUnknownPlantAreaIsTracedAndTheLoadGoesOn)
     for (const TaskRecord* t = g_pTaskHead; t; t = t->next)
         withCards += t->card ? 1 : 0;
     EXPECT_EQ(m_pMain->m_nTaskCount, withCards);
+}
+
+// At most 60 tasks are loaded: the 61st task of the reply gets no record and
+// no card, and the trace shows its document followed by the count of 60 it
+// met; the documents after it are still loaded.
+TEST_F(FullLoad, SixtyFirstTaskIsLeftOutAfterItsCountLine)
+{
+    sim::Fixture fixture = Make();
+    const sim::Task model = *fixture.FindTask(kTask3);
+    std::vector<std::string> extra;
+    for (int i = 1; i <= 54; ++i) {  // the board plant's 7 loadable tasks and 54 more
+        sim::Task t = model;
+        char number[16];
+        std::snprintf(number, sizeof number, "20261217%03d", i);
+        t.bianhao = number;
+        fixture.tasks.push_back(t);
+        extra.push_back(number);
+    }
+    const std::string last = extra.back();
+    // A driver document after the tasks.
+    sim::Driver driver = fixture.drivers.front();
+    driver.id = 77;
+    driver.name = "最后司机";
+    fixture.drivers.push_back(driver);
+    ASSERT_TRUE(LogIn(std::move(fixture)));
+
+    EXPECT_EQ(m_pMain->m_nTaskCount, 60);
+    EXPECT_EQ(TaskNumbers().size(), 60u);
+    EXPECT_EQ(FindTask(g_pTaskHead, last), nullptr);
+    ASSERT_NE(FindTask(g_pTaskHead, extra[extra.size() - 2]), nullptr);
+    EXPECT_TRUE(FindTask(g_pTaskHead, extra[extra.size() - 2])->card);
+    for (const std::string& item : TreeTexts(TaskTree()))
+        EXPECT_EQ(item.find("RWD" + last), std::string::npos) << item;
+    EXPECT_EQ(m_pMain->m_pDispatchBoard->GetDlgItemText(IDC_STA_PAGE).rfind("共60任务", 0), 0u);
+    const auto& drivers = m_pMain->m_pDriverSearch->m_vecDrivers;
+    EXPECT_TRUE(std::any_of(drivers.begin(), drivers.end(), [](const auto& d) { return d->id == "JS77"; }));
+
+    // The trace: each task document, then the count of loaded tasks it met.
+    std::vector<std::string> lines;
+    const std::string trace = TraceText();
+    for (std::size_t at = 0; at < trace.size();) {
+        std::size_t end = trace.find("\r\n", at);
+        if (end == std::string::npos)
+            end = trace.size();
+        const std::size_t text = trace.find("  ", at);
+        lines.push_back(text < end ? trace.substr(text + 2, end - text - 2) : std::string());
+        at = end + 2;
+    }
+    const auto countAfter = [&lines](const std::string& task) {
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].rfind("askall", 0) == 0 && lines[i].find("\"" + task + "\"") != std::string::npos)
+                return lines[i + 1];
+        return std::string("(no document line)");
+    };
+    EXPECT_EQ(countAfter(extra[extra.size() - 2]), "59");
+    EXPECT_EQ(countAfter(last), "60");
 }
 
 TEST_F(FullLoad, SecondLoadWithoutResetReplacesEverything)

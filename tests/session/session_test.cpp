@@ -19,6 +19,7 @@
 #include "res/resource.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <atomic>
 #include <chrono>
@@ -134,6 +135,88 @@ TEST_F(Session, ReloadUpdatesRecordsInPlaceAndAddsOnlyWhatIsNew)
     m_pMain->OnTimer(7);
     EXPECT_TRUE(m_sim->HttpRequests("alldata").empty());
     EXPECT_TRUE(m_pMain->HasTimer(7));
+}
+
+// Timer 6 over the loaded board: on every plant-ERP task the finished icons
+// leave the card up to the first one still on a trip; the receipt goes for
+// each ERP task with trips, an empty card and the age of the receipt
+// minutes, and again at the next turn while the task is still listed.
+TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
+{
+    sim::Fixture fixture = boardfixture::Make();
+    for (sim::Task& t : fixture.tasks) {
+        if (t.bianhao == boardfixture::kTask4)
+            t.remark = "ERP";
+        if (t.bianhao == boardfixture::kTask6) {
+            t.remark = "ERP";
+            t.q_time = "2026-12-16 08:01:00";  // a minute younger than the others
+        }
+    }
+    ASSERT_TRUE(LogIn(std::move(fixture)));
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
+    ASSERT_TRUE(m_pMain->HasTimer(6));
+    ASSERT_EQ(m_pMain->m_nReceiptMinutes, 40);
+
+    // Trucks whose trips have ended (phase 0), and one still on its way.
+    const auto card = [](const std::string& task) { return FindTask(g_pTaskHead, task)->card.get(); };
+    const auto place = [&](const std::string& task, const std::string& vehicle, int phase) {
+        CMyStatic* icon = card(task)->FindVehicleIcon(vehicle);
+        if (!icon)
+            icon = card(task)->AddVehicleIcon(*FindVehicle(vehicle));
+        ASSERT_NE(icon, nullptr) << task << " " << vehicle;
+        icon->m_nPhase = phase;
+    };
+    place(boardfixture::kTask2, "107", 0);  // ERP, 40 minutes: only finished trucks
+    place(boardfixture::kTask2, "108", 0);
+    place(boardfixture::kTask4, "106", 0);  // ERP: finished, on its way, finished
+    place(boardfixture::kTask4, "109", 1);
+    place(boardfixture::kTask4, "110", 0);
+    place(boardfixture::kTask6, "104", 0);  // ERP, 39 minutes: only finished trucks
+    place(boardfixture::kTask6, "111", 0);
+    place(boardfixture::kTask7, "101", 0);  // not ERP
+    const auto icons = [&](const std::string& task) {
+        std::vector<std::string> ids;
+        for (const auto& icon : card(task)->m_vecIcons)
+            ids.push_back(icon->m_strVehicleId);
+        return ids;
+    };
+    const std::vector<std::string> task7Icons = icons(boardfixture::kTask7);
+    ASSERT_EQ(icons(boardfixture::kTask4), (std::vector<std::string> { "106", "109", "110" }));
+
+    const std::size_t nBoxes = m_responder->Boxes().size();
+    m_responder->SetClock(QDateTime(QDate(2026, 12, 16), QTime(8, 40)).toSecsSinceEpoch());
+    m_sim->ClearRequests();
+    m_pMain->OnTimer(6);
+
+    EXPECT_TRUE(icons(boardfixture::kTask2).empty());
+    EXPECT_EQ(icons(boardfixture::kTask4), (std::vector<std::string> { "109", "110" }));
+    EXPECT_TRUE(icons(boardfixture::kTask6).empty());
+    EXPECT_EQ(icons(boardfixture::kTask7), task7Icons);
+    const auto receipted = [&] {
+        std::vector<std::string> tasks;
+        for (const sim::Request& r : m_sim->HttpRequests("task_concrte", "2"))
+            tasks.push_back(r.json["body"]["rwd_ID"].asString());
+        return tasks;
+    };
+    EXPECT_EQ(receipted(), (std::vector<std::string> { boardfixture::kTask2 }));
+    const std::vector<sim::Request> sent = m_sim->HttpRequests("task_concrte", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "/Tarnel/vehiclescheduleAction.action");
+    EXPECT_EQ(sent[0].json["key"].asString(), m_sim->SessionKey());
+    EXPECT_EQ(sent[0].json["header"]["type"].asString(), "quorlen");
+    EXPECT_EQ(sent[0].json["body"]["creater"].asString(), "demo");
+    EXPECT_EQ(sent[0].json["body"]["PID"].asString(), "1");
+    EXPECT_EQ(sent[0].json["body"]["userType"].asString(), "1");
+    EXPECT_TRUE(m_pMain->HasTimer(6));
+
+    // A minute later the younger task is of age too; the first one, still
+    // listed, goes again (list order: numbers descending).
+    m_responder->AdvanceClock(60);
+    m_sim->ClearRequests();
+    m_pMain->OnTimer(6);
+    EXPECT_EQ(receipted(), (std::vector<std::string> { boardfixture::kTask6, boardfixture::kTask2 }));
+    EXPECT_EQ(icons(boardfixture::kTask4), (std::vector<std::string> { "109", "110" }));
+    EXPECT_EQ(m_responder->Boxes().size(), nBoxes);  // nothing is shown either way
 }
 
 TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)
