@@ -207,6 +207,83 @@ TEST_F(Notices, DeleteRemovesTheRecordItsRowAndItsCard)
     EXPECT_TRUE(m_sim->HttpRequests("renwudanguanli", "5").empty());
 }
 
+// A driver notice ("add", then "update") fetches the driver from the
+// schedule address and brings its one row and the driver list up to date.
+TEST_F(Notices, DriverAddAndUpdateFetchTheDriverIntoItsRow)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    const auto& drivers = m_pMain->m_pDriverSearch->m_vecDrivers;
+    const std::size_t loaded = drivers.size();
+    const auto rowsOf9 = [&drivers] {
+        std::vector<const DriverRecord*> rows;
+        for (const auto& d : drivers)
+            if (d->id == "JS9")
+                rows.push_back(d.get());
+        return rows;
+    };
+    const auto label = [](const std::string& vehicleId) {
+        const VehicleRecord* v = FindVehicle(vehicleId);
+        return v ? v->code.str() + "(" + v->nb_ID.str() + ")" : std::string("(no vehicle)");
+    };
+    const auto listRow = [this] {
+        auto* list = m_pMain->m_pDriverSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN);
+        std::vector<std::string> texts;
+        for (int i = 0; list && i < list->GetItemCount(); ++i)
+            if (list->GetItemText(i, 0) == "JS9")
+                for (int c = 0; c < 5; ++c)
+                    texts.push_back(list->GetItemText(i, c));
+        return texts;
+    };
+
+    sim::Driver driver;
+    driver.id = 9;
+    driver.name = "新来司机";
+    driver.licenceNum = "川A驾9";
+    driver.vehicleID = 103;
+    driver.bodyID = "510100199001010099";
+    m_sim->EditFixture([&driver](sim::Fixture& f) { f.drivers.push_back(driver); });
+    Notice("driver", "add", "9");
+
+    const std::vector<sim::Request> fetched = m_sim->HttpRequests("driver", "5");
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0].path, "/Tarnel/vehiclescheduleAction.action");
+    EXPECT_EQ(fetched[0].json["header"]["type"].asString(), "quorlen");
+    EXPECT_EQ(fetched[0].json["body"]["id"].asString(), "9");
+    EXPECT_EQ(fetched[0].json["body"]["creater"].asString(), "demo");
+    EXPECT_EQ(fetched[0].json["body"]["PID"].asString(), "1");
+    EXPECT_EQ(fetched[0].json["body"]["userType"].asString(), "1");
+    EXPECT_EQ(fetched[0].json["key"].asString(), m_sim->SessionKey());
+    ASSERT_EQ(rowsOf9().size(), 1u);
+    EXPECT_EQ(drivers.size(), loaded + 1);
+    const DriverRecord* row = rowsOf9()[0];
+    EXPECT_EQ(row->name, "新来司机");
+    EXPECT_EQ(row->licenceNum, "川A驾9");
+    EXPECT_EQ(row->vehicleID, "103");
+    EXPECT_EQ(row->vehicleText, label("103"));
+    EXPECT_EQ(row->bodyID, "510100199001010099");
+    EXPECT_EQ(listRow(),
+        (std::vector<std::string> { "JS9", "新来司机", label("103"), "510100199001010099", "川A驾9" }));
+
+    // Changed at another desk: the same row takes the new values.
+    m_sim->EditFixture([](sim::Fixture& f) {
+        for (sim::Driver& d : f.drivers)
+            if (d.id == 9) {
+                d.name = "改名司机";
+                d.vehicleID = 104;
+                d.licenceNum = "川A驾99";
+            }
+    });
+    Notice("driver", "update", "9");
+    EXPECT_EQ(m_sim->HttpRequests("driver", "5").size(), 2u);
+    ASSERT_EQ(rowsOf9().size(), 1u);
+    EXPECT_EQ(drivers.size(), loaded + 1);
+    EXPECT_EQ(rowsOf9()[0]->name, "改名司机");
+    EXPECT_EQ(rowsOf9()[0]->vehicleID, "104");
+    EXPECT_EQ(rowsOf9()[0]->vehicleText, label("104"));
+    EXPECT_EQ(listRow(),
+        (std::vector<std::string> { "JS9", "改名司机", label("104"), "510100199001010099", "川A驾99" }));
+}
+
 TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)
 {
     ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
