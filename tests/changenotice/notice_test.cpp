@@ -34,6 +34,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* const kClientPath = "/Tarnel/ClientManagerAction.action";
+const char* const kSchedulePath = "/Tarnel/vehiclescheduleAction.action";
 
 class Notices : public LoginSession {
 protected:
@@ -369,8 +370,9 @@ TEST_F(Notices, ChangesMadeByAnotherDeskReachTheListTreeAndBoard)
     Json::Value customer;
     customer["number"]["number"] = "1002";
     customer["information"]["name"] = "华阳建设股份";
+    const std::string otherDesk = m_sim->OpenSession();
     const simtest::HttpResult r
-        = simtest::HttpPost(m_sim->HttpPort(), kClientPath, simtest::Envelope("kehuguanli", "2", customer, "OTHER"));
+        = simtest::HttpPost(m_sim->HttpPort(), kClientPath, simtest::Envelope("kehuguanli", 2, customer, otherDesk));
     ASSERT_EQ(r.status, 200);
     ASSERT_TRUE(m_sim->WaitUntil(
         [] {
@@ -395,6 +397,16 @@ TEST_F(Notices, ChangesMadeByAnotherDeskReachTheListTreeAndBoard)
     EXPECT_TRUE(Has(TaskTree(), "RWD" + taskNo));
     m_pMain->OpenDispatchPage();
     ASSERT_TRUE(m_sim->WaitUntil([&] { return FindTask(g_pTaskHead, taskNo)->card->isVisible(); }, 5000ms));
+
+    // Another desk receipts the task: its card leaves this board.
+    Json::Value receipt;
+    receipt["rwd_ID"] = taskNo;
+    const simtest::HttpResult done = simtest::HttpPost(
+        m_sim->HttpPort(), kSchedulePath, simtest::Envelope("task_concrte", "2", receipt, otherDesk));
+    ASSERT_NE(done.body.find("success"), std::string::npos) << done.body;
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return !FindTask(g_pTaskHead, taskNo); }, 10000ms));
+    EXPECT_EQ(CardCount(), cards);
+    EXPECT_FALSE(Has(TaskTree(), "RWD" + taskNo));
 }
 
 } // namespace
