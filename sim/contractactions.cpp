@@ -14,8 +14,8 @@ namespace sim {
 
 namespace {
 
-// The number after a text's leading non-digits ("HT2026001" gives 2026001),
-// or -1.
+// The number after a text's leading non-digits ("2026001", also as an older
+// record may have it, "HT2026001", gives 2026001), or -1.
 long long TrailingNumber(const std::string& text)
 {
     const std::size_t at = text.find_first_of("0123456789");
@@ -121,7 +121,7 @@ HttpReply SimServer::ContractAction(const std::string& dotype, const Json::Value
             next = std::max(next, TrailingNumber(k.bianhao) + 1);
         contracts.push_back(Contract());
         c = &contracts.back();
-        c->bianhao = "HT" + std::to_string(next);
+        c->bianhao = std::to_string(next);
     }
     ReadContract(body, *c);
     NotifyChange("contract", dotype == "1" ? "add" : "update", c->bianhao);

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sim {
 namespace {
+
+// The day the tests' plants are planned for.
+const std::string kFixedDay = "2026-12-16";
 
 // The leading number of a text ("12", "12.5", " 8"); 0 when there is none.
 double NumberOf(const std::string& text)
@@ -70,16 +74,19 @@ Customer MakeCustomer(const std::string& number, const std::string& name, const 
     return c;
 }
 
+// A contract that runs from the start of the day's year to the middle of
+// the next.
 Contract MakeContract(const std::string& bianhao, const std::string& name, const std::string& gdId,
-    const std::string& type, const std::string& khNum)
+    const std::string& type, const std::string& khNum, const std::string& day = kFixedDay)
 {
     Contract c;
     c.bianhao = bianhao;
     c.nb_num = "NB" + bianhao.substr(bianhao.size() - 3);
     c.ht_name = name;
     c.gd_id = gdId;
-    c.q_time = "2026-01-01";
-    c.z_time = "2027-06-30";
+    const int year = std::atoi(day.substr(0, 4).c_str());
+    c.q_time = std::to_string(year) + "-01-01";
+    c.z_time = std::to_string(year + 1) + "-06-30";
     c.type = type;
     c.fuzeren = "王强";
     c.Tel = "028-86660000";
@@ -92,7 +99,7 @@ Contract MakeContract(const std::string& bianhao, const std::string& name, const
 
 Task MakeTask(const std::string& bianhao, const std::string& changqu, const Contract& contract, const std::string& site,
     const std::string& grade, const std::string& volume, const std::string& distance, const std::string& complete,
-    const std::string& trips)
+    const std::string& trips, const std::string& day = kFixedDay)
 {
     Task t;
     t.changqu = changqu;
@@ -100,10 +107,10 @@ Task MakeTask(const std::string& bianhao, const std::string& changqu, const Cont
     t.pb_num = "PB" + bianhao.substr(bianhao.size() - 3);
     t.nb_num = "N" + bianhao.substr(bianhao.size() - 3);
     t.proportion = "1:2.1:3.2";
-    t.q_time = "2026-12-16 08:00:00.0";
-    t.qh_time = "2026-12-16 08:30:00";
-    t.z_time = "2026-12-16 18:00:00";
-    t.zh_time = "2026-12-16 18:30:00";
+    t.q_time = day + " 08:00:00.0";
+    t.qh_time = day + " 08:30:00";
+    t.z_time = day + " 18:00:00";
+    t.zh_time = day + " 18:30:00";
     t.sg_site = "主体三层楼板";
     t.jz_type = "泵送";
     t.car_type = "汽车泵";
@@ -126,8 +133,8 @@ Task MakeTask(const std::string& bianhao, const std::string& changqu, const Cont
     return t;
 }
 
-Vehicle MakeVehicle(
-    const std::string& id, const std::string& code, const std::string& nb, const Group& group, const Marker& at)
+Vehicle MakeVehicle(const std::string& id, const std::string& code, const std::string& nb, const Group& group,
+    const Marker& at, const std::string& day = kFixedDay)
 {
     Vehicle v;
     v.id = id;
@@ -140,11 +147,11 @@ Vehicle MakeVehicle(
     v.nb_ID = nb;
     v.carType = "搅拌车";
     v.decideCount = 12;
-    v.finishtime = "2026-12-16 07:30:00";
+    v.finishtime = day + " 07:30:00";
     v.lat = at.CentreLat();
     v.lng = at.CentreLng();
     v.posinfo = at.name;
-    v.gpstime = "2026-12-16 08:00:00";
+    v.gpstime = day + " 08:00:00";
     return v;
 }
 
@@ -169,9 +176,9 @@ Fixture Fixture::Demo()
     f.customers.push_back(
         MakeCustomer("1003", "锦程置业", "普通", "成都市锦江区东大街66号", "回单付", "吴涛", "13900001003"));
 
-    f.contracts.push_back(MakeContract("HT2026001", "滨江花园二期", "11", "交易合同", "1001"));
-    f.contracts.push_back(MakeContract("HT2026002", "高新大厦主体", "12", "交易合同", "1002"));
-    f.contracts.push_back(MakeContract("HT2026003", "南站立交桥", "13", "临时合同", "1003"));
+    f.contracts.push_back(MakeContract("2026001", "滨江花园二期", "11", "交易合同", "1001"));
+    f.contracts.push_back(MakeContract("2026002", "高新大厦主体", "12", "交易合同", "1002"));
+    f.contracts.push_back(MakeContract("2026003", "南站立交桥", "13", "临时合同", "1003"));
 
     f.tasks.push_back(MakeTask("20261216001", "1", f.contracts[0], "滨江花园工地", "C30", "300", "5.2", "24", "2"));
     f.tasks.push_back(MakeTask("20261216002", "1", f.contracts[1], "高新大厦工地", "C35", "180", "3.6", "0", "0"));
@@ -256,7 +263,7 @@ void PutOnRoad(Vehicle& v, const Marker& from, const Marker& to, double share, d
 
 } // namespace
 
-Fixture Fixture::Showcase()
+Fixture Fixture::Showcase(const std::string& day)
 {
     Fixture f;
     f.company = "鑫城商砼";
@@ -311,10 +318,10 @@ Fixture Fixture::Showcase()
         char number[16], mobile[16], contract[16];
         std::snprintf(number, sizeof number, "%d", 1000 + n);
         std::snprintf(mobile, sizeof mobile, "139000010%02d", n);
-        std::snprintf(contract, sizeof contract, "HT2026%03d", n);
+        std::snprintf(contract, sizeof contract, "2026%03d", n);
         f.customers.push_back(MakeCustomer(number, c.name, c.type, c.addr, c.jiesuan, c.linkman, mobile));
-        f.contracts.push_back(
-            MakeContract(contract, c.project, std::to_string(c.site), n % 4 == 0 ? "临时合同" : "交易合同", number));
+        f.contracts.push_back(MakeContract(
+            contract, c.project, std::to_string(c.site), n % 4 == 0 ? "临时合同" : "交易合同", number, day));
     }
 
     struct TaskRow {
@@ -335,13 +342,16 @@ Fixture Fixture::Showcase()
         { "2", 7, "C30", "260", "7.4" },
     };
     n = 0;
+    std::string dayDigits = day;
+    dayDigits.erase(std::remove(dayDigits.begin(), dayDigits.end(), '-'), dayDigits.end());
     for (const TaskRow& t : tasks) {
-        char number[16];
-        std::snprintf(number, sizeof number, "20261216%03d", ++n);
+        // Numbered by the day they are planned for: "20261216001".
+        char number[32];
+        std::snprintf(number, sizeof number, "%s%03d", dayDigits.c_str(), ++n);
         const Contract& contract = f.contracts[static_cast<std::size_t>(t.contract)];
         const Marker* site = f.FindMarker(std::stoi(contract.gd_id));
         f.tasks.push_back(MakeTask(number, t.plant, contract, site ? site->name : std::string(), t.grade, t.volume,
-            t.distance, "0", "0"));
+            t.distance, "0", "0", day));
     }
     f.tasks[4].remark = "ERP";
 
@@ -360,7 +370,7 @@ Fixture Fixture::Showcase()
         std::snprintf(id, sizeof id, "%d", 201 + i);
         std::snprintf(plate, sizeof plate, "川A%d%04d", i / 10 + 3, 201 + i);
         std::snprintf(nb, sizeof nb, "%02d", i + 1);
-        Vehicle v = MakeVehicle(id, plate, nb, group, plant);
+        Vehicle v = MakeVehicle(id, plate, nb, group, plant, day);
         v.decideCount = 8 + (i % 3) * 2; // 8, 10 or 12 m³
         f.vehicles.push_back(v);
         // Each Chinese character is three bytes in UTF-8.
@@ -396,7 +406,7 @@ Fixture Fixture::Showcase()
         const Marker* site = f.SiteOf(task);
         std::string error;
         char sent[40];
-        std::snprintf(sent, sizeof sent, "2026-12-16 08:%02d:00", 5 * static_cast<int>(&t - trips));
+        std::snprintf(sent, sizeof sent, "%s 08:%02d:00", day.c_str(), 5 * static_cast<int>(&t - trips));
         if (!plant || !site || !f.Dispatch(v.id, task.bianhao, v.decideCount, {}, {}, {}, error, sent))
             continue;
         const double leg = NumberOf(task.distance);

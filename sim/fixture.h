@@ -136,8 +136,10 @@ struct Fixture {
     // eight sites, twelve customers with a contract each, eight open tasks
     // over both plants, thirty vehicles in three groups with a driver each:
     // most idle in their plant, eight on a trip in every phase, one under
-    // repair.
-    static Fixture Showcase();
+    // repair. Planned for the day ("%Y-%m-%d"): the tasks' times, the
+    // vehicles' last return and report, the trips' dispatch times; the
+    // contracts run through its year.
+    static Fixture Showcase(const std::string& day = "2026-12-16");
 
     const Account* FindAccount(const std::string& name) const;
     Marker* FindMarker(int id);

@@ -1,6 +1,8 @@
 // The records page's actions: the customer permission check, the driver
-// update, delete and permission check, and the vehicle change of the
-// vehicle page (internal number, rated load, kind). Each answers from the
+// update, delete and permission check, the vehicle change of the vehicle
+// page (internal number, rated load, kind), and the board's vehicle
+// commands that change the vehicle's record (taken out of the plant's own
+// vehicles, queued). Each answers from the
 // fixture and changes it, so that the next full load shows the change.
 
 #include "sim/documents.h"
@@ -35,8 +37,8 @@ int IntegerOf(const std::string& text)
 HttpReply SimServer::CheckCustomer(const Json::Value& body)
 {
     const std::string number = TextOf(body["number"]);
-    const bool known = std::any_of(m_fixture.customers.begin(), m_fixture.customers.end(),
-        [&](const Customer& c) { return c.number == number; });
+    const bool known = std::any_of(
+        m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == number; });
     return known ? HttpReply::Success() : HttpReply::Refusal("客户不存在");
 }
 
@@ -80,6 +82,27 @@ HttpReply SimServer::SetVehicle(const Json::Value& body)
     v->decideCount = IntegerOf(TextOf(body["decideCount"]));
     v->carType = TextOf(body["carType"]);
     NotifyChange("vehicle", "update", v->id);
+    return HttpReply::Success();
+}
+
+HttpReply SimServer::DeleteVehicle(const Json::Value& body)
+{
+    Vehicle* v = m_fixture.FindVehicle(TextOf(body["vhcid"]));
+    if (!v)
+        return HttpReply::Refusal("车辆不存在");
+    // The truck stays a truck of the company, on its trip if it has one;
+    // it is no longer one of the plant's own.
+    v->nb_ID.clear();
+    NotifyChange("vehicleDel", "del", v->id);
+    return HttpReply::Success();
+}
+
+HttpReply SimServer::SortTime(const Json::Value& body)
+{
+    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+    if (!v)
+        return HttpReply::Refusal("车辆不存在");
+    v->sorttime = TextOf(body["sorttime"]);
     return HttpReply::Success();
 }
 

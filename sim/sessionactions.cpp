@@ -26,6 +26,7 @@ HttpReply SimServer::ReceiptTask(const Json::Value& body)
         return HttpReply::Refusal("任务单还有车辆未回厂");
     RecordFinished(*task);
     m_fixture.tasks.erase(task);
+    NotifyChange("taskConcrete", "del", taskNo);
     return HttpReply::Success();
 }
 

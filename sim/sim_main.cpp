@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -21,7 +22,8 @@ void Usage(std::FILE* out)
                "  --push-port M   the port of the push connection (0: a free one)\n"
                "  --page-port P   also serve the pages on this port (the client opens them on port 89)\n"
                "  --user, --password  the account it accepts (demo / demo when not given)\n"
-               "  --demo          the plant's trucks drive, unload and come back, and idle ones are sent out\n"
+               "  --demo          the plant, planned for today, works: its trucks drive, unload and come back,\n"
+               "                  and idle ones are sent out\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
                "  --seed S        the seed of the demo's choices (1 when not given)\n",
         out);
@@ -55,6 +57,17 @@ bool ReadPort(const char* text, int& port)
         return false;
     port = static_cast<int>(value);
     return true;
+}
+
+// The date of the clock, "%Y-%m-%d".
+std::string Today()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
 }
 
 // One line per request: "HTTP POST /path body", "HTTP GET /path?query",
@@ -124,7 +137,9 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    sim::SimServer server(sim::Fixture::Showcase(), options);
+    // The demo works the day it runs; without it the plant keeps its fixed
+    // day, the same on every run.
+    sim::SimServer server(demo ? sim::Fixture::Showcase(Today()) : sim::Fixture::Showcase(), options);
     server.SetAccount(user, password);
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {

@@ -1,6 +1,7 @@
 #include "sim/simserver.h"
 
 #include "kit/gbk.h"
+#include "sim/catalogue.h"
 #include "sim/demoplant.h"
 #include "sim/documents.h"
 #include "sim/pages.h"
@@ -20,9 +21,6 @@
 
 namespace sim {
 namespace {
-
-const char* const kClientPath = "/Tarnel/ClientManagerAction.action";
-const char* const kSchedulePath = "/Tarnel/vehiclescheduleAction.action";
 
 std::string Now()
 {
@@ -48,6 +46,13 @@ double NumberOf(const std::string& text)
 bool Matches(const std::string& want, const std::string& have)
 {
     return want.empty() || want == have;
+}
+
+// A request the server does not take at all: an unknown one, or one without
+// a session.
+HttpReply Failed(const std::string& msg)
+{
+    return { 200, FastWrite(Result("failed", msg)) };
 }
 
 } // namespace
@@ -197,7 +202,8 @@ void SimServer::SetRequestListener(std::function<void(const Request&)> listener)
 void SimServer::ScriptHttp(const std::string& obj, const std::string& dotype, HttpReply reply, bool once)
 {
     std::lock_guard lock(m_mutex);
-    m_scripts.push_back({ obj, dotype, reply.status, std::make_shared<const std::string>(std::move(reply.body)), once });
+    m_scripts.push_back(
+        { obj, dotype, reply.status, std::make_shared<const std::string>(std::move(reply.body)), once });
 }
 
 void SimServer::ScriptLoginRefusal(const std::string& text)
@@ -288,6 +294,35 @@ std::string SimServer::SessionKey() const
     return m_sessionKey;
 }
 
+std::string SimServer::OpenSession(const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    const Account* account = name.empty() ? (m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front())
+                                          : m_fixture.FindAccount(name);
+    return account ? NewSession(*account) : std::string();
+}
+
+void SimServer::SetLog(std::function<void(const std::string&)> log)
+{
+    std::lock_guard lock(m_mutex);
+    m_log = std::move(log);
+}
+
+void SimServer::Log(const std::string& line) const
+{
+    std::function<void(const std::string&)> log;
+    {
+        std::lock_guard lock(m_mutex);
+        log = m_log;
+    }
+    if (log) {
+        log(line);
+    } else {
+        std::fprintf(stderr, "quorlen_sim: %s\n", line.c_str());
+        std::fflush(stderr);
+    }
+}
+
 bool SimServer::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const
 {
     using Clock = std::chrono::steady_clock;
@@ -366,100 +401,19 @@ void SimServer::InstallRoutes(httplib::Server& server)
             r.dotype = TextOf(r.json["header"]["dotype"]);
         }
         std::vector<std::string> changed;
+        std::string logLine;
         HttpReply reply;
         std::shared_ptr<const std::string> scriptedBody;
         {
             std::lock_guard lock(m_mutex);
-            bool scripted = false;
-            for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
-                if (Matches(it->obj, r.obj) && Matches(it->dotype, r.dotype)) {
-                    reply.status = it->status;
-                    scriptedBody = it->body;
-                    if (it->once)
-                        m_scripts.erase(it);
-                    scripted = true;
-                    break;
-                }
-            }
-            if (!scripted) {
-                const Json::Value& body = r.json["body"];
-                if (!r.parsed)
-                    reply = HttpReply::Refusal("请求格式错误");
-                else if (r.obj == "login" && r.dotype == "1")
-                    reply = Login(body);
-                else if (r.obj == "login" && r.dotype == "2")
-                    reply = Logout(body);
-                else if (r.obj == "alldata")
-                    reply = { 200, AllDataReply(m_fixture) };
-                else if (r.obj == "hetongguanli" && r.dotype != "5")
-                    reply = ContractAction(r.dotype, body);
-                else if (r.obj == "renwudanguanli" && r.dotype != "5")
-                    reply = TaskAction(r.dotype, body);
-                else if (r.obj == "StateData") {
-                    const std::string vhcid = TextOf(body["vhcid"]);
-                    auto last = m_lastNotes.find(vhcid);
-                    reply = { 200,
-                        StateDataReply(m_fixture, vhcid, last == m_lastNotes.end() ? nullptr : &last->second) };
-                } else if (r.obj == "driver" && r.dotype == "1")
-                    reply = AddDriver(body);
-                else if (r.obj == "driver" && (r.dotype == "2" || r.dotype == "3" || r.dotype == "4"))
-                    reply = SaveDriver(body, r.dotype);
-                else if (r.obj == "SetState" && r.dotype == "2")
-                    reply = SetVehicle(body);
-                else if (r.obj == "kehuguanli" && r.dotype == "4")
-                    reply = CheckCustomer(body);
-                else if (r.obj == "yunshuguanli" && r.dotype == "1")
-                    reply = Dispatch(body, changed);
-                else if (r.obj == "schedule" && (r.dotype == "1" || r.dotype == "2"))
-                    reply = VehicleBack(body, r.dotype == "2", changed);
-                else if (r.obj == "vehicleDel")
-                    reply = VehicleBack(body, false, changed);
-                else if (r.obj == "SetState" && r.dotype == "1") {
-                    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
-                    if (!v)
-                        reply = HttpReply::Refusal("车辆不存在");
-                    else {
-                        v->state = TextOf(body["state"]);
-                        changed.push_back(v->id);
-                        reply = HttpReply::Success();
-                    }
-                } else if (r.obj == "returnTime" && r.dotype == "1") {
-                    // The vehicle's return time to the plant.
-                    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
-                    if (!v)
-                        reply = HttpReply::Refusal("车辆不存在");
-                    else {
-                        v->finishtime = TextOf(body["finishtime"]);
-                        reply = HttpReply::Success();
-                    }
-                } else if (r.obj == "task_concrte" && r.dotype == "1")
-                    reply = TaskNotes(body);
-                else if (r.obj == "tuiliao" && r.dotype == "1")
-                    reply = ReturnedVolume(body);
-                else if (r.obj == "task_concrte" && r.dotype == "2")
-                    reply = ReceiptTask(body);
-                else if (r.obj == "markTime" && r.dotype == "1")
-                    reply = MarkTime(body);
-                else if (r.obj == "taskFinish" && r.dotype == "1")
-                    reply = FinishedTasks(body);
-                else if (r.obj == "huidanhuigun" && r.dotype == "2")
-                    reply = RestoreTask(body);
-                else if (r.obj == "kehuguanli" && (r.dotype == "1" || r.dotype == "2" || r.dotype == "3"))
-                    reply = SaveCustomer(body, r.dotype);
-                else if (r.obj == "biaozhu" && r.dotype == "4")
-                    reply = CheckMarkerRight(body);
-                else if (r.obj == "biaozhu" && r.dotype == "3")
-                    reply = DeleteMarker(body);
-                else if (r.dotype == "5" || (r.obj == "SetState" && r.dotype == "3"))
-                    reply = FetchOne(r.obj, body);
-                else
-                    reply = HttpReply::Success();
-            }
+            reply = Answer(r, changed, scriptedBody, logLine);
         }
+        if (!logLine.empty())
+            Log(logLine);
         // The body is shared by the record and the reply sent rather than
         // copied: the full load's reply is large.
-        const std::shared_ptr<const std::string> body =
-            scriptedBody ? scriptedBody : std::make_shared<const std::string>(std::move(reply.body));
+        const std::shared_ptr<const std::string> body
+            = scriptedBody ? scriptedBody : std::make_shared<const std::string>(std::move(reply.body));
         r.status = reply.status;
         r.reply = SharedText(body);
         Record(std::move(r));
@@ -506,9 +460,9 @@ void SimServer::InstallRoutes(httplib::Server& server)
         res.status = 404;
         res.set_content("<html><body>404</body></html>", "text/html");
     };
-    for (const char* path : { kClientPath, kSchedulePath }) {
-        server.Post(path, action);
-        server.Get(path, action);
+    for (const std::string_view path : { kClientPath, kSchedulePath }) {
+        server.Post(std::string(path), action);
+        server.Get(std::string(path), action);
     }
     const std::pair<const char*, std::string> pages[] = {
         { "/Tarnel/jsp/map2.jsp", MapPage() },
@@ -543,6 +497,111 @@ void SimServer::InstallRoutes(httplib::Server& server)
     server.Post(R"(.*)", missing);
 }
 
+HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
+    std::shared_ptr<const std::string>& scriptedBody, std::string& logLine)
+{
+    const bool numberDotype = r.parsed && r.json["header"]["dotype"].isNumeric();
+    const CatalogueEntry* entry = r.parsed ? FindCatalogueEntry(r.obj, r.dotype, numberDotype, r.path) : nullptr;
+    if (!entry) {
+        logLine = "未知请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\"" + (numberDotype ? " (number)" : "")
+            + " at " + r.path;
+        return Failed("未知请求");
+    }
+    if (entry->key) {
+        const Json::Value& key = r.json["key"];
+        if (!key.isString() || m_sessions.find(key.asString()) == m_sessions.end())
+            return Failed("会话已失效");
+    }
+    for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
+        if (Matches(it->obj, r.obj) && Matches(it->dotype, r.dotype)) {
+            HttpReply reply { it->status, {} };
+            scriptedBody = it->body;
+            if (it->once)
+                m_scripts.erase(it);
+            return reply;
+        }
+    }
+    return HandleAction(r, changed);
+}
+
+HttpReply SimServer::HandleAction(const Request& r, std::vector<std::string>& changed)
+{
+    // The catalogue has been checked: obj and dotype name a request.
+    const std::string& obj = r.obj;
+    const std::string& dotype = r.dotype;
+    const Json::Value& body = r.json["body"];
+    if (obj == "login")
+        return dotype == "1" ? Login(body) : Logout(body);
+    if (obj == "alldata")
+        return { 200, AllDataReply(m_fixture) };
+    if (dotype == "5" || (obj == "SetState" && dotype == "3"))
+        return FetchOne(obj, body);
+    if (obj == "hetongguanli")
+        return ContractAction(dotype, body);
+    if (obj == "renwudanguanli")
+        return TaskAction(dotype, body);
+    if (obj == "kehuguanli")
+        return dotype == "4" ? CheckCustomer(body) : SaveCustomer(body, dotype);
+    if (obj == "biaozhu")
+        return dotype == "4" ? CheckMarkerRight(body) : DeleteMarker(body);
+    if (obj == "driver")
+        return dotype == "1" ? AddDriver(body) : SaveDriver(body, dotype);
+    if (obj == "StateData") {
+        const std::string vhcid = TextOf(body["vhcid"]);
+        auto last = m_lastNotes.find(vhcid);
+        return { 200, StateDataReply(m_fixture, vhcid, last == m_lastNotes.end() ? nullptr : &last->second) };
+    }
+    if (obj == "SetState" && dotype == "2")
+        return SetVehicle(body);
+    if (obj == "SetState") {
+        Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+        if (!v)
+            return HttpReply::Refusal("车辆不存在");
+        v->state = TextOf(body["state"]);
+        changed.push_back(v->id);
+        return HttpReply::Success();
+    }
+    if (obj == "yunshuguanli")
+        return Dispatch(body, changed);
+    if (obj == "schedule")
+        return VehicleBack(body, dotype == "2", changed);
+    if (obj == "vehicleDel")
+        return DeleteVehicle(body);
+    if (obj == "sorttime")
+        return SortTime(body);
+    if (obj == "returnTime") {
+        // The vehicle's return time to the plant.
+        Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+        if (!v)
+            return HttpReply::Refusal("车辆不存在");
+        v->finishtime = TextOf(body["finishtime"]);
+        return HttpReply::Success();
+    }
+    if (obj == "task_concrte")
+        return dotype == "1" ? TaskNotes(body) : ReceiptTask(body);
+    if (obj == "tuiliao")
+        return ReturnedVolume(body);
+    if (obj == "markTime")
+        return MarkTime(body);
+    if (obj == "taskFinish")
+        return FinishedTasks(body);
+    if (obj == "huidanhuigun")
+        return RestoreTask(body);
+    if (obj == "udphelp")
+        return HttpReply::Success(); // the plant's arrival, heard
+    return Failed("未知请求");
+}
+
+std::string SimServer::NewSession(const Account& account)
+{
+    char key[32];
+    std::snprintf(key, sizeof key, "SK%06d%04X", m_nextKey, (m_nextKey * 40503) & 0xFFFF);
+    ++m_nextKey;
+    m_sessionKey = key;
+    m_sessions[m_sessionKey] = account.name;
+    return m_sessionKey;
+}
+
 HttpReply SimServer::Login(const Json::Value& body)
 {
     const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
@@ -553,13 +612,8 @@ HttpReply SimServer::Login(const Json::Value& body)
         doc["body"]["msg"] = "用户名或密码错误";
         return { 200, FastWrite(doc) };
     }
-    char key[32];
-    std::snprintf(key, sizeof key, "SK%06d%04X", m_nextKey, (m_nextKey * 40503) & 0xFFFF);
-    ++m_nextKey;
-    m_sessionKey = key;
-    m_sessionUser = account->name;
     doc = Result("success");
-    doc["key"] = m_sessionKey;
+    doc["key"] = NewSession(*account);
     Json::Value& b = doc["body"];
     b["result"] = "success";
     b["msg"] = "";
@@ -573,10 +627,10 @@ HttpReply SimServer::Login(const Json::Value& body)
 HttpReply SimServer::Logout(const Json::Value& body)
 {
     const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
-    if (TextOf(body["msg"]) == m_sessionKey) {
+    const std::string key = TextOf(body["msg"]);
+    m_sessions.erase(key);
+    if (key == m_sessionKey)
         m_sessionKey.clear();
-        m_sessionUser.clear();
-    }
     Json::Value doc = Result("success");
     doc["creater"] = account ? account->creater : TextOf(body["name"]);
     return { 200, FastWrite(doc) };

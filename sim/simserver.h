@@ -39,7 +39,10 @@ class DemoPlant;
 class SharedText {
 public:
     SharedText() = default;
-    explicit SharedText(std::shared_ptr<const std::string> text) : m_text(std::move(text)) {}
+    explicit SharedText(std::shared_ptr<const std::string> text)
+        : m_text(std::move(text))
+    {
+    }
     const std::string& str() const;
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
@@ -181,8 +184,15 @@ public:
     void ClearRequests();
     // Heartbeats ("1002") received since the server was made.
     int HeartbeatCount() const;
-    // The current session key of the HTTP login (empty when none).
+    // The session key of the latest HTTP login (empty when it logged out).
     std::string SessionKey() const;
+    // A session of the account (the first one when empty) as its HTTP login
+    // opens it, for a test that sets up a client's session by hand; its key,
+    // or empty when there is no such account.
+    std::string OpenSession(const std::string& name = {});
+    // Where the server writes its own lines (a request it refused as
+    // unknown); standard error unless set. Called on a server thread.
+    void SetLog(std::function<void(const std::string&)> log);
 
     // Waits at most timeout for the condition; while waiting on the thread of
     // the application object, that thread's events are processed (the client
@@ -208,7 +218,16 @@ private:
     };
 
     void InstallRoutes(httplib::Server& server);
-    HttpReply HandleAction(const Request& request);
+    // The reply to one request that came to an action address: refused
+    // when the catalogue does not name it or its key is no session's,
+    // else the scripted or the normal one. A line for the log when it was
+    // unknown. With m_mutex held.
+    HttpReply Answer(const Request& request, std::vector<std::string>& changed,
+        std::shared_ptr<const std::string>& scriptedBody, std::string& logLine);
+    HttpReply HandleAction(const Request& request, std::vector<std::string>& changed);
+    // A new session of the account; its key. With m_mutex held.
+    std::string NewSession(const Account& account);
+    void Log(const std::string& line) const;
     HttpReply Login(const Json::Value& body);
     HttpReply Logout(const Json::Value& body);
     // A record's document for the fetches after a change notice ("5";
@@ -228,7 +247,8 @@ private:
     HttpReply CheckMarkerRight(const Json::Value& body);
     HttpReply DeleteMarker(const Json::Value& body);
     // "task_concrte" "2": the receipt of a task whose vehicles are all back;
-    // the receipted task is done and leaves the plant's open tasks.
+    // the receipted task is done and leaves the plant's open tasks, and
+    // every desk is told to take it off its board.
     HttpReply ReceiptTask(const Json::Value& body);
     // --- records page (recordsactions.cpp) ---
     // "kehuguanli" "4": the customer's permission check.
@@ -241,6 +261,11 @@ private:
     HttpReply SetVehicle(const Json::Value& body);
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
+    // "vehicleDel": the vehicle leaves the plant's own vehicles (its
+    // internal number emptied), told to every desk; "sorttime": its queue
+    // time (sim/recordsactions.cpp).
+    HttpReply DeleteVehicle(const Json::Value& body);
+    HttpReply SortTime(const Json::Value& body);
     // "task_concrte" "1": one document per transport note of the task, CR LF
     // between them (sim/noteactions.cpp).
     HttpReply TaskNotes(const Json::Value& body) const;
@@ -299,8 +324,9 @@ private:
     std::deque<std::optional<std::string>> m_loginScripts; // refusal texts; none: no answer
     std::map<int, std::string> m_socketLogins; // connection → account name
     std::set<int> m_readyConnections; // sent "1008"
-    std::string m_sessionKey;
-    std::string m_sessionUser;
+    std::map<std::string, std::string> m_sessions; // session key → account name
+    std::string m_sessionKey; // of the latest login
+    std::function<void(const std::string&)> m_log;
     int m_nextKey = 1;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
     int m_heartbeats = 0;

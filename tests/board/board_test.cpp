@@ -620,7 +620,7 @@ protected:
         BoardTest::SetUp();
         ASSERT_TRUE(server.Start());
         g_strScheduleUrl = "http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/vehiclescheduleAction.action";
-        g_strKey = "K-1";
+        g_strKey = server.OpenSession();
         g_strCreater = "dispatcher";
         g_strUserType = "1";
         g_strPID = "3";
@@ -653,7 +653,7 @@ TEST_F(ReceiptTest, OneKeyReceiptSendsOnlyForFinishedErpTasks)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].json["body"]["rwd_ID"].asString(), "A");
     EXPECT_EQ(sent[1].json["body"]["rwd_ID"].asString(), "D");
-    EXPECT_EQ(sent[0].json["key"].asString(), "K-1");
+    EXPECT_EQ(sent[0].json["key"].asString(), g_strKey);
     EXPECT_EQ(sent[0].json["body"]["creater"].asString(), "dispatcher");
     EXPECT_EQ(sent[0].json["body"]["PID"].asString(), "3");
     EXPECT_EQ(sent[0].path, "/Tarnel/vehiclescheduleAction.action");

@@ -34,6 +34,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* const kClientPath = "/Tarnel/ClientManagerAction.action";
+const char* const kSchedulePath = "/Tarnel/vehiclescheduleAction.action";
 
 class Notices : public LoginSession {
 protected:
@@ -135,10 +136,10 @@ TEST_F(Notices, AddOfAKnownRecordChangesNothing)
         f.tasks[1].guliang = "999";
     });
     Notice("client", "add", "1002");
-    Notice("contract", "add", "HT2026002");
+    Notice("contract", "add", "2026002");
     Notice("taskConcrete", "add", "20261216002");
     EXPECT_EQ(FindCustomer(g_pCustomerHead, "1002")->information.name, "华阳建设");
-    EXPECT_EQ(FindContract("HT2026002")->ht_name, "高新大厦主体");
+    EXPECT_EQ(FindContract("2026002")->ht_name, "高新大厦主体");
     EXPECT_EQ(FindTask(g_pTaskHead, "20261216002")->guliang, "180");
     // Each was fetched all the same.
     EXPECT_EQ(m_sim->HttpRequests("kehuguanli", "5").size(), 1u);
@@ -156,16 +157,16 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
         c.name = "新来客户";
         f.customers.push_back(c);
         sim::Contract k = f.contracts[0];
-        k.bianhao = "HT2026009";
+        k.bianhao = "2026009";
         k.ht_name = "新合同";
         k.kh_num = "1009";
         k.gd_id = "12";
         f.contracts.push_back(k);
     });
     Notice("client", "update", "1009");
-    Notice("contract", "update", "HT2026009");
+    Notice("contract", "update", "2026009");
     sim::Task added = NewTask("20261216009");
-    added.ht_num = "HT2026009";
+    added.ht_num = "2026009";
     added.ht_name = "新合同";
     m_sim->EditFixture([&added](sim::Fixture& f) { f.tasks.push_back(added); });
     Notice("taskConcrete", "update", "20261216009");
@@ -173,7 +174,7 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
     ASSERT_NE(FindCustomer(g_pCustomerHead, "1009"), nullptr);
     EXPECT_EQ(FindCustomer(g_pCustomerHead, "1009")->information.name, "新来客户");
     EXPECT_TRUE(Has(CustomerRows(), "KH1009"));
-    ASSERT_NE(FindContract("HT2026009"), nullptr);
+    ASSERT_NE(FindContract("2026009"), nullptr);
     EXPECT_TRUE(Has(ContractTree(), "新合同"));
     TaskRecord* task = FindTask(g_pTaskHead, "20261216009");
     ASSERT_NE(task, nullptr);
@@ -289,8 +290,8 @@ TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)
     ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
     ASSERT_TRUE(Has(ContractTree(), "南站立交桥"));
     // The server still answers with the contract: in this mode it stays away.
-    Notice("contract", "del", "HT2026003");
-    EXPECT_EQ(FindContract("HT2026003"), nullptr);
+    Notice("contract", "del", "2026003");
+    EXPECT_EQ(FindContract("2026003"), nullptr);
     EXPECT_FALSE(Has(ContractTree(), "南站立交桥"));
     ASSERT_EQ(m_sim->HttpRequests("hetongguanli", "5").size(), 1u);
 }
@@ -446,8 +447,9 @@ TEST_F(Notices, ChangesMadeByAnotherDeskReachTheListTreeAndBoard)
     Json::Value customer;
     customer["number"]["number"] = "1002";
     customer["information"]["name"] = "华阳建设股份";
+    const std::string otherDesk = m_sim->OpenSession();
     const simtest::HttpResult r
-        = simtest::HttpPost(m_sim->HttpPort(), kClientPath, simtest::Envelope("kehuguanli", "2", customer, "OTHER"));
+        = simtest::HttpPost(m_sim->HttpPort(), kClientPath, simtest::Envelope("kehuguanli", 2, customer, otherDesk));
     ASSERT_EQ(r.status, 200);
     ASSERT_TRUE(m_sim->WaitUntil(
         [] {
@@ -472,6 +474,16 @@ TEST_F(Notices, ChangesMadeByAnotherDeskReachTheListTreeAndBoard)
     EXPECT_TRUE(Has(TaskTree(), "RWD" + taskNo));
     m_pMain->OpenDispatchPage();
     ASSERT_TRUE(m_sim->WaitUntil([&] { return FindTask(g_pTaskHead, taskNo)->card->isVisible(); }, 5000ms));
+
+    // Another desk receipts the task: its card leaves this board.
+    Json::Value receipt;
+    receipt["rwd_ID"] = taskNo;
+    const simtest::HttpResult done = simtest::HttpPost(
+        m_sim->HttpPort(), kSchedulePath, simtest::Envelope("task_concrte", "2", receipt, otherDesk));
+    ASSERT_NE(done.body.find("success"), std::string::npos) << done.body;
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return !FindTask(g_pTaskHead, taskNo); }, 10000ms));
+    EXPECT_EQ(CardCount(), cards);
+    EXPECT_FALSE(Has(TaskTree(), "RWD" + taskNo));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,11 +48,13 @@ protected:
             ASSERT_EQ(reply.size(), 1u);
             ASSERT_EQ(reply[0]["body"]["result"].asString(), "succeed");
         }
+        key = simtest::HttpLogin(server.HttpPort(), "demo", "demo");
+        ASSERT_FALSE(key.empty());
     }
 
-    Json::Value Post(const char* path, const std::string& obj, const std::string& dotype, const Json::Value& body)
+    Json::Value Post(const char* path, const std::string& obj, const Json::Value& dotype, const Json::Value& body)
     {
-        const simtest::HttpResult r = HttpPost(server.HttpPort(), path, Envelope(obj, dotype, body, "K"));
+        const simtest::HttpResult r = HttpPost(server.HttpPort(), path, Envelope(obj, dotype, body, key));
         Json::Value reply;
         EXPECT_TRUE(sim::ParseJson(r.body, reply)) << r.body;
         return reply;
@@ -78,20 +82,21 @@ protected:
 
     sim::SimServer server;
     std::vector<std::unique_ptr<PushClient>> desks;
+    std::string key; // demo's HTTP session
 };
 
 TEST_F(SimNotices, CustomerAddUpdateAndDeleteReachEveryDesk)
 {
     Json::Value customer;
     customer["information"]["name"] = "新客户";
-    const Json::Value added = Post(kClient, "kehuguanli", "1", customer);
+    const Json::Value added = Post(kClient, "kehuguanli", 1, customer);
     ASSERT_EQ(added["result"].asString(), "success");
     const std::string number = added["msg"].asString();
     ExpectNotice("client", "add", number);
 
     customer["number"]["number"] = number;
     customer["information"]["name"] = "改过的客户";
-    ASSERT_EQ(Post(kClient, "kehuguanli", "2", customer)["result"].asString(), "success");
+    ASSERT_EQ(Post(kClient, "kehuguanli", 2, customer)["result"].asString(), "success");
     ExpectNotice("client", "update", number);
 
     Json::Value gone;
@@ -116,6 +121,55 @@ TEST_F(SimNotices, DriverAddAndRouteLengthReachEveryDesk)
     ExpectNotice("taskConcrete", "update", task);
 }
 
+TEST_F(SimNotices, ReceiptTakesTheTaskOffEveryDesksBoard)
+{
+    // 20261216002 has no vehicle out.
+    Json::Value receipt;
+    receipt["rwd_ID"] = "20261216002";
+    ASSERT_EQ(Post(kSchedule, "task_concrte", "2", receipt)["result"].asString(), "success");
+    ExpectNotice("taskConcrete", "del", "20261216002");
+    EXPECT_EQ(server.GetFixture().FindTask("20261216002"), nullptr);
+    // A refused receipt (a vehicle still out) tells nobody.
+    receipt["rwd_ID"] = "20261216001";
+    EXPECT_NE(Post(kSchedule, "task_concrte", "2", receipt)["result"].asString(), "success");
+    for (auto& desk : desks)
+        EXPECT_TRUE(desk->Read(1, std::chrono::milliseconds(200)).empty());
+}
+
+TEST_F(SimNotices, VehicleTakenOutOfThePlantsOwnLosesItsNumberAndEveryDeskHears)
+{
+    // 102 idle in its plant, 101 on its way with task 001: both leave the
+    // plant's own vehicles; 101 stays on its trip.
+    for (const char* id : { "102", "101" }) {
+        SCOPED_TRACE(id);
+        Json::Value body;
+        body["vhcid"] = id;
+        ASSERT_EQ(Post(kSchedule, "vehicleDel", "1", body)["result"].asString(), "success");
+        ExpectNotice("vehicleDel", "del", id);
+    }
+    const simtest::HttpResult load
+        = HttpPost(server.HttpPort(), kClient, Envelope("alldata", "1", Json::Value(Json::objectValue), key));
+    std::vector<Json::Value> docs;
+    ASSERT_TRUE(simtest::ParseDocuments(load.body, docs));
+    std::map<std::string, Json::Value> states;
+    for (const Json::Value& doc : docs) {
+        if (doc["header"]["obj"].asString() == "SetState")
+            states[doc["body"]["vhcID"].asString()] = doc["body"];
+    }
+    ASSERT_EQ(states.count("101") + states.count("102") + states.count("103"), 3u);
+    EXPECT_EQ(states["102"]["nb_ID"].asString(), "");
+    EXPECT_EQ(states["102"]["state"].asString(), "空闲");
+    EXPECT_EQ(states["101"]["nb_ID"].asString(), "");
+    EXPECT_EQ(states["101"]["state"].asString(), "执行中");
+    EXPECT_EQ(states["101"]["rwdID"].asString(), "20261216001");
+    EXPECT_EQ(states["103"]["nb_ID"].asString(), "03");
+    EXPECT_NE(server.GetFixture().FindNoteOfVehicle("101"), nullptr);
+
+    Json::Value unknown;
+    unknown["vhcid"] = "999";
+    EXPECT_NE(Post(kSchedule, "vehicleDel", "1", unknown)["result"].asString(), "success");
+}
+
 TEST_F(SimNotices, RefusedChangesAndConnectionsNotLoggedInHearNothing)
 {
     PushClient stranger(server.PushPort());
@@ -126,7 +180,7 @@ TEST_F(SimNotices, RefusedChangesAndConnectionsNotLoggedInHearNothing)
     EXPECT_NE(Post(kClient, "kehuguanli", "3", gone)["result"].asString(), "success");
     Json::Value customer;
     customer["information"]["name"] = "客户";
-    ASSERT_EQ(Post(kClient, "kehuguanli", "1", customer)["result"].asString(), "success");
+    ASSERT_EQ(Post(kClient, "kehuguanli", 1, customer)["result"].asString(), "success");
     // The first thing each desk hears is the add; the stranger hears nothing
     // before the next message sent to everyone.
     for (auto& desk : desks) {

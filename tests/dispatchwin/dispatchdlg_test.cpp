@@ -95,7 +95,7 @@ protected:
         g_strClientUrl = base + "/Tarnel/ClientManagerAction.action";
         g_strScheduleUrl = base + "/Tarnel/vehiclescheduleAction.action";
         g_strBoxName = "调度";
-        g_strKey = "SK1";
+        g_strKey = server.OpenSession();
         g_strCreater = "demo";
         g_strPID = "1";
         g_strUserType = "1";
@@ -233,7 +233,7 @@ TEST_F(DispatchDlgTest, KnownDriverIsSentByTheIdOfItsRow)
     const auto dispatches = server.HttpRequests("yunshuguanli", "1");
     ASSERT_EQ(dispatches.size(), 1u);
     const Json::Value& req = dispatches[0].json;
-    EXPECT_EQ(req["key"].asString(), "SK1");
+    EXPECT_EQ(req["key"].asString(), g_strKey);
     const Json::Value& body = req["body"];
     EXPECT_EQ(body["rwdID"].asString(), "20261216001");
     EXPECT_EQ(body["carID"].asString(), "102");

@@ -27,7 +27,7 @@ protected:
         g_strCreater = "demo";
         g_strPID = "1";
         g_strUserType = "1";
-        g_strKey = "k42";
+        g_strKey = m_sim->OpenSession();
         m_wnd = std::make_unique<CMainWnd>();
 
         MarkerRecord* plant = AppendMarker();
@@ -81,7 +81,7 @@ TEST_F(RouteLength, AcceptedLengthIsKept)
     EXPECT_EQ(body["hetong"]["kh_name"], "华建");
     EXPECT_EQ(body["information"]["changqu"], "3");
     EXPECT_EQ(body["information"]["bianhao"], "T9");
-    EXPECT_EQ(requests[0].json["key"], "k42");
+    EXPECT_EQ(requests[0].json["key"], g_strKey);
 }
 
 TEST_F(RouteLength, RefusedLengthIsShownAndNotKept)

@@ -85,6 +85,7 @@ protected:
         g_strUserType = "1";
         g_strUserId = "7";
         g_strBoxName = "调度";
+        g_strKey = m_sim->OpenSession();
         ASSERT_TRUE(m_udp.Start());
         WriteConf("SendServer=127.0.0.1\r\nSendPort=" + std::to_string(m_udp.Port()) + "\r\n");
 

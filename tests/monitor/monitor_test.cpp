@@ -46,6 +46,7 @@ protected:
         g_strPID = "1";
         g_strUserType = "1";
         g_strBoxName = "调度";
+        g_strKey = m_sim->OpenSession();
 
         m_wnd = std::make_unique<CMainWnd>();
         ASSERT_TRUE(m_wnd->CreateTopLevel("Quorlen_web"));

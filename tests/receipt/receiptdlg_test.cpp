@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(server.Start());
         g_strScheduleUrl
             = "http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/vehiclescheduleAction.action";
-        g_strKey = "K-1";
+        g_strKey = server.OpenSession();
         g_strCreater = "demo";
         g_strUserType = "1";
         g_strPID = "1";
@@ -171,7 +171,7 @@ TEST_F(ReceiptWindow, ListsTheNotesLastFirstWithTheTotal)
     const std::vector<sim::Request> sent = server.HttpRequests("task_concrte", "1");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].json["body"]["rwd_ID"].asString(), "20261216001");
-    EXPECT_EQ(sent[0].json["key"].asString(), "K-1");
+    EXPECT_EQ(sent[0].json["key"].asString(), g_strKey);
     EXPECT_EQ(sent[0].path, "/Tarnel/vehiclescheduleAction.action");
 }
 

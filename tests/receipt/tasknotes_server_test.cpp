@@ -28,7 +28,7 @@ protected:
         const std::string base = "http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/";
         g_strScheduleUrl = base + "vehiclescheduleAction.action";
         g_strClientUrl = base + "ClientManagerAction.action";
-        g_strKey = "K-1";
+        g_strKey = server.OpenSession();
         g_strCreater = "demo";
         g_strUserType = "1";
         g_strPID = "1";

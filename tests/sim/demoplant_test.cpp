@@ -1,9 +1,17 @@
-// The moving demo plant, step by step without a server.
+// The moving demo plant, step by step without a server, and the demo as the
+// server's program runs it.
+#include "testclient.h"
+
 #include "sim/demoplant.h"
 #include "sim/documents.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
+#include <ctime>
+#include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -149,6 +157,107 @@ TEST(DemoPlant, TheShowcasePlantServesEveryTaskWithinItsVolume)
     EXPECT_EQ(v->state, "维修中");
     EXPECT_EQ(v->lat, repaired.lat);
     EXPECT_EQ(v->lng, repaired.lng);
+}
+
+} // namespace
+
+namespace {
+
+std::string Today()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
+// Every date ("%Y-%m-%d") in the texts of a document.
+void DatesIn(const Json::Value& value, std::vector<std::string>& dates)
+{
+    static const std::regex date(R"(\d{4}-\d{2}-\d{2})");
+    if (value.isString()) {
+        const std::string text = value.asString();
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), date); it != std::sregex_iterator(); ++it)
+            dates.push_back(it->str());
+    } else if (value.isObject() || value.isArray()) {
+        for (const Json::Value& member : value)
+            DatesIn(member, dates);
+    }
+}
+
+// The program with --demo plans its plant for the day it starts: every date
+// of the full load, of a task's notes and of the finished tasks is today's;
+// the contracts run through it.
+TEST(DemoProgram, PlansThePlantForTheDayItRuns)
+{
+    const std::string before = Today();
+    QProcess program;
+    program.setProgram(QStringLiteral(QUORLEN_SIM_PROGRAM));
+    program.setArguments({ "--http-port", "0", "--push-port", "0", "--demo" });
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const std::regex listening(R"(listening http=(\d+))");
+    std::string out;
+    std::smatch m;
+    while (!std::regex_search(out, m, listening) && program.waitForReadyRead(10000))
+        out += program.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(std::regex_search(out, m, listening)) << out;
+    const int port = std::stoi(m[1]);
+    const std::string key = simtest::HttpLogin(port, "demo", "demo");
+    ASSERT_FALSE(key.empty());
+    const std::string today = Today();
+    const auto isToday = [&](const std::string& date) { return date == before || date == today; };
+
+    const auto documents = [&](const char* path, const char* obj, const Json::Value& body) {
+        const simtest::HttpResult r = simtest::HttpPost(port, path, simtest::Envelope(obj, "1", body, key));
+        std::vector<Json::Value> docs;
+        EXPECT_TRUE(simtest::ParseDocuments(r.body, docs)) << r.body;
+        return docs;
+    };
+    const char* const client = "/Tarnel/ClientManagerAction.action";
+    const char* const schedule = "/Tarnel/vehiclescheduleAction.action";
+    std::set<std::string> kinds;
+    std::string taskWithTrips;
+    for (const Json::Value& doc : documents(client, "alldata", Json::Value(Json::objectValue))) {
+        const std::string obj = doc["header"]["obj"].asString();
+        std::vector<std::string> dates;
+        DatesIn(doc["body"], dates);
+        if (obj == "hetongguanli") {
+            const Json::Value& i = doc["body"]["information"];
+            EXPECT_LE(i["q_time"].asString(), today);
+            EXPECT_GE(i["z_time"].asString(), today);
+            continue;
+        }
+        for (const std::string& date : dates) {
+            EXPECT_TRUE(isToday(date)) << obj << ": " << date;
+            kinds.insert(obj);
+        }
+        if (obj == "yunshuguanli")
+            taskWithTrips = doc["body"]["rwdID"].asString();
+    }
+    // Tasks' times, vehicles' returns and reports, the trips under way.
+    for (const char* obj : { "renwudanguanli", "SetState" })
+        EXPECT_TRUE(kinds.count(obj)) << obj;
+
+    ASSERT_FALSE(taskWithTrips.empty());
+    Json::Value notes;
+    notes["rwd_ID"] = taskWithTrips;
+    int sent = 0;
+    for (const Json::Value& doc : documents(schedule, "task_concrte", notes)) {
+        EXPECT_TRUE(isToday(doc["body"]["creatertime"].asString().substr(0, 10))) << doc["body"]["creatertime"];
+        ++sent;
+    }
+    EXPECT_GE(sent, 1);
+    Json::Value day;
+    day["begtime"] = today + " 00:00:00";
+    day["endtime"] = today + " 23:59:59";
+    EXPECT_FALSE(documents(schedule, "taskFinish", day).empty());
+
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(10000));
 }
 
 } // namespace

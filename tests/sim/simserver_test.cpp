@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,21 @@ class SimServerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Start()); }
 
-    Json::Value Post(
-        const std::string& path, const std::string& obj, const std::string& dotype, const Json::Value& body)
+    // The session key of demo's HTTP login, logged in the first time.
+    const std::string& Key()
     {
-        const simtest::HttpResult r = HttpPost(server.HttpPort(), path, Envelope(obj, dotype, body, "K"));
+        if (m_key.empty())
+            m_key = simtest::HttpLogin(server.HttpPort(), "demo", "demo");
+        EXPECT_FALSE(m_key.empty());
+        return m_key;
+    }
+
+    // A request with the session key (the logins without).
+    Json::Value Post(
+        const std::string& path, const std::string& obj, const Json::Value& dotype, const Json::Value& body)
+    {
+        const simtest::HttpResult r
+            = HttpPost(server.HttpPort(), path, Envelope(obj, dotype, body, obj == "login" ? std::string() : Key()));
         EXPECT_EQ(r.status, 200);
         Json::Value reply;
         EXPECT_TRUE(sim::ParseJson(r.body, reply)) << r.body;
@@ -62,6 +74,9 @@ protected:
     }
 
     sim::SimServer server;
+
+private:
+    std::string m_key;
 };
 
 struct LoginCase {
@@ -255,12 +270,16 @@ TEST_F(SimServerTest, PushedJsonArrivesInGbkAndRawBytesUnchanged)
 
 TEST_F(SimServerTest, RecordsEveryRequestParsedInOrder)
 {
+    const std::string key = Key();
+    server.ClearRequests();
     std::atomic<int> heard { 0 };
     server.SetRequestListener([&](const sim::Request&) { ++heard; });
+    server.SetLog([](const std::string&) {});
     // dotype as a number, as some requests send it
     const std::string withNumber
         = R"({"header":{"type":"quorlen","obj":"hetongguanli","dotype":2},"body":{"name":"华阳",)"
-          R"("hetonghao":{"bianhao":"HT2026001"},"information":{"ht_name":"滨江花园二期"}}})";
+          R"("hetonghao":{"bianhao":"2026001"},"information":{"ht_name":"滨江花园二期"}},"key":")"
+        + key + R"("})";
     EXPECT_EQ(HttpPost(server.HttpPort(), kClient, withNumber).status, 200);
     EXPECT_EQ(HttpPost(server.HttpPort(), kSchedule, "not json").status, 200);
     PushClient client(server.PushPort());
@@ -297,7 +316,8 @@ TEST_F(SimServerTest, ScriptedRepliesComeOnceInOrderThenTheNormalOne)
 {
     server.ScriptHttp("alldata", "1", sim::HttpReply::Refusal("数据库忙"));
     server.ScriptHttp("alldata", "", sim::HttpReply::Status(500, "<html>error</html>"));
-    const std::string request = Envelope("alldata", "1", Json::Value(Json::objectValue), "K");
+    const std::string request = Envelope("alldata", "1", Json::Value(Json::objectValue), Key());
+    server.ClearRequests();
 
     simtest::HttpResult r = HttpPost(server.HttpPort(), kClient, request);
     Json::Value reply;
@@ -456,7 +476,7 @@ TEST_P(SimFetchOne, AnswersTheRecordsDocumentAfterAChangeNotice)
 
 INSTANTIATE_TEST_SUITE_P(Sim, SimFetchOne,
     ::testing::Values(FetchCase { "Customer", kClient, "kehuguanli", "5", "id", "1002", "kehuguanli" },
-        FetchCase { "Contract", kClient, "hetongguanli", "5", "id", "HT2026003", "hetongguanli" },
+        FetchCase { "Contract", kClient, "hetongguanli", "5", "id", "2026003", "hetongguanli" },
         FetchCase { "Task", kClient, "renwudanguanli", "5", "id", "20261216001", "renwudanguanli" },
         FetchCase { "Marker", kClient, "biaozhu", "5", "id", "12", "biaozhu" },
         FetchCase { "Driver", kSchedule, "driver", "5", "id", "3", "driver" },
@@ -538,14 +558,14 @@ TEST_F(SimServerTest, CustomerAddUpdateAndDeleteChangeThePlant)
     body["information"]["city"] = "成都";
     body["linkman"]["name"] = "孙丽";
     body["creater"] = "demo";
-    Json::Value reply = Post(kClient, "kehuguanli", "1", body);
+    Json::Value reply = Post(kClient, "kehuguanli", 1, body);
     ASSERT_EQ(reply["result"].asString(), "success");
     const std::string number = reply["msg"].asString();
     EXPECT_EQ(number, "1004"); // after the demo plant's 1001 to 1003
 
     body["number"]["number"] = number;
     body["information"]["city"] = "德阳";
-    EXPECT_EQ(Post(kClient, "kehuguanli", "2", body)["result"].asString(), "success");
+    EXPECT_EQ(Post(kClient, "kehuguanli", 2, body)["result"].asString(), "success");
     Json::Value fetch;
     fetch["id"] = number;
     reply = Post(kClient, "kehuguanli", "5", fetch);
@@ -557,7 +577,204 @@ TEST_F(SimServerTest, CustomerAddUpdateAndDeleteChangeThePlant)
     gone["number"] = number;
     EXPECT_EQ(Post(kClient, "kehuguanli", "3", gone)["result"].asString(), "success");
     EXPECT_NE(Post(kClient, "kehuguanli", "5", fetch)["result"].asString(), "success");
-    EXPECT_NE(Post(kClient, "kehuguanli", "2", body)["result"].asString(), "success");
+    EXPECT_NE(Post(kClient, "kehuguanli", 2, body)["result"].asString(), "success");
+}
+
+} // namespace
+
+namespace {
+
+// The plant as a full load shows it: equal texts, nothing changed.
+std::string Plant(const sim::SimServer& server)
+{
+    return sim::AllDataReply(server.GetFixture());
+}
+
+struct KeyedRequest {
+    const char* label;
+    const char* path;
+    const char* obj;
+    const char* dotype;
+    bool number; // dotype sent as a number
+    const char* body; // JSON
+};
+
+void PrintTo(const KeyedRequest& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class SimSessionKey : public SimServerTest, public ::testing::WithParamInterface<KeyedRequest> {
+protected:
+    Json::Value Send(const std::string& key)
+    {
+        const KeyedRequest& c = GetParam();
+        Json::Value body;
+        EXPECT_TRUE(sim::ParseJson(c.body, body));
+        const Json::Value dotype = c.number ? Json::Value(std::stoi(c.dotype)) : Json::Value(c.dotype);
+        const simtest::HttpResult r = HttpPost(server.HttpPort(), c.path, Envelope(c.obj, dotype, body, key));
+        EXPECT_EQ(r.status, 200);
+        std::vector<Json::Value> docs;
+        EXPECT_TRUE(simtest::ParseDocuments(r.body, docs)) << r.body;
+        return docs.empty() ? Json::Value() : docs.front();
+    }
+};
+
+TEST_P(SimSessionKey, RefusedWithoutTheKeyOfALoggedInUserAndNothingChanges)
+{
+    const std::string plant = Plant(server);
+    // A key that was a session's until its logout.
+    const std::string old = simtest::HttpLogin(server.HttpPort(), "demo", "demo");
+    Json::Value out;
+    out["name"] = "demo";
+    out["msg"] = old;
+    ASSERT_EQ(Post(kClient, "login", "2", out)["result"].asString(), "success");
+    const std::string key = Key();
+    ASSERT_NE(key, old);
+
+    for (const std::string& wrong : { std::string(), std::string("SK999999FFFF"), old, key + "x" }) {
+        SCOPED_TRACE("key \"" + wrong + "\"");
+        const Json::Value reply = Send(wrong);
+        EXPECT_EQ(reply["result"].asString(), "failed");
+        EXPECT_EQ(reply["msg"].asString(), "会话已失效");
+        EXPECT_FALSE(reply.isMember("header")); // not a document of the plant
+        EXPECT_EQ(Plant(server), plant);
+    }
+    // The same request with the session's key is taken.
+    const Json::Value reply = Send(key);
+    if (std::string(GetParam().obj) == "alldata") {
+        EXPECT_EQ(reply["header"]["obj"].asString(), "biaozhu");
+    } else {
+        EXPECT_EQ(reply["result"].asString(), "success") << reply["msg"].asString();
+        EXPECT_NE(Plant(server), plant);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimSessionKey,
+    ::testing::Values(KeyedRequest { "FullLoad", kClient, "alldata", "1", false, "{}" },
+        KeyedRequest { "Dispatch", kClient, "yunshuguanli", "1", false,
+            R"({"rwdID":"20261216002","carID":"103","fangliang":"9"})" },
+        KeyedRequest { "VehicleState", kClient, "SetState", "1", false, R"({"carID":"103","state":"维修中"})" },
+        KeyedRequest { "CustomerDelete", kClient, "kehuguanli", "3", false, R"({"number":"1003"})" },
+        KeyedRequest { "ContractAdd", kClient, "hetongguanli", "1", true, R"({"information":{"ht_name":"新合同"}})" },
+        KeyedRequest { "Receipt", kSchedule, "task_concrte", "2", false, R"({"rwd_ID":"20261216002"})" },
+        KeyedRequest { "VehicleOut", kSchedule, "vehicleDel", "1", false, R"({"vhcid":"102"})" },
+        KeyedRequest {
+            "Queue", kSchedule, "sorttime", "1", false, R"({"carID":"102","sorttime":"2026-12-16 09:00:00"})" },
+        KeyedRequest { "Return", kSchedule, "schedule", "1", false, R"({"carID":"101"})" }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SimServerTest, RequestsSentWithoutAKeyAreNotCheckedForOne)
+{
+    Json::Value state;
+    state["vhcid"] = "101";
+    EXPECT_GE(StateData("101").size(), 1u);
+    Json::Value times;
+    times["vhcid"] = "101";
+    times["usertype"] = "1";
+    simtest::HttpResult r = HttpPost(server.HttpPort(), kSchedule, Envelope("markTime", "1", times));
+    Json::Value reply;
+    ASSERT_TRUE(sim::ParseJson(r.body, reply));
+    EXPECT_EQ(reply["result"].asString(), "success");
+    Json::Value back;
+    back["carID"] = "103";
+    back["finishtime"] = "2026-12-16 10:00:00";
+    r = HttpPost(server.HttpPort(), kSchedule, Envelope("returnTime", "1", back));
+    ASSERT_TRUE(sim::ParseJson(r.body, reply));
+    EXPECT_EQ(reply["result"].asString(), "success");
+    EXPECT_EQ(server.GetFixture().FindVehicle("103")->finishtime, "2026-12-16 10:00:00");
+}
+
+struct UnknownRequest {
+    const char* label;
+    const char* path;
+    const char* text; // the whole request; KEY stands for the session key
+    const char* logged; // what the log line names
+};
+
+void PrintTo(const UnknownRequest& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class SimUnknownRequest : public SimServerTest, public ::testing::WithParamInterface<UnknownRequest> { };
+
+TEST_P(SimUnknownRequest, RefusedAndLoggedWithItsObjDotypeAndAddress)
+{
+    const UnknownRequest& c = GetParam();
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    server.SetLog([&](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line);
+    });
+    std::string text = c.text;
+    const std::size_t at = text.find("KEY");
+    if (at != std::string::npos)
+        text.replace(at, 3, Key());
+    const std::string plant = Plant(server);
+
+    const simtest::HttpResult r = HttpPost(server.HttpPort(), c.path, text);
+    EXPECT_EQ(r.status, 200);
+    Json::Value reply;
+    ASSERT_TRUE(sim::ParseJson(r.body, reply)) << r.body;
+    EXPECT_EQ(reply["result"].asString(), "failed");
+    EXPECT_EQ(reply["msg"].asString(), "未知请求");
+    EXPECT_EQ(Plant(server), plant);
+    std::lock_guard lock(logMutex);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(c.path), std::string::npos) << log[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimUnknownRequest,
+    ::testing::Values(UnknownRequest { "UnknownObj", kClient,
+                          R"({"header":{"type":"quorlen","obj":"weather","dotype":"1"},"body":{},"key":"KEY"})",
+                          R"(obj "weather" dotype "1")" },
+        UnknownRequest { "UnknownDotype", kClient,
+            R"({"header":{"type":"quorlen","obj":"alldata","dotype":"2"},"body":{},"key":"KEY"})",
+            R"(obj "alldata" dotype "2")" },
+        UnknownRequest { "OtherAddress", kSchedule,
+            R"({"header":{"type":"quorlen","obj":"yunshuguanli","dotype":"1"},)"
+            R"("body":{"rwdID":"20261216002","carID":"103","fangliang":"9"},"key":"KEY"})",
+            R"(obj "yunshuguanli" dotype "1")" },
+        UnknownRequest { "DriverAtTheClientAddress", kClient,
+            R"({"header":{"type":"quorlen","obj":"driver","dotype":"3"},"body":{"driverID":"JS1"}})",
+            R"(obj "driver" dotype "3")" },
+        UnknownRequest { "TextWhereANumberIsSent", kClient,
+            R"({"header":{"type":"quorlen","obj":"kehuguanli","dotype":"1"},)"
+            R"("body":{"information":{"name":"新客户"}},"key":"KEY"})",
+            R"(obj "kehuguanli" dotype "1")" },
+        UnknownRequest { "NoEnvelope", kClient, "not json", R"(obj "" dotype "")" }),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SimServerTest, QueueTimeComesBackWithTheFullLoadAndTheStateFetch)
+{
+    Json::Value body;
+    body["carID"] = "102";
+    body["sorttime"] = "2026-12-16 09:41:07";
+    ASSERT_EQ(Post(kSchedule, "sorttime", "1", body)["result"].asString(), "success");
+
+    std::vector<Json::Value> docs;
+    ASSERT_TRUE(simtest::ParseDocuments(
+        HttpPost(server.HttpPort(), kClient, Envelope("alldata", "1", Json::Value(Json::objectValue), Key())).body,
+        docs));
+    int seen = 0;
+    for (const Json::Value& doc : docs) {
+        if (Obj(doc) == "SetState" && doc["body"]["vhcID"].asString() == "102") {
+            EXPECT_EQ(doc["body"]["sorttime"].asString(), "2026-12-16 09:41:07");
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 1);
+    seen = 0;
+    for (const Json::Value& doc : StateData("102")) {
+        if (Obj(doc) == "SetState") {
+            EXPECT_EQ(doc["body"]["sorttime"].asString(), "2026-12-16 09:41:07");
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 1);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ HttpResult HttpGet(int port, const std::string& pathAndQuery)
     return Perform("http://127.0.0.1:" + std::to_string(port) + pathAndQuery, nullptr);
 }
 
-std::string Envelope(const std::string& obj, const std::string& dotype, const Json::Value& body, const std::string& key)
+std::string Envelope(const std::string& obj, const Json::Value& dotype, const Json::Value& body, const std::string& key)
 {
     Json::Value doc;
     doc["header"]["type"] = "quorlen";
@@ -76,6 +76,18 @@ std::string Envelope(const std::string& obj, const std::string& dotype, const Js
     if (!key.empty())
         doc["key"] = key;
     return Styled(doc);
+}
+
+std::string HttpLogin(int port, const std::string& name, const std::string& pass)
+{
+    Json::Value body;
+    body["name"] = name;
+    body["pass"] = pass;
+    const HttpResult r = HttpPost(port, "/Tarnel/ClientManagerAction.action", Envelope("login", "1", body));
+    Json::Value reply;
+    if (!sim::ParseJson(r.body, reply) || !reply.isObject() || reply["body"]["result"].asString() != "success")
+        return {};
+    return reply["key"].asString();
 }
 
 bool ParseDocuments(const std::string& reply, std::vector<Json::Value>& documents)

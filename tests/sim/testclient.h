@@ -22,9 +22,13 @@ struct HttpResult {
 HttpResult HttpPost(int port, const std::string& path, const std::string& body);
 HttpResult HttpGet(int port, const std::string& pathAndQuery);
 
-// {header {type "quorlen", obj, dotype}, body, key}
+// {header {type "quorlen", obj, dotype}, body, key}; dotype a text or, as
+// some requests send it, a number.
 std::string Envelope(
-    const std::string& obj, const std::string& dotype, const Json::Value& body, const std::string& key = {});
+    const std::string& obj, const Json::Value& dotype, const Json::Value& body, const std::string& key = {});
+
+// The session key of an HTTP login of the account; empty when refused.
+std::string HttpLogin(int port, const std::string& name, const std::string& pass);
 
 // The documents of a reply, one a CR LF separated line; false if one fails.
 bool ParseDocuments(const std::string& reply, std::vector<Json::Value>& documents);

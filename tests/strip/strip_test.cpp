@@ -74,7 +74,7 @@ protected:
         g_strClientUrl = base + "/Tarnel/ClientManagerAction.action";
         g_strScheduleUrl = base + "/Tarnel/vehiclescheduleAction.action";
         g_strBoxName = "调度";
-        g_strKey = "SK1";
+        g_strKey = m_server.OpenSession();
         WriteConf("", "");
 
         m_pMain = std::make_unique<CMainWnd>();

@@ -62,6 +62,7 @@ protected:
         g_strCreater = "demo";
         g_strPID = "1";
         g_strUserType = "1";
+        g_strKey = server.OpenSession();
     }
     void TearDown() override { server.Stop(); }
     sim::SimServer server;

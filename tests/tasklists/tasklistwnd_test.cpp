@@ -42,7 +42,7 @@ protected:
         g_strClientUrl = base + "/Tarnel/ClientManagerAction.action";
         g_strScheduleUrl = base + "/Tarnel/vehiclescheduleAction.action";
         g_strBoxName = "调度";
-        g_strKey = "SK1";
+        g_strKey = server.OpenSession();
         g_strCreater = "demo";
         g_strPID = "1";
         g_strUserType = "1";
@@ -276,7 +276,7 @@ TEST_F(TaskListWndTest, TaskViewListsEveryDispatchOfTheTask)
         const std::optional<sim::Request> sent = server.WaitForHttp("task_concrte", "1");
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->json["body"]["rwd_ID"].asString(), kTaskNo);
-        EXPECT_EQ(sent->json["key"].asString(), "SK1");
+        EXPECT_EQ(sent->json["key"].asString(), g_strKey);
         v.EndDialog(IDOK);
     });
 }

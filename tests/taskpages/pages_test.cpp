@@ -59,7 +59,7 @@ protected:
         // A second contract named like the first, of the same customer,
         // without tasks.
         sim::Contract twin = f.contracts[0];
-        twin.bianhao = "HT2026009";
+        twin.bianhao = "2026009";
         twin.nb_num = "NB009";
         f.contracts.push_back(twin);
         ASSERT_TRUE(LogIn(f));
@@ -110,12 +110,12 @@ protected:
         m_sheet->SendCommand(IDC_BTN_RWD_GCHTXX_MC_XZ);
     }
 
-    // A new task on 高新大厦主体 (HT2026002, 华阳建设), plant 一号厂区.
+    // A new task on 高新大厦主体 (2026002, 华阳建设), plant 一号厂区.
     void TypeNewTask()
     {
         m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_ADD);
         m_sheet->SetDlgItemText(IDC_EDT_RWD_YLXX_YJ, "6.5");
-        PickContract("HTHT2026002");
+        PickContract("HT2026002");
         m_sheet->SetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H, "8");
         m_sheet->SetDlgItemText(IDC_EDT_RWD_JBXX_JHJSSJ_H, "17");
         m_sheet->SetDlgItemText(IDC_EDT_GC_JBXX_HT, "地下室底板");
@@ -164,13 +164,13 @@ TEST_F(Pages, ContractAddUpdateAndDelete)
     EXPECT_EQ(sent["body"]["information"]["gd_id"].asString(), "12");
     EXPECT_EQ(sent["body"]["kehu"]["kh_num"].asString(), "1002");
     // The new number is the reply's msg.
-    const ContractRecord* added = FindContract("HT2026010");
+    const ContractRecord* added = FindContract("2026010");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->ht_name, "城西物流园");
     EXPECT_EQ(added->kh_num, "1002");
     HTREEITEM item = ContractItem("华阳建设", "城西物流园");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(recordtrees::ItemKey(item), "HT2026010");
+    EXPECT_EQ(recordtrees::ItemKey(item), "2026010");
     EXPECT_TRUE(m_contracts->GetDlgItem(IDC_BTN_GONGCHENG_SUB_ADD)->isEnabled());
 
     // The update sends the number of the contract it loaded, whatever the
@@ -178,18 +178,18 @@ TEST_F(Pages, ContractAddUpdateAndDelete)
     ContractTree().SelectItem(item);
     m_contracts->SendCommand(IDC_BTN_GONGCHENG_SUB_UPDATE);
     ASSERT_EQ(Requests("hetongguanli", "4").size(), 1u);
-    EXPECT_EQ(m_contracts->GetDlgItemText(IDC_EDT_GC_HTXX_GCHTH), "HTHT2026010");
-    m_contracts->SetDlgItemText(IDC_EDT_GC_HTXX_GCHTH, "HTHT2026001");
+    EXPECT_EQ(m_contracts->GetDlgItemText(IDC_EDT_GC_HTXX_GCHTH), "HT2026010");
+    m_contracts->SetDlgItemText(IDC_EDT_GC_HTXX_GCHTH, "HT2026001");
     m_contracts->SetDlgItemText(IDC_EDT_GC_JBXX_GXHTMC, "城西物流园二期");
     m_contracts->SendCommand(IDC_BTN_GONGCHENG_SUB_SAVE);
     ASSERT_EQ(Requests("hetongguanli", "2").size(), 1u);
     const Json::Value update = Requests("hetongguanli", "2")[0].json;
     EXPECT_EQ(update["header"]["dotype"].asInt(), 2);
-    EXPECT_EQ(update["body"]["hetonghao"]["bianhao"].asString(), "HT2026010");
-    EXPECT_EQ(FindContract("HT2026010")->ht_name, "城西物流园二期");
-    EXPECT_EQ(FindContract("HT2026001")->ht_name, "滨江花园二期");
+    EXPECT_EQ(update["body"]["hetonghao"]["bianhao"].asString(), "2026010");
+    EXPECT_EQ(FindContract("2026010")->ht_name, "城西物流园二期");
+    EXPECT_EQ(FindContract("2026001")->ht_name, "滨江花园二期");
     EXPECT_EQ(ContractTree().GetItemText(item), "城西物流园二期");
-    EXPECT_EQ(m_sim->GetFixture().FindContract("HT2026010")->ht_name, "城西物流园二期");
+    EXPECT_EQ(m_sim->GetFixture().FindContract("2026010")->ht_name, "城西物流园二期");
 
     // A contract with tasks is not deleted, and nothing is asked.
     ContractTree().SelectItem(ContractItem("城建一公司", "滨江花园二期"));
@@ -203,13 +203,13 @@ TEST_F(Pages, ContractAddUpdateAndDelete)
     m_responder->QueueBoxAnswer(IDOK);
     m_contracts->SendCommand(IDC_BTN_GONGCHENG_SUB_DELE);
     EXPECT_EQ(Boxes().back(), "连接服务器失败");
-    EXPECT_NE(FindContract("HT2026010"), nullptr);
+    EXPECT_NE(FindContract("2026010"), nullptr);
 
     m_responder->QueueBoxAnswer(IDOK);
     m_contracts->SendCommand(IDC_BTN_GONGCHENG_SUB_DELE);
-    EXPECT_EQ(FindContract("HT2026010"), nullptr);
+    EXPECT_EQ(FindContract("2026010"), nullptr);
     EXPECT_EQ(ContractItem("华阳建设", "城西物流园二期"), nullptr);
-    EXPECT_EQ(m_sim->GetFixture().FindContract("HT2026010"), nullptr);
+    EXPECT_EQ(m_sim->GetFixture().FindContract("2026010"), nullptr);
 }
 
 TEST_F(Pages, ContractSaveRefusesBadDatesAndUnknownSites)
@@ -244,13 +244,13 @@ TEST_F(Pages, SameNamedContractsAreToldApartByTheirNumbers)
 {
     HTREEITEM second = ContractItem("城建一公司", "滨江花园二期", 1);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(recordtrees::ItemKey(second), "HT2026009");
+    EXPECT_EQ(recordtrees::ItemKey(second), "2026009");
     ContractTree().SelectItem(second);
     m_contracts->SendCommand(IDC_BTN_GONGCHENG_SUB_DELE); // no task on the second one
     ASSERT_EQ(Requests("hetongguanli", "3").size(), 1u);
-    EXPECT_EQ(Requests("hetongguanli", "3")[0].json["body"]["number"].asString(), "HT2026009");
-    EXPECT_EQ(FindContract("HT2026009"), nullptr);
-    EXPECT_NE(FindContract("HT2026001"), nullptr);
+    EXPECT_EQ(Requests("hetongguanli", "3")[0].json["body"]["number"].asString(), "2026009");
+    EXPECT_EQ(FindContract("2026009"), nullptr);
+    EXPECT_NE(FindContract("2026001"), nullptr);
     EXPECT_NE(ContractItem("城建一公司", "滨江花园二期"), nullptr);
     EXPECT_EQ(ContractItem("城建一公司", "滨江花园二期", 1), nullptr);
 }
@@ -305,8 +305,8 @@ TEST_F(Pages, PickersListNewestFirstSearchAndCloseWithoutOk)
     OnNextModal([](CUIWnd& wnd) {
         auto* list = wnd.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_RWD_GCHT_TABLE);
         ASSERT_EQ(list->GetItemCount(), 4);
-        EXPECT_EQ(list->GetItemText(0, 0), "HTHT2026009");
-        EXPECT_EQ(list->GetItemText(3, 0), "HTHT2026001");
+        EXPECT_EQ(list->GetItemText(0, 0), "HT2026009");
+        EXPECT_EQ(list->GetItemText(3, 0), "HT2026001");
         EXPECT_EQ(list->GetItemText(3, 2), "滨江花园工地");
         EXPECT_EQ(list->GetItemText(3, 5), "城建一公司");
         wnd.SetDlgItemText(IDC_EDT_RWD_GCHT_XUANZE, "没有这个");
@@ -354,7 +354,7 @@ TEST_F(Pages, TaskAddSendsTheWholeTaskAndShowsItsCard)
     ASSERT_TRUE(ParseJson(R"({
         "header": {"type": "quorlen", "obj": "renwudanguanli", "dotype": "1"},
         "body": {
-            "hetong": {"ht_num": "HT2026002", "ht_name": "高新大厦主体", "gd_name": "高新大厦工地",
+            "hetong": {"ht_num": "2026002", "ht_name": "高新大厦主体", "gd_name": "高新大厦工地",
                        "type": "交易合同", "zhuangtai": "执行", "kh_name": "华阳建设", "linkman": "周敏",
                        "Tel": "028-80000000", "mobile": "13900001002"},
             "information": {"bianhao": "", "creater": "demo", "PID": "1", "userType": "1", "pb_num": "",
@@ -379,7 +379,7 @@ TEST_F(Pages, TaskAddSendsTheWholeTaskAndShowsItsCard)
     const std::string number = "20261216004";
     TaskRecord* task = FindTask(g_pTaskHead, number);
     ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->ht_num, "HT2026002");
+    EXPECT_EQ(task->ht_num, "2026002");
     EXPECT_EQ(task->ht_name, "");
     EXPECT_EQ(task->changqu, "1");
     EXPECT_EQ(task->Complete, "0");
@@ -502,7 +502,7 @@ TEST_F(Pages, TaskQueryTrees)
     // Two tasks of one contract under one item.
     TaskRecord* second = AppendTask();
     second->bianhao = "20261216088";
-    second->ht_num = "HT2026002";
+    second->ht_num = "2026002";
     OnNextModal([](CUIWnd& wnd) {
         wnd.SetDlgItemText(IDC_CMB_RWD_CX_KHMC, "华阳");
         wnd.SendCommand(IDC_BTN_RWD_CX_SUBMIT);
@@ -550,10 +550,10 @@ TEST_F(Pages, NewContractAndTaskGetTrucksFromTheDemo)
     m_contracts->m_strCustomerNumber = "1003";
     m_contracts->SetDlgItemText(IDC_EDT_GC_KHXX_KHMC, "锦程置业");
     m_contracts->SendCommand(IDC_BTN_GONGCHENG_SUB_SAVE);
-    ASSERT_NE(FindContract("HT2026010"), nullptr) << testing::PrintToString(Boxes());
+    ASSERT_NE(FindContract("2026010"), nullptr) << testing::PrintToString(Boxes());
 
     m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_ADD);
-    PickContract("HTHT2026010");
+    PickContract("HT2026010");
     EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_IDC_STA_RWD_GCHTXX_MC), "城西物流园");
     EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_GCHTXX_KHMC), "锦程置业");
     m_sheet->SetDlgItemText(IDC_EDT_GC_JBXX_HT, "基础");

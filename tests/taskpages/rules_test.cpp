@@ -29,12 +29,12 @@ protected:
         k->information.name = "城建一公司";
         k->linkman.name = "陈刚";
         ContractRecord* c = AppendContract();
-        c->bianhao = "HT2026001";
+        c->bianhao = "2026001";
         c->ht_name = "滨江花园二期";
         c->gd_id = "11";
         c->kh_num = "1001";
         c = AppendContract();
-        c->bianhao = "HT2026002";
+        c->bianhao = "2026002";
         c->ht_name = "高新大厦主体";
         c->gd_id = "99";
         c->kh_num = "4040";
@@ -121,7 +121,7 @@ TEST_F(RulesTest, ContractLoadsItsSiteAndCustomer)
 {
     contractrules::ContractForm f;
     contractrules::LoadContract(*g_pContractHead, f);
-    EXPECT_EQ(f.number, "HTHT2026001");
+    EXPECT_EQ(f.number, "HT2026001");
     EXPECT_EQ(f.site, "滨江花园工地");
     EXPECT_EQ(f.customerName, "城建一公司");
     EXPECT_EQ(f.linkman, "陈刚");
@@ -309,7 +309,7 @@ TEST_F(RulesTest, TaskLoadFollowsItsContractAndShowsErpNames)
 {
     TaskRecord* t = AppendTask();
     t->bianhao = "20261216003";
-    t->ht_num = "HT2026001";
+    t->ht_num = "2026001";
     t->ht_name = "ERP工程";
     t->remark = "ERP";
     t->changqu = "77";

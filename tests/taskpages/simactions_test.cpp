@@ -13,7 +13,11 @@ namespace {
 
 class SimActions : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.Start()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start());
+        key = server.OpenSession();
+    }
     void TearDown() override { server.Stop(); }
 
     Json::Value Post(const std::string& obj, const Json::Value& dotype, const Json::Value& body)
@@ -23,6 +27,7 @@ protected:
         request["header"]["obj"] = obj;
         request["header"]["dotype"] = dotype;
         request["body"] = body;
+        request["key"] = key;
         std::string reply;
         EXPECT_TRUE(
             HttpPost("http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/ClientManagerAction.action",
@@ -37,17 +42,18 @@ protected:
         std::string reply;
         EXPECT_TRUE(
             HttpPost("http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/ClientManagerAction.action",
-                R"({"header":{"type":"quorlen","obj":"alldata","dotype":"1"},"body":{}})", reply));
+                R"({"header":{"type":"quorlen","obj":"alldata","dotype":"1"},"body":{},"key":")" + key + "\"}", reply));
         return reply;
     }
 
     sim::SimServer server;
+    std::string key;
 };
 
 TEST_F(SimActions, ContractsAreAddedChangedAndDeletedUnlessTheyHaveTasks)
 {
     Json::Value check;
-    check["number"] = "HT2026001";
+    check["number"] = "2026001";
     EXPECT_EQ(Post("hetongguanli", "4", check)["result"].asString(), "success");
     check["number"] = "HT404";
     EXPECT_NE(Post("hetongguanli", "4", check)["result"].asString(), "success");
@@ -60,7 +66,7 @@ TEST_F(SimActions, ContractsAreAddedChangedAndDeletedUnlessTheyHaveTasks)
     const Json::Value added = Post("hetongguanli", 1, add);
     EXPECT_EQ(added["result"].asString(), "success");
     const std::string number = added["msg"].asString();
-    EXPECT_EQ(number, "HT2026004");
+    EXPECT_EQ(number, "2026004");
     EXPECT_NE(AllData().find("城西物流园"), std::string::npos);
 
     add["hetonghao"]["bianhao"] = number;
@@ -69,9 +75,9 @@ TEST_F(SimActions, ContractsAreAddedChangedAndDeletedUnlessTheyHaveTasks)
     EXPECT_EQ(server.GetFixture().FindContract(number)->ht_name, "城西物流园二期");
 
     Json::Value del;
-    del["number"] = "HT2026001"; // has tasks
+    del["number"] = "2026001"; // has tasks
     EXPECT_NE(Post("hetongguanli", 3, del)["result"].asString(), "success");
-    EXPECT_NE(server.GetFixture().FindContract("HT2026001"), nullptr);
+    EXPECT_NE(server.GetFixture().FindContract("2026001"), nullptr);
     del["number"] = number;
     EXPECT_EQ(Post("hetongguanli", 3, del)["result"].asString(), "success");
     EXPECT_EQ(server.GetFixture().FindContract(number), nullptr);
@@ -80,7 +86,7 @@ TEST_F(SimActions, ContractsAreAddedChangedAndDeletedUnlessTheyHaveTasks)
 TEST_F(SimActions, TasksAreAddedChangedAndDeleted)
 {
     Json::Value add;
-    add["hetong"]["ht_num"] = "HT2026002";
+    add["hetong"]["ht_num"] = "2026002";
     add["hetong"]["gd_name"] = "高新大厦工地";
     add["information"]["bianhao"] = "";
     add["information"]["changqu"] = "1";
@@ -106,7 +112,7 @@ TEST_F(SimActions, TasksAreAddedChangedAndDeleted)
     EXPECT_NE(Post("renwudanguanli", "1", add)["result"].asString(), "success");
 
     // An update keeps what the server delivered.
-    add["hetong"]["ht_num"] = "HT2026002";
+    add["hetong"]["ht_num"] = "2026002";
     add["information"]["bianhao"] = "20261216001";
     add["yongliao"]["guliang"] = "500";
     add["yongliao"]["Complete"] = "0";
