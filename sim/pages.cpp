@@ -98,13 +98,20 @@ const char* const kMarkerMap = R"html(<div id="map" style="position:absolute;lef
       if (named) r.bindTooltip(label(m.name), { permanent: true, direction: 'top', className: 'quorlen-name' });
       layer.addLayer(r);
     });
-    if (!fitted && markers.length) {
-      fitted = true;
-      var all = markers.reduce(function (b, m) { return b.extend(bounds(m.lng1, m.lat1, m.lng2, m.lat2)); },
-        bounds(markers[0].lng1, markers[0].lat1, markers[0].lng2, markers[0].lat2));
-      map.fitBounds(all.pad(0.1), { animate: false });
-    }
+    if (!fitted) fitAll();
   }
+  // The view holds every marker until the user or the client moves it.
+  function fitAll() {
+    if (!markers.length || !box.clientHeight) return;
+    fitted = true;
+    var all = markers.reduce(function (b, m) { return b.extend(bounds(m.lng1, m.lat1, m.lng2, m.lat2)); },
+      bounds(markers[0].lng1, markers[0].lat1, markers[0].lng2, markers[0].lat2));
+    map.fitBounds(all.pad(0.1), { animate: false });
+  }
+  var touched = false;
+  box.addEventListener('mousedown', function () { touched = true; }, true);
+  box.addEventListener('wheel', function () { touched = true; }, true);
+  map.on('resize', function () { if (!touched) fitAll(); });
   var Tools = L.Control.extend({
     options: { position: 'topright' },
     onAdd: function () {
@@ -170,7 +177,7 @@ const char* const kMarkerMap = R"html(<div id="map" style="position:absolute;lef
       .then(function (d) { markers = d.markers || []; drawMarkers(); window.quorlenMapReady = true; })
       .catch(function () { window.quorlenMapReady = true; });
   }
-  function show(shape) { map.fitBounds(shape.getBounds().pad(0.5), { animate: false }); }
+  function show(shape) { touched = true; map.fitBounds(shape.getBounds().pad(0.5), { animate: false }); }
   window.crile = function (lng, lat, r) {
     quorlenKeep('crile', arguments);
     if (!isFinite(+lng) || !isFinite(+lat) || !isFinite(+r)) return;
@@ -255,13 +262,16 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
       line.appendChild(item);
     });
   }
-  var map = null, layer = null, icons = {}, markerKey = '', fitted = false;
+  var map = null, layer = null, icons = {}, markerKey = '', fitted = false, touched = false;
   if (window.L) {
     map = L.map(box, { attributionControl: false, minZoom: 3, maxZoom: 19, zoomSnap: 0.25 });
     map.setView([30.65, 104.06], 12);
     L.control.scale({ imperial: false }).addTo(map);
     layer = L.layerGroup().addTo(map);
     map.on('dragstart', function () { follow = null; });
+    box.addEventListener('mousedown', function () { touched = true; }, true);
+    box.addEventListener('wheel', function () { touched = true; }, true);
+    map.on('resize', function () { if (!touched) fitAll(); });
   } else {
     box.className = 'quorlen-missing';
     box.textContent = '地图库未安装（libjs-leaflet），地图不能显示';
@@ -280,11 +290,14 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
       layer.addLayer(L.rectangle(bounds(m), { color: m.flag == 0 ? '#2f6fb0' : '#e08a20', weight: 1, fillOpacity: 0.25,
         interactive: false }).bindTooltip(name, { permanent: true, direction: 'top', className: 'quorlen-name' }));
     });
-    if (!fitted && plant.markers.length) {
-      fitted = true;
-      var all = plant.markers.reduce(function (b, m) { return b.extend(bounds(m)); }, bounds(plant.markers[0]));
-      map.fitBounds(all.pad(0.1), { animate: false });
-    }
+    if (!fitted) fitAll();
+  }
+  // The view holds the whole plant until the user or the client moves it.
+  function fitAll() {
+    if (!plant || !plant.markers.length || !box.clientHeight) return;
+    fitted = true;
+    var all = plant.markers.reduce(function (b, m) { return b.extend(bounds(m)); }, bounds(plant.markers[0]));
+    map.fitBounds(all.pad(0.1), { animate: false });
   }
   function colour(id) {
     var v = live(id);
@@ -323,7 +336,11 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
     if (f && f.lat !== null && f.lng !== null) map.panTo([f.lat, f.lng], { animate: false });
   }
   function draw() { drawMarkers(); drawVehicles(); }
-  function centre(lat, lng) { if (map && lat !== null && lng !== null) map.panTo([lat, lng], { animate: false }); }
+  function centre(lat, lng) {
+    if (!map || lat === null || lng === null) return;
+    touched = true;
+    map.panTo([lat, lng], { animate: false });
+  }
   function wrap(name, act) {
     var keep = window[name];
     window[name] = function () {
@@ -341,6 +358,7 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
   wrap('posCenter2', function (lat, lng) { follow = null; centre(num(lat), num(lng)); });
   wrap('centerMap', function (id) {
     follow = String(id);
+    touched = true;
     var v = live(follow);
     if (v) centre(v.lat, v.lng);
   });
