@@ -83,6 +83,7 @@ void CLoginWnd::ReadSessionSettings(const std::string& conf)
     ShowError(std::string());
 
     m_strPort = ReadConfValue(conf, kSection, "port");
+    m_nPagePort = ReadPagePort(conf);
     g_strBoxName = ReadConfValue(conf, kSection, "boxname");
     m_pMainWnd->m_nRows = ConfDecimal(ReadConfValue(conf, kSection, "row"));
     m_pMainWnd->m_nColumns = ConfDecimal(ReadConfValue(conf, kSection, "column"));

@@ -5,6 +5,7 @@
 // when the server accepts it, DoLogin makes the HTTP login and sets the
 // session values.
 
+#include "app/net/confini.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -39,6 +40,8 @@ public:
     std::string m_strError;
     std::string m_strPort;
     std::string m_strStation;
+    // The port of the pages on the server (conf.ini "pageport"), read at login.
+    int m_nPagePort = kDefaultPagePort;
 
 protected:
     int OnCreate() override;

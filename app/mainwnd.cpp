@@ -309,8 +309,8 @@ void CMainWnd::OpenMonitorPage()
     m_nCurPage = 5;
     HideAllPages();
     if (!m_bMonitorNavigated && m_pMonitorWnd && m_pLoginWnd) {
-        const std::string url = MonitorPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_strUser,
-                                                   m_pLoginWnd->m_strPassword, std::rand());
+        const std::string url = MonitorPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_nPagePort,
+                                                   m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword, std::rand());
         m_pMonitorWnd->m_wndMap.Navigate(url);
     }
     ShowPage(-1, -1);
@@ -324,7 +324,8 @@ void CMainWnd::OpenReportPage()
     HideAllPages();
     if (!m_bReportNavigated && m_pReportWnd && m_pLoginWnd) {
         const std::string url =
-            ReportPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword);
+            ReportPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_nPagePort, m_pLoginWnd->m_strUser,
+                              m_pLoginWnd->m_strPassword);
         m_pReportWnd->m_wndReport.Navigate(url);
     }
     ShowPage(-1, -1);

@@ -5,6 +5,11 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <sstream>
+
 namespace sim {
 namespace {
 
@@ -26,9 +31,22 @@ function crile() { quorlenKeep('crile', arguments); }
 function crile2() { quorlenKeep('crile2', arguments); }
 </script>)";
 
-std::string Page(const std::string& title, const std::string& body)
+// Leaflet as Debian installs it, served by this server (sim/scriptfiles.h);
+// the maps have no tiles: the plant's own markers on a plain ground are the
+// map.
+const char* const kLeaflet = R"(<link rel="stylesheet" href="/javascript/leaflet/leaflet.css">
+<script src="/javascript/leaflet/leaflet.js"></script>
+<style>
+.leaflet-container { background: #f4f1e8; font-family: sans-serif; }
+.leaflet-tooltip.quorlen-name { background: transparent; border: 0; box-shadow: none; padding: 0;
+  font-size: 12px; font-weight: bold; color: #333; }
+.leaflet-tooltip-top.quorlen-name:before { display: none; }
+.quorlen-missing { padding: 8px; color: #b00; }
+</style>)";
+
+std::string Page(const std::string& title, const std::string& head, const std::string& body)
 {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>\n" + kScript
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>\n" + kScript + "\n" + head
         + "\n</head>\n<body style=\"margin:0;font-family:sans-serif;background:#e8eef2\">\n" + body
         + "\n</body></html>\n";
 }
@@ -37,151 +55,196 @@ std::string Page(const std::string& title, const std::string& body)
 
 // The marker map: the plant areas (blue) and sites (orange) of markers.json,
 // what the client asks to draw (crile: a circle, crile2: a rectangle) and
-// what the user picks: a click places a point, whose centre goes to the
-// element "lat" as "中心点：" longitude "," latitude; a drag draws a
-// rectangle, whose north-west and south-east corners go to "zuoshang" and
-// "youxia" as longitude "," latitude. markerRefresh drops a deleted marker
-// or asks for the markers again.
-const char* const kMarkerMap = R"html(<canvas id="map" style="display:block;width:100vw;height:100vh;cursor:crosshair"></canvas>
+// what the user picks with the map's tools: the first pans (as the mouse
+// wheel zooms with every tool), the second picks a point with a click, whose
+// centre goes to the element "lat" as "中心点：" longitude "," latitude, the
+// third draws a rectangle with a drag, whose north-west and south-east
+// corners go to "zuoshang" and "youxia" as longitude "," latitude.
+// markerRefresh drops a deleted marker or asks for the markers again.
+const char* const kMarkerMap = R"html(<div id="map" style="position:absolute;left:0;top:0;right:0;bottom:0"></div>
 <input type="hidden" id="lat" value="">
 <input type="hidden" id="zuoshang" value="">
 <input type="hidden" id="youxia" value="">
+<style>
+.quorlen-tools a { float: left; width: 26px; height: 26px; line-height: 26px; text-align: center; font-size: 13px;
+  color: #333; text-decoration: none; background: #fff; cursor: pointer; }
+.quorlen-tools a + a { border-left: 1px solid #ccc; }
+.quorlen-tools a.on { background: #cfe3f7; }
+</style>
 <script>
 (function () {
-  var canvas = document.getElementById('map');
-  var markers = [], circle = null, shown = null, point = null, rect = null, drag = null;
-  var view = { lng: 104.0, lat: 30.7, scale: 0.001 };
-  function box(lng1, lat1, lng2, lat2) {
-    return { lng1: Math.min(lng1, lng2), lat1: Math.max(lat1, lat2), lng2: Math.max(lng1, lng2), lat2: Math.min(lat1, lat2) };
+  var box = document.getElementById('map');
+  if (!window.L) {
+    box.className = 'quorlen-missing';
+    box.textContent = '地图库未安装（libjs-leaflet），地图不能显示';
+    return;
   }
-  function circleBox(c) {
-    var dLat = c.r / 111000, dLng = c.r / (111000 * Math.cos(c.lat * Math.PI / 180));
-    return box(c.lng - dLng, c.lat + dLat, c.lng + dLng, c.lat - dLat);
-  }
-  // The view holds every marker and whatever the client asked to draw.
-  function layout(w, h) {
-    var boxes = markers.map(function (m) { return box(m.lng1, m.lat1, m.lng2, m.lat2); });
-    if (circle) boxes.push(circleBox(circle));
-    if (shown) boxes.push(shown);
-    if (!boxes.length) return;
-    var b = boxes.reduce(function (a, c) { return box(Math.min(a.lng1, c.lng1), Math.max(a.lat1, c.lat1), Math.max(a.lng2, c.lng2), Math.min(a.lat2, c.lat2)); });
-    var spanLng = Math.max(b.lng2 - b.lng1, 0.002) * 1.2, spanLat = Math.max(b.lat1 - b.lat2, 0.002) * 1.2;
-    var scale = Math.max(spanLng / w, spanLat / h);
-    view = { lng: (b.lng1 + b.lng2) / 2 - scale * w / 2, lat: (b.lat1 + b.lat2) / 2 + scale * h / 2, scale: scale };
-  }
-  function x(lng) { return (lng - view.lng) / view.scale; }
-  function y(lat) { return (view.lat - lat) / view.scale; }
-  function lngAt(px) { return view.lng + px * view.scale; }
-  function latAt(py) { return view.lat - py * view.scale; }
-  function strokeBox(g, b, fill, line) {
-    var px = x(b.lng1), py = y(b.lat1), pw = Math.max(4, x(b.lng2) - px), ph = Math.max(4, y(b.lat2) - py);
-    if (fill) { g.fillStyle = fill; g.fillRect(px, py, pw, ph); }
-    g.strokeStyle = line; g.strokeRect(px, py, pw, ph);
-    return { x: px, y: py };
-  }
-  function draw() {
-    var w = canvas.width = canvas.clientWidth, h = canvas.height = canvas.clientHeight;
-    if (!drag) layout(w, h);
-    var g = canvas.getContext('2d');
-    g.fillStyle = '#f4f1e8'; g.fillRect(0, 0, w, h);
-    g.lineWidth = 1;
-    g.font = '12px sans-serif';
+  var map = L.map(box, { attributionControl: false, minZoom: 3, maxZoom: 19, zoomSnap: 0.25, boxZoom: false });
+  map.setView([30.65, 104.06], 12);
+  L.control.scale({ imperial: false }).addTo(map);
+  var markers = [], layer = L.layerGroup().addTo(map), fitted = false;
+  var circle = null, shown = null, point = null, rect = null, drawing = null, tool = 'pan';
+  function bounds(lng1, lat1, lng2, lat2) { return L.latLngBounds([lat1, lng1], [lat2, lng2]); }
+  function six(v) { return v.toFixed(6); }
+  function label(text) { var s = document.createElement('span'); s.textContent = text; return s; }
+  function drawMarkers() {
+    layer.clearLayers();
+    // Names only where there is room for them.
+    var named = box.clientHeight >= 120;
     markers.forEach(function (m) {
       var plant = m.flag == 0;
-      var at = strokeBox(g, box(m.lng1, m.lat1, m.lng2, m.lat2), plant ? 'rgba(47,111,176,0.3)' : 'rgba(224,138,32,0.3)', plant ? '#2f6fb0' : '#e08a20');
-      // Names only where there is room for them.
-      if (h >= 120) { g.fillStyle = '#333'; g.fillText(m.name, at.x, Math.max(12, at.y - 2)); }
+      var r = L.rectangle(bounds(m.lng1, m.lat1, m.lng2, m.lat2),
+        { color: plant ? '#2f6fb0' : '#e08a20', weight: 1, fillOpacity: 0.3, interactive: false });
+      if (named) r.bindTooltip(label(m.name), { permanent: true, direction: 'top', className: 'quorlen-name' });
+      layer.addLayer(r);
     });
-    if (shown) { g.lineWidth = 2; strokeBox(g, shown, 'rgba(220,40,40,0.15)', '#d22'); g.lineWidth = 1; }
-    if (circle) {
-      var r = Math.max(2, circle.r / (111000 * view.scale));
-      g.strokeStyle = '#1a8f3c'; g.fillStyle = 'rgba(26,143,60,0.2)';
-      g.beginPath(); g.arc(x(circle.lng), y(circle.lat), r, 0, 2 * Math.PI); g.fill(); g.stroke();
-    }
-    if (point) { g.fillStyle = '#1a8f3c'; g.beginPath(); g.arc(x(point.lng), y(point.lat), 3, 0, 2 * Math.PI); g.fill(); }
-    if (rect) { g.setLineDash([4, 2]); strokeBox(g, rect, null, '#7a2fb0'); g.setLineDash([]); }
-    if (drag && drag.moved) {
-      g.setLineDash([4, 2]); g.strokeStyle = '#7a2fb0';
-      g.strokeRect(Math.min(drag.x0, drag.x1), Math.min(drag.y0, drag.y1), Math.abs(drag.x1 - drag.x0), Math.abs(drag.y1 - drag.y0));
-      g.setLineDash([]);
-    }
+    if (!fitted) fitAll();
   }
-  function at(e) { var r = canvas.getBoundingClientRect(); return { x: e.clientX - r.left, y: e.clientY - r.top }; }
-  function six(v) { return v.toFixed(6); }
-  canvas.addEventListener('mousedown', function (e) {
-    var p = at(e); drag = { x0: p.x, y0: p.y, x1: p.x, y1: p.y, moved: false };
+  // The view holds every marker until the user or the client moves it.
+  function fitAll() {
+    if (!markers.length || !box.clientHeight) return;
+    fitted = true;
+    var all = markers.reduce(function (b, m) { return b.extend(bounds(m.lng1, m.lat1, m.lng2, m.lat2)); },
+      bounds(markers[0].lng1, markers[0].lat1, markers[0].lng2, markers[0].lat2));
+    map.fitBounds(all.pad(0.1), { animate: false });
+  }
+  var touched = false;
+  box.addEventListener('mousedown', function () { touched = true; }, true);
+  box.addEventListener('wheel', function () { touched = true; }, true);
+  map.on('resize', function () { if (!touched) fitAll(); });
+  var Tools = L.Control.extend({
+    options: { position: 'topright' },
+    onAdd: function () {
+      var bar = L.DomUtil.create('div', 'leaflet-bar quorlen-tools');
+      [['pan', '拖', '拖动地图'], ['point', '点', '标注中心点'], ['rect', '框', '绘制矩形']].forEach(function (t) {
+        var a = L.DomUtil.create('a', '', bar);
+        a.id = 'tool-' + t[0]; a.href = '#'; a.textContent = t[1]; a.title = t[2];
+        L.DomEvent.on(a, 'click', function (e) { L.DomEvent.preventDefault(e); choose(t[0]); });
+      });
+      L.DomEvent.disableClickPropagation(bar);
+      L.DomEvent.disableScrollPropagation(bar);
+      return bar;
+    }
   });
+  new Tools().addTo(map);
+  function choose(name) {
+    tool = name;
+    ['pan', 'point', 'rect'].forEach(function (n) { document.getElementById('tool-' + n).className = n === name ? 'on' : ''; });
+    if (name === 'rect') map.dragging.disable(); else map.dragging.enable();
+    box.style.cursor = name === 'pan' ? '' : 'crosshair';
+  }
+  choose('pan');
+  function at(e) { return map.mouseEventToContainerPoint(e); }
+  function moved(d) { return Math.abs(d.to.x - d.from.x) >= 4 || Math.abs(d.to.y - d.from.y) >= 4; }
+  // Seen before the map's own handlers, so that the rectangle tool draws
+  // instead of panning.
+  box.addEventListener('mousedown', function (e) {
+    if (tool === 'pan' || e.button !== 0 || (e.target.closest && e.target.closest('.leaflet-control'))) return;
+    var p = at(e);
+    drawing = { from: p, to: p, shape: null };
+    if (tool === 'rect') { e.preventDefault(); e.stopPropagation(); }
+  }, true);
   window.addEventListener('mousemove', function (e) {
-    if (!drag) return;
-    var p = at(e); drag.x1 = p.x; drag.y1 = p.y;
-    if (Math.abs(drag.x1 - drag.x0) >= 4 || Math.abs(drag.y1 - drag.y0) >= 4) drag.moved = true;
-    draw();
+    if (!drawing) return;
+    drawing.to = at(e);
+    if (tool !== 'rect' || !moved(drawing)) return;
+    var b = L.latLngBounds(map.containerPointToLatLng(drawing.from), map.containerPointToLatLng(drawing.to));
+    if (drawing.shape) drawing.shape.setBounds(b);
+    else drawing.shape = L.rectangle(b, { color: '#7a2fb0', weight: 1, dashArray: '4 2', fill: false, interactive: false }).addTo(map);
   });
   window.addEventListener('mouseup', function (e) {
-    if (!drag) return;
-    var p = at(e), d = drag; d.x1 = p.x; d.y1 = p.y;
-    if (Math.abs(d.x1 - d.x0) >= 4 || Math.abs(d.y1 - d.y0) >= 4) d.moved = true;
-    if (d.moved) {
-      rect = box(lngAt(d.x0), latAt(d.y0), lngAt(d.x1), latAt(d.y1));
-      document.getElementById('zuoshang').value = six(rect.lng1) + ',' + six(rect.lat1);
-      document.getElementById('youxia').value = six(rect.lng2) + ',' + six(rect.lat2);
-    } else {
-      point = { lng: lngAt(d.x0), lat: latAt(d.y0) };
-      document.getElementById('lat').value = '中心点：' + six(point.lng) + ',' + six(point.lat);
+    if (!drawing) return;
+    var d = drawing;
+    drawing = null;
+    d.to = at(e);
+    if (d.shape) map.removeLayer(d.shape);
+    if (tool === 'rect' && moved(d)) {
+      var nw = map.containerPointToLatLng(L.point(Math.min(d.from.x, d.to.x), Math.min(d.from.y, d.to.y)));
+      var se = map.containerPointToLatLng(L.point(Math.max(d.from.x, d.to.x), Math.max(d.from.y, d.to.y)));
+      if (rect) map.removeLayer(rect);
+      rect = L.rectangle(L.latLngBounds(nw, se), { color: '#7a2fb0', weight: 1, dashArray: '4 2', fill: false, interactive: false }).addTo(map);
+      document.getElementById('zuoshang').value = six(nw.lng) + ',' + six(nw.lat);
+      document.getElementById('youxia').value = six(se.lng) + ',' + six(se.lat);
+    } else if (tool === 'point' && !moved(d)) {
+      var ll = map.containerPointToLatLng(d.from);
+      if (point) map.removeLayer(point);
+      point = L.circleMarker(ll, { radius: 4, color: '#1a8f3c', fillOpacity: 1, interactive: false }).addTo(map);
+      document.getElementById('lat').value = '中心点：' + six(ll.lng) + ',' + six(ll.lat);
     }
-    drag = null;
-    draw();
   });
   function load() {
     return fetch('markers.json').then(function (r) { return r.json(); })
-      .then(function (d) { markers = d.markers || []; draw(); window.quorlenMapReady = true; })
+      .then(function (d) { markers = d.markers || []; drawMarkers(); window.quorlenMapReady = true; })
       .catch(function () { window.quorlenMapReady = true; });
   }
+  function show(shape) { touched = true; map.fitBounds(shape.getBounds().pad(0.5), { animate: false }); }
   window.crile = function (lng, lat, r) {
     quorlenKeep('crile', arguments);
-    circle = { lng: +lng, lat: +lat, r: +r }; draw();
+    if (!isFinite(+lng) || !isFinite(+lat) || !isFinite(+r)) return;
+    if (circle) map.removeLayer(circle);
+    circle = L.circle([+lat, +lng], { radius: Math.max(1, +r), color: '#1a8f3c', weight: 1, fillOpacity: 0.2, interactive: false }).addTo(map);
+    show(circle);
   };
   window.crile2 = function (lng1, lat1, lng2, lat2) {
     quorlenKeep('crile2', arguments);
-    shown = box(+lng1, +lat1, +lng2, +lat2); draw();
+    if (![lng1, lat1, lng2, lat2].every(function (v) { return isFinite(+v); })) return;
+    if (shown) map.removeLayer(shown);
+    shown = L.rectangle(bounds(+lng1, +lat1, +lng2, +lat2), { color: '#d22', weight: 2, fillOpacity: 0.15, interactive: false }).addTo(map);
+    show(shown);
   };
   window.markerRefresh = function (id, name, action) {
     quorlenKeep('markerRefresh', arguments);
     if (action === 'delete') {
-      markers = markers.filter(function (m) { return String(m.id) !== String(id); }); draw();
+      markers = markers.filter(function (m) { return String(m.id) !== String(id); });
+      drawMarkers();
     } else {
       load();
     }
   };
-  // For tests: the page's point of a longitude and latitude, and the markers drawn.
+  // For tests: the page's point of a longitude and latitude, the markers
+  // drawn, and a tool chosen.
   window.quorlenMap = {
-    pixel: function (lng, lat) { var r = canvas.getBoundingClientRect(); return [r.left + x(lng), r.top + y(lat)]; },
-    markers: function () { return markers.map(function (m) { return m.id; }); }
+    pixel: function (lng, lat) {
+      var p = map.latLngToContainerPoint([lat, lng]), r = box.getBoundingClientRect();
+      return [r.left + p.x, r.top + p.y];
+    },
+    markers: function () { return markers.map(function (m) { return m.id; }); },
+    tool: choose
   };
-  window.addEventListener('resize', draw);
+  var high = box.clientHeight >= 120;
+  window.addEventListener('resize', function () {
+    if ((box.clientHeight >= 120) !== high) { high = !high; drawMarkers(); }
+  });
   load();
 })();
 </script>)html";
 
 std::string MapPage()
 {
-    return Page("地图", kMarkerMap);
+    return Page("地图", kLeaflet, kMarkerMap);
 }
 
-// The monitor map: plant areas in blue, sites in orange, and the vehicles
-// the client puts on it (posVhcIcon) as arrows with their plate, followed
-// live from positions.json, which the page reads every two seconds (green
-// idle, blue on a trip, grey under repair, red with an alarm). removeVhc
-// takes a vehicle off, posCenter2 and centerMap centre the view (centerMap
-// keeps it on the vehicle), delUserMarker clears a drawn marker. The list
-// below the map names the vehicles shown with their places.
-const char* const kMonitorMap = R"html(<div id="map" style="padding:8px">车辆监控地图</div>
-<canvas id="plant" style="display:block;width:100%;height:calc(100vh - 72px)"></canvas>
-<div id="shown" style="padding:4px 8px;font-size:12px;height:24px;overflow:hidden;white-space:nowrap"></div>
+// The monitor map: plant areas in blue, sites in orange, with their names,
+// and the vehicles the client puts on it (posVhcIcon) as arrows pointing
+// their way, with their plate, followed live from positions.json, which the
+// page reads every two seconds (green idle, blue on a trip, grey under
+// repair, red with an alarm). The map pans and zooms with the mouse and
+// keeps its view; removeVhc takes a vehicle off, posCenter2 and centerMap
+// centre the view (centerMap keeps it on the vehicle until the map is
+// dragged), delUserMarker hides a marker. The line below the map names the
+// vehicles shown with their places.
+const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;left:0;top:0;right:0;bottom:26px"></div>
+<div id="shown" style="position:absolute;left:0;right:0;bottom:0;height:25px;line-height:25px;padding:0 8px;font-size:12px;overflow:hidden;white-space:nowrap;background:#fff;border-top:1px solid #ccc"></div>
+<style>
+.quorlen-vhc { position: relative; width: 20px; height: 20px; }
+.quorlen-vhc svg { display: block; }
+.quorlen-vhc span { position: absolute; left: 21px; top: 2px; white-space: nowrap; font: 12px sans-serif; color: #111;
+  background: rgba(255, 255, 255, 0.85); padding: 0 3px; border-radius: 2px; }
+</style>
 <script>
 (function () {
-  var canvas = document.getElementById('plant');
-  var plant = null, shown = {}, hiddenMarkers = {}, centre = null, follow = null;
+  var box = document.getElementById('map');
+  var plant = null, shown = {}, hiddenMarkers = {}, follow = null;
   window.quorlenShown = shown;
   function num(t) { var n = parseFloat(t); return isFinite(n) ? n : null; }
   function live(id) {
@@ -190,57 +253,93 @@ const char* const kMonitorMap = R"html(<div id="map" style="padding:8px">车辆�
     return null;
   }
   function listShown() {
-    var box = document.getElementById('shown');
-    while (box.firstChild) box.removeChild(box.firstChild);
+    var line = document.getElementById('shown');
+    while (line.firstChild) line.removeChild(line.firstChild);
     Object.keys(shown).forEach(function (id) {
       var item = document.createElement('span');
       item.style.marginRight = '16px';
       item.textContent = shown[id].code + ' ' + shown[id].posinfo;
-      box.appendChild(item);
+      line.appendChild(item);
     });
   }
-  function draw() {
-    var w = canvas.width = canvas.clientWidth, h = canvas.height = canvas.clientHeight;
-    var g = canvas.getContext('2d');
-    g.fillStyle = '#f4f1e8'; g.fillRect(0, 0, w, h);
-    if (!plant || !plant.markers.length) return;
-    var lat1 = 1e9, lat2 = -1e9, lng1 = 1e9, lng2 = -1e9;
-    plant.markers.forEach(function (m) {
-      lat1 = Math.min(lat1, m.lat2); lat2 = Math.max(lat2, m.lat1);
-      lng1 = Math.min(lng1, m.lng1); lng2 = Math.max(lng2, m.lng2);
-    });
-    var pad = 0.01; lat1 -= pad; lat2 += pad; lng1 -= pad; lng2 += pad;
-    if (follow !== null && shown[follow] && shown[follow].lat !== null && shown[follow].lng !== null)
-      centre = { lat: shown[follow].lat, lng: shown[follow].lng };
-    if (centre && centre.lat !== null && centre.lng !== null) {
-      var dLat = centre.lat - (lat1 + lat2) / 2, dLng = centre.lng - (lng1 + lng2) / 2;
-      lat1 += dLat; lat2 += dLat; lng1 += dLng; lng2 += dLng;
-    }
-    function x(lng) { return (lng - lng1) / (lng2 - lng1) * w; }
-    function y(lat) { return (lat2 - lat) / (lat2 - lat1) * h; }
-    g.font = '13px sans-serif';
+  var map = null, layer = null, icons = {}, markerKey = '', fitted = false, touched = false;
+  if (window.L) {
+    map = L.map(box, { attributionControl: false, minZoom: 3, maxZoom: 19, zoomSnap: 0.25 });
+    map.setView([30.65, 104.06], 12);
+    L.control.scale({ imperial: false }).addTo(map);
+    layer = L.layerGroup().addTo(map);
+    map.on('dragstart', function () { follow = null; });
+    box.addEventListener('mousedown', function () { touched = true; }, true);
+    box.addEventListener('wheel', function () { touched = true; }, true);
+    map.on('resize', function () { if (!touched) fitAll(); });
+  } else {
+    box.className = 'quorlen-missing';
+    box.textContent = '地图库未安装（libjs-leaflet），地图不能显示';
+  }
+  function bounds(m) { return L.latLngBounds([m.lat1, m.lng1], [m.lat2, m.lng2]); }
+  function drawMarkers() {
+    if (!map || !plant) return;
+    var key = JSON.stringify(plant.markers) + JSON.stringify(hiddenMarkers);
+    if (key === markerKey) return;
+    markerKey = key;
+    layer.clearLayers();
     plant.markers.forEach(function (m) {
       if (hiddenMarkers[String(m.id)]) return;
-      var px = x(m.lng1), py = y(m.lat1), pw = Math.max(8, x(m.lng2) - px), ph = Math.max(8, y(m.lat2) - py);
-      g.fillStyle = m.flag == 0 ? 'rgba(47,111,176,0.25)' : 'rgba(224,138,32,0.25)';
-      g.strokeStyle = m.flag == 0 ? '#2f6fb0' : '#e08a20';
-      g.fillRect(px - 6, py - 6, pw + 12, ph + 12); g.strokeRect(px - 6, py - 6, pw + 12, ph + 12);
-      g.fillStyle = '#333'; g.fillText(m.name, px - 6, py - 10);
+      var name = document.createElement('span');
+      name.textContent = m.name;
+      layer.addLayer(L.rectangle(bounds(m), { color: m.flag == 0 ? '#2f6fb0' : '#e08a20', weight: 1, fillOpacity: 0.25,
+        interactive: false }).bindTooltip(name, { permanent: true, direction: 'top', className: 'quorlen-name' }));
+    });
+    if (!fitted) fitAll();
+  }
+  // The view holds the whole plant until the user or the client moves it.
+  function fitAll() {
+    if (!plant || !plant.markers.length || !box.clientHeight) return;
+    fitted = true;
+    var all = plant.markers.reduce(function (b, m) { return b.extend(bounds(m)); }, bounds(plant.markers[0]));
+    map.fitBounds(all.pad(0.1), { animate: false });
+  }
+  function colour(id) {
+    var v = live(id);
+    return !v ? '#2a9d4b' : v.state == '维修中' ? '#888' : v.states.indexOf('报警') >= 0 ? '#d33'
+      : v.state == '执行中' ? '#2f6fb0' : '#2a9d4b';
+  }
+  function icon(s, c) {
+    var el = document.createElement('div');
+    el.className = 'quorlen-vhc';
+    el.innerHTML = '<svg width="20" height="20" viewBox="-10 -10 20 20"><path d="M0,-9 L6,7 L0,3 L-6,7 Z" fill="' + c
+      + '" stroke="#fff" stroke-width="1"/></svg>';
+    el.firstChild.style.transform = 'rotate(' + s.heading + 'deg)';
+    var plate = document.createElement('span');
+    plate.textContent = s.code;
+    el.appendChild(plate);
+    return L.divIcon({ html: el, className: '', iconSize: [20, 20], iconAnchor: [10, 10] });
+  }
+  function drawVehicles() {
+    if (!map) return;
+    Object.keys(icons).forEach(function (id) {
+      var s = shown[id];
+      if (!s || s.lat === null || s.lng === null) { map.removeLayer(icons[id].marker); delete icons[id]; }
     });
     Object.keys(shown).forEach(function (id) {
       var s = shown[id];
       if (s.lat === null || s.lng === null) return;
-      var v = live(id);
-      var colour = !v ? '#2a9d4b' : v.state == '维修中' ? '#888' : v.states.indexOf('报警') >= 0 ? '#d33'
-        : v.state == '执行中' ? '#2f6fb0' : '#2a9d4b';
-      g.save();
-      g.translate(x(s.lng), y(s.lat));
-      g.rotate(s.heading * Math.PI / 180);
-      g.fillStyle = colour; g.beginPath(); g.moveTo(0, -9); g.lineTo(6, 7); g.lineTo(0, 3); g.lineTo(-6, 7);
-      g.closePath(); g.fill();
-      g.restore();
-      g.fillStyle = '#111'; g.fillText(s.code, x(s.lng) + 9, y(s.lat) + 4);
+      var c = colour(id), look = s.code + '|' + s.heading + '|' + c, it = icons[id];
+      if (!it) {
+        icons[id] = { marker: L.marker([s.lat, s.lng], { icon: icon(s, c), keyboard: false }).addTo(map), look: look };
+      } else {
+        it.marker.setLatLng([s.lat, s.lng]);
+        if (it.look !== look) { it.marker.setIcon(icon(s, c)); it.look = look; }
+      }
     });
+    var f = follow !== null && shown[follow];
+    if (f && f.lat !== null && f.lng !== null) map.panTo([f.lat, f.lng], { animate: false });
+  }
+  function draw() { drawMarkers(); drawVehicles(); }
+  function centre(lat, lng) {
+    if (!map || lat === null || lng === null) return;
+    touched = true;
+    map.panTo([lat, lng], { animate: false });
   }
   function wrap(name, act) {
     var keep = window[name];
@@ -256,11 +355,12 @@ const char* const kMonitorMap = R"html(<div id="map" style="padding:8px">车辆�
     listShown();
   });
   wrap('removeVhc', function (id) { delete shown[String(id)]; if (follow === String(id)) follow = null; listShown(); });
-  wrap('posCenter2', function (lat, lng) { follow = null; centre = { lat: num(lat), lng: num(lng) }; });
+  wrap('posCenter2', function (lat, lng) { follow = null; centre(num(lat), num(lng)); });
   wrap('centerMap', function (id) {
     follow = String(id);
+    touched = true;
     var v = live(follow);
-    if (v) centre = { lat: v.lat, lng: v.lng };
+    if (v) centre(v.lat, v.lng);
   });
   wrap('delUserMarker', function (a, b, c, d, id) { hiddenMarkers[String(id)] = true; });
   function poll() {
@@ -274,19 +374,227 @@ const char* const kMonitorMap = R"html(<div id="map" style="padding:8px">车辆�
         draw();
       }).catch(function () {});
   }
-  window.addEventListener('resize', draw);
   poll(); setInterval(poll, 2000);
 })();
 </script>)html";
 
 std::string GpsLoginPage()
 {
-    return Page("车辆监控", kMonitorMap);
+    return Page("车辆监控", kLeaflet, kMonitorMap);
 }
 
-std::string ReportLoginPage()
+namespace {
+
+// The leading number of a text ("12", "12.5", " 8方"); 0 when there is none.
+double NumberIn(const std::string& text)
 {
-    return Page("报表", "<div style=\"padding:8px\">报表系统</div>");
+    const std::size_t i = text.find_first_not_of(" \t");
+    double value = 0;
+    if (i != std::string::npos)
+        std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return value;
+}
+
+// "300", "12.5", "0.25": at most two decimals, none that are zero.
+std::string VolumeText(double value)
+{
+    char buf[64];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    if (error != std::errc())
+        return "0";
+    std::string text(buf, end);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Cell(const std::string& text, bool number = false)
+{
+    return std::string(number ? "<td class=\"n\">" : "<td>") + Escaped(text) + "</td>";
+}
+
+std::string CustomerOf(const Fixture& fixture, const Task& task)
+{
+    if (const Contract* contract = fixture.FindContract(task.ht_num)) {
+        for (const Customer& c : fixture.customers)
+            if (c.number == contract->kh_num)
+                return c.name;
+    }
+    return std::string();
+}
+
+struct VehicleDay {
+    int trips = 0;
+    double volume = 0;
+};
+
+// The trips of the day (its dispatches not cancelled) of every vehicle;
+// a trip under way that has no date counts as today's.
+std::map<std::string, VehicleDay> TripsOfDay(const Fixture& fixture, const std::string& day)
+{
+    std::map<std::string, VehicleDay> trips;
+    for (const NoteRecord& r : fixture.history) {
+        if (r.flag != 2 && r.creatertime.compare(0, day.size(), day) == 0) {
+            ++trips[r.note.vhcID].trips;
+            trips[r.note.vhcID].volume += r.note.fangliang;
+        }
+    }
+    for (const TransportNote& n : fixture.notes) {
+        const bool known = std::any_of(fixture.history.begin(), fixture.history.end(),
+            [&](const NoteRecord& r) { return r.note.bianhao == n.bianhao; });
+        if (!known) {
+            ++trips[n.vhcID].trips;
+            trips[n.vhcID].volume += n.fangliang;
+        }
+    }
+    return trips;
+}
+
+// JSON for a script block: no "<" that could end it.
+std::string ScriptJson(const Json::Value& value)
+{
+    std::string out;
+    for (const char c : FastWrite(value)) {
+        if (c == '<')
+            out += "\\u003c";
+        else
+            out += c;
+    }
+    return out;
+}
+
+const char* const kReportStyle = R"(<style>
+body { padding: 10px 16px; color: #222; font-size: 13px; }
+h1 { font-size: 18px; margin: 0 0 4px; }
+h2 { font-size: 15px; margin: 16px 0 6px; }
+.when { color: #555; }
+table { border-collapse: collapse; background: #fff; }
+th, td { border: 1px solid #c8d0d8; padding: 3px 8px; white-space: nowrap; }
+th { background: #dde6ee; font-weight: normal; }
+td.n { text-align: right; }
+tfoot td { font-weight: bold; background: #f1f4f7; }
+#chartBox { background: #fff; border: 1px solid #c8d0d8; max-width: 900px; height: 280px; padding: 6px; }
+.quorlen-missing { padding: 8px; color: #b00; }
+</style>
+<script src="/javascript/chart.js/chart.min.js"></script>)";
+
+// Draws the bars of delivered against planned volume per task.
+const char* const kReportChart = R"(<script>
+(function () {
+  var box = document.getElementById('chartBox');
+  if (!window.Chart) {
+    box.className = 'quorlen-missing';
+    box.textContent = '图表库未安装（libjs-chart.js），图表不能显示';
+    return;
+  }
+  var data = window.quorlenReport;
+  window.quorlenChart = new Chart(document.getElementById('chart'), {
+    type: 'bar',
+    data: {
+      labels: data.tasks,
+      datasets: [
+        { label: '计划方量', data: data.planned, backgroundColor: 'rgba(47,111,176,0.35)', borderColor: '#2f6fb0', borderWidth: 1 },
+        { label: '已送方量', data: data.delivered, backgroundColor: 'rgba(42,157,75,0.7)', borderColor: '#2a9d4b', borderWidth: 1 }
+      ]
+    },
+    options: {
+      animation: false, maintainAspectRatio: false,
+      scales: { y: { beginAtZero: true, title: { display: true, text: '方' } } }
+    }
+  });
+})();
+</script>)";
+
+} // namespace
+
+std::string ReportPage(const Fixture& fixture, const std::string& now)
+{
+    const std::string day = now.substr(0, 10);
+    std::ostringstream html;
+    // Built again from the records every minute.
+    html << "<meta http-equiv=\"refresh\" content=\"60\">\n" << kReportStyle;
+    const std::string head = html.str();
+    html.str("");
+
+    html << "<h1>" << Escaped(fixture.company) << " 生产日报</h1>\n";
+    html << "<div class=\"when\">日期 <span id=\"day\">" << Escaped(day) << "</span>，更新于 "
+         << Escaped(now.substr(11)) << "，每分钟刷新</div>\n";
+
+    Json::Value chart;
+    chart["tasks"] = Json::arrayValue;
+    chart["planned"] = Json::arrayValue;
+    chart["delivered"] = Json::arrayValue;
+    html << "<h2>任务单</h2>\n<table id=\"tasks\">\n<thead><tr><th>任务单号</th><th>客户</th><th>工地</th><th>标号</th>"
+            "<th>计划方量</th><th>已送方量</th><th>车次</th></tr></thead>\n<tbody>\n";
+    double planned = 0, delivered = 0, taskTrips = 0;
+    for (const Task& t : fixture.tasks) {
+        const double plan = NumberIn(t.guliang), done = NumberIn(t.Complete), trips = NumberIn(t.altime);
+        planned += plan;
+        delivered += done;
+        taskTrips += trips;
+        html << "<tr>" << Cell(t.bianhao) << Cell(CustomerOf(fixture, t)) << Cell(t.gd_name) << Cell(t.biaohao)
+             << Cell(VolumeText(plan), true) << Cell(VolumeText(done), true) << Cell(VolumeText(trips), true)
+             << "</tr>\n";
+        chart["tasks"].append(t.bianhao);
+        chart["planned"].append(plan);
+        chart["delivered"].append(done);
+    }
+    html << "</tbody>\n<tfoot><tr><td colspan=\"4\">合计 " << fixture.tasks.size() << " 单</td>"
+         << "<td class=\"n\" id=\"plannedTotal\">" << VolumeText(planned) << "</td>"
+         << "<td class=\"n\" id=\"deliveredTotal\">" << VolumeText(delivered) << "</td>"
+         << "<td class=\"n\" id=\"taskTripsTotal\">" << VolumeText(taskTrips) << "</td></tr></tfoot>\n</table>\n";
+
+    html << "<h2>送货量对比</h2>\n<div id=\"chartBox\"><canvas id=\"chart\"></canvas></div>\n";
+
+    const std::map<std::string, VehicleDay> trips = TripsOfDay(fixture, day);
+    html << "<h2>车辆（今日）</h2>\n<table id=\"vehicles\">\n<thead><tr><th>车牌</th><th>自编号</th><th>车队</th>"
+            "<th>车次</th><th>方量</th></tr></thead>\n<tbody>\n";
+    VehicleDay total;
+    for (const Vehicle& v : fixture.vehicles) {
+        const auto it = trips.find(v.id);
+        const VehicleDay today = it == trips.end() ? VehicleDay() : it->second;
+        total.trips += today.trips;
+        total.volume += today.volume;
+        html << "<tr>" << Cell(v.code) << Cell(v.nb_ID) << Cell(v.groupname) << Cell(std::to_string(today.trips), true)
+             << Cell(VolumeText(today.volume), true) << "</tr>\n";
+    }
+    html << "</tbody>\n<tfoot><tr><td colspan=\"3\">合计 " << fixture.vehicles.size() << " 辆</td>"
+         << "<td class=\"n\" id=\"vehicleTripsTotal\">" << total.trips << "</td>"
+         << "<td class=\"n\" id=\"vehicleVolumeTotal\">" << VolumeText(total.volume)
+         << "</td></tr></tfoot>\n</table>\n";
+
+    html << "<script>window.quorlenReport = " << ScriptJson(chart) << ";</script>\n" << kReportChart;
+    return Page("生产日报", head, html.str());
 }
 
 std::string MarkerMapData(const Fixture& fixture)

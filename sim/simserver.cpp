@@ -431,7 +431,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
             PushStateChange(vhcid);
         SendChangeNotices();
     };
-    auto page = [this](const std::string& html) {
+    auto page = [this](std::function<std::string()> html) {
         return [this, html](const httplib::Request& req, httplib::Response& res) {
             Request r;
             r.kind = Request::Kind::Http;
@@ -443,7 +443,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
             r.text = req.body;
             r.status = 200;
             Record(r);
-            res.set_content(html, "text/html; charset=utf-8");
+            res.set_content(html(), "text/html; charset=utf-8");
         };
     };
     auto missing = [this](const httplib::Request& req, httplib::Response& res) {
@@ -464,15 +464,27 @@ void SimServer::InstallRoutes(httplib::Server& server)
         server.Post(std::string(path), action);
         server.Get(std::string(path), action);
     }
-    const std::pair<const char*, std::string> pages[] = {
-        { "/Tarnel/jsp/map2.jsp", MapPage() },
-        { "/mymiravek/miravek/jsp/AutomaticLogin.jsp", GpsLoginPage() },
-        { "/kembrin/jsp/login/loginx.jsp", ReportLoginPage() },
+    const std::string mapPage = MapPage();
+    const std::string gpsPage = GpsLoginPage();
+    const std::pair<const char*, std::function<std::string()>> pages[] = {
+        { "/Tarnel/jsp/map2.jsp", [mapPage] { return mapPage; } },
+        { "/mymiravek/miravek/jsp/AutomaticLogin.jsp", [gpsPage] { return gpsPage; } },
+        { "/kembrin/jsp/login/loginx.jsp",
+            [this] {
+                std::lock_guard lock(m_mutex);
+                return ReportPage(m_fixture, Now());
+            } },
     };
     for (const auto& [path, html] : pages) {
         server.Get(path, page(html));
         server.Post(path, page(html));
     }
+    // The browser libraries the pages load: answered, not recorded.
+    server.Get(R"(/javascript/([^/]+)/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const ScriptFile file = ReadScriptFile(m_options.scriptRoot, req.matches[1], req.matches[2]);
+        res.status = file.status;
+        res.set_content(file.body, file.type);
+    });
     // The monitor map asks for the plant every two seconds: answered, not
     // recorded.
     server.Get("/mymiravek/miravek/jsp/positions.json", [this](const httplib::Request&, httplib::Response& res) {

@@ -7,6 +7,7 @@
 // whatever it likes. Every member may be called from any thread.
 
 #include "sim/fixture.h"
+#include "sim/scriptfiles.h"
 
 #include <json/json.h>
 
@@ -94,6 +95,7 @@ public:
         int pagePort = -1; // a second HTTP port for the pages the client opens on port 89; -1: none
         bool pushOnReady = true; // answer "1008" with the groups ("1009") and vehicles ("1011")
         bool positionsOnReady = false; // …and then one position ("1007") of every vehicle
+        std::string scriptRoot = kScriptRoot; // the browser libraries the pages load (sim/scriptfiles.h)
     };
 
     SimServer(); // the demo plant (Fixture::Demo)

@@ -45,17 +45,18 @@ std::string EncodeQueryValue(const std::string& value)
     return out;
 }
 
-std::string MonitorPageAddress(const std::string& server, const std::string& user, const std::string& password,
-                               int nonce)
+std::string MonitorPageAddress(const std::string& server, int port, const std::string& user,
+                               const std::string& password, int nonce)
 {
-    return "http://" + server + ":89/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=" + EncodeQueryValue(user) +
-           "&uPass=" + EncodeQueryValue(password) + "&uType=100&" + std::to_string(nonce);
+    return "http://" + server + ":" + std::to_string(port) + "/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=" +
+           EncodeQueryValue(user) + "&uPass=" + EncodeQueryValue(password) + "&uType=100&" + std::to_string(nonce);
 }
 
-std::string ReportPageAddress(const std::string& server, const std::string& user, const std::string& password)
+std::string ReportPageAddress(const std::string& server, int port, const std::string& user,
+                              const std::string& password)
 {
     // The whole address goes through the byte encoding as well; the values
     // are already plain ASCII by then.
-    return UrlEncodeBytes("http://" + server + ":89/kembrin/jsp/login/loginx.jsp?uName=" + EncodeQueryValue(user) +
-                          "&uPass=" + EncodeQueryValue(password) + "&uType=stc");
+    return UrlEncodeBytes("http://" + server + ":" + std::to_string(port) + "/kembrin/jsp/login/loginx.jsp?uName=" +
+                          EncodeQueryValue(user) + "&uPass=" + EncodeQueryValue(password) + "&uType=stc");
 }

@@ -13,9 +13,11 @@ std::string UrlEncodeBytes(const std::string& bytes);
 // that "&", "#", "=", "+" and blanks in it reach the page as part of it.
 std::string EncodeQueryValue(const std::string& value);
 
-// The GPS platform's automatic-login page on the server, port 89.
-std::string MonitorPageAddress(const std::string& server, const std::string& user, const std::string& password,
-                               int nonce);
+// The GPS platform's automatic-login page on the server, at the page port
+// (89 unless conf.ini says otherwise).
+std::string MonitorPageAddress(
+    const std::string& server, int port, const std::string& user, const std::string& password, int nonce);
 
-// The report server's login page on the server, port 89.
-std::string ReportPageAddress(const std::string& server, const std::string& user, const std::string& password);
+// The report server's login page on the server, at the page port.
+std::string ReportPageAddress(
+    const std::string& server, int port, const std::string& user, const std::string& password);

@@ -1,5 +1,6 @@
 #include "app/net/confini.h"
 
+#include "app/support/logs.h"
 #include "app/support/textutil.h"
 #include "kit/clock.h"
 
@@ -145,4 +146,23 @@ int ConfDecimal(const std::string& text)
     if (v < INT_MIN)
         return INT_MIN;
     return static_cast<int>(v);
+}
+
+int ReadPagePort(const std::string& path)
+{
+    const std::string text = ReadConfValue(path, "login", "pageport");
+    if (text.empty())
+        return kDefaultPagePort;
+    long port = 0;
+    bool digits = text.size() <= 5;
+    for (std::size_t i = 0; digits && i < text.size(); ++i) {
+        digits = text[i] >= '0' && text[i] <= '9';
+        port = port * 10 + (text[i] - '0');
+    }
+    if (!digits || port < 1 || port > 65535) {
+        WriteTraceLog("conf.ini pageport " + text + " is no port; the pages are opened on port "
+            + std::to_string(kDefaultPagePort));
+        return kDefaultPagePort;
+    }
+    return static_cast<int>(port);
 }

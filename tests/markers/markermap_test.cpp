@@ -1,7 +1,7 @@
 // The marker page with its real map: the simulated server's marker map page
-// in the page's browser, a rectangle dragged and a point clicked on it (by
-// script) taken into the form, and the circle and rectangle the page asks
-// the map to draw.
+// in the page's browser, a rectangle dragged with the map's third tool and a
+// point clicked with its second (by script) taken into the form, and the
+// circle and rectangle the page asks the map to draw.
 #include "app/net/confini.h"
 #include "cornersprint.h"
 #include "kit/browser.h"
@@ -81,7 +81,15 @@ protected:
             },
             kWaitMs);
     }
-    // The mouse on the map's canvas at points of the canvas.
+    // A tool of the map chosen with a click on its button: "pan", "point" or
+    // "rect".
+    bool Tool(const std::string& name)
+    {
+        return EvaluateText("(function(){var b=document.getElementById('tool-" + name
+                   + "');if(!b)return false;b.click();return b.className;})()")
+            == "on";
+    }
+    // The mouse on the map at points of the map.
     std::string Mouse(int x0, int y0, int x1, int y1)
     {
         std::ostringstream s;
@@ -133,7 +141,12 @@ TEST_F(MarkerMap, ARectangleDrawnOnTheMapIsImportedAsItsCorners)
     m_page->SendCommand(IDC_BTN_XLQU_XX_DAORU_1);
     EXPECT_EQ(m_responder->BoxTexts(), std::vector<std::string> { markerrules::kNoRectangle });
 
+    // A drag pans the map until the rectangle tool is chosen.
+    ASSERT_TRUE(Evaluate(Mouse(30, 6, 170, 30)));
+    EXPECT_EQ(Element("zuoshang"), "");
+
     // A drag from the upper left to the lower right of the map.
+    ASSERT_TRUE(Tool("rect"));
     ASSERT_TRUE(Evaluate(Mouse(30, 6, 170, 30)));
     const std::string zuoshang = Element("zuoshang");
     const std::string youxia = Element("youxia");
@@ -161,6 +174,7 @@ TEST_F(MarkerMap, ARectangleDrawnOnTheMapIsImportedAsItsCorners)
 TEST_F(MarkerMap, APointClickedOnTheMapIsImportedAsACircle)
 {
     ASSERT_TRUE(MapReady());
+    ASSERT_TRUE(Tool("point"));
     ASSERT_TRUE(Evaluate(Mouse(100, 17, 100, 17)));
     const std::string value = Element("lat");
     const std::optional<markerrules::PickedPoint> point = markerrules::ReadPickedPoint(value);

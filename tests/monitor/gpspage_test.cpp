@@ -1,8 +1,11 @@
 // The monitor page's calls on the simulated GPS page in a real browser: a
 // hostile place text reaches the page as plain text, and a vehicle put on
-// the map follows the server's positions until it is taken off.
+// the map follows the server's positions until it is taken off. The report
+// page in the report module shows the plant's day.
+#include "app/browser/pageaddress.h"
 #include "app/model/records.h"
 #include "dispatch/monitorwnd.h"
+#include "dispatch/newreportwnd.h"
 #include "kit/browser.h"
 #include "kit/browserrecorder.h"
 #include "kit/testresponder.h"
@@ -80,6 +83,12 @@ TEST_F(GpsPage, AHostilePlaceIsPlainTextAndTheVehicleFollowsTheServer)
     group->setCheckState(0, Qt::Checked);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eval("String(!!window.quorlenShown['101'])") == "true"; }, kWaitMs));
+    // On the map: an arrow with its plate, among the plant's named markers.
+    EXPECT_EQ(Eval("document.querySelectorAll('.quorlen-vhc').length"), "1");
+    EXPECT_EQ(Eval("document.querySelector('.quorlen-vhc span').textContent"), "川A10001");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Eval("document.querySelectorAll('.quorlen-name').length") == "5"; }, kWaitMs));
+    EXPECT_EQ(Eval("document.querySelector('.leaflet-control-scale') ? 'scale' : ''"), "scale");
     EXPECT_EQ(Eval("window.quorlenShown['101'].posinfo"), hostile);
     EXPECT_EQ(Eval("window.quorlenShown['101'].code"), "川A10001");
     EXPECT_EQ(Eval("document.getElementById('shown').textContent"), "川A10001 " + hostile);
@@ -99,7 +108,36 @@ TEST_F(GpsPage, AHostilePlaceIsPlainTextAndTheVehicleFollowsTheServer)
     item->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Eval("String(!!window.quorlenShown['101'])") == "false"; }, kWaitMs));
     EXPECT_EQ(Eval("document.getElementById('shown').textContent"), "");
+    EXPECT_EQ(Eval("document.querySelectorAll('.quorlen-vhc').length"), "0");
     EXPECT_EQ(Eval("typeof window.hacked"), "undefined");
+}
+
+TEST(ReportPage, TheReportModuleShowsThePlantsTasksAndChart)
+{
+    kit::TestResponder::Get()->Reset();
+    kit::BrowserRecorder::Uninstall();
+    sim::SimServer sim(sim::Fixture::Demo());
+    ASSERT_TRUE(sim.Start());
+    QWidget host;
+    host.resize(1000, 600);
+    CNewReportWnd page;
+    ASSERT_TRUE(page.Create(&host, 1740, true));
+    page.MoveWindow(0, 0, 1000, 600);
+    host.show();
+
+    QSignalSpy loaded(&page.m_wndReport, &QWebEngineView::loadFinished);
+    // The address the main window opens, at the port the server serves.
+    page.m_wndReport.Navigate(ReportPageAddress("127.0.0.1", sim.HttpPort(), "demo", "demo"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(loaded.front().front().toBool());
+    auto eval = [&](const std::string& script) {
+        const auto answer = kit::EvaluateScript(&page.m_wndReport, script, kWaitMs);
+        return answer ? answer->toString().toStdString() : std::string("<no answer>");
+    };
+    EXPECT_EQ(eval("document.querySelector('#tasks tbody tr td').textContent"), "20261216001");
+    EXPECT_EQ(eval("document.getElementById('plannedTotal').textContent"), "900");
+    // The chart drew its bars of the three tasks.
+    EXPECT_EQ(eval("window.quorlenChart ? String(window.quorlenChart.data.labels.length) : 'no chart'"), "3");
 }
 
 } // namespace

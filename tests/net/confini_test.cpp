@@ -1,6 +1,7 @@
 // conf.ini: reading, writing in place, and the remembered password.
 #include "app/net/confini.h"
 #include "app/net/protectedpassword.h"
+#include "kit/testresponder.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -94,6 +95,36 @@ TEST(ConfDecimal, LeadingDigits)
     for (const Case& c : { Case { "40", 40 }, Case { "", 0 }, Case { "abc", 0 }, Case { " 12x", 12 }, Case { "-3", -3 },
              Case { "99999999999", 2147483647 } })
         EXPECT_EQ(ConfDecimal(c.text), c.value) << c.text;
+}
+
+TEST_F(ConfIni, PagePortIs89UnlessAPortIsGiven)
+{
+    // A bad value goes to the trace log beside the executable.
+    kit::TestResponder& responder = *kit::TestResponder::Get();
+    const std::string exeFolder = responder.ExeFolder();
+    responder.SetExeFolder(m_dir.path().toStdString());
+    EXPECT_EQ(ReadPagePort(m_path), 89); // no file
+    struct Case {
+        const char* line;
+        int port;
+    };
+    const Case cases[] = {
+        { "", 89 }, // an existing conf.ini without the key
+        { "pageport=\r\n", 89 },
+        { "pageport=40123\r\n", 40123 },
+        { "PagePort = 8089 \r\n", 8089 },
+        { "pageport=65535\r\n", 65535 },
+        { "pageport=0\r\n", 89 },
+        { "pageport=65536\r\n", 89 },
+        { "pageport=-80\r\n", 89 },
+        { "pageport=80x\r\n", 89 },
+        { "pageport=99999999999999999999\r\n", 89 },
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_path, std::string("[login]\r\nserver=127.0.0.1\r\n") + c.line + "[other]\r\npageport=1\r\n");
+        EXPECT_EQ(ReadPagePort(m_path), c.port) << c.line;
+    }
+    responder.SetExeFolder(exeFolder);
 }
 
 // Each test has a configuration folder of its own, so that no other test

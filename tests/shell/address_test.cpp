@@ -37,11 +37,15 @@ TEST(EncodeQueryValue, KeepsOnlyUnreservedBytes)
     EXPECT_EQ(EncodeQueryValue("中"), "%E4%B8%AD");
 }
 
-TEST(PageAddress, HostAndFixedPartsAsGiven)
+TEST(PageAddress, HostPortAndFixedPartsAsGiven)
 {
-    EXPECT_EQ(MonitorPageAddress("1.2.3.4", "u", "p", 42),
+    EXPECT_EQ(MonitorPageAddress("1.2.3.4", 89, "u", "p", 42),
               "http://1.2.3.4:89/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=u&uPass=p&uType=100&42");
-    EXPECT_EQ(ReportPageAddress("1.2.3.4", "u", "p"), "http://1.2.3.4:89/kembrin/jsp/login/loginx.jsp?uName=u&uPass=p&uType=stc");
+    EXPECT_EQ(ReportPageAddress("1.2.3.4", 89, "u", "p"),
+              "http://1.2.3.4:89/kembrin/jsp/login/loginx.jsp?uName=u&uPass=p&uType=stc");
+    EXPECT_EQ(MonitorPageAddress("h", 40123, "u", "p", 7),
+              "http://h:40123/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=u&uPass=p&uType=100&7");
+    EXPECT_EQ(ReportPageAddress("h", 40123, "u", "p"), "http://h:40123/kembrin/jsp/login/loginx.jsp?uName=u&uPass=p&uType=stc");
 }
 
 }  // namespace

@@ -4,13 +4,20 @@
 
 #include "kit/gbk.h"
 #include "sim/documents.h"
+#include "sim/pages.h"
 #include "sim/simserver.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -436,6 +443,155 @@ TEST_F(SimServerTest, ServesTheMapAndLoginPages)
     EXPECT_EQ(got->method, "GET");
     EXPECT_EQ(got->query, "uName=demo&uPass=demo&uType=100&7");
     EXPECT_EQ(server.Requests().size(), 4u);
+}
+
+// Today as the server's clock has it, "%Y-%m-%d".
+std::string Today()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(SimServerTest, TheReportPageCarriesTheDaysFiguresWhenItIsOpened)
+{
+    simtest::HttpResult page = simtest::HttpGet(server.HttpPort(), "/kembrin/jsp/login/loginx.jsp?uName=demo&uType=stc");
+    ASSERT_EQ(page.status, 200);
+    // Every open task with its customer, site, grade, planned and delivered
+    // volume and trips; the totals.
+    EXPECT_TRUE(Has(page.body,
+        "<tr><td>20261216001</td><td>城建一公司</td><td>滨江花园工地</td><td>C30</td><td class=\"n\">300</td>"
+        "<td class=\"n\">24</td><td class=\"n\">2</td></tr>"))
+        << page.body;
+    EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"plannedTotal\">900</td>"));
+    EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"deliveredTotal\">36</td>"));
+    EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"taskTripsTotal\">3</td>"));
+    EXPECT_TRUE(Has(page.body, "<span id=\"day\">" + Today() + "</span>"));
+    // It reloads itself, and draws with the chart library this server serves.
+    EXPECT_TRUE(Has(page.body, "<meta http-equiv=\"refresh\" content=\"60\">"));
+    EXPECT_TRUE(Has(page.body, "<script src=\"/javascript/chart.js/chart.min.js\"></script>"));
+    EXPECT_FALSE(Has(page.body, "http://")) << "nothing from an outside address";
+    EXPECT_FALSE(Has(page.body, "https://"));
+
+    // Built again from the records at the next opening: a trip sent now.
+    server.EditFixture([](sim::Fixture& f) {
+        std::string error;
+        ASSERT_TRUE(f.Dispatch("103", "20261216002", 9.5, "", "", "", error, Today() + " 09:00:00")) << error;
+    });
+    page = simtest::HttpGet(server.HttpPort(), "/kembrin/jsp/login/loginx.jsp");
+    EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"deliveredTotal\">45.5</td>"));
+    EXPECT_TRUE(Has(page.body,
+        "<tr><td>川A10003</td><td>03</td><td>一车队</td><td class=\"n\">1</td><td class=\"n\">9</td></tr>"))
+        << page.body;
+}
+
+TEST(SimReportPage, CountsTheTripsOfTheDayAndKeepsItsTextsAsText)
+{
+    sim::Fixture f = sim::Fixture::Demo();
+    // The demo's two trips are of 2026-12-16; one more of that day is
+    // cancelled and one is of the day before.
+    sim::NoteRecord cancelled = f.history[0];
+    cancelled.note.bianhao = "YS00000091";
+    cancelled.flag = 2;
+    f.history.push_back(cancelled);
+    sim::NoteRecord earlier = f.history[0];
+    earlier.note.bianhao = "YS00000092";
+    earlier.creatertime = "2026-12-15 16:00:00";
+    f.history.push_back(earlier);
+    // A trip under way that only the notes know counts as today's.
+    f.notes.push_back({ "YS00000093", "20261216002", "102", 8, "C35", "一号厂区", "高新大厦工地" });
+    f.customers[0].name = "城建</script><b>一公司";
+
+    const std::string page = sim::ReportPage(f, "2026-12-16 10:30:00");
+    struct Case {
+        const char* row; // plate, internal number, group
+        const char* trips;
+        const char* volume;
+    };
+    for (const Case& c : { Case { "川A10001</td><td>01</td><td>一车队", "1", "12" },
+             Case { "川A10002</td><td>02</td><td>一车队", "1", "8" },
+             Case { "川A20005</td><td>05</td><td>二车队", "1", "12" },
+             Case { "川A10003</td><td>03</td><td>一车队", "0", "0" } })
+        EXPECT_TRUE(Has(page,
+            std::string("<tr><td>") + c.row + "</td><td class=\"n\">" + c.trips + "</td><td class=\"n\">" + c.volume
+                + "</td></tr>"))
+            << c.row;
+    EXPECT_TRUE(Has(page, "<td class=\"n\" id=\"vehicleTripsTotal\">3</td>"));
+    EXPECT_TRUE(Has(page, "<td class=\"n\" id=\"vehicleVolumeTotal\">32</td>"));
+    EXPECT_TRUE(Has(page, "更新于 10:30:00"));
+    // A customer's name is text in the table and in the chart's data alike.
+    EXPECT_TRUE(Has(page, "<td>城建&lt;/script&gt;&lt;b&gt;一公司</td>"));
+    EXPECT_FALSE(Has(page, "</script><b>"));
+    // The chart's bars: planned and delivered volume per task.
+    const std::string head = "window.quorlenReport = ";
+    const std::size_t at = page.find(head);
+    ASSERT_NE(at, std::string::npos);
+    Json::Value chart;
+    ASSERT_TRUE(sim::ParseJson(page.substr(at + head.size(), page.find(";</script>", at) - at - head.size()), chart));
+    ASSERT_EQ(chart["tasks"].size(), 3u);
+    EXPECT_EQ(chart["tasks"][2].asString(), "20261216003");
+    EXPECT_EQ(chart["planned"][2].asDouble(), 420);
+    EXPECT_EQ(chart["delivered"][0].asDouble(), 24);
+}
+
+// The browser libraries come from a folder laid out as Debian installs them;
+// nothing outside the two libraries' folders is served.
+TEST(SimScriptFiles, ServesOnlyTheLibrariesFiles)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::string dir = root.path().toStdString();
+    QDir(root.path()).mkpath("leaflet/images");
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::ofstream(dir + "/" + path, std::ios::binary) << text;
+    };
+    write("leaflet/leaflet.js", "window.L = {};");
+    write("leaflet/leaflet.css", ".leaflet-container {}");
+    write("leaflet/images/layers.png", "PNG");
+    write("secret.txt", "TOP-SECRET-CONTENT");
+    write("leaflet/.hidden.js", "hidden");
+    ASSERT_EQ(::symlink((dir + "/secret.txt").c_str(), (dir + "/leaflet/out.js").c_str()), 0);
+
+    sim::SimServer::Options options;
+    options.scriptRoot = dir;
+    sim::SimServer server(sim::Fixture::Demo(), options);
+    ASSERT_TRUE(server.Start());
+    struct Case {
+        const char* path;
+        long status;
+        const char* body; // a part of it
+    };
+    const Case cases[] = {
+        { "/javascript/leaflet/leaflet.js", 200, "window.L = {};" },
+        { "/javascript/leaflet/leaflet.css", 200, ".leaflet-container" },
+        { "/javascript/leaflet/images/layers.png", 200, "PNG" },
+        { "/javascript/chart.js/chart.min.js", 404, "libjs-chart.js" }, // not installed
+        { "/javascript/leaflet/nothing.js", 404, "libjs-leaflet" },
+        { "/javascript/leaflet/images", 404, "missing" }, // a folder
+        { "/javascript/leaflet/%2e%2e/secret.txt", 404, "not served" },
+        { "/javascript/leaflet/images/%2e%2e/%2e%2e/secret.txt", 404, "not served" },
+        { "/javascript/leaflet/..%2fsecret.txt", 404, "not served" },
+        { "/javascript/leaflet/.hidden.js", 404, "not served" },
+        { "/javascript/leaflet/out.js", 404, "outside" }, // a link out of the folder
+        { "/javascript/other/secret.txt", 404, "not served" },
+        { "/javascript/%2e%2e/secret.txt", 404, "" },
+    };
+    for (const Case& c : cases) {
+        const simtest::HttpResult r = simtest::HttpGet(server.HttpPort(), c.path);
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_TRUE(Has(r.body, c.body)) << c.path << ": " << r.body;
+        EXPECT_FALSE(Has(r.body, "TOP-SECRET-CONTENT")) << c.path;
+    }
+    // Answered, not recorded.
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 } // namespace
