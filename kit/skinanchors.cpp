@@ -39,14 +39,21 @@ void Place(Edge edge, int skinStart, int skinLength, int skinExtent, int extent,
     start = skinStart;
     length = skinLength;
     switch (edge) {
-    case Edge::Start: break;
-    case Edge::End: start += change; break;
-    case Edge::Both: length = std::max(0, skinLength + change); break;
-    case Edge::Center: start += change / 2; break;
+    case Edge::Start:
+        break;
+    case Edge::End:
+        start += change;
+        break;
+    case Edge::Both:
+        length = std::max(0, skinLength + change);
+        break;
+    case Edge::Center:
+        start += change / 2;
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Anchor> ReadAnchor(const QString& text)
 {
@@ -96,8 +103,8 @@ void KeepSkinPlace(QWidget* control)
         return;
     const std::optional<Anchor> anchor = ReadAnchor(text.toString());
     if (!anchor) {
-        qWarning().noquote() << "skin control" << control->objectName() << "has an unknown anchor"
-                             << text.toString() << "and keeps its place";
+        qWarning().noquote() << "skin control" << control->objectName() << "has an unknown anchor" << text.toString()
+                             << "and keeps its place";
         return;
     }
     control->setProperty(kSkinPlace, control->geometry());
@@ -133,4 +140,4 @@ void LayOutAnchoredControls(QWidget* window, const QSize& skinSize)
     }
 }
 
-}  // namespace kit
+} // namespace kit

@@ -30,7 +30,7 @@ namespace kit {
 
 // An anchor text read: how each direction follows the window.
 struct Anchor {
-    enum class Edge { Start, End, Both, Center };  // left/top, right/bottom, both, centre
+    enum class Edge { Start, End, Both, Center }; // left/top, right/bottom, both, centre
     Edge horizontal = Edge::Start;
     Edge vertical = Edge::Start;
 };
@@ -57,4 +57,4 @@ void TakeSkinPlace(QWidget* control, const QWidget* placeholder);
 // it at the window's present size; the window's skin is skinSize.
 void LayOutAnchoredControls(QWidget* window, const QSize& skinSize);
 
-}  // namespace kit
+} // namespace kit

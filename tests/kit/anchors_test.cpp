@@ -19,28 +19,28 @@ using Edge = kit::Anchor::Edge;
 
 struct ReadCase {
     const char* text;
-    std::optional<std::pair<Edge, Edge>> edges;  // horizontal, vertical; none: refused
+    std::optional<std::pair<Edge, Edge>> edges; // horizontal, vertical; none: refused
 };
 
 TEST(Anchors, WordsReadIntoEdgesAndBadOnesAreRefused)
 {
     const ReadCase cases[] = {
-        {"right", {{Edge::End, Edge::Start}}},
-        {"bottom", {{Edge::Start, Edge::End}}},
-        {"right|bottom", {{Edge::End, Edge::End}}},
-        {" left | right ", {{Edge::Both, Edge::Start}}},
-        {"top|bottom", {{Edge::Start, Edge::Both}}},
-        {"left|right|top|bottom", {{Edge::Both, Edge::Both}}},
-        {"right|left|bottom|top", {{Edge::Both, Edge::Both}}},
-        {"center", {{Edge::Center, Edge::Center}}},
-        {"hcenter|bottom", {{Edge::Center, Edge::End}}},
-        {"left|left", {{Edge::Start, Edge::Start}}},
-        {"", std::nullopt},
-        {"sideways", std::nullopt},
-        {"Right", std::nullopt},
-        {"hcenter|right", std::nullopt},
-        {"center|top", std::nullopt},
-        {"stretch", std::nullopt},
+        { "right", { { Edge::End, Edge::Start } } },
+        { "bottom", { { Edge::Start, Edge::End } } },
+        { "right|bottom", { { Edge::End, Edge::End } } },
+        { " left | right ", { { Edge::Both, Edge::Start } } },
+        { "top|bottom", { { Edge::Start, Edge::Both } } },
+        { "left|right|top|bottom", { { Edge::Both, Edge::Both } } },
+        { "right|left|bottom|top", { { Edge::Both, Edge::Both } } },
+        { "center", { { Edge::Center, Edge::Center } } },
+        { "hcenter|bottom", { { Edge::Center, Edge::End } } },
+        { "left|left", { { Edge::Start, Edge::Start } } },
+        { "", std::nullopt },
+        { "sideways", std::nullopt },
+        { "Right", std::nullopt },
+        { "hcenter|right", std::nullopt },
+        { "center|top", std::nullopt },
+        { "stretch", std::nullopt },
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -96,17 +96,22 @@ TEST(Anchors, SkinnedWindowLaysItsControlsOutForItsSize)
     // not read stay where the skin put them. Back at the skin size every
     // control is at its skin place again.
     const LayoutCase cases[] = {
-        {{1000, 700},
-         {{kClose, {934, 0, 47, 20}}, {kList, {1, 100, 998, 599}}, {kCentred, {434, 400, 132, 34}},
-          {kCorner, {900, 670, 90, 20}}, {kPlain, {10, 30, 120, 22}}, {kBadAnchor, {200, 30, 90, 20}}}},
-        {{1600, 1000},
-         {{kClose, {1534, 0, 47, 20}}, {kList, {1, 100, 1598, 899}}, {kCentred, {734, 550, 132, 34}},
-          {kCorner, {1500, 970, 90, 20}}, {kPlain, {10, 30, 120, 22}}, {kBadAnchor, {200, 30, 90, 20}}}},
-        {{801, 501},
-         {{kClose, {735, 0, 47, 20}}, {kList, {1, 100, 799, 400}}, {kCentred, {335, 301, 132, 34}},
-          {kCorner, {701, 471, 90, 20}}, {kPlain, {10, 30, 120, 22}}, {kBadAnchor, {200, 30, 90, 20}}}},
-        {{300, 200}, {{kList, {1, 100, 298, 99}}, {kClose, {234, 0, 47, 20}}, {kPlain, {10, 30, 120, 22}}}},
-        {{1000, 700}, {{kClose, {934, 0, 47, 20}}, {kList, {1, 100, 998, 599}}, {kCentred, {434, 400, 132, 34}}}},
+        { { 1000, 700 },
+            { { kClose, { 934, 0, 47, 20 } }, { kList, { 1, 100, 998, 599 } }, { kCentred, { 434, 400, 132, 34 } },
+                { kCorner, { 900, 670, 90, 20 } }, { kPlain, { 10, 30, 120, 22 } },
+                { kBadAnchor, { 200, 30, 90, 20 } } } },
+        { { 1600, 1000 },
+            { { kClose, { 1534, 0, 47, 20 } }, { kList, { 1, 100, 1598, 899 } }, { kCentred, { 734, 550, 132, 34 } },
+                { kCorner, { 1500, 970, 90, 20 } }, { kPlain, { 10, 30, 120, 22 } },
+                { kBadAnchor, { 200, 30, 90, 20 } } } },
+        { { 801, 501 },
+            { { kClose, { 735, 0, 47, 20 } }, { kList, { 1, 100, 799, 400 } }, { kCentred, { 335, 301, 132, 34 } },
+                { kCorner, { 701, 471, 90, 20 } }, { kPlain, { 10, 30, 120, 22 } },
+                { kBadAnchor, { 200, 30, 90, 20 } } } },
+        { { 300, 200 },
+            { { kList, { 1, 100, 298, 99 } }, { kClose, { 234, 0, 47, 20 } }, { kPlain, { 10, 30, 120, 22 } } } },
+        { { 1000, 700 },
+            { { kClose, { 934, 0, 47, 20 } }, { kList, { 1, 100, 998, 599 } }, { kCentred, { 434, 400, 132, 34 } } } },
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
@@ -121,8 +126,8 @@ TEST(Anchors, SkinnedWindowLaysItsControlsOutForItsSize)
 
 TEST(Anchors, AWindowSmallerThanTheMarginsSqueezesAStretchedControlToNothing)
 {
-    const kit::Anchor stretched{Edge::Both, Edge::Both};
-    EXPECT_EQ(kit::AnchoredRect(stretched, {1, 100, 998, 599}, {1000, 700}, {50, 60}), QRect(1, 100, 48, 0));
+    const kit::Anchor stretched { Edge::Both, Edge::Both };
+    EXPECT_EQ(kit::AnchoredRect(stretched, { 1, 100, 998, 599 }, { 1000, 700 }, { 50, 60 }), QRect(1, 100, 48, 0));
 }
 
 // A child made hidden from a plain skin (as the board's cards are) takes its
@@ -137,7 +142,7 @@ TEST(Anchors, WindowMadeHiddenFollowsItsSizeWhenShown)
     parent.show();
     card.ShowWindow(SW_SHOW);
     QCoreApplication::processEvents();
-    ExpectPlaces(card, {{5211, {280, 0, 20, 20}}, {5212, {10, 30, 280, 22}}, {5213, {10, 70, 100, 20}}});
+    ExpectPlaces(card, { { 5211, { 280, 0, 20, 20 } }, { 5212, { 10, 30, 280, 22 } }, { 5213, { 10, 70, 100, 20 } } });
 }
 
 // A control made by code over a skin control takes its place and follows the
@@ -159,4 +164,4 @@ TEST(Anchors, ControlMadeOverASkinControlFollowsAsItWould)
     EXPECT_EQ(plain->geometry(), QRect(10, 30, 120, 22));
 }
 
-}  // namespace
+} // namespace
