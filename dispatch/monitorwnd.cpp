@@ -9,7 +9,6 @@
 #include "dispatch/boardrequests.h"
 #include "dispatch/changecodedlg.h"
 #include "dispatch/monitorrules.h"
-#include "dispatch/pageplacement.h"
 #include "dispatch/scrollwndrwd.h"
 #include "kit/controlutil.h"
 #include "kit/listctrl.h"
@@ -118,7 +117,9 @@ CRect CMonitorWnd::TreeRect() const
 
 CRect CMonitorWnd::MapRect() const
 {
-    CRect rc = StretchedWithPage(*this, IDC_HTMLCTRL_SEARCH);
+    // The skin lays the placeholder out with the page.
+    const QWidget* pPlace = GetDlgItem(IDC_HTMLCTRL_SEARCH);
+    CRect rc = pPlace ? CRect(pPlace->geometry()) : GetClientRect();
     rc.left = std::max(rc.left, kTreeRight + 1);
     rc.top = std::max(rc.top, 0);
     rc.bottom = std::min(rc.bottom, height());

@@ -1,5 +1,4 @@
 #include "dispatch/newreportwnd.h"
-#include "dispatch/pageplacement.h"
 
 #include "res/resource.h"
 
@@ -31,7 +30,9 @@ int CNewReportWnd::InitControls()
 
 CRect CNewReportWnd::ReportRect() const
 {
-    return StretchedWithPage(*this, IDC_HTMLCTRL_NEWTRPOT);
+    // The skin lays the placeholder out with the page.
+    const QWidget* pPlace = GetDlgItem(IDC_HTMLCTRL_NEWTRPOT);
+    return pPlace ? CRect(pPlace->geometry()) : GetClientRect();
 }
 
 void CNewReportWnd::OnSize(int, int, int)

@@ -6,6 +6,7 @@
 #include "kit/edit.h"
 #include "kit/listctrl.h"
 #include "kit/rangectrl.h"
+#include "kit/skinanchors.h"
 #include "kit/skinform.h"
 #include "kit/statictext.h"
 #include "kit/treectrl.h"
@@ -118,11 +119,13 @@ const SkinFile* ReadSkinFile(const QString& path)
     return &files.insert(path, std::move(skin)).value();
 }
 
-// Applies the skin's own properties: "image" (a bitmap file of the skin).
+// Applies the skin's own properties: "image" (a bitmap file of the skin) and
+// "anchor" (how the control follows its window, kit/skinanchors.h).
 void ApplySkinProperties(QWidget* root)
 {
     QList<QWidget*> all = root->findChildren<QWidget*>();
     for (QWidget* w : all) {
+        kit::KeepSkinPlace(w);
         const QVariant image = w->property("image");
         if (!image.isValid())
             continue;

@@ -2,6 +2,19 @@
 
 // Loads skin windows (Qt Designer files under :/skin in the program's
 // resources) and makes the kit's controls for the class names they use.
+//
+// Besides Qt's own properties, a control of a skin may carry these of the
+// kit (dynamic properties, stdset="0"):
+// - "ctrlId" (number): its control id, when its name is not an IDC_ name;
+// - "image" (string): the skin's bitmap file it shows;
+// - "anchor" (string): how it follows its window when the window is not at
+//   the skin's size, words joined by "|": "left", "right", "hcenter", "top",
+//   "bottom", "vcenter", "center"; an edge named keeps its distance, two
+//   opposite edges stretch the control, a centre keeps its distance from the
+//   window's centre line. "right" for a box at the right end of a bar,
+//   "left|right|top|bottom" for a list that fills its page, "center" for a
+//   form in the middle of its page. Without it a control keeps its skin
+//   place (kit/skinanchors.h).
 
 #include <QUiLoader>
 

@@ -4,6 +4,7 @@
 #include "kit/controlutil.h"
 #include "kit/dataexchange.h"
 #include "kit/seams.h"
+#include "kit/skinanchors.h"
 #include "kit/skinloader.h"
 #include "kit/testresponder.h"
 #include "res/resourcenames.h"
@@ -408,6 +409,9 @@ void CUIWnd::OnClose()
 void CUIWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The skin's anchored controls follow first, so that OnSize finds them
+    // in their new places.
+    kit::LayOutAnchoredControls(this, m_skinSize);
     const int type = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
     OnSize(type, width(), height());
 }

@@ -106,7 +106,6 @@ int CContractWnd::OnCreate()
     // The skin's tree is the page's tree: every filler reaches it by its id.
     if (CTreeCtrl* pTree = ContractTree()) {
         pTree->SetImageList(&g_ImageList);
-        pTree->setGeometry(0, 72, 242, 628);
         pTree->show();
     }
     for (int id : { IDC_DATETIME_GC_JBXX_GCSTIME, IDC_DATETIME_GX_JBXX_GCETIME })

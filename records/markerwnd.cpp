@@ -16,6 +16,7 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
+#include <QHeaderView>
 #include <QPointer>
 
 #include <algorithm>
@@ -23,6 +24,12 @@
 namespace {
 
 constexpr int kListIcons = 183;
+// The list shows at least this many rows, however little room the page
+// leaves the map.
+constexpr int kListMinRows = 3;
+// The map's distance from the block above it and from the page's edges.
+constexpr int kMapGap = 6;
+constexpr int kMapMargin = 2;
 
 } // namespace
 
@@ -62,8 +69,19 @@ int CMarkerWnd::OnCreate()
     const std::string conf = ConfIniPath();
     m_strMapUrl = "http://" + ReadConfValue(conf, "login", "server1") + ":" + ReadConfValue(conf, "login", "port1")
         + "/Tarnel/jsp/map2.jsp";
-    // The browser stands where the skin's placeholder is, which stays
-    // hidden behind it.
+    // The controls below the list follow it; the skin's map placeholder is
+    // not one of them.
+    if (CListCtrl* pList = List()) {
+        m_rcListSkin = pList->geometry();
+        const QWidget* pPlace = GetDlgItem(IDC_HTMLCTRL_1);
+        for (QObject* child : children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && w != pPlace && w->geometry().top() >= m_rcListSkin.bottom())
+                m_belowList.emplace_back(w, w->geometry());
+        }
+    }
+    // The browser takes the place of the skin's placeholder, which stays
+    // hidden.
     if (QWidget* pPlace = GetDlgItem(IDC_HTMLCTRL_1)) {
         m_wndMap.CreateBrowser(CRect(pPlace->geometry()), this, IDC_HTMLCTRL_1);
         pPlace->hide();
@@ -88,6 +106,37 @@ int CMarkerWnd::OnCreate()
         { IDC_BTN_XLQY_SUB_SEARCH, IDC_BTN_XLQY_SUB_UPDATE, IDC_BTN_XLQY_SUB_REFRESH, IDC_BTN_XLQY_SUB_RETURN })
         EnableDlgItem(id, false);
     return 0;
+}
+
+void CMarkerWnd::OnSize(int, int cx, int cy)
+{
+    CListCtrl* pList = List();
+    if (!pList || m_rcListSkin.isEmpty())
+        return;
+    // The block below the list, from the list's bottom to the bottom of its
+    // lowest control, as the skin has it.
+    int nBlockBottom = m_rcListSkin.y() + m_rcListSkin.height();
+    for (const auto& [w, rc] : m_belowList)
+        if (w && !w->isHidden())
+            nBlockBottom = std::max(nBlockBottom, rc.y() + rc.height());
+    const int nBlock = nBlockBottom - (m_rcListSkin.y() + m_rcListSkin.height());
+    // The list gives up height to the map, down to a few rows, and grows no
+    // taller than the skin has it.
+    const int nRow = std::max(pList->fontMetrics().height() + 4, 20);
+    const int nHeader = pList->header()->isHidden() ? 0 : pList->header()->sizeHint().height();
+    const int nListMin = nHeader + kListMinRows * nRow + 2 * pList->frameWidth();
+    const int nRoom = cy - m_rcListSkin.y() - nBlock - kMapGap - kMapMinHeight - kMapMargin;
+    const int nList = std::max(nListMin, std::min(m_rcListSkin.height(), nRoom));
+    // The kit laid the list's width out; its height is the page's.
+    QRect rcList = pList->geometry();
+    rcList.setHeight(nList);
+    pList->setGeometry(rcList);
+    const int dy = nList - m_rcListSkin.height();
+    for (const auto& [w, rc] : m_belowList)
+        if (w)
+            w->setGeometry(rc.translated(0, dy));
+    const int nMapTop = rcList.y() + nList + nBlock + kMapGap;
+    m_wndMap.setGeometry(kMapMargin, nMapTop, std::max(0, cx - 2 * kMapMargin), std::max(0, cy - kMapMargin - nMapTop));
 }
 
 void CMarkerWnd::DoDataExchange(CDataExchange& dx)

@@ -9,7 +9,11 @@
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 
+#include <QPointer>
+#include <QRect>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMainWnd;
@@ -50,13 +54,18 @@ public:
     // The address of the page's map, from conf.ini beside the executable.
     std::string m_strMapUrl;
 
-    // The page's map over the skin's placeholder, navigated once when the
-    // page is created.
+    // The page's map, navigated once when the page is created. It takes the
+    // page's width under the detail block and the import buttons, at least
+    // kMapMinHeight high when the page leaves room for it (OnSize).
     CHtmlWndCtrl m_wndMap;
+    static constexpr int kMapMinHeight = 300;
 
 protected:
     int OnCreate() override;
     void DoDataExchange(CDataExchange& dx) override;
+    // Lays the list, the detail block with the import buttons and the map
+    // out for the page's size.
+    void OnSize(int type, int cx, int cy) override;
 
 private:
     CMainWnd* MainWnd() const;
@@ -68,4 +77,9 @@ private:
     void Box(const std::string& text);
 
     CImageList m_ImageList;
+    // The list's skin place, and the controls the skin puts below it (the
+    // detail block and the import buttons) with their skin places: they
+    // follow the list's bottom.
+    QRect m_rcListSkin;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_belowList;
 };

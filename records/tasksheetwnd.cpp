@@ -156,7 +156,6 @@ int CTaskSheetWnd::OnCreate()
     // The skin's tree is the page's tree: every filler reaches it by its id.
     if (CTreeCtrl* pTree = TaskTree()) {
         pTree->SetImageList(&g_ImageList);
-        pTree->setGeometry(0, 72, 242, 628);
         pTree->show();
     }
     for (int id : { IDC_DATETIME_RWD_JBXX_JHQYSJ, IDC_DATETIME_RWD_JBXX_JHJSSJ })

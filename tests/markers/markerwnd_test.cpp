@@ -20,6 +20,8 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -383,6 +385,58 @@ TEST_F(MarkerPage, WhatIsDeletedIsWhatWasSelectedBeforeTheQuestion)
     EXPECT_EQ(Posts("3").size(), 2u);
     EXPECT_EQ(MarkerIds(), (std::vector<std::string> { "1", "12" }));
     EXPECT_EQ(Column(List(), 0), (std::vector<std::string> { "12", "1" }));
+}
+
+// The map takes the page's width under the detail block and the import
+// buttons, at least 300 pixels high on a page of 640 or more; the list gives
+// up height for it, but never below a few rows nor above its skin height, and
+// the block and the buttons follow the list.
+TEST_F(MarkerPage, TheMapTakesTheFreeAreaUnderTheFormAndTheListGivesWay)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    m_pMain->OpenMarkerPage();
+    QWidget* pBlock = m_page->GetDlgItem(IDC_EDT_ID);  // the block's first row
+    QWidget* pRadius = m_page->GetDlgItem(IDC_EDT_XLQY_XX_CHANG);
+    QWidget* pImport = m_page->GetDlgItem(IDC_BTN_XLQU_XX_DAORU_1);
+    ASSERT_TRUE(pBlock && pRadius && pImport);
+    enum class MapHeight { Tall, Short, Either };  // at least 300 high or not
+    struct Case {
+        QSize page;
+        MapHeight height;
+    };
+    for (const Case& c : { Case { { 1366, 668 }, MapHeight::Tall }, Case { { 998, 640 }, MapHeight::Tall },
+             Case { { 1598, 898 }, MapHeight::Tall }, Case { { 998, 599 }, MapHeight::Either },
+             Case { { 1920, 1400 }, MapHeight::Tall }, Case { { 978, 400 }, MapHeight::Short } }) {
+        SCOPED_TRACE(testing::Message() << c.page.width() << "x" << c.page.height());
+        m_page->MoveWindow(1, 100, c.page.width(), c.page.height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_page->size(), c.page);
+        const QRect list = List().geometry();
+        const QRect map = m_page->m_wndMap.geometry();
+        EXPECT_EQ(list.topLeft(), QPoint(2, 66));
+        EXPECT_EQ(list.width(), c.page.width() - 4);
+        EXPECT_LE(list.height(), 474);
+        EXPECT_GE(list.height(), List().header()->height() + 3 * 20);
+        // The block keeps its distances from the list, as in the skin.
+        EXPECT_EQ(pBlock->geometry(), QRect(78, list.bottom() + 1 + 10, 150, 26));
+        EXPECT_EQ(pRadius->geometry(), QRect(718, list.bottom() + 1 + 42, 150, 26));
+        EXPECT_EQ(pImport->geometry(), QRect(90, list.bottom() + 1 + 110, 80, 28));
+        EXPECT_GT(map.top(), pImport->geometry().bottom());
+        EXPECT_EQ(map.left(), 2);
+        EXPECT_EQ(map.width(), c.page.width() - 4);
+        EXPECT_EQ(map.bottom(), c.page.height() - 3);
+        if (c.height == MapHeight::Tall) {
+            EXPECT_GE(map.height(), CMarkerWnd::kMapMinHeight);
+        }
+        if (c.height == MapHeight::Short) {
+            EXPECT_LT(map.height(), CMarkerWnd::kMapMinHeight);
+        }
+        // Only when the list is back at its skin height does the map grow
+        // past its least height.
+        if (map.height() > CMarkerWnd::kMapMinHeight) {
+            EXPECT_EQ(list.height(), 474);
+        }
+    }
 }
 
 TEST_F(MarkerPage, TheMapAddressIsReadBesideTheExecutableWhateverTheCurrentFolder)
