@@ -92,7 +92,10 @@ bool CWindowFrame::eventFilter(QObject* watched, QEvent* event)
             // when the window's flags change.
             Watch(m_pWindow->windowHandle());
             break;
-        case QEvent::Hide: ShowEdgeCursor({}); break;
+        case QEvent::Hide:
+        case QEvent::WindowBlocked:  // a modal window took the mouse
+            ShowEdgeCursor({});
+            break;
         default: break;
         }
         return false;
