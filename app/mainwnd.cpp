@@ -98,6 +98,8 @@ int CMainWnd::OnCreate()
 {
     if (InitControls() != 0)
         return -1;
+    // The menu bar is the caption that moves the window.
+    SetCaptionHeight(100);
     m_strConfPath = GetExeFolder() + "/conf.ini";
     m_imgTree.Create(16, 16);
     m_imgTree.Add(182, QColor(Qt::black));

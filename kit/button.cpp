@@ -3,6 +3,8 @@
 #include "kit/controlutil.h"
 #include "kit/types.h"
 
+#include <QPainter>
+
 CButton::CButton(QWidget* parent) : QPushButton(parent)
 {
     setAutoDefault(false);
@@ -21,6 +23,28 @@ void CButton::SetBitmap(const std::string& imageFile)
 CCheckBox::CCheckBox(QWidget* parent) : QCheckBox(parent)
 {
     connect(this, &QCheckBox::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
+}
+
+void CCheckBox::SetBitmap(const std::string& imageFile)
+{
+    m_bitmap = kit::LoadImageFile(imageFile);
+    update();
+}
+
+void CCheckBox::paintEvent(QPaintEvent* event)
+{
+    if (m_bitmap.isNull()) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QSize size = m_bitmap.deviceIndependentSize().toSize();
+    painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_bitmap);
+}
+
+bool CCheckBox::hitButton(const QPoint& pos) const
+{
+    return m_bitmap.isNull() ? QCheckBox::hitButton(pos) : rect().contains(pos);
 }
 
 CRadioButton::CRadioButton(QWidget* parent) : QRadioButton(parent)

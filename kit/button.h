@@ -4,6 +4,7 @@
 // Each sends BN_CLICKED to its window when clicked.
 
 #include <QCheckBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -24,6 +25,16 @@ public:
     explicit CCheckBox(QWidget* parent = nullptr);
     bool GetCheck() const { return isChecked(); }
     void SetCheck(bool checked) { setChecked(checked); }
+    // A bitmap check box shows this image (by resource file name) in place of
+    // its box and text, in every state.
+    void SetBitmap(const std::string& imageFile);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    QPixmap m_bitmap;
 };
 
 class CRadioButton : public QRadioButton {

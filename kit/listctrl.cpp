@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -201,9 +202,10 @@ CListCtrl::~CListCtrl()
 void CListCtrl::SetExtendedStyle(unsigned style)
 {
     m_exStyle = style;
-    setStyleSheet((style & LVS_EX_GRIDLINES)
-                      ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }")
-                      : QString());
+    // The grid lines are drawn over the rows the style paints (drawRow): a
+    // style sheet rule of the items would take their painting from the style,
+    // and with it the colours of a selected row.
+    viewport()->update();
     if (style & LVS_EX_CHECKBOXES) {
         SettingGuard g(m_nSetting);
         for (int i = 0; i < GetItemCount(); ++i) {
@@ -646,6 +648,30 @@ void CListCtrl::SortItemsEx(const std::function<int(int, int)>& compare)
     for (int i : idx)
         order.push_back(Item(i));
     Reorder(std::move(order));
+}
+
+void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    if (!(m_exStyle & LVS_EX_GRIDLINES))
+        return;
+    // A line right of each cell and one under the row, as far as the columns go.
+    const QRect row = option.rect;
+    const QHeaderView* head = header();
+    int right = row.left() - 1;
+    painter->save();
+    painter->setPen(QColor(0xd0, 0xd0, 0xd0));
+    for (int section = 0; section < head->count(); ++section) {
+        const int column = head->logicalIndex(section);
+        if (head->isSectionHidden(column))
+            continue;
+        const int x = head->sectionViewportPosition(column) + head->sectionSize(column) - 1;
+        painter->drawLine(x, row.top(), x, row.bottom());
+        right = std::max(right, x);
+    }
+    if (right >= row.left())
+        painter->drawLine(row.left(), row.bottom(), right, row.bottom());
+    painter->restore();
 }
 
 void CListCtrl::mousePressEvent(QMouseEvent* event)

@@ -134,6 +134,8 @@ void ApplySkinProperties(QWidget* root)
             b->SetBitmap(file);
         else if (auto* r = qobject_cast<CImageRadio*>(w))
             r->SetBitmap(file);
+        else if (auto* c = qobject_cast<CCheckBox*>(w))
+            c->SetBitmap(file);
         else if (auto* p = qobject_cast<CWLPicture*>(w))
             p->SetBitmapFile(file);
         else if (auto* l = qobject_cast<QLabel*>(w))

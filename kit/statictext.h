@@ -17,6 +17,7 @@ public:
     void SetOwnerDraw(std::function<void(QPainter&, const QRect&)> draw);
     // Clicks reach the window as BN_CLICKED when notify is on.
     void SetNotify(bool notify) { m_bNotify = notify; }
+    bool GetNotify() const { return m_bNotify; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "kit/skinanchors.h"
 #include "kit/skinloader.h"
 #include "kit/testresponder.h"
+#include "kit/windowframe.h"
 #include "res/resourcenames.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -153,6 +155,11 @@ bool CUIWnd::CreateTopLevel(const std::string& caption)
         setWindowTitle(kit::Q(caption));
     if (!LoadSkin(false))
         return false;
+    if (const QWidget* box = FindCloseBox()) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_pFrame = new CWindowFrame(this, box->geometry().bottom() + 1 + box->y());
+        m_pFrame->SetResizable(true);
+    }
     m_bCreated = true;
     if (OnCreate() != 0) {
         m_bCreated = false;
@@ -167,10 +174,14 @@ int CUIWnd::DoModal(QWidget* parent)
         if (!CreateTopLevel(std::string()))
             return -1;
     }
+    // A modal window moves by its caption; it keeps its skin's size.
+    const Qt::WindowFlags flags = m_pFrame ? Qt::Dialog | Qt::FramelessWindowHint : Qt::WindowFlags(Qt::Dialog);
+    if (m_pFrame)
+        m_pFrame->SetResizable(false);
     if (parent)
-        setParent(parent->window(), Qt::Dialog);
+        setParent(parent->window(), flags);
     else
-        setWindowFlags(Qt::Dialog);
+        setWindowFlags(flags);
     setWindowModality(Qt::ApplicationModal);
     CenterWindow();
     m_nModalResult = IDCANCEL;
@@ -209,6 +220,43 @@ void CUIWnd::DestroyWindow()
         timer->stop();
     hide();
     deleteLater();
+}
+
+QWidget* CUIWnd::FindCloseBox() const
+{
+    // A small push button in the skin's top right corner.
+    for (const auto& [id, control] : m_controls) {
+        if (!qobject_cast<QPushButton*>(control.data()) || control->parentWidget() != this)
+            continue;
+        const QRect box = control->geometry();
+        if (box.top() <= 8 && m_skinSize.width() - (box.right() + 1) <= 24 && box.width() <= 50 && box.height() <= 32)
+            return control;
+    }
+    return nullptr;
+}
+
+void CUIWnd::SetCaptionHeight(int height)
+{
+    if (m_pFrame)
+        m_pFrame->SetCaptionHeight(height);
+}
+
+bool CUIWnd::OnSkinBox(const NotifyInfo& info)
+{
+    static const int kMinBox = ResourceIdByName("IDC_BTN_MIN");
+    static const int kCloseBox = ResourceIdByName("IDC_BTN_CLOSE");
+    if (!isWindow() || info.code != BN_CLICKED)
+        return false;
+    if (info.id == kMinBox) {
+        showMinimized();
+        return true;
+    }
+    if (info.id == kCloseBox) {
+        // The road of the window manager's close: closeEvent, then OnClose.
+        close();
+        return true;
+    }
+    return false;
 }
 
 QWidget* CUIWnd::GetDlgItem(int id) const
@@ -388,7 +436,7 @@ void CUIWnd::SendNotify(const NotifyInfo& info)
         // The handler may replace the map entry; call a copy.
         auto handler = it->second;
         handler(info);
-    } else {
+    } else if (!OnSkinBox(info)) {
         OnUnmappedCommand(info);
     }
 }

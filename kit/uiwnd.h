@@ -5,6 +5,11 @@
 // program's resources and makes the skin's controls, which are then reached
 // by their IDC_ ids. Commands and notifications of the controls are routed
 // through a per-window message map to member handlers.
+//
+// A top-level window whose skin has a close box (a small push button in its
+// top right corner) has no frame of the window manager's: its skin is its
+// frame, its caption strip moves it, and the skin's IDC_BTN_MIN and
+// IDC_BTN_CLOSE minimize and close it unless its message map takes them.
 
 #include "kit/types.h"
 
@@ -20,6 +25,7 @@ class QEventLoop;
 class QPainter;
 class QTimer;
 class CDataExchange;
+class CWindowFrame;
 
 class CUIWnd : public QWidget {
     Q_OBJECT
@@ -55,6 +61,12 @@ public:
 
     // The size of the skin window, as its .ui file gives it.
     QSize SkinSize() const { return m_skinSize; }
+
+    // The frame the skin draws for a top-level window with a close box, null
+    // for any other. Its caption strip is as high as the close box's row
+    // (the box and the margin above it, again below it) unless set.
+    CWindowFrame* Frame() const { return m_pFrame; }
+    void SetCaptionHeight(int height);
 
     // Controls by id.
     QWidget* GetDlgItem(int id) const;
@@ -146,6 +158,10 @@ protected:
 private:
     bool LoadSkin(bool hidden);
     void IndexControls();
+    // The skin's close box, or null.
+    QWidget* FindCloseBox() const;
+    // The skin's own boxes of a top-level window; false for any other command.
+    bool OnSkinBox(const NotifyInfo& info);
 
     bool m_bCreated = false;
     int m_nChildId = 0;
@@ -153,6 +169,7 @@ private:
     std::map<int, QPointer<QWidget>> m_controls;
     std::map<std::pair<int, int>, std::function<void(const NotifyInfo&)>> m_commands;
     std::map<int, QTimer*> m_timers;
+    CWindowFrame* m_pFrame = nullptr;  // owned by this window
     QEventLoop* m_pModalLoop = nullptr;
     int m_nModalResult = IDCANCEL;
     bool m_bDestroyed = false;

@@ -1,8 +1,16 @@
-// Rows added to the list in one go are the rows added one by one.
+// Rows added to the list in one go are the rows added one by one; a
+// selected row is painted readably.
 #include "kit/listctrl.h"
 #include "kit/treectrl.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
 
 #include <functional>
 #include <memory>
@@ -313,6 +321,80 @@ TEST(ListRows, TreeBuiltAsideIsTheTreeInsertedItemByItem)
     EXPECT_EQ(Items(aside), Items(single));
     EXPECT_EQ(Items(aside), (std::vector<std::string>{"旧客户", "-旧合同", "-新合同", "客户", "-合同", "--RWD1", "其他"}));
     EXPECT_EQ(aside.GetSelectedItem(), nullptr);
+}
+
+int ColourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// A selected row, in a window with a skin's style sheet, shows its texts in
+// the style's selection colours with grid lines or without, whether the list
+// has the focus, another control has it or the window is not active (a
+// popup menu is open).
+TEST(ListPaint, SelectedRowShowsItsTextsInTheSelectionColours)
+{
+    enum class Focus { List, OtherControl, InactiveWindow };
+    struct Case {
+        unsigned style;
+        Focus focus;
+    };
+    const unsigned grid = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
+    for (const Case& c : {Case{0, Focus::List}, Case{0, Focus::OtherControl}, Case{0, Focus::InactiveWindow},
+                          Case{grid, Focus::List}, Case{grid, Focus::OtherControl}, Case{grid, Focus::InactiveWindow}}) {
+        const std::string what = std::string(c.style ? "grid lines" : "plain") + ", focus case "
+                                 + std::to_string(static_cast<int>(c.focus));
+        QWidget window;
+        window.setObjectName("IDW_PAGE");
+        window.setStyleSheet("#IDW_PAGE { background-color: #eef3f8; } QLabel { color: #2f6fb0; }");
+        window.resize(320, 230);
+        CListCtrl list(&window);
+        list.setGeometry(0, 0, 320, 200);
+        QLineEdit edit(&window);
+        edit.setGeometry(0, 205, 100, 22);
+        list.SetExtendedStyle(c.style);
+        list.InsertColumn(0, "编号", LVCFMT_LEFT, 100);
+        list.InsertColumn(1, "名称", LVCFMT_LEFT, 160);
+        for (int i = 0; i < 3; ++i) {
+            list.InsertItem(i, "HT0012");
+            list.SetItemText(i, 1, "甲乙丙丁工程");
+        }
+        window.show();
+        list.SetItemSelected(1, true);
+        QApplication::setActiveWindow(&window);
+        (c.focus == Focus::List ? static_cast<QWidget&>(list) : edit).setFocus();
+        QApplication::processEvents();
+        if (c.focus == Focus::InactiveWindow)
+            QApplication::setActiveWindow(nullptr);
+        ASSERT_EQ(list.hasFocus(), c.focus == Focus::List) << what;
+        ASSERT_EQ(window.isActiveWindow(), c.focus != Focus::InactiveWindow) << what;
+        const QPalette::ColorGroup group = window.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        const QRgb highlight = list.palette().color(group, QPalette::Highlight).rgb();
+        const QRgb highlightedText = list.palette().color(group, QPalette::HighlightedText).rgb();
+        ASSERT_GT(ColourDistance(highlight, highlightedText), 150) << what;
+        const QImage image = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int column : {0, 1}) {
+            // The cell's background is its most frequent colour, its text the
+            // colour farthest from it.
+            const QRect cell = list.GetSubItemRect(1, column).adjusted(1, 1, -2, -2);
+            std::map<QRgb, int> counts;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    ++counts[image.pixel(x, y) | 0xff000000u];
+            QRgb background = 0;
+            int most = 0;
+            for (const auto& [rgb, n] : counts)
+                if (n > most) {
+                    most = n;
+                    background = rgb;
+                }
+            int farthest = 0;
+            for (const auto& [rgb, n] : counts)
+                farthest = std::max(farthest, ColourDistance(rgb, background));
+            EXPECT_LE(ColourDistance(background, highlight), 6) << what << ", column " << column;
+            EXPECT_GE(farthest, ColourDistance(highlight, highlightedText) * 3 / 4) << what << ", column " << column;
+        }
+    }
 }
 
 }  // namespace

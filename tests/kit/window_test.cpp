@@ -1,15 +1,21 @@
 // The window base: skin loading, ids, the message map, timers, modal runs,
-// message boxes, menus and data exchange.
+// message boxes, menus and data exchange, and the frame a skin draws.
+#include "kit/button.h"
+#include "kit/controlutil.h"
 #include "kit/dataexchange.h"
 #include "kit/edit.h"
 #include "kit/menu.h"
 #include "kit/seams.h"
 #include "kit/testresponder.h"
 #include "kit/uiwnd.h"
+#include "kit/windowframe.h"
 #include "res/resource.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +343,158 @@ TEST_F(WindowTest, ClockAndFolderCanBeSet)
     EXPECT_EQ(kit::Now(), 1700000060);
     responder().SetExeFolder("/tmp/quorlen");
     EXPECT_EQ(kit::GetExeFolder(), "/tmp/quorlen");
+}
+
+// A window whose skin has a close box and the skin's minimize box.
+class FrameWnd : public CUIWnd {
+public:
+    FrameWnd() { m_strSkinWindowName = "KIT_FRAME"; }
+    void OnDestroy() override { ++destroys; }
+
+    int destroys = 0;
+};
+
+TEST_F(WindowTest, ATopLevelWindowWithACloseBoxHasNoFrameOfTheWindowManagers)
+{
+    FrameWnd framed;
+    TestWnd plain;
+    ASSERT_TRUE(framed.CreateTopLevel(""));
+    ASSERT_TRUE(plain.CreateTopLevel(""));
+    EXPECT_TRUE(framed.windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_NE(framed.Frame(), nullptr);
+    EXPECT_TRUE(framed.Frame()->IsResizable());
+    // The close box's row: its top margin, the box, the margin again.
+    EXPECT_EQ(framed.Frame()->CaptionHeight(), 3 + 20 + 3);
+    EXPECT_FALSE(plain.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(plain.Frame(), nullptr);
+
+    // Run modally, it keeps its skin's size and moves by its caption.
+    Qt::WindowFlags modalFlags;
+    bool modalResizable = true;
+    responder().QueueModal([&](CUIWnd& w) {
+        modalFlags = w.windowFlags();
+        modalResizable = w.Frame() && w.Frame()->IsResizable();
+        w.EndDialog(IDOK);
+    });
+    FrameWnd dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(modalFlags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(modalFlags & Qt::FramelessWindowHint);
+    EXPECT_FALSE(modalResizable);
+}
+
+TEST_F(WindowTest, TheCloseBoxClosesTheWindowAsTheWindowManagerDoes)
+{
+    struct Case {
+        const char* how;
+        std::function<void(FrameWnd&)> close;
+    };
+    const Case cases[] = {
+        {"close box", [](FrameWnd& w) { QTest::mouseClick(w.GetDlgItem(IDC_BTN_CLOSE), Qt::LeftButton); }},
+        {"window manager", [](FrameWnd& w) { w.windowHandle()->close(); }},
+    };
+    for (const Case& c : cases) {
+        QPointer<FrameWnd> wnd = new FrameWnd;
+        ASSERT_TRUE(wnd->CreateTopLevel(""));
+        wnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd));
+        c.close(*wnd);
+        ASSERT_TRUE(wnd) << c.how;
+        EXPECT_EQ(wnd->destroys, 1) << c.how;
+        EXPECT_FALSE(wnd->isVisible()) << c.how;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(wnd) << c.how;
+        delete wnd.data();
+    }
+}
+
+TEST_F(WindowTest, TheMinimizeBoxMinimizesTheWindow)
+{
+    FrameWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    wnd.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
+    QTest::mouseClick(wnd.GetDlgItem(IDC_BTN_MIN), Qt::LeftButton);
+    EXPECT_TRUE(wnd.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(wnd.isMinimized());
+    EXPECT_EQ(wnd.destroys, 0);
+}
+
+TEST_F(WindowTest, TheCaptionMovesTheWindowAndItsEdgesResizeIt)
+{
+    FrameWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    wnd.resize(400, 300);
+    wnd.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
+    const CWindowFrame& frame = *wnd.Frame();
+    wnd.EnableDlgItem(5001, false);
+    struct CaptionCase {
+        QPoint pos;
+        bool caption;
+    };
+    const CaptionCase captions[] = {
+        {{180, 10}, true},   // the skin's background
+        {{20, 10}, true},    // the title, a static text
+        {{350, 10}, false},  // the close box
+        {{210, 10}, false},  // a disabled button
+        {{180, 30}, false},  // below the strip
+        {{350, 65}, false},  // the check box, below the strip
+    };
+    for (const CaptionCase& c : captions)
+        EXPECT_EQ(frame.IsOnCaption(c.pos), c.caption) << c.pos.x() << "," << c.pos.y();
+
+    struct EdgeCase {
+        QPoint pos;
+        Qt::Edges edges;
+    };
+    const EdgeCase edges[] = {
+        {{0, 0}, Qt::LeftEdge | Qt::TopEdge},
+        {{399, 150}, Qt::RightEdge},
+        {{200, 299}, Qt::BottomEdge},
+        {{396, 296}, Qt::RightEdge | Qt::BottomEdge},
+        {{200, 150}, {}},
+        {{395, 150}, {}},
+    };
+    for (const EdgeCase& c : edges)
+        EXPECT_EQ(frame.EdgesAt(c.pos), c.edges) << c.pos.x() << "," << c.pos.y();
+
+    // A double click on the caption maximizes the window and restores it; on
+    // a control it does nothing. A maximized window has no resize border.
+    QTest::mouseDClick(wnd.windowHandle(), Qt::LeftButton, {}, QPoint(180, 10));
+    EXPECT_TRUE(wnd.isMaximized());
+    EXPECT_EQ(frame.EdgesAt(QPoint(0, 0)), Qt::Edges());
+    QTest::mouseDClick(wnd.windowHandle(), Qt::LeftButton, {}, wnd.GetDlgItem(IDC_BTN_MIN)->geometry().center());
+    EXPECT_TRUE(wnd.isMaximized());
+    QTest::mouseDClick(wnd.windowHandle(), Qt::LeftButton, {}, QPoint(180, 10));
+    EXPECT_FALSE(wnd.isMaximized());
+}
+
+TEST_F(WindowTest, ABitmapCheckBoxDrawsItsImageEnabledOrNot)
+{
+    FrameWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    auto* box = wnd.GetDlgItemAs<CCheckBox>(IDC_CHK_MAX);
+    ASSERT_NE(box, nullptr);
+    const QImage image = kit::LoadImageFile("ico_max.bmp").toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(33, 20));
+    wnd.show();
+    for (bool enabled : {true, false}) {
+        box->setEnabled(enabled);
+        const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(drawn.size(), image.size());
+        // Every opaque pixel of the image, as it is.
+        int opaque = 0;
+        int same = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255) {
+                    ++opaque;
+                    same += drawn.pixel(x, y) == image.pixel(x, y);
+                }
+        EXPECT_GT(opaque, 33 * 20 / 2);
+        EXPECT_EQ(same, opaque) << (enabled ? "enabled" : "disabled");
+    }
 }
 
 }  // namespace
