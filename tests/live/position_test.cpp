@@ -8,6 +8,7 @@
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
+#include "dispatch/alarmlistdlg.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -295,6 +296,27 @@ TEST_F(Position, AlarmsAddUpOnTheBoard)
     EXPECT_EQ(m_wnd->m_nAlarmCount, 3);
     EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(3)");
     EXPECT_EQ(LogTexts(DayLog("AlarmLog")).size(), 3u);
+}
+
+TEST_F(Position, PushedAlarmWithSeveralStateWordsShowsItsTypeSpeedAndPlaceInTheAlarmList)
+{
+    Connect();
+    Json::Value report = Report(1, "ACC点火,GPS定位,超速报警");
+    report["veo"] = "85.5";
+    report["posinfo"] = "杭州市,滨江区,江南大道";
+    ASSERT_TRUE(PushAndWait(report));
+    EXPECT_EQ(LogTexts(DayLog("AlarmLog")),
+        std::vector<std::string> { "浙A12345(08),ACC点火,GPS定位,超速报警,85.5,杭州市,滨江区,江南大道" });
+
+    CAlarmListDlg dlg;
+    ASSERT_TRUE(dlg.CreateTopLevel("alarms"));
+    const CListCtrl& list = *dlg.m_pList;
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 1), " 浙A12345(08)");
+    EXPECT_EQ(list.GetItemText(0, 2), "超速报警");
+    EXPECT_EQ(list.GetItemText(0, 3), "85.5");
+    EXPECT_EQ(list.GetItemText(0, 4), "杭州市");
+    dlg.DestroyWindow();
 }
 
 // --- Motion states --------------------------------------------------------

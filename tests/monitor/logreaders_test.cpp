@@ -29,6 +29,19 @@ TEST(AlarmLine, ColumnsOfALoggedAlarm)
         // A place with commas is cut at its first comma.
         { "2026-12-16 08:01:05  川A1(02),断电报警,3,成都市,武侯区,某路",
             { "2026-12-16 08:01:05", " 川A1(02)", "断电报警", "3", "成都市" } },
+        // State words with commas, as the terminal sends several: the speed is
+        // the first field after them that is a number, the place follows it.
+        { "2026-12-16 08:01:10  浙A12345(08),ACC点火,超速报警,30,杭州市,滨江区",
+            { "2026-12-16 08:01:10", " 浙A12345(08)", "超速报警", "30", "杭州市" } },
+        { "2026-12-16 08:01:11  浙A1(08),ACC点火,GPS定位,紧急报警 断电报警,12.5,江南大道",
+            { "2026-12-16 08:01:11", " 浙A1(08)", "紧急报警", "12.5", "江南大道" } },
+        { "2026-12-16 08:01:12  浙A1(08),ACC点火,GPS定位,0,滨江路",
+            { "2026-12-16 08:01:12", " 浙A1(08)", "GPS定位", "0", "滨江路" } },
+        // The first field is always a state word, even when it reads as a number.
+        { "2026-12-16 08:01:13  浙A1(08),5,超速报警,-1,x", { "2026-12-16 08:01:13", " 浙A1(08)", "超速报警", "-1", "x" } },
+        // No field reads as a number: one field each, as they come.
+        { "2026-12-16 08:01:14  浙A1(08),超速报警,,滨江路", { "2026-12-16 08:01:14", " 浙A1(08)", "超速报警", "", "滨江路" } },
+        { "2026-12-16 08:01:15  浙A1(08),超速报警,1.2.3,y", { "2026-12-16 08:01:15", " 浙A1(08)", "超速报警", "1.2.3", "y" } },
         // A missing delimiter: the rest goes to that column, the others stay empty.
         { "2026-12-16 08:01:06  川A1(02),超速报警", { "2026-12-16 08:01:06", " 川A1(02)", "超速报警", "", "" } },
         { "2026-12-16 08:01:07  川A1(02)", { "2026-12-16 08:01:07", " 川A1(02)", "", "", "" } },
