@@ -403,7 +403,9 @@ void CMyStatic::SetState(const std::string& state)
         else
             StripShowIdleInPlant();
     } else {
-        kit::MessageBox(pBoxParent, "设置状态失败1", g_strBoxName, MB_OK);
+        // A reply whose result could not be read at all is told apart.
+        const bool bReadFailed = reply.outcome == boardreq::Outcome::Unparsable && reply.bReadFailed;
+        kit::MessageBox(pBoxParent, bReadFailed ? "设置状态失败2" : "设置状态失败1", g_strBoxName, MB_OK);
     }
     if (bRepair)
         return;

@@ -428,6 +428,43 @@ const OwnCommandCase kOwnCommandCases[] = {
 INSTANTIATE_TEST_SUITE_P(Strip, StripOwnCommand, ::testing::ValuesIn(kOwnCommandCases),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StripTest, StateReplyThatCannotBeReadIsToldApartFromARefusal)
+{
+    struct Case {
+        const char* name;
+        sim::HttpReply reply;
+        const char* box;
+    };
+    const Case cases[] = {
+        { "refused", sim::HttpReply::Refusal("车辆忙"), "设置状态失败1" },
+        { "no JSON", sim::HttpReply::Status(200, "<html>"), "设置状态失败1" },
+        { "null", sim::HttpReply::Status(200, "null"), "设置状态失败1" },
+        { "result a number", sim::HttpReply::Status(200, R"({"result":7})"), "设置状态失败1" },
+        // Reading the result fails.
+        { "an array", sim::HttpReply::Status(200, R"(["success"])"), "设置状态失败2" },
+        { "a text", sim::HttpReply::Status(200, R"("success")"), "设置状态失败2" },
+        { "result an object", sim::HttpReply::Status(200, R"({"result":{"a":1}})"), "设置状态失败2" },
+        { "msg an array", sim::HttpReply::Status(200, R"({"result":"success","msg":[]})"), "设置状态失败2" },
+    };
+    // 102 is a vehicle of the simulated plant.
+    AddVehicle({ "102", "空闲", false, "" });
+    CMyStatic icon;
+    icon.m_strVehicleId = "102";
+    for (const Case& c : cases) {
+        for (bool bRepair : { true, false }) {
+            responder().Reset();
+            m_server.ScriptHttp("SetState", "1", c.reply);
+            FindVehicle("102")->state = bRepair ? "空闲" : "维修中";
+            if (bRepair)
+                icon.OnSetRepair();
+            else
+                icon.OnSetNormal();
+            EXPECT_EQ(responder().BoxTexts(), std::vector<std::string> { c.box }) << c.name << bRepair;
+            EXPECT_EQ(FindVehicle("102")->state, bRepair ? "空闲" : "维修中") << c.name;
+        }
+    }
+}
+
 // --- Rebuilds over the icons already there ---
 
 // Everything an icon of the strip shows and keeps, one line per icon.
