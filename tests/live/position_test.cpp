@@ -645,30 +645,40 @@ TEST_F(Position, SiteArrivalWithoutRouteLengthStoresTheDrivenOne)
     EXPECT_TRUE(kit::TestResponder::Get()->Boxes().empty());
 }
 
-TEST_F(Position, RefusedRouteLengthIsShownAfterTheReceiveCallOncePerTaskAndRefusal)
+TEST_F(Position, RefusedRouteLengthIsShownAfterTheReceiveCallOncePerReceiveCall)
 {
     m_task->distance = "0";
     SendToTask(m_vehicle);
     SendToTask(AddVehicle("102", "浙A54321", "09"));
     m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Refusal("任务已完成"), false);
-
-    ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
-    EXPECT_TRUE(kit::TestResponder::Get()->Boxes().empty());  // not inside the handler
-    EXPECT_EQ(m_task->distance, "0");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, 5000));
-
-    // A second vehicle at the same site meets the same refusal: no second box.
+    const auto boxes = [] { return kit::TestResponder::Get()->BoxTexts(); };
     Json::Value other = TripReport(2, 1, "滨江工地", 10.4);
     other["id"] = "102";
     other["code"] = "浙A54321";
+
+    // Two vehicles reach the site in one read: one box, after the read.
+    ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
     ASSERT_TRUE(Handle(other));
+    EXPECT_TRUE(boxes().empty());  // not inside the handler
+    EXPECT_EQ(m_task->distance, "0");
     EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "2").size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes().empty(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"错误信息:任务已完成"});
+    EXPECT_EQ(kit::TestResponder::Get()->Boxes()[0].caption, "调度");
+
+    // A later read that meets the same refusal shows it again.
+    other["gpstime"] = "2024-05-01 08:00:03";
+    ASSERT_TRUE(Handle(other));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes().size() == 2; }, 5000));
+
+    // The reset at logout forgets a refusal still waiting for its box.
+    other["gpstime"] = "2024-05-01 08:00:04";
+    ASSERT_TRUE(Handle(other));
+    m_wnd->ResetAll();
     QApplication::processEvents();
     QApplication::processEvents();
-    const auto& boxes = kit::TestResponder::Get()->Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "错误信息:任务已完成");
-    EXPECT_EQ(boxes[0].caption, "调度");
+    EXPECT_EQ(boxes().size(), 2u);
 }
 
 TEST_F(Position, RefusalForATaskFreedMeanwhileIsShownWithoutTouchingIt)
