@@ -261,10 +261,14 @@ void CTaskSheetWnd::FillPlantCombo()
     auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_RWD_JBXX_CQ);
     if (!pCombo)
         return;
+    // The chosen plant stays chosen while it is still a plant area; a plant
+    // that is gone leaves the combo with none, so no other plant is saved.
+    const std::string chosen = pCombo->GetCurSel() >= 0 ? pCombo->GetWindowText() : std::string();
     pCombo->ResetContent();
     for (const MarkerRecord* p = g_pMarkerHead; p; p = p->next)
         if (p->flag == "0")
             pCombo->AddString(p->name);
+    pCombo->SetCurSel(chosen.empty() ? -1 : pCombo->FindStringExact(chosen));
 }
 
 std::string CTaskSheetWnd::SelectedTaskNumber() const

@@ -427,6 +427,50 @@ TEST_F(Pages, TaskUpdateKeepsNumberStartAndCardAndRefreshesIt)
     EXPECT_EQ(m_sim->GetFixture().FindTask("20261216002")->guliang, "240");
 }
 
+TEST_F(Pages, PlantOfATaskInEditOutlivesMarkerNoticesWhileItIsThere)
+{
+    // Task 20261216003 is made at 二号厂区, the second plant area of the list.
+    auto* plants = m_sheet->GetDlgItemAs<CComboBox>(IDC_CMB_RWD_JBXX_CQ);
+    ASSERT_NE(plants, nullptr);
+    const auto edit = [&] {
+        TaskTree().SelectItem(recordtrees::FindTaskItem(TaskTree(), "20261216003"));
+        m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_UPDATE);
+        ASSERT_EQ(m_sheet->GetDlgItemText(IDC_CMB_RWD_JBXX_CQ), "二号厂区");
+    };
+    const auto pushMarker = [&](const std::string& id, const std::string& mode, bool bThereAfter) {
+        Json::Value body;
+        body["items"].append(sim::MarkerChangeItem("demo", "now", id, mode));
+        ASSERT_TRUE(m_sim->Push("1017", body));
+        ASSERT_TRUE(m_sim->WaitUntil([&] { return (FindMarker(id, true) != nullptr) == bThereAfter; }, 5000ms));
+    };
+
+    // Another plant area is marked meanwhile: the chosen one is saved.
+    edit();
+    m_sim->EditFixture([](sim::Fixture& f) {
+        sim::Marker m = f.markers[0];
+        m.id = 9;
+        m.name = "三号厂区";
+        f.markers.insert(f.markers.begin(), m);
+    });
+    pushMarker("9", "add", true);
+    EXPECT_EQ(plants->GetCount(), 3);
+    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_CMB_RWD_JBXX_CQ), "二号厂区");
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_SAVE);
+    ASSERT_EQ(Requests("renwudanguanli", "2").size(), 1u) << testing::PrintToString(Boxes());
+    EXPECT_EQ(Requests("renwudanguanli", "2")[0].json["body"]["information"]["changqu"].asString(), "2");
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216003")->changqu, "2");
+
+    // The chosen plant area itself is taken away: no plant, and the save
+    // says so instead of sending another plant.
+    edit();
+    pushMarker("2", "del", false);
+    EXPECT_EQ(plants->GetCount(), 2);
+    EXPECT_EQ(plants->GetCurSel(), -1);
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_SAVE);
+    EXPECT_EQ(Requests("renwudanguanli", "2").size(), 1u);
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "“厂区”不能为空！" });
+}
+
 TEST_F(Pages, TaskDeleteRefusedFailedCancelledAndDone)
 {
     const std::string number = "20261216002";
