@@ -24,6 +24,7 @@
 #include "sim/documents.h"
 
 #include <QDateTime>
+#include <QTest>
 
 #include <cstdlib>
 #include <functional>
@@ -469,6 +470,45 @@ TEST_F(Pages, PlantOfATaskInEditOutlivesMarkerNoticesWhileItIsThere)
     m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_SAVE);
     EXPECT_EQ(Requests("renwudanguanli", "2").size(), 1u);
     EXPECT_EQ(Boxes(), std::vector<std::string> { "“厂区”不能为空！" });
+}
+
+TEST_F(Pages, HourSpinsStepFromTheHourTheirEditHolds)
+{
+    TaskTree().SelectItem(recordtrees::FindTaskItem(TaskTree(), "20261216003"));
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_UPDATE);
+    ASSERT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H), "08");
+    auto* spin = m_sheet->GetDlgItemAs<CScrollBar>(IDC_SPN_RWD_JBXX_JHQYSJ);
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(spin->isEnabled());
+    // The arrows as the user clicks them: up at the top, down at the bottom.
+    const auto click = [&](CScrollBar* pSpin, bool bUp) {
+        QTest::mouseClick(pSpin, Qt::LeftButton, {}, QPoint(pSpin->width() / 2, bUp ? 2 : pSpin->height() - 3));
+    };
+    click(spin, true);
+    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H), "09");
+
+    struct Case {
+        int spinId;
+        int editId;
+        const char* before;
+        bool bUp;
+        const char* after;
+    };
+    const Case cases[] = {
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", true, "15" },
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", false, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "14", true, "15" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "14", false, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "7", true, "08" },
+        // The day's ends hold.
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "23", true, "23" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "00", false, "00" },
+    };
+    for (const Case& c : cases) {
+        m_sheet->SetDlgItemText(c.editId, c.before);
+        click(m_sheet->GetDlgItemAs<CScrollBar>(c.spinId), c.bUp);
+        EXPECT_EQ(m_sheet->GetDlgItemText(c.editId), c.after) << c.before << (c.bUp ? " up" : " down");
+    }
 }
 
 TEST_F(Pages, TaskDeleteRefusedFailedCancelledAndDone)
