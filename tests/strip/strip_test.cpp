@@ -16,7 +16,9 @@
 #include "kit/controlutil.h"
 #include "kit/listctrl.h"
 #include "kit/testresponder.h"
+#include "records/carmanagewnd.h"
 #include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
 #include "res/resource.h"
 #include "sim/simserver.h"
 
@@ -427,6 +429,30 @@ const OwnCommandCase kOwnCommandCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Strip, StripOwnCommand, ::testing::ValuesIn(kOwnCommandCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripTest, DispatchOfAVehicleWithoutInternalNumberOpensTheVehiclePageOnYes)
+{
+    AddVehicle({ "109", "空闲", true, "" })->nb_ID = "";
+    CMyStatic icon;
+    icon.m_strVehicleId = "109";
+    CManageToolbarWnd& toolbar = *m_pMain->m_pManageToolbar;
+    // The driver page was the last chosen.
+    toolbar.SendCommand(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    responder().QueueBoxAnswer(IDYES);
+    icon.OnDispatch();
+    EXPECT_EQ(responder().BoxTexts(), std::vector<std::string> { "不是内部车辆，是否添加内部编号" });
+    EXPECT_EQ(responder().ModalCount(), 0);
+    EXPECT_EQ(m_pMain->m_nCurPage, 0);
+    EXPECT_TRUE(m_pMain->IsDlgButtonChecked(IDC_RAD_MENU_USER));
+    EXPECT_FALSE(m_pMain->IsDlgButtonChecked(IDC_RAD_MENU_QUORLEN));
+    EXPECT_TRUE(toolbar.m_bVehicleKind);
+    EXPECT_FALSE(toolbar.m_bCustomerKind);
+    EXPECT_TRUE(toolbar.IsDlgButtonChecked(IDC_RAD_SEC_MENU_CAR));
+    EXPECT_FALSE(toolbar.IsDlgButtonChecked(IDC_RAD_SEC_MENU_JIASHIYUAN));
+    EXPECT_FALSE(toolbar.GetDlgItem(IDC_BTN_SUB_ADD)->isEnabled());
+    EXPECT_TRUE(m_pMain->m_pCarManage->isVisible());
+    EXPECT_FALSE(m_pMain->m_pDriverSearch->isVisible());
+}
 
 TEST_F(StripTest, StateReplyThatCannotBeReadIsToldApartFromARefusal)
 {
