@@ -175,9 +175,13 @@ void CMyStatic::mousePressEvent(QMouseEvent* event)
 
 void CMyStatic::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDblClk();
-    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    OnLButtonDblClk();
+    // Handled: the card under the icon does not show the vehicle again.
+    event->accept();
 }
 
 void CMyStatic::FindTaskOfVehicle()

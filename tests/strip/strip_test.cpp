@@ -454,6 +454,45 @@ TEST_F(StripTest, DispatchOfAVehicleWithoutInternalNumberOpensTheVehiclePageOnYe
     EXPECT_FALSE(m_pMain->m_pDriverSearch->isVisible());
 }
 
+TEST_F(StripTest, DoubleClickOnACardsTruckShowsItsPositionOnce)
+{
+    VehicleRecord* v = AddVehicle({ "103", "执行中", false, "" });
+    v->rwdID = "20261216001";
+    TaskRecord* t = AppendTask();
+    t->bianhao = "20261216001";
+    CTaskCardWnd* card = CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent());
+    ASSERT_NE(card, nullptr);
+    CMyStatic* icon = card->AddVehicleIcon(*v);
+    ASSERT_NE(icon, nullptr);
+    icon->m_nPhase = 1;
+    icon->m_nProgress = 50;
+    Board().RelayoutCards();
+    ASSERT_TRUE(card->isVisible());
+    ASSERT_TRUE(icon->isVisible());
+    kit::BrowserRecorder::Get()->Reset();
+    // What of the double click reaches the card itself.
+    struct DoubleClicks : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            n += event->type() == QEvent::MouseButtonDblClick;
+            return false;
+        }
+    } reachingCard;
+    card->installEventFilter(&reachingCard);
+
+    QTest::mouseDClick(icon, Qt::LeftButton, {}, QPoint(11, 11));
+    card->removeEventFilter(&reachingCard);
+    EXPECT_EQ(reachingCard.n, 0);
+    std::vector<std::string> calls;
+    for (const std::string& s : kit::BrowserRecorder::Get()->Texts(kit::BrowserRecorder::Kind::Script))
+        if (s.find("centerMap") != std::string::npos)
+            calls.push_back(s);
+    ASSERT_EQ(calls.size(), 1u) << testing::PrintToString(calls);
+    EXPECT_NE(calls[0].find("\"103\""), std::string::npos) << calls[0];
+    EXPECT_EQ(m_pMain->m_nCurPage, 5);
+}
+
 TEST_F(StripTest, StateReplyThatCannotBeReadIsToldApartFromARefusal)
 {
     struct Case {
