@@ -39,11 +39,20 @@ void CScrollBar::StepFromBuddy(int action)
         return;
     int step = 0;
     switch (action) {
-    case SliderSingleStepAdd: step = singleStep(); break;
-    case SliderSingleStepSub: step = -singleStep(); break;
-    case SliderPageStepAdd: step = pageStep(); break;
-    case SliderPageStepSub: step = -pageStep(); break;
-    default: return;
+    case SliderSingleStepAdd:
+        step = singleStep();
+        break;
+    case SliderSingleStepSub:
+        step = -singleStep();
+        break;
+    case SliderPageStepAdd:
+        step = pageStep();
+        break;
+    case SliderPageStepSub:
+        step = -pageStep();
+        break;
+    default:
+        return;
     }
     if (invertedAppearance())
         step = -step;
