@@ -224,7 +224,7 @@ private:
     void ShowRouteLengthRefusals();
 
     // Boxes of refused route lengths waiting for the receive call to end,
-    // and those shown already (task number, box text).
+    // and the refusals they show (task number, box text): one box each.
     std::vector<std::pair<std::string, std::string>> m_vecRouteRefusals;
     std::set<std::pair<std::string, std::string>> m_setRouteRefusalsShown;
     bool m_bRouteRefusalsQueued = false;

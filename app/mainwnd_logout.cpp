@@ -135,6 +135,9 @@ void CMainWnd::ResetNow()
 
     m_nRecordsSubPage = 1;
     m_strLastMessage.clear();
+    // Refusals of the session that ended are not shown.
+    m_vecRouteRefusals.clear();
+    m_setRouteRefusalsShown.clear();
 
     if (m_pDriverSearch) {
         FreeDriverRows(m_pDriverSearch->m_vecDrivers);

@@ -323,6 +323,9 @@ void CMainWnd::QueueRouteLengthRefusal(const std::string& taskNo, const std::str
 void CMainWnd::ShowRouteLengthRefusals()
 {
     m_bRouteRefusalsQueued = false;
+    // Once shown, a refusal met again by a later receive call gets a box of
+    // its own.
+    m_setRouteRefusalsShown.clear();
     const std::vector<std::pair<std::string, std::string>> pending = std::exchange(m_vecRouteRefusals, {});
     for (const auto& refusal : pending)
         kit::MessageBox(this, refusal.second, g_strBoxName, MB_OK);

@@ -22,6 +22,7 @@
 #include "dispatch/waybilldlg.h"
 #include "records/carmanagewnd.h"
 #include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
 #include "res/resource.h"
 
 CMainWnd* BoardMainWnd()
@@ -115,6 +116,9 @@ void OpenVehicleRecordsPage()
     if (!pMain)
         return;
     pMain->OpenRecordsPage();
+    // On the vehicle page, whatever kind of record was chosen last.
+    if (pMain->m_pManageToolbar)
+        pMain->m_pManageToolbar->OnVehicleRadio();
     pMain->CheckDlgButton(IDC_RAD_MENU_USER, true);
     pMain->CheckDlgButton(IDC_RAD_MENU_QUORLEN, false);
 }

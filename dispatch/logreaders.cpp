@@ -3,7 +3,9 @@
 #include "app/support/logs.h"
 #include "app/support/textutil.h"
 
+#include <algorithm>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +27,25 @@ std::string TakeTime(std::string& rest)
     time += " ";
     time += SplitString(rest, " ");
     return time;
+}
+
+// A speed as the terminal sends it: digits with at most one point, perhaps
+// a leading minus.
+bool IsSpeedText(std::string_view text)
+{
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    bool bDigit = false;
+    bool bPoint = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            bDigit = true;
+        else if (c == '.' && !bPoint)
+            bPoint = true;
+        else
+            return false;
+    }
+    return bDigit;
 }
 
 } // namespace
@@ -49,14 +70,19 @@ std::vector<std::string> ReadLogLines(const std::string& path)
 
 std::string AlarmType(const std::string& stateWords)
 {
-    std::string rest = stateWords;
-    std::string word;
-    do {
-        word = SplitString(rest, " ");
+    // The terminal separates its words by blanks or by commas.
+    std::string last;
+    std::size_t from = 0;
+    while (from < stateWords.size()) {
+        const std::size_t end = std::min(stateWords.find_first_of(" ,", from), stateWords.size());
+        std::string word = stateWords.substr(from, end - from);
         if (word.find("报警") != std::string::npos)
             return word;
-    } while (!rest.empty());
-    return word;
+        if (!word.empty())
+            last = std::move(word);
+        from = end + 1;
+    }
+    return last;
 }
 
 AlarmRow ParseAlarmLine(const std::string& line)
@@ -65,9 +91,28 @@ AlarmRow ParseAlarmLine(const std::string& line)
     AlarmRow row;
     row.strTime = TakeTime(rest);
     row.strVehicle = SplitString(rest, ",");
-    row.strType = AlarmType(TrimText(SplitString(rest, ",")));
-    row.strSpeed = SplitString(rest, ",");
-    row.strPosition = SplitString(rest, ",");
+    // The state words and the place may hold commas, the speed never does:
+    // the speed is the first field after the state words' first that reads
+    // as a number; without one, the fields are taken one by one.
+    std::vector<std::string> fields;
+    do {
+        fields.push_back(SplitString(rest, ","));
+    } while (!rest.empty());
+    std::size_t speed = 1;
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        if (IsSpeedText(fields[i])) {
+            speed = i;
+            break;
+        }
+    std::string states = fields[0];
+    for (std::size_t i = 1; i < speed && i < fields.size(); ++i)
+        states += "," + fields[i];
+    row.strType = AlarmType(TrimText(states));
+    if (speed < fields.size())
+        row.strSpeed = fields[speed];
+    // The place up to its first comma.
+    if (speed + 1 < fields.size())
+        row.strPosition = fields[speed + 1];
     return row;
 }
 

@@ -12,7 +12,8 @@
 std::vector<std::string> ReadLogLines(const std::string& path);
 
 // One row of the alarm list. A log line reads
-// "<date> <time>  <plate>(<number>),<state words>,<speed>,<place>".
+// "<date> <time>  <plate>(<number>),<state words>,<speed>,<place>", where the
+// state words and the place may hold commas and the speed never does.
 struct AlarmRow {
     std::string strTime;
     std::string strVehicle; // keeps the blank before it
@@ -20,12 +21,16 @@ struct AlarmRow {
     std::string strSpeed;
     std::string strPosition; // up to its first comma
 };
-// A line is trimmed of blanks and cut at its delimiters; a missing delimiter
-// leaves the whole rest to its column and the columns after it empty.
+// A line is trimmed of blanks; the time is cut at its blanks, the vehicle at
+// the first comma. The speed is the first comma-separated field after the
+// state words' first field that reads as a number, the state words all that
+// stands before it, and the place the field after it. Without such a field
+// the fields are taken one by one: state words, speed, place; a missing field
+// leaves its column and the columns after it empty.
 AlarmRow ParseAlarmLine(const std::string& line);
 
-// The alarm type of the state words: the first blank-separated word that
-// contains "报警", or else the last word.
+// The alarm type of the state words: the first word (separated by blanks or
+// commas) that contains "报警", or else the last word.
 std::string AlarmType(const std::string& stateWords);
 
 // One row of the in/out report: the time and the text after it (which keeps

@@ -175,9 +175,13 @@ void CMyStatic::mousePressEvent(QMouseEvent* event)
 
 void CMyStatic::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDblClk();
-    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    OnLButtonDblClk();
+    // Handled: the card under the icon does not show the vehicle again.
+    event->accept();
 }
 
 void CMyStatic::FindTaskOfVehicle()
@@ -403,7 +407,9 @@ void CMyStatic::SetState(const std::string& state)
         else
             StripShowIdleInPlant();
     } else {
-        kit::MessageBox(pBoxParent, "设置状态失败1", g_strBoxName, MB_OK);
+        // A reply whose result could not be read at all is told apart.
+        const bool bReadFailed = reply.outcome == boardreq::Outcome::Unparsable && reply.bReadFailed;
+        kit::MessageBox(pBoxParent, bReadFailed ? "设置状态失败2" : "设置状态失败1", g_strBoxName, MB_OK);
     }
     if (bRepair)
         return;

@@ -44,10 +44,13 @@ void CScrollWndRWD::SetVScrollPos(int pos)
     m_nVPos = verticalScrollBar()->value();
 }
 
-void CScrollWndRWD::scrollContentsBy(int dx, int dy)
+void CScrollWndRWD::scrollContentsBy(int dx, int)
 {
-    viewport()->scroll(dx, dy);
-    m_nVPos = verticalScrollBar()->value();
+    // The cards move by the distance from the position they were laid out
+    // for (m_nVPos), which a layout sets back to 0 with the bar.
+    const int pos = verticalScrollBar()->value();
+    viewport()->scroll(dx, m_nVPos - pos);
+    m_nVPos = pos;
 }
 
 void CScrollWndRWD::resizeEvent(QResizeEvent* event)
@@ -73,7 +76,10 @@ void CScrollWndRWD::OnSize(int cx, int cy)
 
 void CScrollWndRWD::LayoutCards(int)
 {
+    // The cards are placed for the top of the panel: the bar goes there too,
+    // without moving them.
     m_nVPos = 0;
+    verticalScrollBar()->setValue(0);
     const QRect client = viewport()->rect();
     const int L = client.left();
     const int T = client.top();

@@ -27,8 +27,9 @@ public:
     // The window the task cards are children of.
     QWidget* CardParent() const { return viewport(); }
 
-    // Shows, places and fills the cards of the board's current page. The
-    // argument is not read (callers pass -1).
+    // Shows, places and fills the cards of the board's current page, laid
+    // out for the top of the panel (the vertical position and its bar go
+    // back to 0). The argument is not read (callers pass -1).
     void LayoutCards(int nUnused = -1);
     // Sets the vertical scroll position (callers set 0 before a new layout).
     void SetVScrollPos(int pos);

@@ -4,6 +4,11 @@
 #include "kit/seams.h"
 #include "kit/types.h"
 
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
 CProgressCtrl::CProgressCtrl(QWidget* parent) : QProgressBar(parent)
 {
     setRange(0, 100);
@@ -18,6 +23,52 @@ CScrollBar::CScrollBar(QWidget* parent) : QScrollBar(parent)
         info.item = value;
         kit::NotifyOwner(this, info);
     });
+    connect(this, &QAbstractSlider::actionTriggered, this, &CScrollBar::StepFromBuddy);
+}
+
+void CScrollBar::SetBuddy(QLineEdit* pBuddy)
+{
+    m_pBuddy = pBuddy;
+}
+
+void CScrollBar::StepFromBuddy(int action)
+{
+    // An inverted bar stands its maximum at the top: its upper arrow steps
+    // up, as a spin button's does.
+    if (!m_pBuddy && !invertedAppearance())
+        return;
+    int step = 0;
+    switch (action) {
+    case SliderSingleStepAdd:
+        step = singleStep();
+        break;
+    case SliderSingleStepSub:
+        step = -singleStep();
+        break;
+    case SliderPageStepAdd:
+        step = pageStep();
+        break;
+    case SliderPageStepSub:
+        step = -pageStep();
+        break;
+    default:
+        return;
+    }
+    if (invertedAppearance())
+        step = -step;
+    // The action has moved the slider from the bar's own position, which
+    // the edit may have left behind; it moves from the edit's number
+    // instead, and the value follows when the action ends.
+    int from = value();
+    bool bNumber = false;
+    const int buddy = m_pBuddy ? m_pBuddy->text().trimmed().toInt(&bNumber) : 0;
+    if (bNumber)
+        from = std::clamp(buddy, minimum(), maximum());
+    {
+        const QSignalBlocker blocker(this);
+        setValue(from);
+    }
+    setSliderPosition(std::clamp(from + step, minimum(), maximum()));
 }
 
 CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateTimeEdit(parent)

@@ -3,10 +3,13 @@
 // Progress bars, scroll bars and date-time pickers.
 
 #include <QDateTimeEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
 
 #include <ctime>
+
+class QLineEdit;
 
 class CProgressCtrl : public QProgressBar {
     Q_OBJECT
@@ -25,6 +28,18 @@ public:
     void SetScrollRange(int minPos, int maxPos) { setRange(minPos, maxPos); }
     void SetScrollPos(int pos) { setValue(pos); }
     int GetScrollPos() const { return value(); }
+    // A spin button's buddy edit: each step by line or page starts from the
+    // whole number the edit holds (kept inside the range; the bar's own
+    // position when the edit holds none), so the new position is that
+    // number plus or minus the step. Writing the position back into the
+    // edit is the owner's, on SB_POSCHANGED. A bar with an inverted
+    // appearance steps up with its upper (or left) arrow.
+    void SetBuddy(QLineEdit* pBuddy);
+
+private:
+    void StepFromBuddy(int action);
+
+    QPointer<QLineEdit> m_pBuddy;
 };
 
 // Sends DTN_DATETIMECHANGE when the user changes the value.

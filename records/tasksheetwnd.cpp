@@ -12,6 +12,7 @@
 #include "dispatch/dispatchboardwnd.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
+#include "kit/edit.h"
 #include "kit/rangectrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
@@ -126,11 +127,15 @@ TaskRecord* CTaskSheetWnd::FindTaskInList(TaskRecord* pHead, const std::string& 
 
 int CTaskSheetWnd::OnCreate()
 {
-    // Each spin button steps its hour edit through the hours of a day.
-    for (int id : { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_SPN_RWD_JBXX_JHJSSJ })
-        if (auto* pSpin = GetDlgItemAs<CScrollBar>(id)) {
+    // Each spin button steps its hour edit through the hours of a day, from
+    // the hour the edit holds.
+    const std::pair<int, int> spins[] = { { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H } };
+    for (const auto& [spinId, editId] : spins)
+        if (auto* pSpin = GetDlgItemAs<CScrollBar>(spinId)) {
             pSpin->SetScrollRange(0, 23);
             pSpin->setInvertedAppearance(true);
+            pSpin->SetBuddy(GetDlgItemAs<CEdit>(editId));
         }
     m_form.startHour = HourNow();
     m_form.endHour = m_form.startHour;
@@ -260,10 +265,14 @@ void CTaskSheetWnd::FillPlantCombo()
     auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_RWD_JBXX_CQ);
     if (!pCombo)
         return;
+    // The chosen plant stays chosen while it is still a plant area; a plant
+    // that is gone leaves the combo with none, so no other plant is saved.
+    const std::string chosen = pCombo->GetCurSel() >= 0 ? pCombo->GetWindowText() : std::string();
     pCombo->ResetContent();
     for (const MarkerRecord* p = g_pMarkerHead; p; p = p->next)
         if (p->flag == "0")
             pCombo->AddString(p->name);
+    pCombo->SetCurSel(chosen.empty() ? -1 : pCombo->FindStringExact(chosen));
 }
 
 std::string CTaskSheetWnd::SelectedTaskNumber() const

@@ -22,7 +22,8 @@ public:
     void SetSkinWindowId() override;
 
     // The plant combo of the form: the name of every plant-area marker in
-    // list order.
+    // list order; the plant chosen before stays chosen when it is still
+    // there, else none is.
     void FillPlantCombo();
     // Empties the form's texts (not the contract number), dates today, the
     // hours the current hour.

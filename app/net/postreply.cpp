@@ -15,6 +15,8 @@ Reply Post(const std::string& url, const Json::Value& request, bool compact)
     }
     if (!ParseJson(text, reply.doc) || !reply.doc.isObject()) {
         reply.outcome = Outcome::Unparsable;
+        // A document that holds no members: its result cannot be read.
+        reply.bReadFailed = !reply.doc.isNull();
         return reply;
     }
     try {
@@ -22,6 +24,7 @@ Reply Post(const std::string& url, const Json::Value& request, bool compact)
         reply.outcome = JsonText(reply.doc, "result") == "success" ? Outcome::Success : Outcome::Refused;
     } catch (const Json::Exception&) {
         reply.outcome = Outcome::Unparsable;
+        reply.bReadFailed = true;
     }
     return reply;
 }

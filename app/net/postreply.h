@@ -20,6 +20,9 @@ struct Reply {
     Outcome outcome = Outcome::PostFailed;
     std::string strMsg;
     Json::Value doc;
+    // Unparsable only: the reply is JSON, but reading its result or msg
+    // failed (a document that is no object, or a member that is no text).
+    bool bReadFailed = false;
 };
 
 // Posts a request and reads the reply's result and msg.

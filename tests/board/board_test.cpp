@@ -145,6 +145,37 @@ TEST_F(BoardTest, SevenTasksInOneColumnMakeTwoPages)
     EXPECT_EQ(board->m_nPageNo, 2);
 }
 
+TEST_F(BoardTest, ALayoutWhileScrolledPutsTheCardsAndTheBarBackToTheTop)
+{
+    for (int i = 1; i <= 6; ++i)
+        AddTaskWithCard("T" + std::to_string(i), "");
+    // A low board: the panel scrolls.
+    board->resize(1200, 400);
+    QApplication::processEvents();
+    board->RelayoutCards();
+    CScrollWndRWD& panel = board->m_wndCards;
+    QScrollBar* bar = panel.verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 100);
+    TaskRecord* first = FindTask(g_pTaskHead, "T1");
+    ASSERT_EQ(first->card->y(), 3);
+
+    bar->setValue(100);
+    EXPECT_EQ(first->card->y(), -97);
+    EXPECT_EQ(panel.m_nVPos, 100);
+    // A pushed notice, a sort or a plant change lays the cards out again.
+    panel.LayoutCards(-1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(panel.m_nVPos, 0);
+    EXPECT_EQ(first->card->y(), 3);
+    bar->setValue(0);
+    EXPECT_EQ(first->card->y(), 3);
+    // Scrolling on moves from the top again.
+    bar->setValue(40);
+    EXPECT_EQ(first->card->y(), -37);
+    bar->setValue(0);
+    EXPECT_EQ(first->card->y(), 3);
+}
+
 TEST_F(BoardTest, NoTaskDisablesBothPageButtons)
 {
     board->UpdatePageLabel();

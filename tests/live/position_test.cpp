@@ -8,6 +8,7 @@
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
+#include "dispatch/alarmlistdlg.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -296,6 +297,27 @@ TEST_F(Position, AlarmsAddUpOnTheBoard)
     EXPECT_EQ(m_wnd->m_nAlarmCount, 3);
     EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(3)");
     EXPECT_EQ(LogTexts(DayLog("AlarmLog")).size(), 3u);
+}
+
+TEST_F(Position, PushedAlarmWithSeveralStateWordsShowsItsTypeSpeedAndPlaceInTheAlarmList)
+{
+    Connect();
+    Json::Value report = Report(1, "ACC点火,GPS定位,超速报警");
+    report["veo"] = "85.5";
+    report["posinfo"] = "杭州市,滨江区,江南大道";
+    ASSERT_TRUE(PushAndWait(report));
+    EXPECT_EQ(LogTexts(DayLog("AlarmLog")),
+        std::vector<std::string> { "浙A12345(08),ACC点火,GPS定位,超速报警,85.5,杭州市,滨江区,江南大道" });
+
+    CAlarmListDlg dlg;
+    ASSERT_TRUE(dlg.CreateTopLevel("alarms"));
+    const CListCtrl& list = *dlg.m_pList;
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 1), " 浙A12345(08)");
+    EXPECT_EQ(list.GetItemText(0, 2), "超速报警");
+    EXPECT_EQ(list.GetItemText(0, 3), "85.5");
+    EXPECT_EQ(list.GetItemText(0, 4), "杭州市");
+    dlg.DestroyWindow();
 }
 
 // --- Motion states --------------------------------------------------------
@@ -624,30 +646,40 @@ TEST_F(Position, SiteArrivalWithoutRouteLengthStoresTheDrivenOne)
     EXPECT_TRUE(kit::TestResponder::Get()->Boxes().empty());
 }
 
-TEST_F(Position, RefusedRouteLengthIsShownAfterTheReceiveCallOncePerTaskAndRefusal)
+TEST_F(Position, RefusedRouteLengthIsShownAfterTheReceiveCallOncePerReceiveCall)
 {
     m_task->distance = "0";
     SendToTask(m_vehicle);
     SendToTask(AddVehicle("102", "浙A54321", "09"));
     m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Refusal("任务已完成"), false);
-
-    ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
-    EXPECT_TRUE(kit::TestResponder::Get()->Boxes().empty());  // not inside the handler
-    EXPECT_EQ(m_task->distance, "0");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, 5000));
-
-    // A second vehicle at the same site meets the same refusal: no second box.
+    const auto boxes = [] { return kit::TestResponder::Get()->BoxTexts(); };
     Json::Value other = TripReport(2, 1, "滨江工地", 10.4);
     other["id"] = "102";
     other["code"] = "浙A54321";
+
+    // Two vehicles reach the site in one read: one box, after the read.
+    ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
     ASSERT_TRUE(Handle(other));
+    EXPECT_TRUE(boxes().empty());  // not inside the handler
+    EXPECT_EQ(m_task->distance, "0");
     EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "2").size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes().empty(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"错误信息:任务已完成"});
+    EXPECT_EQ(kit::TestResponder::Get()->Boxes()[0].caption, "调度");
+
+    // A later read that meets the same refusal shows it again.
+    other["gpstime"] = "2024-05-01 08:00:03";
+    ASSERT_TRUE(Handle(other));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes().size() == 2; }, 5000));
+
+    // The reset at logout forgets a refusal still waiting for its box.
+    other["gpstime"] = "2024-05-01 08:00:04";
+    ASSERT_TRUE(Handle(other));
+    m_wnd->ResetAll();
     QApplication::processEvents();
     QApplication::processEvents();
-    const auto& boxes = kit::TestResponder::Get()->Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "错误信息:任务已完成");
-    EXPECT_EQ(boxes[0].caption, "调度");
+    EXPECT_EQ(boxes().size(), 2u);
 }
 
 TEST_F(Position, RefusalForATaskFreedMeanwhileIsShownWithoutTouchingIt)

@@ -16,7 +16,9 @@
 #include "kit/controlutil.h"
 #include "kit/listctrl.h"
 #include "kit/testresponder.h"
+#include "records/carmanagewnd.h"
 #include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
 #include "res/resource.h"
 #include "sim/simserver.h"
 
@@ -427,6 +429,106 @@ const OwnCommandCase kOwnCommandCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Strip, StripOwnCommand, ::testing::ValuesIn(kOwnCommandCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripTest, DispatchOfAVehicleWithoutInternalNumberOpensTheVehiclePageOnYes)
+{
+    AddVehicle({ "109", "空闲", true, "" })->nb_ID = "";
+    CMyStatic icon;
+    icon.m_strVehicleId = "109";
+    CManageToolbarWnd& toolbar = *m_pMain->m_pManageToolbar;
+    // The driver page was the last chosen.
+    toolbar.SendCommand(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    responder().QueueBoxAnswer(IDYES);
+    icon.OnDispatch();
+    EXPECT_EQ(responder().BoxTexts(), std::vector<std::string> { "不是内部车辆，是否添加内部编号" });
+    EXPECT_EQ(responder().ModalCount(), 0);
+    EXPECT_EQ(m_pMain->m_nCurPage, 0);
+    EXPECT_TRUE(m_pMain->IsDlgButtonChecked(IDC_RAD_MENU_USER));
+    EXPECT_FALSE(m_pMain->IsDlgButtonChecked(IDC_RAD_MENU_QUORLEN));
+    EXPECT_TRUE(toolbar.m_bVehicleKind);
+    EXPECT_FALSE(toolbar.m_bCustomerKind);
+    EXPECT_TRUE(toolbar.IsDlgButtonChecked(IDC_RAD_SEC_MENU_CAR));
+    EXPECT_FALSE(toolbar.IsDlgButtonChecked(IDC_RAD_SEC_MENU_JIASHIYUAN));
+    EXPECT_FALSE(toolbar.GetDlgItem(IDC_BTN_SUB_ADD)->isEnabled());
+    EXPECT_TRUE(m_pMain->m_pCarManage->isVisible());
+    EXPECT_FALSE(m_pMain->m_pDriverSearch->isVisible());
+}
+
+TEST_F(StripTest, DoubleClickOnACardsTruckShowsItsPositionOnce)
+{
+    VehicleRecord* v = AddVehicle({ "103", "执行中", false, "" });
+    v->rwdID = "20261216001";
+    TaskRecord* t = AppendTask();
+    t->bianhao = "20261216001";
+    CTaskCardWnd* card = CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent());
+    ASSERT_NE(card, nullptr);
+    CMyStatic* icon = card->AddVehicleIcon(*v);
+    ASSERT_NE(icon, nullptr);
+    icon->m_nPhase = 1;
+    icon->m_nProgress = 50;
+    Board().RelayoutCards();
+    ASSERT_TRUE(card->isVisible());
+    ASSERT_TRUE(icon->isVisible());
+    kit::BrowserRecorder::Get()->Reset();
+    // What of the double click reaches the card itself.
+    struct DoubleClicks : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            n += event->type() == QEvent::MouseButtonDblClick;
+            return false;
+        }
+    } reachingCard;
+    card->installEventFilter(&reachingCard);
+
+    QTest::mouseDClick(icon, Qt::LeftButton, {}, QPoint(11, 11));
+    card->removeEventFilter(&reachingCard);
+    EXPECT_EQ(reachingCard.n, 0);
+    std::vector<std::string> calls;
+    for (const std::string& s : kit::BrowserRecorder::Get()->Texts(kit::BrowserRecorder::Kind::Script))
+        if (s.find("centerMap") != std::string::npos)
+            calls.push_back(s);
+    ASSERT_EQ(calls.size(), 1u) << testing::PrintToString(calls);
+    EXPECT_NE(calls[0].find("\"103\""), std::string::npos) << calls[0];
+    EXPECT_EQ(m_pMain->m_nCurPage, 5);
+}
+
+TEST_F(StripTest, StateReplyThatCannotBeReadIsToldApartFromARefusal)
+{
+    struct Case {
+        const char* name;
+        sim::HttpReply reply;
+        const char* box;
+    };
+    const Case cases[] = {
+        { "refused", sim::HttpReply::Refusal("车辆忙"), "设置状态失败1" },
+        { "no JSON", sim::HttpReply::Status(200, "<html>"), "设置状态失败1" },
+        { "null", sim::HttpReply::Status(200, "null"), "设置状态失败1" },
+        { "result a number", sim::HttpReply::Status(200, R"({"result":7})"), "设置状态失败1" },
+        // Reading the result fails.
+        { "an array", sim::HttpReply::Status(200, R"(["success"])"), "设置状态失败2" },
+        { "a text", sim::HttpReply::Status(200, R"("success")"), "设置状态失败2" },
+        { "result an object", sim::HttpReply::Status(200, R"({"result":{"a":1}})"), "设置状态失败2" },
+        { "msg an array", sim::HttpReply::Status(200, R"({"result":"success","msg":[]})"), "设置状态失败2" },
+    };
+    // 102 is a vehicle of the simulated plant.
+    AddVehicle({ "102", "空闲", false, "" });
+    CMyStatic icon;
+    icon.m_strVehicleId = "102";
+    for (const Case& c : cases) {
+        for (bool bRepair : { true, false }) {
+            responder().Reset();
+            m_server.ScriptHttp("SetState", "1", c.reply);
+            FindVehicle("102")->state = bRepair ? "空闲" : "维修中";
+            if (bRepair)
+                icon.OnSetRepair();
+            else
+                icon.OnSetNormal();
+            EXPECT_EQ(responder().BoxTexts(), std::vector<std::string> { c.box }) << c.name << bRepair;
+            EXPECT_EQ(FindVehicle("102")->state, bRepair ? "空闲" : "维修中") << c.name;
+        }
+    }
+}
 
 // --- Rebuilds over the icons already there ---
 

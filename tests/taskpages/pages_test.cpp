@@ -24,6 +24,7 @@
 #include "sim/documents.h"
 
 #include <QDateTime>
+#include <QTest>
 
 #include <cstdlib>
 #include <functional>
@@ -425,6 +426,89 @@ TEST_F(Pages, TaskUpdateKeepsNumberStartAndCardAndRefreshesIt)
     EXPECT_EQ(task->startTime, start);
     EXPECT_EQ(task->card.get(), card);
     EXPECT_EQ(m_sim->GetFixture().FindTask("20261216002")->guliang, "240");
+}
+
+TEST_F(Pages, PlantOfATaskInEditOutlivesMarkerNoticesWhileItIsThere)
+{
+    // Task 20261216003 is made at 二号厂区, the second plant area of the list.
+    auto* plants = m_sheet->GetDlgItemAs<CComboBox>(IDC_CMB_RWD_JBXX_CQ);
+    ASSERT_NE(plants, nullptr);
+    const auto edit = [&] {
+        TaskTree().SelectItem(recordtrees::FindTaskItem(TaskTree(), "20261216003"));
+        m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_UPDATE);
+        ASSERT_EQ(m_sheet->GetDlgItemText(IDC_CMB_RWD_JBXX_CQ), "二号厂区");
+    };
+    const auto pushMarker = [&](const std::string& id, const std::string& mode, bool bThereAfter) {
+        Json::Value body;
+        body["items"].append(sim::MarkerChangeItem("demo", "now", id, mode));
+        ASSERT_TRUE(m_sim->Push("1017", body));
+        ASSERT_TRUE(m_sim->WaitUntil([&] { return (FindMarker(id, true) != nullptr) == bThereAfter; }, 5000ms));
+    };
+
+    // Another plant area is marked meanwhile: the chosen one is saved.
+    edit();
+    m_sim->EditFixture([](sim::Fixture& f) {
+        sim::Marker m = f.markers[0];
+        m.id = 9;
+        m.name = "三号厂区";
+        f.markers.insert(f.markers.begin(), m);
+    });
+    pushMarker("9", "add", true);
+    EXPECT_EQ(plants->GetCount(), 3);
+    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_CMB_RWD_JBXX_CQ), "二号厂区");
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_SAVE);
+    ASSERT_EQ(Requests("renwudanguanli", "2").size(), 1u) << testing::PrintToString(Boxes());
+    EXPECT_EQ(Requests("renwudanguanli", "2")[0].json["body"]["information"]["changqu"].asString(), "2");
+    EXPECT_EQ(FindTask(g_pTaskHead, "20261216003")->changqu, "2");
+
+    // The chosen plant area itself is taken away: no plant, and the save
+    // says so instead of sending another plant.
+    edit();
+    pushMarker("2", "del", false);
+    EXPECT_EQ(plants->GetCount(), 2);
+    EXPECT_EQ(plants->GetCurSel(), -1);
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_SAVE);
+    EXPECT_EQ(Requests("renwudanguanli", "2").size(), 1u);
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "“厂区”不能为空！" });
+}
+
+TEST_F(Pages, HourSpinsStepFromTheHourTheirEditHolds)
+{
+    TaskTree().SelectItem(recordtrees::FindTaskItem(TaskTree(), "20261216003"));
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_UPDATE);
+    ASSERT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H), "08");
+    auto* spin = m_sheet->GetDlgItemAs<CScrollBar>(IDC_SPN_RWD_JBXX_JHQYSJ);
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(spin->isEnabled());
+    // The arrows as the user clicks them: up at the top, down at the bottom.
+    const auto click = [&](CScrollBar* pSpin, bool bUp) {
+        QTest::mouseClick(pSpin, Qt::LeftButton, {}, QPoint(pSpin->width() / 2, bUp ? 2 : pSpin->height() - 3));
+    };
+    click(spin, true);
+    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H), "09");
+
+    struct Case {
+        int spinId;
+        int editId;
+        const char* before;
+        bool bUp;
+        const char* after;
+    };
+    const Case cases[] = {
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", true, "15" },
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", false, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "14", true, "15" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "14", false, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "7", true, "08" },
+        // The day's ends hold.
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "23", true, "23" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "00", false, "00" },
+    };
+    for (const Case& c : cases) {
+        m_sheet->SetDlgItemText(c.editId, c.before);
+        click(m_sheet->GetDlgItemAs<CScrollBar>(c.spinId), c.bUp);
+        EXPECT_EQ(m_sheet->GetDlgItemText(c.editId), c.after) << c.before << (c.bUp ? " up" : " down");
+    }
 }
 
 TEST_F(Pages, TaskDeleteRefusedFailedCancelledAndDone)
