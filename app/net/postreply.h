@@ -22,6 +22,9 @@ struct Reply {
     Json::Value doc;
 };
 
+// Reads a reply's result and msg (its text already converted back).
+Reply ReadReply(const std::string& text);
+
 // Posts a request and reads the reply's result and msg.
 Reply Post(const std::string& url, const Json::Value& request, bool compact = false);
 
