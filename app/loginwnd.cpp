@@ -206,15 +206,12 @@ bool CLoginWnd::DoLogin()
         WriteTraceLog(login.result);
     else
         WriteTraceLog("login reply not read: " + login.error);
-    const std::string& result = login.result;
     const std::string& msg = login.msg;
-    if (result == "success") {
+    if (login.result == "success") {
         g_strKey = login.key;
         g_strCreater = login.creater;
         g_strPID = login.pid;
         g_strUserType = login.userType;
-    }
-    if (result == "success") {
         if (!m_pMainWnd->LoadAllData()) {
             // Without the plant's records the login does not complete.
             m_pMainWnd->OnLogout();
