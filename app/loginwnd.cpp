@@ -1,6 +1,7 @@
 #include "app/loginwnd.h"
 
 #include "app/mainwnd.h"
+#include "app/model/sessionrules.h"
 #include "app/net/confini.h"
 #include "app/net/mysocket.h"
 #include "app/net/protectedpassword.h"
@@ -201,29 +202,17 @@ bool CLoginWnd::DoLogin()
     }
 
     // The session values of the reply; a reply that cannot be read is a refusal.
-    std::string result, msg;
-    Json::Value root;
-    try {
-        ParseJson(reply, root);
-        const Json::Value& replyBody = root.isObject() ? root["body"] : root;
-        result = JsonText(replyBody, "result");
-        WriteTraceLog(result);
-        msg = JsonText(replyBody, "msg");
-        if (result == "success") {
-            const std::string key = JsonText(root, "key");
-            const std::string creater = JsonText(replyBody, "creater");
-            const std::string pid = JsonText(replyBody, "PID");
-            const std::string userType = JsonText(replyBody, "userType");
-            g_strKey = key;
-            g_strCreater = creater;
-            g_strPID = pid;
-            g_strUserType = userType;
-        }
-    } catch (const std::exception& e) {
-        WriteTraceLog(std::string("login reply not read: ") + e.what());
-        result.clear();
-    }
-    if (result == "success") {
+    const LoginReply login = ReadLoginReply(reply);
+    if (login.error.empty())
+        WriteTraceLog(login.result);
+    else
+        WriteTraceLog("login reply not read: " + login.error);
+    const std::string& msg = login.msg;
+    if (login.result == "success") {
+        g_strKey = login.key;
+        g_strCreater = login.creater;
+        g_strPID = login.pid;
+        g_strUserType = login.userType;
         if (!m_pMainWnd->LoadAllData()) {
             // Without the plant's records the login does not complete.
             m_pMainWnd->OnLogout();

@@ -45,21 +45,6 @@ namespace {
 // The board holds at most this many task cards.
 constexpr int kMaxTaskCards = 60;
 
-// A fetched record's document: the one document of the reply, when it
-// parses and names the family.
-template <class Doc> std::optional<Doc> FetchedDoc(const std::optional<std::string>& reply)
-{
-    if (!reply)
-        return std::nullopt;
-    Json::Value root;
-    if (!ParseJson(*reply, root) || !root.isObject())
-        return std::nullopt;
-    reply::AllDataDoc doc = reply::ReadAllDataDoc(root);
-    if (Doc* found = std::get_if<Doc>(&doc))
-        return std::move(*found);
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::string> CMainWnd::FetchChangedRecord(const std::string& obj, const std::string& dotype,
@@ -179,7 +164,7 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
     const std::optional<std::string> reply
         = FetchChangedRecord("kehuguanli", "5", id, g_strClientUrl, "UpDataClient", true);
     try {
-        if (const auto doc = FetchedDoc<reply::CustomerDoc>(reply)) {
+        if (const auto doc = reply ? ReadFetchedCustomer(*reply) : std::nullopt) {
             CustomerRecord* customer = FindCustomer(g_pCustomerHead, doc->number);
             const NoticeApply apply = DecideNoticeApply(mode, customer != nullptr);
             if (apply == NoticeApply::Nothing)
@@ -222,7 +207,7 @@ void CMainWnd::UpDataPact(const std::string& id, const std::string& mode)
     const std::optional<std::string> reply
         = FetchChangedRecord("hetongguanli", "5", id, g_strClientUrl, "UpDataPact", true);
     try {
-        if (const auto doc = FetchedDoc<reply::ContractDoc>(reply)) {
+        if (const auto doc = reply ? ReadFetchedContract(*reply) : std::nullopt) {
             ContractRecord* contract = FindContract(doc->bianhao);
             const NoticeApply apply = DecideNoticeApply(mode, contract != nullptr);
             if (apply == NoticeApply::Nothing)
@@ -262,7 +247,7 @@ void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)
     const std::optional<std::string> reply
         = FetchChangedRecord("renwudanguanli", "5", id, g_strClientUrl, "UpDataTask", true);
     try {
-        if (const auto doc = FetchedDoc<reply::TaskDoc>(reply)) {
+        if (const auto doc = reply ? ReadFetchedTask(*reply) : std::nullopt) {
             TaskRecord* task = FindTask(g_pTaskHead, doc->bianhao);
             NoticeApply apply = DecideNoticeApply(mode, task != nullptr);
             if (apply == NoticeApply::Create && m_nTaskCount >= kMaxTaskCards) {
@@ -343,9 +328,10 @@ void CMainWnd::UpDataDriver(const std::string& id, const std::string& mode)
     }
     Json::Value root;
     if (ParseJson(*reply, root) && root.isObject()) {
-        if (JsonText(root, "result") != "success")
+        const std::optional<reply::DriverDoc> fetched = ReadFetchedDriver(*reply);
+        if (!fetched)
             return;
-        const reply::DriverDoc doc = reply::ReadDriverDoc(reply::ObjectMember(root, "body"));
+        const reply::DriverDoc& doc = *fetched;
         if (m_pDriverSearch) {
             DriverRows& rows = m_pDriverSearch->m_vecDrivers;
             DriverRecord* row = nullptr;
@@ -373,10 +359,10 @@ void CMainWnd::UpdateCarInfo(const std::string& id, const std::string& /*mode*/)
 {
     const std::optional<std::string> reply = FetchChangedRecord("SetState", "3", id, g_strClientUrl, {}, false);
     try {
-        Json::Value root;
-        if (!reply || !ParseJson(*reply, root) || !root.isObject() || JsonText(root, "result") != "success")
+        const std::optional<reply::StateDoc> fetched = reply ? ReadFetchedVehicle(*reply) : std::nullopt;
+        if (!fetched)
             return;
-        const reply::StateDoc doc = reply::ReadStateDoc(reply::ObjectMember(root, "body"));
+        const reply::StateDoc& doc = *fetched;
         VehicleRecord* vehicle = FindVehicle(doc.vhcID);
         if (!vehicle) {
             vehicle = AppendVehicle();

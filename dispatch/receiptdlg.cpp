@@ -79,7 +79,7 @@ void CReceiptDlg::LoadResults()
 
     QPointer<CReceiptDlg> self(this);
     std::string reply;
-    if (!PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strTaskNo), reply)) {
+    if (!PostRequestDocuments(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strTaskNo), reply)) {
         kit::MessageBox(this, "派车结果获取失败", g_strBoxName, MB_OK);
         return;
     }

@@ -59,7 +59,7 @@ void CRegainDlg::OnDtnDatetimechangeDatetimeEnd()
     WriteTraceLog(WriteStyledJson(request));
     QPointer<CRegainDlg> self(this);
     std::string reply;
-    const bool posted = PostRequest(g_strScheduleUrl, request, reply);
+    const bool posted = PostRequestDocuments(g_strScheduleUrl, request, reply);
     if (!self || !posted)
         return;
     std::vector<std::string> pieces;

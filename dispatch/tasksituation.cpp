@@ -263,7 +263,7 @@ void CTask_situation::OnQueryAll()
         return;
     QPointer<CTask_situation> self(this);
     std::string reply;
-    const bool posted = PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strRwdId), reply);
+    const bool posted = PostRequestDocuments(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strRwdId), reply);
     if (!self || !posted)
         return;
     pList = GetDlgItemAs<CListCtrl>(IDC_LST_All_Car);

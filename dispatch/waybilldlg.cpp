@@ -118,7 +118,7 @@ void CWaybillDlg::OnQuery()
     const std::string taskNo = pTask->bianhao.str();
     QPointer<CWaybillDlg> self(this);
     std::string reply;
-    const bool posted = PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo), reply);
+    const bool posted = PostRequestDocuments(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo), reply);
     if (!self || !posted)
         return;
     // The post ran the event loop: the task is looked up again.

@@ -8,6 +8,7 @@
 #include "app/support/textutil.h"
 
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -38,6 +39,63 @@ MarkerChangeItem ReadMarkerChangeItem(const std::string& data)
     item.id = WithoutBrackets(SplitString(rest, ","));
     item.mode = WithoutBrackets(SplitString(rest, "#"));
     return item;
+}
+
+namespace {
+
+template <class Doc> std::optional<Doc> FetchedDoc(const std::string& reply)
+{
+    Json::Value root;
+    if (!ParseJson(reply, root) || !root.isObject())
+        return std::nullopt;
+    reply::AllDataDoc doc = reply::ReadAllDataDoc(root);
+    if (Doc* found = std::get_if<Doc>(&doc))
+        return std::move(*found);
+    return std::nullopt;
+}
+
+// The root of a reply whose result is "success".
+std::optional<Json::Value> SuccessRoot(const std::string& reply)
+{
+    Json::Value root;
+    if (!ParseJson(reply, root) || !root.isObject())
+        return std::nullopt;
+    if (JsonText(root, "result") != "success")
+        return std::nullopt;
+    return root;
+}
+
+} // namespace
+
+std::optional<reply::CustomerDoc> ReadFetchedCustomer(const std::string& reply)
+{
+    return FetchedDoc<reply::CustomerDoc>(reply);
+}
+
+std::optional<reply::ContractDoc> ReadFetchedContract(const std::string& reply)
+{
+    return FetchedDoc<reply::ContractDoc>(reply);
+}
+
+std::optional<reply::TaskDoc> ReadFetchedTask(const std::string& reply)
+{
+    return FetchedDoc<reply::TaskDoc>(reply);
+}
+
+std::optional<reply::DriverDoc> ReadFetchedDriver(const std::string& reply)
+{
+    const std::optional<Json::Value> root = SuccessRoot(reply);
+    if (!root)
+        return std::nullopt;
+    return reply::ReadDriverDoc(reply::ObjectMember(*root, "body"));
+}
+
+std::optional<reply::StateDoc> ReadFetchedVehicle(const std::string& reply)
+{
+    const std::optional<Json::Value> root = SuccessRoot(reply);
+    if (!root)
+        return std::nullopt;
+    return reply::ReadStateDoc(reply::ObjectMember(*root, "body"));
 }
 
 NoticeApply DecideNoticeApply(const std::string& mode, bool known)

@@ -11,6 +11,7 @@
 
 #include <json/json.h>
 
+#include <optional>
 #include <string>
 
 // One element of a "1016" notice, its texts trimmed.
@@ -35,6 +36,17 @@ struct MarkerChangeItem {
 };
 MarkerChangeItem ReadMarkerChangeItem(const std::string& data);
 
+// The record of a change notice's fetch reply (its text converted back): the
+// reply's one document when it parses and is of the family wanted. Throws
+// reply::DocError for a member of the wrong type.
+std::optional<reply::CustomerDoc> ReadFetchedCustomer(const std::string& reply);
+std::optional<reply::ContractDoc> ReadFetchedContract(const std::string& reply);
+std::optional<reply::TaskDoc> ReadFetchedTask(const std::string& reply);
+// A driver's or a vehicle's fetch reply: the body of a reply whose result is
+// "success". Throws reply::DocError or Json::Exception for a member of the
+// wrong type.
+std::optional<reply::DriverDoc> ReadFetchedDriver(const std::string& reply);
+std::optional<reply::StateDoc> ReadFetchedVehicle(const std::string& reply);
 
 // What a fetched record does to the local one, by the notice's mode and
 // whether the record is known here.

@@ -1,6 +1,9 @@
 #include "app/model/sessionrules.h"
 
 #include "app/model/loadrules.h"
+#include "app/support/jsonutil.h"
+
+#include <exception>
 
 int AgeMinutes(long long ageMs)
 {
@@ -17,4 +20,26 @@ bool AutoReceiptDue(
 int ReloadPeriodMs(int reloadMinutes)
 {
     return reloadMinutes < 1440 ? reloadMinutes * 60000 : 0;
+}
+
+LoginReply ReadLoginReply(const std::string& reply)
+{
+    LoginReply login;
+    try {
+        Json::Value root;
+        ParseJson(reply, root);
+        const Json::Value& body = root.isObject() ? root["body"] : root;
+        login.result = JsonText(body, "result");
+        login.msg = JsonText(body, "msg");
+        if (login.result == "success") {
+            login.key = JsonText(root, "key");
+            login.creater = JsonText(body, "creater");
+            login.pid = JsonText(body, "PID");
+            login.userType = JsonText(body, "userType");
+        }
+    } catch (const std::exception& e) {
+        login = LoginReply {};
+        login.error = e.what();
+    }
+    return login;
 }

@@ -1,10 +1,25 @@
 #pragma once
 
-// The rules of the main window's session upkeep that need no window: when
-// an automatic receipt is due, how old a task is in the receipt timer's
-// minutes, and when the reload timer fires next.
+// The rules of the session that need no window: what the HTTP login's reply
+// gives, when an automatic receipt is due, how old a task is in the receipt
+// timer's minutes, and when the reload timer fires next.
 
 #include <string>
+
+// The HTTP login's reply (its text converted back): result and msg of its
+// body and, when result is "success", the session values (key at the root;
+// creater, PID and userType in body). A reply that cannot be read gives an
+// empty result and the reason in error.
+struct LoginReply {
+    std::string result;
+    std::string msg;
+    std::string key;
+    std::string creater;
+    std::string pid;
+    std::string userType;
+    std::string error;
+};
+LoginReply ReadLoginReply(const std::string& reply);
 
 // Whole minutes of an age given in milliseconds: the age plus half a second
 // (minus half a second when it is negative), truncated toward zero.

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 10;
-constexpr long kTotalTimeoutSeconds = 60;
+std::mutex g_limitsMutex;
+HttpLimits g_limits;
 constexpr long kReadBufferSize = 512 * 1024;
 
 // Replies as large as this are made room for at once from their announced
@@ -69,6 +69,18 @@ struct CurlDeleter {
 };
 
 } // namespace
+
+void SetHttpLimits(const HttpLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    g_limits = limits;
+}
+
+HttpLimits GetHttpLimits()
+{
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    return g_limits;
+}
 
 bool HttpPost(const std::string& url, const std::string& body, std::string& reply)
 {
@@ -131,8 +143,12 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Quorlen_web");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+    // No limit in all: a reply that keeps coming, however slowly, is read
+    // to its end.
+    const HttpLimits limits = GetHttpLimits();
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stallBytesPerSecond);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     // Large replies (the full load) come in fewer, larger reads.

@@ -7,12 +7,15 @@ namespace boardreq {
 
 Reply Post(const std::string& url, const Json::Value& request, bool compact)
 {
-    Reply reply;
     std::string text;
-    if (!PostRequest(url, request, text, compact)) {
-        reply.outcome = Outcome::PostFailed;
-        return reply;
-    }
+    if (!PostRequest(url, request, text, compact))
+        return Reply {};
+    return ReadReply(text);
+}
+
+Reply ReadReply(const std::string& text)
+{
+    Reply reply;
     if (!ParseJson(text, reply.doc) || !reply.doc.isObject()) {
         reply.outcome = Outcome::Unparsable;
         // A document that holds no members: its result cannot be read.

@@ -25,6 +25,9 @@ struct Reply {
     bool bReadFailed = false;
 };
 
+// Reads a reply's result and msg (its text already converted back).
+Reply ReadReply(const std::string& text);
+
 // Posts a request and reads the reply's result and msg.
 Reply Post(const std::string& url, const Json::Value& request, bool compact = false);
 

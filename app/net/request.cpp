@@ -3,6 +3,7 @@
 #include "app/net/httppost.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
+#include "app/support/logs.h"
 #include "app/support/textutil.h"
 
 Json::Value MakeRequest(const std::string& obj, const Json::Value& dotype, Json::Value body, unsigned flags)
@@ -36,6 +37,40 @@ bool PostRequest(const std::string& url, const Json::Value& request, std::string
     const bool ok = HttpPost(url, text, raw);
     Utf8ToAnsi(raw, reply);
     return ok;
+}
+
+bool PostRequestDocuments(const std::string& url, const Json::Value& request, std::string& reply)
+{
+    std::string text = WriteStyledJson(request);
+    AnsiToUtf8(text);
+    std::string raw;
+    const bool ok = HttpPost(url, text, raw);
+    reply = ConvertReplyDocuments(raw);
+    return ok;
+}
+
+std::string ConvertReplyDocuments(const std::string& raw)
+{
+    std::string converted;
+    converted.reserve(raw.size());
+    std::string document;
+    int nDocument = 0;
+    for (std::size_t start = 0; start < raw.size();) {
+        std::size_t end = raw.find("\r\n", start);
+        if (end == std::string::npos)
+            end = raw.size();
+        const std::string piece = raw.substr(start, end - start);
+        start = end + 2;
+        ++nDocument;
+        Utf8ToAnsi(piece, document);
+        if (document.empty() && !piece.empty()) {
+            WriteTraceLog("reply document " + std::to_string(nDocument) + " left out: not UTF-8");
+            continue;
+        }
+        converted += document;
+        converted += "\r\n";
+    }
+    return converted;
 }
 
 std::vector<std::string> SplitReplyDocuments(const std::string& reply)

@@ -36,6 +36,16 @@ Json::Value MakeRequest(const std::string& obj, const Json::Value& dotype, Json:
 // post failed; reply is set to the reply text (empty after a failure).
 bool PostRequest(const std::string& url, const Json::Value& request, std::string& reply, bool compact = false);
 
+// Posts a request whose reply holds several documents separated by CR LF, as
+// PostRequest does, but converts each document by itself (see
+// ConvertReplyDocuments): a bad document costs only itself.
+bool PostRequestDocuments(const std::string& url, const Json::Value& request, std::string& reply);
+
+// The documents of a reply that holds several (CR LF between them), each
+// converted back by itself: a document that is not valid UTF-8 is left out
+// and traced, the others are kept as they came, each ended by CR LF.
+std::string ConvertReplyDocuments(const std::string& raw);
+
 // The documents of a reply that holds several, separated by CR LF; empty
 // lines are skipped. Each is parsed by the caller.
 std::vector<std::string> SplitReplyDocuments(const std::string& reply);

@@ -1,5 +1,7 @@
 #include "app/support/crashdump.h"
 
+#include "app/support/logs.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,6 +69,8 @@ const char* SignalName(int signal)
 void CrashDumpFilter(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
+    // The trace lines that led here first: they are what the report is for.
+    WritePendingLogsAtCrash();
     const int fd = ::open(kDumpFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Put(STDOUT_FILENO, "Create File ");

@@ -12,8 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 namespace {
 
@@ -211,6 +215,10 @@ public:
             m_wake.notify_one();
     }
 
+    // With g_logMutex held, from the crash handler: the lines handed over
+    // and not yet taken by the thread.
+    const std::vector<Chunk>& Queued() const { return m_queue; }
+
     // With g_logMutex held: true while lines handed over are not all written.
     bool Busy() const { return !m_queue.empty() || m_bWriting; }
 
@@ -267,6 +275,41 @@ private:
 };
 
 BatchWriter g_writer;
+
+// The crash handler's means: nothing here allocates or takes a lock by
+// waiting for it.
+bool TryLockAWhile(std::mutex& mutex)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (mutex.try_lock())
+            return true;
+        struct timespec pause { 0, 10 * 1000 * 1000 };
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+void WriteChunkRaw(const Chunk& chunk)
+{
+    if (chunk.makeFolder)
+        ::mkdir(chunk.folder.c_str(), 0777);
+    const int fd = ::open(chunk.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    const char* data = chunk.bytes.data();
+    std::size_t left = chunk.bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    ::close(fd);
+}
 
 void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::string_view head, std::string_view text)
 {
@@ -345,6 +388,23 @@ LogBatch::~LogBatch()
         return;
     g_writer.HandOver(std::move(g_pending));
     g_nPendingBytes = 0;
+}
+
+void WritePendingLogsAtCrash()
+{
+    const int savedErrno = errno;
+    // With the lines' lock held nobody changes them. The thread of the logs
+    // may be writing lines it took before: they go first, so the files lock
+    // is awaited too (the thread lets it go before it asks for the lines'
+    // lock again). The locks are kept: the process ends.
+    if (TryLockAWhile(g_logMutex)) {
+        TryLockAWhile(g_fileMutex);
+        for (const Chunk& chunk : g_writer.Queued())
+            WriteChunkRaw(chunk);
+        for (const Chunk& chunk : g_pending)
+            WriteChunkRaw(chunk);
+    }
+    errno = savedErrno;
 }
 
 void FlushLogs()

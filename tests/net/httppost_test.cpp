@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -58,6 +59,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_status = status;
         m_reply = std::move(reply);
+    }
+    // The next replies come in this many pieces, one every gap; with stall,
+    // nothing comes after the headers until the server ends.
+    void Pace(int pieces, std::chrono::milliseconds gap, bool stall = false)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nPieces = pieces;
+        m_gap = gap;
+        m_bStall = stall;
     }
     std::vector<std::string> Bodies()
     {
@@ -100,16 +110,38 @@ private:
                     break;
             }
             std::string out;
+            int pieces = 1;
+            std::chrono::milliseconds gap {};
+            bool stall = false;
+            std::size_t bodyStart = 0;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                pieces = m_nPieces;
+                gap = m_gap;
+                stall = m_bStall;
                 if (headerEnd != std::string::npos) {
                     m_headers = in.substr(0, headerEnd);
                     m_bodies.push_back(in.substr(headerEnd + 4));
                 }
                 out = "HTTP/1.1 " + std::to_string(m_status) + " X\r\nContent-Type: text/html\r\nContent-Length: "
-                    + std::to_string(m_reply.size()) + "\r\nConnection: close\r\n\r\n" + m_reply;
+                    + std::to_string(m_reply.size()) + "\r\nConnection: close\r\n\r\n";
+                bodyStart = out.size();
+                out += m_reply;
             }
-            ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+            std::size_t sent = 0;
+            for (int i = 0; i < pieces && !m_stop; ++i) {
+                // A stalling reply stops right after its headers.
+                const std::size_t end = stall ? bodyStart
+                    : i + 1 == pieces         ? out.size()
+                                              : bodyStart + (out.size() - bodyStart) * (i + 1) / pieces;
+                if (::send(c, out.data() + sent, end - sent, MSG_NOSIGNAL) < 0)
+                    break;
+                sent = end;
+                while (stall && !m_stop)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (i + 1 < pieces)
+                    std::this_thread::sleep_for(gap);
+            }
             ::close(c);
         }
     }
@@ -123,6 +155,9 @@ private:
     std::string m_headers;
     int m_status = 200;
     std::string m_reply;
+    int m_nPieces = 1;
+    std::chrono::milliseconds m_gap {};
+    bool m_bStall = false;
 };
 
 std::string ReadFile(const std::string& path)
@@ -270,6 +305,84 @@ TEST_F(Post, SecretsNeverReachTheTrace)
     EXPECT_NE(trace.find("\"pass\" : \"***\""), std::string::npos);
     // The server got them unmasked.
     EXPECT_NE(m_server.Bodies()[0].find("pa\\\"ss\\\\word"), std::string::npos);
+}
+
+// A reply of several documents is converted document by document: one
+// invalid byte costs its own document (traced), not the whole reply.
+TEST_F(Post, ABadDocumentCostsOnlyItself)
+{
+    struct Case {
+        std::string sent;
+        std::string reply;
+        const char* traced; // nullptr: nothing left out
+    };
+    const Case cases[] = {
+        { "{\"a\":\"甲\"}\r\n{\"b\":\"\xff\"}\r\n{\"c\":3}\r\n", "{\"a\":\"甲\"}\r\n{\"c\":3}\r\n",
+            "reply document 2 left out: not UTF-8" },
+        { "{\"a\":1}\r\n{\"b\":\"\xe4\xb8\"}", "{\"a\":1}\r\n", "reply document 2 left out" },
+        { "\xc0\xaf\r\n\r\n{\"c\":3}", "\r\n{\"c\":3}\r\n", "reply document 1 left out" },
+        { "\xff", "", "reply document 1 left out" },
+        { "{\"a\":1}\r\n{\"b\":2}", "{\"a\":1}\r\n{\"b\":2}\r\n", nullptr },
+    };
+    for (const Case& c : cases) {
+        m_server.Answer(200, c.sent);
+        std::string reply = "earlier";
+        ASSERT_TRUE(PostRequestDocuments(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), reply));
+        EXPECT_EQ(reply, c.reply) << c.sent;
+        const std::string trace = Trace();
+        if (c.traced) {
+            EXPECT_NE(trace.find(c.traced), std::string::npos) << c.sent;
+        } else {
+            EXPECT_EQ(trace.find("left out"), std::string::npos) << c.sent;
+        }
+        // The whole-reply conversion gives nothing for the same bytes.
+        std::string whole;
+        ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), whole));
+        if (c.traced) {
+            EXPECT_EQ(whole, "");
+        }
+        std::ofstream(TraceLogPath(), std::ios::trunc).close();
+    }
+    m_server.Answer(500, "{\"a\":1}");
+    std::string reply = "earlier";
+    EXPECT_FALSE(PostRequestDocuments(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), reply));
+    EXPECT_EQ(reply, "");
+}
+
+// A reply that keeps coming, however slowly, is read to its end; one that
+// stops coming fails the post as a dead server does. The limits are
+// shortened: a stall of 1 s, and a reply that takes twice as long.
+TEST_F(Post, SlowReplyCompletesStalledReplyFails)
+{
+    const HttpLimits saved = GetHttpLimits();
+    EXPECT_EQ(saved.connectSeconds, 10);
+    EXPECT_EQ(saved.stallSeconds, 30);
+    EXPECT_EQ(saved.stallBytesPerSecond, 1);
+    HttpLimits shortened = saved;
+    shortened.stallSeconds = 1;
+    SetHttpLimits(shortened);
+
+    // The two posts run side by side, each against a server of its own.
+    LocalServer stalling;
+    stalling.Answer(200, "{\"result\":\"success\"}");
+    stalling.Pace(2, std::chrono::milliseconds(0), /*stall=*/true);
+    bool stalledOk = true;
+    std::string stalledReply;
+    std::thread stalled([&] { stalledOk = HttpPost(stalling.Url(), "{}", stalledReply); });
+
+    const std::string text = "{\"result\":\"success\",\"msg\":\"slow but moving\"}";
+    m_server.Answer(200, text);
+    m_server.Pace(9, std::chrono::milliseconds(250));
+    std::string reply;
+    EXPECT_TRUE(HttpPost(m_server.Url(), "{}", reply));
+    EXPECT_EQ(reply, text + "\r\n");
+
+    stalled.join();
+    EXPECT_FALSE(stalledOk);
+    EXPECT_EQ(stalledReply, "");
+    // The failure is traced as any failed exchange: libcurl's time-out code.
+    EXPECT_NE(Trace().find("  28\r\n"), std::string::npos);
+    SetHttpLimits(saved);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // preview, down to a PDF file read back with pdftotext.
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/logs.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/printsetdlg.h"
 #include "dispatch/printviewdlg.h"
@@ -186,6 +187,24 @@ TEST_F(ReceiptWindow, AnErrorDocumentShowsItsMessageAndTheGoodOneStays)
     EXPECT_EQ(dlg->List()->GetItemText(0, 0), "YS2");
     EXPECT_EQ(dlg->List()->GetItemText(1, 3), "6");
     EXPECT_EQ(dlg->GetDlgItemText(IDC_STA_1), "回单信息");
+}
+
+TEST_F(ReceiptWindow, ABadByteCostsOnlyItsOwnNote)
+{
+    std::string bad = Note("YS2", "102", 6, 0);
+    bad.replace(bad.find("张伟"), std::string("张伟").size(), "\xd5\xc5\xce\xb0"); // GBK, not UTF-8
+    ScriptNotes({ Note("YS1", "101", 8, 1), bad, Note("YS3", "103", 5, 0) });
+    std::unique_ptr<CReceiptDlg> dlg = Open(true);
+    CListCtrl* list = dlg->List();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0, 0), "YS3");
+    EXPECT_EQ(list->GetItemText(1, 0), "YS1");
+    EXPECT_EQ(list->GetItemText(2, 0), "总计：");
+    EXPECT_EQ(list->GetItemText(2, 3), "13");
+    FlushLogs();
+    QFile trace(QString::fromStdString(TraceLogPath()));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(trace.readAll().contains("reply document 2 left out: not UTF-8"));
 }
 
 TEST_F(ReceiptWindow, AFailedPostShowsItsMessageAndNoRows)

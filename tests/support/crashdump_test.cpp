@@ -1,4 +1,6 @@
 #include "app/support/crashdump.h"
+#include "app/support/logs.h"
+#include "kit/testresponder.h"
 
 #include <QTemporaryDir>
 
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -36,6 +39,24 @@ __attribute__((no_sanitize("undefined"))) void StoreThroughNull()
     if (signal == SIGSEGV)
         StoreThroughNull();
     std::raise(signal);
+    std::_Exit(4);
+}
+
+// Lines of the trace and the in/out log written inside a batch, the first
+// one long enough to be handed to the logs' thread at once, then a fault
+// inside the batch.
+[[noreturn]] void CrashInBatch(const std::string& folder, const std::string& longLine, int count)
+{
+    if (::chdir(folder.c_str()) != 0)
+        std::_Exit(3);
+    InstallCrashDumpFilter();
+    const LogBatch batch;
+    WriteTraceLog(longLine);
+    for (int i = 0; i < count; ++i) {
+        WriteTraceLog("trace " + std::to_string(i));
+        WriteInOutLog("inout " + std::to_string(i));
+    }
+    StoreThroughNull();
     std::_Exit(4);
 }
 
@@ -78,6 +99,33 @@ TEST_F(CrashDump, UnwritableReportStillEndsTheProcessByItsSignal)
 {
     ASSERT_EQ(::mkdir((Folder() + "/Quorlen_web.dmp").c_str(), 0755), 0);
     ASSERT_EXIT(CrashIn(Folder(), SIGFPE), ::testing::KilledBySignal(SIGFPE), "");
+}
+
+TEST_F(CrashDump, LinesWaitingForTheLogsReachTheirFilesBeforeTheReport)
+{
+    const std::time_t now = 1714546800;
+    kit::TestResponder::Get()->SetExeFolder(Folder());
+    kit::TestResponder::Get()->SetClock(now);
+    char stamp[32];
+    std::tm tm {};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S  ", &tm);
+    const std::string longLine(2 << 20, 'x');
+    ASSERT_EXIT(CrashInBatch(Folder(), longLine, 500), ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string trace = ReadFile(TraceLogPath());
+    const std::string inout = ReadFile(InOutLogPath());
+    kit::TestResponder::Get()->Reset();
+
+    // Every line, in order.
+    std::string expectedTrace = stamp + longLine + "\r\n";
+    std::string expectedInOut;
+    for (int i = 0; i < 500; ++i) {
+        expectedTrace += stamp + ("trace " + std::to_string(i)) + "\r\n";
+        expectedInOut += stamp + ("inout " + std::to_string(i)) + "\r\n";
+    }
+    EXPECT_TRUE(trace == expectedTrace) << trace.size() << " bytes of " << expectedTrace.size();
+    EXPECT_EQ(inout, expectedInOut);
+    EXPECT_NE(Dump().find("Signal: 11 (SIGSEGV)"), std::string::npos);
 }
 
 }  // namespace
