@@ -286,8 +286,7 @@ TEST_F(FullLoad, SixtyFirstTaskIsLeftOutAfterItsCountLine)
     std::vector<std::string> extra;
     for (int i = 1; i <= 54; ++i) {  // the board plant's 7 loadable tasks and 54 more
         sim::Task t = model;
-        char number[16];
-        std::snprintf(number, sizeof number, "20261217%03d", i);
+        const std::string number = "20261217" + std::string(i < 10 ? "00" : "0") + std::to_string(i);
         t.bianhao = number;
         fixture.tasks.push_back(t);
         extra.push_back(number);
