@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -90,7 +91,10 @@ void MakeIconTrace(std::string& line, const VehicleRecord& vehicle, const CMySta
 
 }  // namespace
 
-CTaskCardWnd::CTaskCardWnd() = default;
+CTaskCardWnd::CTaskCardWnd()
+    : m_bmpCar(kit::CachedBitmap(179)), m_bmpPumpWorking(kit::CachedBitmap(174)), m_bmpPump(kit::CachedBitmap(175))
+{
+}
 
 CTaskCardWnd::~CTaskCardWnd() = default;
 
@@ -115,8 +119,10 @@ CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, QWidget* pParent)
     }
     if (!pPanel)
         return nullptr;
+    // Most cards are off the board's page: a card's controls are made when
+    // it is first shown or read.
     auto* pCard = new CTaskCardWnd;
-    if (!pCard->Create(pPanel, kCardChildId, false)) {
+    if (!pCard->CreateHiddenLater(pPanel, kCardChildId)) {
         pCard->DestroyWindow();
         return nullptr;
     }
@@ -134,13 +140,12 @@ int CTaskCardWnd::OnCreate()
         EnableDlgItem(id, false);
     for (int id = IDC_STA_QUORLEN_GC_T; id <= IDC_STA_QUORLEN_JD_N; ++id)
         EnableDlgItem(id, false);
-    m_bmpCar = kit::CachedBitmap(179);
-    m_bmpPumpWorking = kit::CachedBitmap(174);
-    m_bmpPump = kit::CachedBitmap(175);
     m_bmpBackground = kit::LoadImageFile("quorlen_pic_bg.bmp");
     m_pProgress = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
     if (m_pProgress)
         m_pProgress->SetRange(0, 100);
+    if (std::exchange(m_bTaskTipLater, false))
+        UpdateTaskTooltip();
     return 0;
 }
 
@@ -267,6 +272,11 @@ void CTaskCardWnd::SetLabel(int id, const std::string& text)
 
 void CTaskCardWnd::UpdateTaskTooltip()
 {
+    // A card whose controls are not made yet gets its tip when they are.
+    if (!HasControls()) {
+        m_bTaskTipLater = true;
+        return;
+    }
     const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo);
     if (!pTask)
         return;
@@ -301,7 +311,7 @@ void CTaskCardWnd::FillWhenSeen(TaskRecord* pTask)
 {
     if (isVisible()) {
         Fill(pTask, false);
-    } else if (m_pProgress && pTask) {
+    } else if (pTask && (m_pProgress || !HasControls())) {
         SettleFromTask(*pTask, false);
         m_bFillPending = true;
     }
@@ -335,6 +345,7 @@ void CTaskCardWnd::showEvent(QShowEvent* event)
 
 void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
 {
+    MakeControlsLeft();
     if (!m_pProgress || !pTask)
         return;
     m_bFillPending = false;
@@ -367,6 +378,7 @@ void CTaskCardWnd::SettleFromTask(TaskRecord& task, bool bFromPanel)
 
 void CTaskCardWnd::Present(TaskRecord& task, const std::string& siteLabel, bool bFromPanel)
 {
+    MakeControlsLeft();
     CProgressCtrl* pBar = m_pProgress;
     if (!pBar)
         return;

@@ -171,5 +171,6 @@ private:
     std::vector<std::pair<int, std::string>> m_labelTexts;
     QPointer<CProgressCtrl> m_pProgress;  // the progress bar of the skin, found once
     std::optional<CRect> m_rcLaidOut;     // the card rect LayoutControls last laid out
+    bool m_bTaskTipLater = false;         // UpdateTaskTooltip waits for the controls
     bool m_bFillPending = false;          // FillWhenSeen left the card's fill for its show or a read
 };
