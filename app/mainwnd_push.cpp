@@ -123,7 +123,7 @@ void CMainWnd::FillQueuedCards()
         TaskRecord* task = FindTask(g_pTaskHead, taskNo);
         if (task && task->card) {
             task->card->update();
-            task->card->FillFromTask(task);
+            task->card->FillWhenSeen(task);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "client.h"
 
 #include "app/mainwnd.h"
+#include "dispatch/dispatchboardwnd.h"
 #include "app/model/records.h"
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
@@ -123,6 +124,30 @@ bool Client::Reload(const std::string& reply)
     const bool posted = !m_pSim->HttpRequests("alldata").empty();
     m_pSim->ClearRequests();
     return posted;
+}
+
+void Client::ShowWindow()
+{
+    m_pMain->resize(1600, 900);
+    m_pMain->show();
+    QCoreApplication::processEvents();
+}
+
+bool Client::LoginToBoard(const std::string& reply)
+{
+    if (!Load(reply))
+        return false;
+    m_pMain->OnLoginSucceeded();
+    m_pMain->OpenDispatchPage();
+    // The first paint of the board, its cards and their icons, now.
+    m_pMain->m_pDispatchBoard->repaint();
+    return true;
+}
+
+void Client::LeaveBoard()
+{
+    m_pMain->OpenMonitorPage();
+    QCoreApplication::processEvents();
 }
 
 double PeakRssMb()

@@ -42,6 +42,15 @@ public:
     // of a load before; false when no request reached the server.
     bool Reload(const std::string& reply);
 
+    // What follows the login reply up to the board on the screen: the full
+    // load with this reply, the login's close (the monitor page opened), the
+    // board opened and painted with its cards. The main window is shown for
+    // it (ShowWindow first); false when the load failed.
+    void ShowWindow();
+    bool LoginToBoard(const std::string& reply);
+    // Back to the monitor page, as before a login.
+    void LeaveBoard();
+
 private:
     std::unique_ptr<CMainWnd> m_pMain;
     std::unique_ptr<sim::SimServer> m_pSim;

@@ -85,4 +85,24 @@ void BM_Reload(benchmark::State& state)
 }
 BENCHMARK(BM_Reload)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// What a dispatcher waits for after the login reply: the full load, the
+// login's close and the first paint of the dispatch board with its cards, the
+// main window shown. Between two logins the monitor page is open again and
+// the cards of the load before are deleted.
+void BM_LoginToBoard(benchmark::State& state)
+{
+    const std::string& reply = Reply(static_cast<int>(state.range(0)));
+    bench::Client client;
+    client.ShowWindow();
+    for (auto _ : state) {
+        if (!client.LoginToBoard(reply))
+            state.SkipWithError("the full load failed");
+        state.PauseTiming();
+        client.LeaveBoard();
+        TurnEventLoop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoginToBoard)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace

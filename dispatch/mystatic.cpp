@@ -94,8 +94,9 @@ void CMyStatic::SetTextToVehicleNumber()
 void CMyStatic::SetTip(const std::string& text, int width)
 {
     m_strTipTexts.clear();
-    if (m_bTipSet && text == m_strTip)
+    if (m_bTipSet && text == m_strTip && !m_bTipPending)
         return;
+    m_bTipPending = false;
     m_strTip = text;
     kit::SetToolTip(this, text, width);
     m_bTipSet = true;
@@ -121,12 +122,52 @@ void CMyStatic::SetTipOf(std::initializer_list<std::string_view> texts, const st
         m_strTipTexts.append(text).push_back('\0');
 }
 
+void CMyStatic::SetTipWhenShown(const std::string& text, int width)
+{
+    m_strTipTexts.clear();
+    m_strTip = text;
+    m_nTipWidth = width;
+    m_bTipPending = true;
+}
+
+void CMyStatic::BringUpToDate()
+{
+    if (auto* pCard = qobject_cast<CTaskCardWnd*>(parentWidget()))
+        pCard->BringUpToDate();
+    if (m_bTipPending) {
+        m_bTipPending = false;
+        kit::SetToolTip(this, m_strTip, m_nTipWidth);
+        m_bTipSet = true;
+    }
+}
+
+std::string CMyStatic::Tip()
+{
+    BringUpToDate();
+    return m_bTipSet ? m_strTip : std::string();
+}
+
+QRect CMyStatic::Place()
+{
+    BringUpToDate();
+    return geometry();
+}
+
 bool CMyStatic::event(QEvent* event)
 {
     // The tooltip changed, by SetTip or from outside.
     if (event->type() == QEvent::ToolTipChange)
         m_bTipSet = !toolTip().isEmpty();
+    // About to show the tooltip: it is brought up to date first.
+    else if (event->type() == QEvent::ToolTip)
+        BringUpToDate();
     return QWidget::event(event);
+}
+
+void CMyStatic::showEvent(QShowEvent* event)
+{
+    BringUpToDate();
+    QWidget::showEvent(event);
 }
 
 std::string CMyStatic::DrawnText() const

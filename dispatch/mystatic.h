@@ -54,6 +54,13 @@ public:
     bool ShowsTipOf(std::initializer_list<std::string_view> texts) const;
     // SetTip, the texts the tip was made of kept for ShowsTipOf.
     void SetTipOf(std::initializer_list<std::string_view> texts, const std::string& tip, int width);
+    // SetTip for an icon not shown yet: the tooltip itself is made when the
+    // icon is shown or its tip is read, whichever comes first.
+    void SetTipWhenShown(const std::string& text, int width);
+    // The tip the icon shows (plain text) and its place in its parent; on a
+    // card, after the fill the card owes (CTaskCardWnd::BringUpToDate).
+    std::string Tip();
+    QRect Place();
 
     // Empties the kept texts and the trip values (a vehicle that left the
     // card's task).
@@ -91,6 +98,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -100,6 +108,8 @@ private:
 
     void SetState(const std::string& state);
     void FindTaskOfVehicle();
+    // The card's pending fill, then the tooltip SetTipWhenShown left.
+    void BringUpToDate();
 
     QPixmap m_bitmap;
     int m_nBitmap = -1;  // the resource number of m_bitmap, -1 unknown
@@ -114,6 +124,9 @@ private:
     // a tip cleared from outside (the strip clears its icons' tips) is set
     // again by the next SetTip.
     bool m_bTipSet = false;
+    // m_strTip is still to be made the tooltip (SetTipWhenShown), this wide.
+    bool m_bTipPending = false;
+    int m_nTipWidth = 0;
     mutable VehicleLookup m_vehicle;
     int m_nBusy = 0; // handlers of this icon running now
 };

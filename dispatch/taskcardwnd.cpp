@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -90,7 +91,10 @@ void MakeIconTrace(std::string& line, const VehicleRecord& vehicle, const CMySta
 
 }  // namespace
 
-CTaskCardWnd::CTaskCardWnd() = default;
+CTaskCardWnd::CTaskCardWnd()
+    : m_bmpCar(kit::CachedBitmap(179)), m_bmpPumpWorking(kit::CachedBitmap(174)), m_bmpPump(kit::CachedBitmap(175))
+{
+}
 
 CTaskCardWnd::~CTaskCardWnd() = default;
 
@@ -115,8 +119,10 @@ CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, QWidget* pParent)
     }
     if (!pPanel)
         return nullptr;
+    // Most cards are off the board's page: a card's controls are made when
+    // it is first shown or read.
     auto* pCard = new CTaskCardWnd;
-    if (!pCard->Create(pPanel, kCardChildId, false)) {
+    if (!pCard->CreateHiddenLater(pPanel, kCardChildId)) {
         pCard->DestroyWindow();
         return nullptr;
     }
@@ -134,13 +140,12 @@ int CTaskCardWnd::OnCreate()
         EnableDlgItem(id, false);
     for (int id = IDC_STA_QUORLEN_GC_T; id <= IDC_STA_QUORLEN_JD_N; ++id)
         EnableDlgItem(id, false);
-    m_bmpCar = kit::CachedBitmap(179);
-    m_bmpPumpWorking = kit::CachedBitmap(174);
-    m_bmpPump = kit::CachedBitmap(175);
     m_bmpBackground = kit::LoadImageFile("quorlen_pic_bg.bmp");
     m_pProgress = GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
     if (m_pProgress)
         m_pProgress->SetRange(0, 100);
+    if (std::exchange(m_bTaskTipLater, false))
+        UpdateTaskTooltip();
     return 0;
 }
 
@@ -187,7 +192,10 @@ CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
     pIcon->m_strFinishTime = vehicle.finishtime.str();
     pIcon->m_nProgress = -1;
     pIcon->m_nPhase = 0;
-    pIcon->SetTip("车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo, 200);
+    // The icon is hidden until a fill places it: its first tip is made
+    // when it is shown or read.
+    pIcon->SetTipWhenShown("车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo,
+                           200);
     pIcon->raise();
     m_vecIcons.emplace_back(pIcon);
     return pIcon;
@@ -264,6 +272,11 @@ void CTaskCardWnd::SetLabel(int id, const std::string& text)
 
 void CTaskCardWnd::UpdateTaskTooltip()
 {
+    // A card whose controls are not made yet gets its tip when they are.
+    if (!HasControls()) {
+        m_bTaskTipLater = true;
+        return;
+    }
     const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo);
     if (!pTask)
         return;
@@ -294,46 +307,96 @@ void CTaskCardWnd::FillFromPanel(TaskRecord* pTask)
     Fill(pTask, true);
 }
 
+void CTaskCardWnd::FillWhenSeen(TaskRecord* pTask)
+{
+    if (isVisible()) {
+        Fill(pTask, false);
+    } else if (pTask && (m_pProgress || !HasControls())) {
+        SettleFromTask(*pTask, false);
+        m_bFillPending = true;
+    }
+}
+
+void CTaskCardWnd::BringUpToDate()
+{
+    if (!m_bFillPending)
+        return;
+    m_bFillPending = false;
+    // The card's own task, as it is now.
+    for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
+        if (pTask->card.get() == this) {
+            Present(*pTask, pTask->gd_name.str(), false);
+            return;
+        }
+    }
+}
+
+std::string CTaskCardWnd::GetDlgItemText(int id)
+{
+    BringUpToDate();
+    return CUIWnd::GetDlgItemText(id);
+}
+
+void CTaskCardWnd::showEvent(QShowEvent* event)
+{
+    BringUpToDate();
+    CUIWnd::showEvent(event);
+}
+
 void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
 {
-    CProgressCtrl* pBar = m_pProgress;
-    if (!pBar || !pTask)
+    MakeControlsLeft();
+    if (!m_pProgress || !pTask)
         return;
-    TaskRecord& task = *pTask;
+    m_bFillPending = false;
+    // The site label shows the site name the fill began with.
+    const std::string siteLabel = pTask->gd_name.str();
+    SettleFromTask(*pTask, bFromPanel);
+    Present(*pTask, siteLabel, bFromPanel);
+}
+
+void CTaskCardWnd::SettleFromTask(TaskRecord& task, bool bFromPanel)
+{
+    if (const MarkerRecord* pPlant = FindMarker(task.changqu, true))
+        ShowMarkerNodeOnMap(pPlant->scriptId);
+    if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
+        ShowMarkerNodeOnMap(pSite->scriptId);
+    if (bFromPanel) {
+        // A blank site name is taken from the contract's site marker; the
+        // label shows it from the next fill on.
+        const ContractRecord* pContract = FindContract(task.ht_num);
+        if (Trimmed(task.gd_name).empty() && pContract) {
+            const MarkerRecord* pContractSite = FindMarker(pContract->gd_id, true);
+            task.gd_name = pContractSite ? pContractSite->name.str() : std::string();
+        }
+        if (!task.gd_name.empty())
+            if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
+                ShowMarkerNodeOnMap(pSite->scriptId);
+    }
+    DropDepartedIcons(task);
+}
+
+void CTaskCardWnd::Present(TaskRecord& task, const std::string& siteLabel, bool bFromPanel)
+{
+    MakeControlsLeft();
+    CProgressCtrl* pBar = m_pProgress;
+    if (!pBar)
+        return;
     const ContractRecord* pContract = FindContract(task.ht_num);
 
     // Plant.
     const MarkerRecord* pPlant = FindMarker(task.changqu, true);
-    std::string plantName;
-    if (pPlant) {
-        ShowMarkerNodeOnMap(pPlant->scriptId);
-        plantName = pPlant->name.str();
-    }
+    const std::string plantName = pPlant ? pPlant->name.str() : std::string();
     SetLabel(IDC_STA_QUORLEN_QI, plantName);
 
     // Project, pour position, site.
     const std::string project = ProjectText(task, pContract, BoardSettings().nShowTask);
     SetLabel(IDC_STA_QUORLEN_GC_N, project);
     SetLabel(IDC_STA_QUORLEN_BW_N, task.sg_site);
-    SetLabel(IDC_STA_QUORLEN_END, task.gd_name);
-    if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
-        ShowMarkerNodeOnMap(pSite->scriptId);
+    SetLabel(IDC_STA_QUORLEN_END, siteLabel);
     if (bFromPanel) {
-        // A blank site name is taken from the contract's site marker; the
-        // label shows it from the next fill on.
-        if (Trimmed(task.gd_name).empty() && pContract) {
-            const MarkerRecord* pContractSite = FindMarker(pContract->gd_id, true);
-            task.gd_name = pContractSite ? pContractSite->name.str() : std::string();
-        }
-        auto* pSitePicture = GetDlgItemAs<CWLPicture>(kSitePicture);
-        if (!task.gd_name.empty()) {
-            if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
-                ShowMarkerNodeOnMap(pSite->scriptId);
-            if (pSitePicture)
-                pSitePicture->SetBitmap(kit::CachedBitmap(kBitmapSite));
-        } else if (pSitePicture) {
-            pSitePicture->SetBitmap(kit::CachedBitmap(kBitmapNoSite));
-        }
+        if (auto* pSitePicture = GetDlgItemAs<CWLPicture>(kSitePicture))
+            pSitePicture->SetBitmap(kit::CachedBitmap(task.gd_name.empty() ? kBitmapNoSite : kBitmapSite));
     }
 
     // Grade, pour method, route, trips, volumes.
@@ -364,6 +427,31 @@ void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
         update();
 }
 
+namespace {
+
+// A vehicle that no longer works for the card's task: set idle, or on
+// another task.
+bool LeftTheTask(const VehicleRecord& vehicle, const TaskRecord& task)
+{
+    return vehicle.state == "空闲" || !(vehicle.rwdID == task.bianhao.str());
+}
+
+}  // namespace
+
+void CTaskCardWnd::DropDepartedIcons(const TaskRecord& task)
+{
+    for (std::size_t i = 0; i < m_vecIcons.size();) {
+        CMyStatic* pIcon = m_vecIcons[i];
+        const VehicleRecord* pVehicle = pIcon ? pIcon->Vehicle() : nullptr;
+        if (pVehicle && LeftTheTask(*pVehicle, task)) {
+            pIcon->ClearVehicle();
+            DropIcon(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
 void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool)
 {
     std::vector<CMyStatic*> placed;
@@ -382,7 +470,7 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
             ++i;
             continue;
         }
-        if (pVehicle->state == "空闲" || !(pVehicle->rwdID == task.bianhao.str())) {
+        if (LeftTheTask(*pVehicle, task)) {
             // The vehicle no longer works for this task.
             pIcon->ClearVehicle();
             DropIcon(i);

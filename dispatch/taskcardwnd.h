@@ -62,10 +62,23 @@ public:
     // places its vehicle icons; icons of vehicles that no longer work for the
     // task are dropped. Given the card's own task.
     void FillFromTask(TaskRecord* pTask);
+    // FillFromTask for the many reports of the card's trucks: a card shown
+    // now is filled at once; on a hidden card the icons of vehicles that left
+    // the task are dropped and the map's marker nodes checked now, and the
+    // texts, bitmaps, tips and places wait for the card's show or for the
+    // first read of them (BringUpToDate), whichever comes first.
+    void FillWhenSeen(TaskRecord* pTask);
     // The same as the card panel fills a card it shows (a blank site name is
     // taken from the contract's site marker, the site picture follows the
     // site name, the card is not repainted).
     void FillFromPanel(TaskRecord* pTask);
+    // Does the fill that the card still owes, if any. What reads the card's
+    // texts or its icons' tips, bitmaps and places calls it first.
+    void BringUpToDate();
+    bool HasPendingFill() const { return m_bFillPending; }
+    // The text of a control of the card, as filled now (the fill the card
+    // owes is done first).
+    std::string GetDlgItemText(int id);
     // The summary tip of the summary line, the site name and the trip count.
     void UpdateTaskTooltip();
     // Places the controls of the top row for a card rectangle (client
@@ -131,11 +144,20 @@ protected:
     int OnCreate() override;
     void OnDestroy() override;
     void OnPaint(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void Fill(TaskRecord* pTask, bool bFromPanel);
+    // The parts of a fill that others see at once: the map's marker nodes,
+    // the task's site name taken from its contract (panel), the icons of
+    // vehicles that left the task dropped.
+    void SettleFromTask(TaskRecord& task, bool bFromPanel);
+    // The rest: labels, progress, site picture, the icons' bitmaps, tips,
+    // trace lines and places.
+    void Present(TaskRecord& task, const std::string& siteLabel, bool bFromPanel);
+    void DropDepartedIcons(const TaskRecord& task);
     void PlaceIcons(TaskRecord& task, const std::string& project, bool bFromPanel);
     CMyStatic* SelectedIcon() const;
     VehicleRecord* SelectedVehicle() const;
@@ -149,4 +171,6 @@ private:
     std::vector<std::pair<int, std::string>> m_labelTexts;
     QPointer<CProgressCtrl> m_pProgress;  // the progress bar of the skin, found once
     std::optional<CRect> m_rcLaidOut;     // the card rect LayoutControls last laid out
+    bool m_bTaskTipLater = false;         // UpdateTaskTooltip waits for the controls
+    bool m_bFillPending = false;          // FillWhenSeen left the card's fill for its show or a read
 };

@@ -145,6 +145,45 @@ bool CUIWnd::Create(QWidget* parent, int childId, bool visible)
     return true;
 }
 
+bool CUIWnd::CreateHiddenLater(QWidget* parent, int childId)
+{
+    if (m_bCreated)
+        return true;
+    SetSkinWindowId();
+    if (m_strSkinWindowName.empty() && !ResourceNameById(m_nSkinWindowId, "IDW_"))
+        return false;
+    setParent(parent);
+    m_nChildId = childId;
+    kit::SetControlId(this, childId);
+    m_bCreated = true;
+    m_bControlsLater = true;
+    setVisible(false);
+    kit::LeavePolishToFirstShow(this);
+    return true;
+}
+
+void CUIWnd::MakeControlsLeft() const
+{
+    if (!m_bControlsLater)
+        return;
+    m_bControlsLater = false;
+    auto* self = const_cast<CUIWnd*>(this);
+    const QRect place = geometry();
+    // A skin that fails leaves a window without controls.
+    if (!self->LoadSkin(true) || self->OnCreate() != 0)
+        return;
+    self->setGeometry(place);
+    if (isHidden())
+        kit::LeavePolishToFirstShow(self);
+}
+
+void CUIWnd::setVisible(bool visible)
+{
+    if (visible)
+        MakeControlsLeft();
+    QWidget::setVisible(visible);
+}
+
 bool CUIWnd::CreateTopLevel(const std::string& caption)
 {
     if (m_bCreated)
@@ -261,6 +300,7 @@ bool CUIWnd::OnSkinBox(const NotifyInfo& info)
 
 QWidget* CUIWnd::GetDlgItem(int id) const
 {
+    MakeControlsLeft();
     auto it = m_controls.find(id);
     if (it != m_controls.end() && it->second)
         return it->second;

@@ -46,6 +46,17 @@ public:
     bool Create(QWidget* parent, int childId, bool visible);
     bool CreateTopLevel(const std::string& caption);
     bool IsCreated() const { return m_bCreated; }
+    // Create for a hidden child window of which many are made and few shown
+    // (the task cards): its controls are made and OnCreate runs when it is
+    // first shown or a control of it is first asked for (GetDlgItem),
+    // whichever comes first. False when the class names no skin window.
+    bool CreateHiddenLater(QWidget* parent, int childId);
+    // False while CreateHiddenLater's controls are still to be made.
+    bool HasControls() const { return !m_bControlsLater; }
+    // The controls CreateHiddenLater left, made now (the window keeps its
+    // place and size).
+    void MakeControlsLeft() const;
+    void setVisible(bool visible) override;
 
     // Runs the window modally until EndDialog; returns its result (IDOK,
     // IDCANCEL or another value given to EndDialog). The close box ends it
@@ -164,6 +175,7 @@ private:
     bool OnSkinBox(const NotifyInfo& info);
 
     bool m_bCreated = false;
+    mutable bool m_bControlsLater = false;
     int m_nChildId = 0;
     QSize m_skinSize;
     std::map<int, QPointer<QWidget>> m_controls;

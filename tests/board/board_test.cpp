@@ -2,8 +2,11 @@
 // width, the plant filter, the jump-page refusals, the places of the vehicle
 // icons on a card, the icon menus by state and the one-key receipt against
 // the simulated server.
+#include "app/clientapp.h"
+#include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -27,6 +30,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -691,6 +695,123 @@ TEST_F(ReceiptTest, OneKeyReceiptSendsOnlyForFinishedErpTasks)
     EXPECT_TRUE(a->card->m_vecIcons.empty());
     EXPECT_EQ(b->card->m_vecIcons.size(), 2u);  // nothing removed behind the vehicle on its way
     EXPECT_TRUE(responder().Boxes().empty());  // the outcome is not shown
+}
+
+// The main window with a card of a task that nobody sees (the board is not
+// shown) and position reports over the push connection.
+class HiddenCardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        kit::TestResponder::Get()->Reset();
+        kit::TestResponder::Get()->SetExeFolder(m_folder.path().toStdString());
+        FreeAllRecords();
+        sim::SimServer::Options options;
+        options.pushOnReady = false;
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        ASSERT_TRUE(m_sim->Start());
+        g_strBoxName = "调度";
+        m_wnd = std::make_unique<CMainWnd>();
+        ASSERT_TRUE(m_wnd->CreateTopLevel("Quorlen_web"));
+        theApp.m_pMainWnd = m_wnd.get();
+        g_pPushSocket = m_wnd->NewPushSocket();
+        ASSERT_TRUE(g_pPushSocket->Connect("127.0.0.1", m_sim->PushPort()));
+        ASSERT_TRUE(m_sim->WaitForPushConnection());
+    }
+    void TearDown() override
+    {
+        DeletePushSocket();
+        theApp.m_pMainWnd = nullptr;
+        m_wnd.reset();
+        QApplication::processEvents();
+        FreeAllRecords();
+        m_sim->Stop();
+        kit::TestResponder::Get()->Reset();
+    }
+
+    // A report of vehicle 101 away from every marker, pushed and handled.
+    bool Report(const std::string& gpstime, const std::string& posinfo)
+    {
+        Json::Value body;
+        body["id"] = "101";
+        body["code"] = "浙A101";
+        body["gpstime"] = gpstime;
+        body["recvtime"] = gpstime + ".5";
+        body["lat"] = "30.050000";
+        body["lng"] = "120.050000";
+        body["states"] = "ACC熄火";
+        body["dir"] = "90";
+        body["posinfo"] = posinfo;
+        body["veo"] = "30";
+        body["av"] = "1";
+        return m_sim->Push("1007", body) && m_sim->WaitUntil([&] {
+            const VehicleRecord* v = FindVehicle("101");
+            return v && v->gpstime == gpstime;
+        });
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<sim::SimServer> m_sim;
+    std::unique_ptr<CMainWnd> m_wnd;
+};
+
+// A card that nobody sees is filled when it is looked at: a read of its
+// icon's tip or place, or of its texts, right after a report gives what the
+// report brought; showing the board shows the card as it is now.
+TEST_F(HiddenCardTest, AHiddenCardIsFilledWhenItIsReadOrShown)
+{
+    AddMarker("11", "一号厂区", "0");
+    TaskRecord* t = AddTask("T1", "11");
+    ASSERT_NE(CTaskCardWnd::CreateForTask(*t), nullptr);
+    CTaskCardWnd* card = t->card.get();
+    VehicleRecord* v = AddVehicle("101", "7", "执行中", "T1");
+    CMyStatic* icon = card->AddVehicleIcon(*v);
+    ASSERT_NE(icon, nullptr);
+    icon->m_nPhase = 1;
+    icon->m_nProgress = 0;
+    ASSERT_FALSE(card->isVisible());
+
+    // The tip read right after the report.
+    ASSERT_TRUE(Report("2026-12-16 08:00:30", "滨江路12号"));
+    EXPECT_TRUE(card->HasPendingFill());
+    const std::string tip = icon->Tip();
+    EXPECT_NE(tip.find("GPS时间:2026-12-16 08:00:30"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("车辆状态:ACC熄火"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("GPS位置:滨江路12号"), std::string::npos) << tip;
+    EXPECT_FALSE(card->HasPendingFill());
+    QWidget expected;
+    kit::SetToolTip(&expected, tip, 200);
+    EXPECT_EQ(icon->toolTip().toStdString(), expected.toolTip().toStdString());
+
+    // The place and the texts read after a fill that waits: the truck half
+    // way, the delivered volume up.
+    EXPECT_EQ(icon->Place(), QRect(3, 20, 22, 22));  // waiting at the plant
+    icon->m_nProgress = 50;
+    t->Complete = "20";
+    ASSERT_TRUE(Report("2026-12-16 08:00:40", "滨江路14号"));
+    EXPECT_TRUE(card->HasPendingFill());
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JF_N), "20");
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JD_N), "50.0%");
+    const QRect bar = card->GetDlgItem(IDC_PRG_QUORLEN_JINDU)->geometry();
+    EXPECT_EQ(icon->Place().topLeft(), QPoint(bar.left() + bar.width() / 2, bar.bottom() + 1 - 34));  // above the bar
+
+    // Another report, then the board shown: the card as the report left it.
+    t->Complete = "30";
+    ASSERT_TRUE(Report("2026-12-16 08:01:00", "江南大道8号"));
+    EXPECT_TRUE(card->HasPendingFill());
+    m_wnd->resize(1400, 900);
+    m_wnd->show();
+    m_wnd->OpenDispatchPage();
+    QApplication::processEvents();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(card->HasPendingFill());
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(icon->toolTip().contains(QStringLiteral("GPS时间:2026-12-16 08:01:00")));
+    EXPECT_TRUE(icon->toolTip().contains(QStringLiteral("GPS位置:江南大道8号")));
+    EXPECT_EQ(card->CUIWnd::GetDlgItemText(IDC_STA_QUORLEN_JF_N), "30");
+    EXPECT_EQ(card->CUIWnd::GetDlgItemText(IDC_STA_QUORLEN_JD_N), "75.0%");
+    EXPECT_FALSE(card->grab().isNull());
 }
 
 // The board as drawn: every vehicle icon shows, at its place on its card,

@@ -222,6 +222,43 @@ TEST_F(WindowTest, ChildPageCarriesItsIdAndVisibility)
     EXPECT_NE(parent.GetDlgItem(kBtnOk), page.GetDlgItem(kBtnOk));
 }
 
+// A page made to have its controls later gets them, made once and in its
+// place, at the first of its first show and the first ask for a control.
+TEST_F(WindowTest, APageMadeLaterGetsItsControlsAtItsFirstShowOrRead)
+{
+    TestWnd parent;
+    ASSERT_TRUE(parent.CreateTopLevel(""));
+    parent.show();
+    for (const bool bShowFirst : {true, false}) {
+        SCOPED_TRACE(bShowFirst ? "shown first" : "read first");
+        TestWnd page;
+        ASSERT_TRUE(page.CreateHiddenLater(&parent, 302));
+        EXPECT_TRUE(page.IsCreated());
+        EXPECT_TRUE(page.isHidden());
+        EXPECT_EQ(page.GetDlgCtrlID(), 302);
+        EXPECT_FALSE(page.HasControls());
+        EXPECT_EQ(page.creates, 0);
+        page.setGeometry(5, 6, 70, 40);
+        if (bShowFirst) {
+            page.show();
+            EXPECT_EQ(page.creates, 1);
+            EXPECT_TRUE(page.HasControls());
+            ASSERT_NE(page.GetDlgItem(kBtnOk), nullptr);
+            EXPECT_TRUE(page.GetDlgItem(kBtnOk)->isVisible());
+        } else {
+            ASSERT_NE(page.GetDlgItem(kBtnOk), nullptr);
+            EXPECT_EQ(page.creates, 1);
+            EXPECT_TRUE(page.isHidden());
+        }
+        EXPECT_EQ(page.geometry(), QRect(5, 6, 70, 40));
+        page.SetDlgItemText(kEdtName, "abc");
+        EXPECT_EQ(page.nameChanges, 1);
+        page.hide();
+        page.show();
+        EXPECT_EQ(page.creates, 1);
+    }
+}
+
 TEST_F(WindowTest, CommandsAndNotificationsReachMappedHandlers)
 {
     TestWnd wnd;

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <ctime>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -176,11 +176,11 @@ std::string Today()
 // Every date ("%Y-%m-%d") in the texts of a document.
 void DatesIn(const Json::Value& value, std::vector<std::string>& dates)
 {
-    static const std::regex date(R"(\d{4}-\d{2}-\d{2})");
+    static const QRegularExpression date(QStringLiteral(R"(\d{4}-\d{2}-\d{2})"));
     if (value.isString()) {
-        const std::string text = value.asString();
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), date); it != std::sregex_iterator(); ++it)
-            dates.push_back(it->str());
+        const QString text = QString::fromStdString(value.asString());
+        for (auto it = date.globalMatch(text); it.hasNext();)
+            dates.push_back(it.next().captured(0).toStdString());
     } else if (value.isObject() || value.isArray()) {
         for (const Json::Value& member : value)
             DatesIn(member, dates);
@@ -199,13 +199,13 @@ TEST(DemoProgram, PlansThePlantForTheDayItRuns)
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
-    const std::regex listening(R"(listening http=(\d+))");
-    std::string out;
-    std::smatch m;
-    while (!std::regex_search(out, m, listening) && program.waitForReadyRead(10000))
-        out += program.readAllStandardOutput().toStdString();
-    ASSERT_TRUE(std::regex_search(out, m, listening)) << out;
-    const int port = std::stoi(m[1]);
+    static const QRegularExpression listening(QStringLiteral(R"(listening http=(\d+))"));
+    QString out;
+    while (!listening.match(out).hasMatch() && program.waitForReadyRead(10000))
+        out += QString::fromUtf8(program.readAllStandardOutput());
+    const QRegularExpressionMatch m = listening.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    const int port = m.captured(1).toInt();
     const std::string key = simtest::HttpLogin(port, "demo", "demo");
     ASSERT_FALSE(key.empty());
     const std::string today = Today();
