@@ -103,7 +103,7 @@ bool Client::Load(const std::string& reply)
         if (!m_pSim->Start())
             Fail("the simulated server does not start");
         g_strClientUrl = "http://127.0.0.1:" + std::to_string(m_pSim->HttpPort()) + "/Tarnel/ClientManagerAction.action";
-        g_strKey = "bench";
+        g_strKey = m_pSim->OpenSession();
         g_strUserId = "7";
     }
     if (&reply != m_pReply) {
