@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace sim {
 namespace {
@@ -614,6 +615,16 @@ const Marker* Fixture::SiteOf(const Task& task) const
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+std::string TodayText()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
 }
 
 } // namespace sim

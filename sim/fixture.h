@@ -177,4 +177,7 @@ struct Fixture {
     const Marker* SiteOf(const Task& task) const;
 };
 
+// The date of the clock, "%Y-%m-%d" (the demo plant's day).
+std::string TodayText();
+
 } // namespace sim

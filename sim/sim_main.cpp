@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -58,17 +57,6 @@ bool ReadPort(const char* text, int& port)
         return false;
     port = static_cast<int>(value);
     return true;
-}
-
-// The date of the clock, "%Y-%m-%d".
-std::string Today()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
 }
 
 // One line per request: "HTTP POST /path body", "HTTP GET /path?query",
@@ -140,7 +128,7 @@ int main(int argc, char** argv)
 
     // The demo works the day it runs; without it the plant keeps its fixed
     // day, the same on every run.
-    sim::SimServer server(demo ? sim::Fixture::Showcase(Today()) : sim::Fixture::Showcase(), options);
+    sim::SimServer server(demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase(), options);
     server.SetAccount(user, password);
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {

@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <ctime>
 #include <functional>
 #include <set>
 #include <string>
@@ -159,20 +158,6 @@ TEST(DemoPlant, TheShowcasePlantServesEveryTaskWithinItsVolume)
     EXPECT_EQ(v->lng, repaired.lng);
 }
 
-} // namespace
-
-namespace {
-
-std::string Today()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
-}
-
 // Every date ("%Y-%m-%d") in the texts of a document.
 void DatesIn(const Json::Value& value, std::vector<std::string>& dates)
 {
@@ -192,7 +177,7 @@ void DatesIn(const Json::Value& value, std::vector<std::string>& dates)
 // the contracts run through it.
 TEST(DemoProgram, PlansThePlantForTheDayItRuns)
 {
-    const std::string before = Today();
+    const std::string before = sim::TodayText();
     QProcess program;
     program.setProgram(QStringLiteral(QUORLEN_SIM_PROGRAM));
     program.setArguments({ "--http-port", "0", "--push-port", "0", "--demo" });
@@ -208,7 +193,7 @@ TEST(DemoProgram, PlansThePlantForTheDayItRuns)
     const int port = m.captured(1).toInt();
     const std::string key = simtest::HttpLogin(port, "demo", "demo");
     ASSERT_FALSE(key.empty());
-    const std::string today = Today();
+    const std::string today = sim::TodayText();
     const auto isToday = [&](const std::string& date) { return date == before || date == today; };
 
     const auto documents = [&](const char* path, const char* obj, const Json::Value& body) {

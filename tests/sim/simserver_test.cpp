@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -445,17 +444,6 @@ TEST_F(SimServerTest, ServesTheMapAndLoginPages)
     EXPECT_EQ(server.Requests().size(), 4u);
 }
 
-// Today as the server's clock has it, "%Y-%m-%d".
-std::string Today()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
-}
-
 bool Has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -474,7 +462,7 @@ TEST_F(SimServerTest, TheReportPageCarriesTheDaysFiguresWhenItIsOpened)
     EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"plannedTotal\">900</td>"));
     EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"deliveredTotal\">36</td>"));
     EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"taskTripsTotal\">3</td>"));
-    EXPECT_TRUE(Has(page.body, "<span id=\"day\">" + Today() + "</span>"));
+    EXPECT_TRUE(Has(page.body, "<span id=\"day\">" + sim::TodayText() + "</span>"));
     // It reloads itself, and draws with the chart library this server serves.
     EXPECT_TRUE(Has(page.body, "<meta http-equiv=\"refresh\" content=\"60\">"));
     EXPECT_TRUE(Has(page.body, "<script src=\"/javascript/chart.js/chart.min.js\"></script>"));
@@ -484,7 +472,7 @@ TEST_F(SimServerTest, TheReportPageCarriesTheDaysFiguresWhenItIsOpened)
     // Built again from the records at the next opening: a trip sent now.
     server.EditFixture([](sim::Fixture& f) {
         std::string error;
-        ASSERT_TRUE(f.Dispatch("103", "20261216002", 9.5, "", "", "", error, Today() + " 09:00:00")) << error;
+        ASSERT_TRUE(f.Dispatch("103", "20261216002", 9.5, "", "", "", error, sim::TodayText() + " 09:00:00")) << error;
     });
     page = simtest::HttpGet(server.HttpPort(), "/kembrin/jsp/login/loginx.jsp");
     EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"deliveredTotal\">45.5</td>"));
