@@ -26,9 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -36,13 +34,7 @@ namespace {
 // The small plant's full load, read once (the alldata seed).
 const std::string& Plant()
 {
-    static const std::string text = [] {
-        std::ifstream in(QUORLEN_FUZZ_PLANT, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        fuzz::Require(!ss.str().empty(), "the plant's full load (" QUORLEN_FUZZ_PLANT ")");
-        return ss.str();
-    }();
+    static const std::string text = fuzz::ReadSeed(QUORLEN_FUZZ_PLANT);
     return text;
 }
 

@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -16,13 +14,7 @@ namespace {
 // The demo plant's full load, read once (the alldata seed).
 const std::string& Plant()
 {
-    static const std::string text = [] {
-        std::ifstream in(QUORLEN_FUZZ_PLANT, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        fuzz::Require(!ss.str().empty(), "the plant's full load (" QUORLEN_FUZZ_PLANT ")");
-        return ss.str();
-    }();
+    static const std::string text = fuzz::ReadSeed(QUORLEN_FUZZ_PLANT);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "app/net/request.h"
 
+#include "app/model/replydocs.h"
 #include "app/net/httppost.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -29,22 +30,30 @@ Json::Value MakeRequest(const std::string& obj, const Json::Value& dotype, Json:
     return root;
 }
 
-bool PostRequest(const std::string& url, const Json::Value& request, std::string& reply, bool compact)
+namespace {
+
+// Posts the request as UTF-8; raw is the reply as it came.
+bool PostRaw(const std::string& url, const Json::Value& request, bool compact, std::string& raw)
 {
     std::string text = compact ? WriteFastJson(request) : WriteStyledJson(request);
     AnsiToUtf8(text);
+    return HttpPost(url, text, raw);
+}
+
+}  // namespace
+
+bool PostRequest(const std::string& url, const Json::Value& request, std::string& reply, bool compact)
+{
     std::string raw;
-    const bool ok = HttpPost(url, text, raw);
+    const bool ok = PostRaw(url, request, compact, raw);
     Utf8ToAnsi(raw, reply);
     return ok;
 }
 
 bool PostRequestDocuments(const std::string& url, const Json::Value& request, std::string& reply)
 {
-    std::string text = WriteStyledJson(request);
-    AnsiToUtf8(text);
     std::string raw;
-    const bool ok = HttpPost(url, text, raw);
+    const bool ok = PostRaw(url, request, false, raw);
     reply = ConvertReplyDocuments(raw);
     return ok;
 }
@@ -55,12 +64,8 @@ std::string ConvertReplyDocuments(const std::string& raw)
     converted.reserve(raw.size());
     std::string document;
     int nDocument = 0;
-    for (std::size_t start = 0; start < raw.size();) {
-        std::size_t end = raw.find("\r\n", start);
-        if (end == std::string::npos)
-            end = raw.size();
-        const std::string piece = raw.substr(start, end - start);
-        start = end + 2;
+    for (std::string_view line : reply::SplitDocuments(raw)) {
+        const std::string piece(line);
         ++nDocument;
         Utf8ToAnsi(piece, document);
         if (document.empty() && !piece.empty()) {

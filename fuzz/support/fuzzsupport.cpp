@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -32,6 +34,18 @@ void Require(bool condition, const char* what)
         std::fprintf(stderr, "fuzz check failed: %s\n", what);
         std::abort();
     }
+}
+
+std::string ReadSeed(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (ss.str().empty()) {
+        std::fprintf(stderr, "fuzz check failed: the seed %s\n", path);
+        std::abort();
+    }
+    return ss.str();
 }
 
 void ApplyAllData(std::string_view replyText)

@@ -4,6 +4,7 @@
 // documents applied to the record lists the way the main window applies
 // them, minus the windows.
 
+#include <string>
 #include <string_view>
 
 namespace fuzz {
@@ -21,5 +22,8 @@ void FreeRecords();
 
 // Aborts with the message when the condition does not hold.
 void Require(bool condition, const char* what);
+
+// The whole text of a seed file; aborts when it is missing or empty.
+std::string ReadSeed(const char* path);
 
 }  // namespace fuzz
