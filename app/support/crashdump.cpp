@@ -18,7 +18,7 @@ const char kDumpFile[] = "Quorlen_web.dmp";
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // The thread writing the report (its kernel thread id), 0 before a crash.
-std::atomic<pid_t> g_crashingThread {0};
+std::atomic<pid_t> g_crashingThread { 0 };
 
 // Small writers that only use write(2): nothing here may allocate or lock.
 void Put(int fd, const char* text)
@@ -77,7 +77,7 @@ int OpenReport()
     const int fd = ::open(kDumpFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
@@ -127,7 +127,7 @@ void EndBySignal(int signal)
     ::raise(signal);
 }
 
-}  // namespace
+} // namespace
 
 void CrashDumpFilter(int signal, siginfo_t* info, void*)
 {
@@ -142,7 +142,9 @@ void CrashDumpFilter(int signal, siginfo_t* info, void*)
         // ends it a while later.
         if (first != self) {
             for (int i = 0; i < 1000; ++i) {
-                struct timespec pause { 0, 10 * 1000 * 1000 };
+                struct timespec pause {
+                    0, 10 * 1000 * 1000
+                };
                 ::nanosleep(&pause, nullptr);
             }
         }

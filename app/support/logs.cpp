@@ -47,12 +47,11 @@ std::string FolderPath(const char* sub)
 // file's place is not followed, and nothing but a regular file is written
 // to (a FIFO there would stop the writer). -1 when it cannot be opened.
 // Async-signal-safe.
-int OpenLogFile(const char* path)
+int OpenLogFile(const char* path, struct stat& st)
 {
     const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
@@ -98,11 +97,11 @@ struct OpenLog {
             std::error_code ec;
             std::filesystem::create_directories(folder, ec);
         }
-        const int fd = OpenLogFile(wanted.c_str());
+        struct stat st {};
+        const int fd = OpenLogFile(wanted.c_str(), st);
         if (fd < 0)
             return nullptr;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !(file = ::fdopen(fd, "ab"))) {
+        if (!(file = ::fdopen(fd, "ab"))) {
             ::close(fd);
             return nullptr;
         }
@@ -351,7 +350,8 @@ void WriteChunkRaw(const Chunk& chunk)
 {
     if (chunk.makeFolder)
         ::mkdir(chunk.folder.c_str(), 0777);
-    const int fd = OpenLogFile(chunk.path.c_str());
+    struct stat st { };
+    const int fd = OpenLogFile(chunk.path.c_str(), st);
     if (fd < 0)
         return;
     const char* data = chunk.bytes.data();
@@ -476,7 +476,7 @@ void DamagePendingLogsForTest()
 {
     // The list's start (the first of the three pointers of the standard
     // library's vector) and its end point at no mapped memory.
-    Chunk* const nowhere[2] = {reinterpret_cast<Chunk*>(64), reinterpret_cast<Chunk*>(64) + 1};
+    Chunk* const nowhere[2] = { reinterpret_cast<Chunk*>(64), reinterpret_cast<Chunk*>(64) + 1 };
     std::lock_guard<LogMutex> lock(g_logMutex);
     std::memcpy(static_cast<void*>(&g_pending), nowhere, sizeof nowhere);
 }

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -96,18 +96,18 @@ TEST_F(ConfIni, SaveKeepsTheModeAndFollowsNoLink)
     const std::string target = m_dir.path().toStdString() + "/target";
     WriteFile(target, "keep");
     ASSERT_EQ(::symlink(target.c_str(), (m_path + ".tmp").c_str()), 0);
-    for (const mode_t mode : {0600, 0640, 0664}) {
+    for (const mode_t mode : { 0600, 0640, 0664 }) {
         WriteFile(m_path, "[login]\r\nuser=old\r\n");
         ASSERT_EQ(::chmod(m_path.c_str(), mode), 0);
         ASSERT_TRUE(WriteConfValue(m_path, "login", "user", "new"));
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::lstat(m_path.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
         EXPECT_EQ(ReadFile(m_path), "[login]\r\nuser=new\r\n");
     }
     EXPECT_EQ(ReadFile(target), "keep");
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::System).size(), 3);  // no temporary file left
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::System).size(), 3); // no temporary file left
 }
 
 TEST(ConfDecimal, LeadingDigits)

@@ -75,9 +75,15 @@ enum class DamagedCrash { Fault, Abort, FaultWhileLogging };
     WriteTraceLog("waiting");
     DamagePendingLogsForTest();
     switch (how) {
-    case DamagedCrash::Fault: StoreThroughNull(); break;
-    case DamagedCrash::Abort: std::raise(SIGABRT); break;
-    case DamagedCrash::FaultWhileLogging: WriteTraceLog("one more"); break;
+    case DamagedCrash::Fault:
+        StoreThroughNull();
+        break;
+    case DamagedCrash::Abort:
+        std::raise(SIGABRT);
+        break;
+    case DamagedCrash::FaultWhileLogging:
+        WriteTraceLog("one more");
+        break;
     }
     std::_Exit(4);
 }
@@ -96,8 +102,7 @@ void ExpectWholeReport(const std::string& dump, const std::string& signalLine)
 
 // Runs body in a child process and waits a bounded while for it to end: a
 // child that hangs is killed, and the wait says so.
-template <typename Body>
-int RunChild(Body body)
+template <typename Body> int RunChild(Body body)
 {
     const pid_t child = ::fork();
     if (child == 0)
@@ -106,7 +111,9 @@ int RunChild(Body body)
     for (int i = 0; i < 300; ++i) {
         if (::waitpid(child, &status, WNOHANG) == child)
             return status;
-        struct timespec pause { 0, 100 * 1000 * 1000 };
+        struct timespec pause {
+            0, 100 * 1000 * 1000
+        };
         ::nanosleep(&pause, nullptr);
     }
     ::kill(child, SIGKILL);
@@ -193,9 +200,9 @@ TEST_F(CrashDump, DamagedBatchStillLeavesTheWholeReport)
         const char* signalLine;
     };
     const Case cases[] = {
-        {DamagedCrash::Fault, "Signal: 11 (SIGSEGV)"},
-        {DamagedCrash::Abort, "Signal: 6 (SIGABRT)"},  // the second fault comes to the handler again
-        {DamagedCrash::FaultWhileLogging, "Signal: 11 (SIGSEGV)"},
+        { DamagedCrash::Fault, "Signal: 11 (SIGSEGV)" },
+        { DamagedCrash::Abort, "Signal: 6 (SIGABRT)" }, // the second fault comes to the handler again
+        { DamagedCrash::FaultWhileLogging, "Signal: 11 (SIGSEGV)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signalLine);
@@ -213,7 +220,7 @@ TEST_F(CrashDump, ReportGoesOnlyIntoARegularFile)
     const std::string dump = Folder() + "/Quorlen_web.dmp";
     const std::string target = Folder() + "/target";
     enum Place { Fifo, ReadFifo, Link };
-    for (Place place : {Fifo, ReadFifo, Link}) {
+    for (Place place : { Fifo, ReadFifo, Link }) {
         SCOPED_TRACE(place);
         std::remove(dump.c_str());
         int reader = -1;

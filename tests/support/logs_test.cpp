@@ -197,15 +197,15 @@ TEST_F(Logs, ALinkOrAFifoInALogsPlaceGetsNoLine)
         std::string path;
     };
     const Log logs[] = {
-        {[](const std::string& text) { WriteTraceLog(text); }, m_folder + "/2024_05_01_09.txt"},
-        {&WriteInOutLog, m_folder + "/InOutLog/2024_05_01.txt"},
-        {&WriteAlarmLog, m_folder + "/AlarmLog/2024_05_01.txt"},
+        { [](const std::string& text) { WriteTraceLog(text); }, m_folder + "/2024_05_01_09.txt" },
+        { &WriteInOutLog, m_folder + "/InOutLog/2024_05_01.txt" },
+        { &WriteAlarmLog, m_folder + "/AlarmLog/2024_05_01.txt" },
     };
     const std::string target = m_folder + "/target";
     std::filesystem::create_directories(m_folder + "/InOutLog");
     std::filesystem::create_directories(m_folder + "/AlarmLog");
     for (const Log& log : logs) {
-        for (const bool link : {true, false}) {
+        for (const bool link : { true, false }) {
             SCOPED_TRACE(log.path + (link ? " link" : " fifo"));
             std::remove(log.path.c_str());
             int reader = -1;
@@ -223,7 +223,7 @@ TEST_F(Logs, ALinkOrAFifoInALogsPlaceGetsNoLine)
                 log.write("in a batch");
             }
             FlushLogs();
-            struct stat st {};
+            struct stat st { };
             ASSERT_EQ(::lstat(log.path.c_str(), &st), 0);
             if (link) {
                 EXPECT_TRUE(S_ISLNK(st.st_mode));
