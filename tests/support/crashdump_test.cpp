@@ -105,8 +105,10 @@ void ExpectWholeReport(const std::string& dump, const std::string& signalLine)
 template <typename Body> int RunChild(Body body)
 {
     const pid_t child = ::fork();
-    if (child == 0)
+    if (child == 0) {
         body();
+        std::_Exit(5);
+    }
     int status = 0;
     for (int i = 0; i < 300; ++i) {
         if (::waitpid(child, &status, WNOHANG) == child)
