@@ -4,8 +4,9 @@
 #include "app/support/textutil.h"
 #include "kit/clock.h"
 
+#include <QSaveFile>
+
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -126,16 +127,15 @@ bool WriteConfValue(
     std::ostringstream out;
     for (const std::string& line : lines)
         out << line << "\r\n";
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f)
-            return false;
-        f << out.str();
-        if (!f.flush())
-            return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    // Through a temporary file of its own beside it (made anew, so no link
+    // in its place is followed), renamed over the file with the file's mode.
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const std::string text = out.str();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        return false;
+    return file.commit();
 }
 
 int ConfDecimal(const std::string& text)

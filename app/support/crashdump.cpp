@@ -4,15 +4,21 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 const char kDumpFile[] = "Quorlen_web.dmp";
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The thread writing the report (its kernel thread id), 0 before a crash.
+std::atomic<pid_t> g_crashingThread { 0 };
 
 // Small writers that only use write(2): nothing here may allocate or lock.
 void Put(int fd, const char* text)
@@ -64,14 +70,25 @@ const char* SignalName(int signal)
     }
 }
 
-}  // namespace
-
-void CrashDumpFilter(int signal, siginfo_t* info, void*)
+// The report goes into a regular file only: a link in its place is not
+// followed, and a FIFO gets nothing (the open does not wait for a reader).
+int OpenReport()
 {
-    const int savedErrno = errno;
-    // The trace lines that led here first: they are what the report is for.
-    WritePendingLogsAtCrash();
-    const int fd = ::open(kDumpFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(kDumpFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+void WriteReport(int signal, const siginfo_t* info)
+{
+    const int fd = OpenReport();
     if (fd < 0) {
         Put(STDOUT_FILENO, "Create File ");
         Put(STDOUT_FILENO, kDumpFile);
@@ -96,13 +113,50 @@ void CrashDumpFilter(int signal, siginfo_t* info, void*)
         ::close(fd);
         Put(STDOUT_FILENO, "Create Dump File Success!\n");
     }
-    errno = savedErrno;
-    // End by the signal itself, as the process would have without the filter.
+}
+
+// Ends the process by the signal itself, as it would have ended without the
+// filter: the signal is blocked while its handler runs, so it arrives as the
+// handler returns.
+void EndBySignal(int signal)
+{
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     ::sigaction(signal, &dfl, nullptr);
     ::raise(signal);
+}
+
+} // namespace
+
+void CrashDumpFilter(int signal, siginfo_t* info, void*)
+{
+    const int savedErrno = errno;
+    const pid_t self = ::gettid();
+    pid_t first = 0;
+    if (!g_crashingThread.compare_exchange_strong(first, self)) {
+        // A fault inside this handler (the waiting lines are read from
+        // structures that the crash may have damaged) leaves the report
+        // written as it is. Another thread that crashed first ends the
+        // process once its report is written; should it not, this thread
+        // ends it a while later.
+        if (first != self) {
+            for (int i = 0; i < 1000; ++i) {
+                struct timespec pause {
+                    0, 10 * 1000 * 1000
+                };
+                ::nanosleep(&pause, nullptr);
+            }
+        }
+        EndBySignal(signal);
+        return;
+    }
+    // The report first and whole; then the lines that led here, what of them
+    // can still be read.
+    WriteReport(signal, info);
+    WritePendingLogsAtCrash();
+    errno = savedErrno;
+    EndBySignal(signal);
 }
 
 void InstallCrashDumpFilter()
@@ -121,7 +175,9 @@ void InstallCrashDumpFilter()
 
     struct sigaction action {};
     action.sa_sigaction = CrashDumpFilter;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
+    // No SA_RESETHAND: a second thread's fault, or a fault inside the
+    // handler, comes to the handler too, which knows what to do with it.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kFatalSignals)
         ::sigaction(signal, &action, nullptr);

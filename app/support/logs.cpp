@@ -2,6 +2,7 @@
 
 #include "kit/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -13,10 +14,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -38,6 +41,22 @@ std::string FolderPath(const char* sub)
         folder += sub;
     }
     return folder;
+}
+
+// Opens a log file for appending, making it when missing. A link in the
+// file's place is not followed, and nothing but a regular file is written
+// to (a FIFO there would stop the writer). -1 when it cannot be opened.
+// Async-signal-safe.
+int OpenLogFile(const char* path, struct stat& st)
+{
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // The file a log wrote its last line to, kept open: opening and closing the
@@ -63,7 +82,7 @@ struct OpenLog {
     bool StillAtPath() const
     {
         struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+        return ::lstat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
     }
 
     std::FILE* For(const std::string& wanted, const std::string& folder, bool makeFolder, std::size_t batch)
@@ -78,15 +97,15 @@ struct OpenLog {
             std::error_code ec;
             std::filesystem::create_directories(folder, ec);
         }
-        file = std::fopen(wanted.c_str(), "ab");
-        if (!file)
-            return nullptr;
-        std::setvbuf(file, nullptr, _IOFBF, 65536);
         struct stat st {};
-        if (::fstat(::fileno(file), &st) != 0) {
-            Close();
+        const int fd = OpenLogFile(wanted.c_str(), st);
+        if (fd < 0)
+            return nullptr;
+        if (!(file = ::fdopen(fd, "ab"))) {
+            ::close(fd);
             return nullptr;
         }
+        std::setvbuf(file, nullptr, _IOFBF, 65536);
         path = wanted;
         dev = st.st_dev;
         ino = st.st_ino;
@@ -106,9 +125,41 @@ struct Chunk {
     std::string bytes;
 };
 
+// A mutex that knows the thread holding it: the crash handler does not wait
+// for a lock held by the very thread that crashed, nor reads what it guards.
+class LogMutex {
+public:
+    void lock()
+    {
+        m_mutex.lock();
+        m_owner.store(::pthread_self(), std::memory_order_relaxed);
+    }
+    bool try_lock()
+    {
+        if (!m_mutex.try_lock())
+            return false;
+        m_owner.store(::pthread_self(), std::memory_order_relaxed);
+        return true;
+    }
+    void unlock()
+    {
+        m_owner.store(pthread_t {}, std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
+    // A thread sees its own last store, so this is exact for the caller.
+    bool HeldByThisThread() const
+    {
+        return ::pthread_equal(m_owner.load(std::memory_order_relaxed), ::pthread_self()) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<pthread_t> m_owner {};
+};
+
 // Guards the lines not yet handed to the writer and the writer's state.
-std::mutex g_logMutex;
-std::condition_variable g_logIdle;
+LogMutex g_logMutex;
+std::condition_variable_any g_logIdle;
 int g_nBatchDepth = 0;        // LogBatch objects alive
 std::vector<Chunk> g_pending; // the lines of the batches alive
 std::size_t g_nPendingBytes = 0;
@@ -151,13 +202,13 @@ void KeepBuffers(std::vector<Chunk>& chunks)
 // The files, written by one thread at a time: the writer thread with the
 // lines of ended batches, or a caller outside any batch once the writer has
 // nothing left (so the lines of a file stay in the order given).
-std::mutex g_fileMutex;
+LogMutex g_fileMutex;
 OpenLog g_openLogs[3];
 std::size_t g_nHandOver = 0;  // number of the lines handed over last, for the path check
 
+// With g_fileMutex held.
 void WriteChunks(const std::vector<Chunk>& chunks, std::size_t handOver)
 {
-    std::lock_guard<std::mutex> files(g_fileMutex);
     bool touched[3] = {};
     for (const Chunk& chunk : chunks) {
         OpenLog& log = g_openLogs[chunk.kind];
@@ -187,17 +238,18 @@ public:
     ~BatchWriter()
     {
         {
-            std::lock_guard<std::mutex> lock(g_logMutex);
+            std::lock_guard<LogMutex> lock(g_logMutex);
             m_bStop = true;
         }
         m_wake.notify_one();
         if (m_thread.joinable())
             m_thread.join();
         // The lines of a batch still alive at exit are written too.
-        std::lock_guard<std::mutex> lock(g_logMutex);
+        std::lock_guard<LogMutex> lock(g_logMutex);
         for (Chunk& chunk : g_pending)
             m_queue.push_back(std::move(chunk));
         g_pending.clear();
+        std::lock_guard<LogMutex> files(g_fileMutex);
         WriteChunks(m_queue, ++g_nHandOver);
     }
 
@@ -224,7 +276,7 @@ public:
 
     // Waits, with lock holding g_logMutex, until the lines handed over are
     // all written.
-    void WaitIdle(std::unique_lock<std::mutex>& lock)
+    void WaitIdle(std::unique_lock<LogMutex>& lock)
     {
         if (!Busy())
             return;
@@ -240,7 +292,7 @@ private:
 
     void Run()
     {
-        std::unique_lock<std::mutex> lock(g_logMutex);
+        std::unique_lock<LogMutex> lock(g_logMutex);
         std::vector<Chunk> chunks;
         for (;;) {
             m_wake.wait_for(lock, kLookEvery, [this] {
@@ -251,12 +303,17 @@ private:
                     return;
                 continue;
             }
+            // The files' lock is taken before the lines leave the queue and
+            // kept until they are written: a crash handler that holds both
+            // locks finds every line either written or still queued.
+            std::unique_lock<LogMutex> files(g_fileMutex);
             chunks.swap(m_queue);
             m_nQueuedBytes = 0;
             m_bWriting = true;
             const std::size_t handOver = ++g_nHandOver;
             lock.unlock();
             WriteChunks(chunks, handOver);
+            files.unlock();
             lock.lock();
             KeepBuffers(chunks);
             m_bWriting = false;
@@ -266,7 +323,7 @@ private:
     }
 
     std::thread m_thread;
-    std::condition_variable m_wake;
+    std::condition_variable_any m_wake;
     std::vector<Chunk> m_queue;  // handed over, not yet taken
     std::size_t m_nQueuedBytes = 0;
     int m_nWaiting = 0;  // threads waiting for the files
@@ -278,7 +335,7 @@ BatchWriter g_writer;
 
 // The crash handler's means: nothing here allocates or takes a lock by
 // waiting for it.
-bool TryLockAWhile(std::mutex& mutex)
+bool TryLockAWhile(LogMutex& mutex)
 {
     for (int i = 0; i < 100; ++i) {
         if (mutex.try_lock())
@@ -293,7 +350,8 @@ void WriteChunkRaw(const Chunk& chunk)
 {
     if (chunk.makeFolder)
         ::mkdir(chunk.folder.c_str(), 0777);
-    const int fd = ::open(chunk.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    struct stat st { };
+    const int fd = OpenLogFile(chunk.path.c_str(), st);
     if (fd < 0)
         return;
     const char* data = chunk.bytes.data();
@@ -342,7 +400,7 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     }
     const std::string& path = last.path;
 
-    std::unique_lock<std::mutex> lock(g_logMutex);
+    std::unique_lock<LogMutex> lock(g_logMutex);
     if (g_nBatchDepth) {
         // Inside a batch the line joins the lines before it for the same file.
         if (g_pending.empty() || g_pending.back().kind != kind || g_pending.back().path != path) {
@@ -362,7 +420,7 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     // been closed, after the lines handed to the writer before it.
     g_writer.WaitIdle(lock);
     line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");
-    std::lock_guard<std::mutex> files(g_fileMutex);
+    std::lock_guard<LogMutex> files(g_fileMutex);
     OpenLog& log = g_openLogs[kind];
     if (std::FILE* f = log.For(path, last.folder, sub != nullptr, 0)) {
         if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fflush(f) != 0)
@@ -377,13 +435,13 @@ constexpr const char* kAlarmFolder = "AlarmLog";
 
 LogBatch::LogBatch()
 {
-    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::lock_guard<LogMutex> lock(g_logMutex);
     ++g_nBatchDepth;
 }
 
 LogBatch::~LogBatch()
 {
-    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::lock_guard<LogMutex> lock(g_logMutex);
     if (--g_nBatchDepth > 0 || g_pending.empty())
         return;
     g_writer.HandOver(std::move(g_pending));
@@ -393,12 +451,19 @@ LogBatch::~LogBatch()
 void WritePendingLogsAtCrash()
 {
     const int savedErrno = errno;
+    // A crash inside a logging call on the thread that holds the lines'
+    // lock: the lines may be half changed, and nobody else can take them.
+    if (g_logMutex.HeldByThisThread()) {
+        errno = savedErrno;
+        return;
+    }
     // With the lines' lock held nobody changes them. The thread of the logs
-    // may be writing lines it took before: they go first, so the files lock
-    // is awaited too (the thread lets it go before it asks for the lines'
-    // lock again). The locks are kept: the process ends.
+    // may be writing lines it took from the queue: they go first, so the
+    // files' lock is awaited too, unless this thread is the one writing. The
+    // locks are kept: the process ends.
     if (TryLockAWhile(g_logMutex)) {
-        TryLockAWhile(g_fileMutex);
+        if (!g_fileMutex.HeldByThisThread())
+            TryLockAWhile(g_fileMutex);
         for (const Chunk& chunk : g_writer.Queued())
             WriteChunkRaw(chunk);
         for (const Chunk& chunk : g_pending)
@@ -407,9 +472,18 @@ void WritePendingLogsAtCrash()
     errno = savedErrno;
 }
 
+void DamagePendingLogsForTest()
+{
+    // The list's start (the first of the three pointers of the standard
+    // library's vector) and its end point at no mapped memory.
+    Chunk* const nowhere[2] = { reinterpret_cast<Chunk*>(64), reinterpret_cast<Chunk*>(64) + 1 };
+    std::lock_guard<LogMutex> lock(g_logMutex);
+    std::memcpy(static_cast<void*>(&g_pending), nowhere, sizeof nowhere);
+}
+
 void FlushLogs()
 {
-    std::unique_lock<std::mutex> lock(g_logMutex);
+    std::unique_lock<LogMutex> lock(g_logMutex);
     g_writer.WaitIdle(lock);
 }
 

@@ -35,10 +35,14 @@ void FlushLogs();
 
 // For the crash handler: writes every line still waiting for its file (in a
 // batch alive, or handed to the logs' thread and not yet written) with
-// write(2), allocating nothing. The logs' locks are only tried, for up to a
-// second: when the crashing thread itself holds one, the waiting lines are
-// lost rather than read half changed.
+// write(2), allocating nothing. A lock held by another thread is tried for up
+// to a second; when the crashing thread itself holds the lines' lock, the
+// waiting lines are lost rather than read half changed.
 void WritePendingLogsAtCrash();
+
+// For the tests of the crash handler: damages the list of lines of the
+// batches alive as a stray store would, so that reading it faults.
+void DamagePendingLogsForTest();
 
 // The file each log writes to now (used by the readers of the in/out and
 // alarm logs, which name a day of their own: see LogFileForDay).

@@ -3,6 +3,7 @@
 #include "app/net/protectedpassword.h"
 #include "kit/testresponder.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,6 +86,28 @@ TEST_F(ConfIni, WritesANewFile)
     ASSERT_TRUE(WriteConfValue(m_path, "login", "user", "demo"));
     ASSERT_TRUE(WriteConfValue(m_path, "login", "server", "127.0.0.1"));
     EXPECT_EQ(ReadFile(m_path), "[login]\r\nuser=demo\r\nserver=127.0.0.1\r\n");
+}
+
+// A save replaces the file through a temporary file of its own: the file
+// keeps its mode, and a link left where an older client put its temporary
+// file is neither followed nor in the way.
+TEST_F(ConfIni, SaveKeepsTheModeAndFollowsNoLink)
+{
+    const std::string target = m_dir.path().toStdString() + "/target";
+    WriteFile(target, "keep");
+    ASSERT_EQ(::symlink(target.c_str(), (m_path + ".tmp").c_str()), 0);
+    for (const mode_t mode : { 0600, 0640, 0664 }) {
+        WriteFile(m_path, "[login]\r\nuser=old\r\n");
+        ASSERT_EQ(::chmod(m_path.c_str(), mode), 0);
+        ASSERT_TRUE(WriteConfValue(m_path, "login", "user", "new"));
+        struct stat st { };
+        ASSERT_EQ(::lstat(m_path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(ReadFile(m_path), "[login]\r\nuser=new\r\n");
+    }
+    EXPECT_EQ(ReadFile(target), "keep");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::System).size(), 3); // no temporary file left
 }
 
 TEST(ConfDecimal, LeadingDigits)

@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +62,68 @@ __attribute__((no_sanitize("undefined"))) void StoreThroughNull()
     std::_Exit(4);
 }
 
+// A crash with the lines of a batch damaged: by a fault elsewhere, by an
+// abort, or by a fault inside the logging call itself.
+enum class DamagedCrash { Fault, Abort, FaultWhileLogging };
+
+[[noreturn]] void CrashWithDamagedBatch(const std::string& folder, DamagedCrash how)
+{
+    if (::chdir(folder.c_str()) != 0)
+        std::_Exit(3);
+    InstallCrashDumpFilter();
+    const LogBatch batch;
+    WriteTraceLog("waiting");
+    DamagePendingLogsForTest();
+    switch (how) {
+    case DamagedCrash::Fault:
+        StoreThroughNull();
+        break;
+    case DamagedCrash::Abort:
+        std::raise(SIGABRT);
+        break;
+    case DamagedCrash::FaultWhileLogging:
+        WriteTraceLog("one more");
+        break;
+    }
+    std::_Exit(4);
+}
+
+// A report is whole when its backtrace is there, down to its last line.
+void ExpectWholeReport(const std::string& dump, const std::string& signalLine)
+{
+    EXPECT_EQ(dump.rfind("Signal: ", 0), 0U) << dump;
+    EXPECT_NE(dump.find(signalLine + "\nCode: "), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("Signal: ", 1), std::string::npos) << dump;
+    const std::size_t frames = dump.find("\nBacktrace:\n");
+    ASSERT_NE(frames, std::string::npos) << dump;
+    EXPECT_NE(dump.find("test_support", frames), std::string::npos) << dump;
+    EXPECT_EQ(dump.back(), '\n') << dump;
+}
+
+// Runs body in a child process and waits a bounded while for it to end: a
+// child that hangs is killed, and the wait says so.
+template <typename Body> int RunChild(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        std::_Exit(5);
+    }
+    int status = 0;
+    for (int i = 0; i < 300; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return status;
+        struct timespec pause {
+            0, 100 * 1000 * 1000
+        };
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    ADD_FAILURE() << "the crashing process did not end";
+    return -1;
+}
+
 class CrashDump : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,7 +165,7 @@ TEST_F(CrashDump, UnwritableReportStillEndsTheProcessByItsSignal)
     ASSERT_EXIT(CrashIn(Folder(), SIGFPE), ::testing::KilledBySignal(SIGFPE), "");
 }
 
-TEST_F(CrashDump, LinesWaitingForTheLogsReachTheirFilesBeforeTheReport)
+TEST_F(CrashDump, LinesWaitingForTheLogsReachTheirFilesAfterTheReport)
 {
     const std::time_t now = 1714546800;
     kit::TestResponder::Get()->SetExeFolder(Folder());
@@ -126,6 +190,61 @@ TEST_F(CrashDump, LinesWaitingForTheLogsReachTheirFilesBeforeTheReport)
     EXPECT_TRUE(trace == expectedTrace) << trace.size() << " bytes of " << expectedTrace.size();
     EXPECT_EQ(inout, expectedInOut);
     EXPECT_NE(Dump().find("Signal: 11 (SIGSEGV)"), std::string::npos);
+}
+
+// The report is written first and whole: a second fault, reading the lines
+// that waited in a damaged batch, neither keeps it from being written nor
+// truncates or overwrites it.
+TEST_F(CrashDump, DamagedBatchStillLeavesTheWholeReport)
+{
+    struct Case {
+        DamagedCrash how;
+        const char* signalLine;
+    };
+    const Case cases[] = {
+        { DamagedCrash::Fault, "Signal: 11 (SIGSEGV)" },
+        { DamagedCrash::Abort, "Signal: 6 (SIGABRT)" }, // the second fault comes to the handler again
+        { DamagedCrash::FaultWhileLogging, "Signal: 11 (SIGSEGV)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signalLine);
+        std::remove((Folder() + "/Quorlen_web.dmp").c_str());
+        ASSERT_EXIT(CrashWithDamagedBatch(Folder(), c.how), ::testing::KilledBySignal(SIGSEGV), "");
+        ExpectWholeReport(Dump(), c.signalLine);
+    }
+}
+
+// Only a regular file gets the report: a FIFO in its place, read by nobody
+// or by somebody, does not keep the crashing process from ending, and a link
+// is not followed.
+TEST_F(CrashDump, ReportGoesOnlyIntoARegularFile)
+{
+    const std::string dump = Folder() + "/Quorlen_web.dmp";
+    const std::string target = Folder() + "/target";
+    enum Place { Fifo, ReadFifo, Link };
+    for (Place place : { Fifo, ReadFifo, Link }) {
+        SCOPED_TRACE(place);
+        std::remove(dump.c_str());
+        int reader = -1;
+        if (place == Link) {
+            std::ofstream(target) << "keep";
+            ASSERT_EQ(::symlink(target.c_str(), dump.c_str()), 0);
+        } else {
+            ASSERT_EQ(::mkfifo(dump.c_str(), 0644), 0);
+            if (place == ReadFifo)
+                reader = ::open(dump.c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        const int status = RunChild([&] { CrashIn(Folder(), SIGSEGV); });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(::read(reader, &byte, 1), 0);
+            ::close(reader);
+        }
+        if (place == Link) {
+            EXPECT_EQ(ReadFile(target), "keep");
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -179,6 +184,57 @@ TEST_F(Logs, BatchedLinesKeepTheirOrder)
     }
     FlushLogs();
     EXPECT_EQ(ReadFile(trace), expected + stamp + "last\r\n");
+}
+
+// A log file's place taken by a link is not followed (its target keeps what
+// it held), and one taken by a FIFO gets nothing: the lines are lost, in a
+// batch or not.
+TEST_F(Logs, ALinkOrAFifoInALogsPlaceGetsNoLine)
+{
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    struct Log {
+        void (*write)(const std::string&);
+        std::string path;
+    };
+    const Log logs[] = {
+        { [](const std::string& text) { WriteTraceLog(text); }, m_folder + "/2024_05_01_09.txt" },
+        { &WriteInOutLog, m_folder + "/InOutLog/2024_05_01.txt" },
+        { &WriteAlarmLog, m_folder + "/AlarmLog/2024_05_01.txt" },
+    };
+    const std::string target = m_folder + "/target";
+    std::filesystem::create_directories(m_folder + "/InOutLog");
+    std::filesystem::create_directories(m_folder + "/AlarmLog");
+    for (const Log& log : logs) {
+        for (const bool link : { true, false }) {
+            SCOPED_TRACE(log.path + (link ? " link" : " fifo"));
+            std::remove(log.path.c_str());
+            int reader = -1;
+            if (link) {
+                std::ofstream(target) << "keep";
+                ASSERT_EQ(::symlink(target.c_str(), log.path.c_str()), 0);
+            } else {
+                ASSERT_EQ(::mkfifo(log.path.c_str(), 0644), 0);
+                reader = ::open(log.path.c_str(), O_RDONLY | O_NONBLOCK);
+                ASSERT_GE(reader, 0);
+            }
+            log.write("alone");
+            {
+                const LogBatch batch;
+                log.write("in a batch");
+            }
+            FlushLogs();
+            struct stat st { };
+            ASSERT_EQ(::lstat(log.path.c_str(), &st), 0);
+            if (link) {
+                EXPECT_TRUE(S_ISLNK(st.st_mode));
+                EXPECT_EQ(ReadFile(target), "keep");
+            } else {
+                char byte;
+                EXPECT_LE(::read(reader, &byte, 1), 0);
+                ::close(reader);
+            }
+        }
+    }
 }
 
 }  // namespace
