@@ -395,7 +395,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
         r.method = req.method;
         r.path = req.path;
         r.text = req.body;
-        r.parsed = ParseJson(req.body, r.json) && r.json.isObject();
+        r.parsed = ParseJson(req.body, r.json) && r.json.isObject() && r.json["header"].isObject();
         if (r.parsed) {
             r.obj = TextOf(r.json["header"]["obj"]);
             r.dotype = TextOf(r.json["header"]["dotype"]);
@@ -518,6 +518,12 @@ HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
         logLine = "未知请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\"" + (numberDotype ? " (number)" : "")
             + " at " + r.path;
         return Failed("未知请求");
+    }
+    // A body that does not fit its line changes nothing: it never reaches
+    // the action, nor a script standing in for it.
+    if (const std::string misfit = CheckRequest(*entry, r.json); !misfit.empty()) {
+        logLine = "拒绝请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\" at " + r.path + ": " + misfit;
+        return HttpReply::Refusal(misfit);
     }
     if (entry->key) {
         const Json::Value& key = r.json["key"];

@@ -282,10 +282,11 @@ TEST_F(SimServerTest, RecordsEveryRequestParsedInOrder)
     server.SetRequestListener([&](const sim::Request&) { ++heard; });
     server.SetLog([](const std::string&) {});
     // dotype as a number, as some requests send it
-    const std::string withNumber
-        = R"({"header":{"type":"quorlen","obj":"hetongguanli","dotype":2},"body":{"name":"华阳",)"
-          R"("hetonghao":{"bianhao":"2026001"},"information":{"ht_name":"滨江花园二期"}},"key":")"
-        + key + R"("})";
+    Json::Value body;
+    body["name"] = "华阳";
+    body["hetonghao"]["bianhao"] = "2026001";
+    body["information"]["ht_name"] = "滨江花园二期";
+    const std::string withNumber = Envelope("hetongguanli", 2, body, key);
     EXPECT_EQ(HttpPost(server.HttpPort(), kClient, withNumber).status, 200);
     EXPECT_EQ(HttpPost(server.HttpPort(), kSchedule, "not json").status, 200);
     PushClient client(server.PushPort());
