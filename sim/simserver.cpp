@@ -495,6 +495,26 @@ void SimServer::InstallRoutes(httplib::Server& server)
         }
         res.set_content(body, "application/json; charset=utf-8");
     });
+    // The monitor map's drawing tools send a new plant area or site.
+    server.Post("/mymiravek/miravek/jsp/addMarker.json", [this](const httplib::Request& req, httplib::Response& res) {
+        Request r;
+        r.kind = Request::Kind::Http;
+        r.method = req.method;
+        r.path = req.path;
+        r.text = req.body;
+        r.parsed = ParseJson(req.body, r.json) && r.json.isObject();
+        HttpReply reply;
+        {
+            std::lock_guard lock(m_mutex);
+            reply = AddMarker(r.parsed ? r.json : Json::Value());
+        }
+        r.status = reply.status;
+        r.reply = SharedText(std::make_shared<const std::string>(reply.body));
+        Record(std::move(r));
+        res.status = reply.status;
+        res.set_content(reply.body, "application/json; charset=utf-8");
+        SendChangeNotices();
+    });
     // The marker map page asks for the plant's markers: answered, not
     // recorded.
     server.Get("/Tarnel/jsp/markers.json", [this](const httplib::Request&, httplib::Response& res) {
@@ -873,16 +893,31 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
     r.connection = connection;
     r.text = kit::GbkToUtf8(gbk);
     r.parsed = ParseJson(r.text, r.json) && r.json.isObject();
-    if (r.parsed)
+    // A message is an object whose header is one and whose body, when it
+    // has one, is one too; anything else is dropped, and said so.
+    const bool wellFormed = r.parsed && r.json["header"].isObject()
+        && (r.json["body"].isObject() || r.json["body"].isNull());
+    if (wellFormed)
         r.cmd = TextOf(r.json["header"]["cmd"]);
     if (r.cmd == "1002") {
         std::lock_guard lock(m_mutex);
         ++m_heartbeats;
     }
     Record(r);
-    if (!r.parsed)
+    if (!wellFormed) {
+        Log("丢弃消息: 连接 " + std::to_string(connection) + (r.parsed ? " header 或 body 不是对象" : " 不是 JSON"));
         return;
-    const Json::Value& body = r.json["body"];
+    }
+    try {
+        HandlePushMessage(connection, r);
+    } catch (const std::exception& e) {
+        Log("丢弃消息: 连接 " + std::to_string(connection) + " " + e.what());
+    }
+}
+
+void SimServer::HandlePushMessage(int connection, const Request& r)
+{
+    const Json::Value& body = r.json["body"].isObject() ? r.json["body"] : Json::Value(Json::objectValue);
     if (r.cmd == "1000")
         OnSocketLogin(connection, body);
     else if (r.cmd == "1008")

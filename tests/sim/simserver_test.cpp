@@ -683,7 +683,8 @@ TEST_F(SimServerTest, DemoPushesPositionsOnlyToClientsThatAnnouncedThemselves)
         EXPECT_TRUE(m["header"]["cmd"].asString() == "1007" || m["header"]["cmd"].asString() == "1014");
         if (m["header"]["cmd"].asString() == "1007") {
             EXPECT_NE(f.FindVehicle(m["body"]["id"].asString()), nullptr);
-            EXPECT_TRUE(m["body"]["quorlen"].isObject());
+            // A trip event only where the truck arrives, leaves or stands.
+            EXPECT_TRUE(!m["body"].isMember("quorlen") || m["body"]["quorlen"].isObject());
         }
     }
     server.StopDemo();
