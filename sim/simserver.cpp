@@ -395,7 +395,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
         r.method = req.method;
         r.path = req.path;
         r.text = req.body;
-        r.parsed = ParseJson(req.body, r.json) && r.json.isObject() && r.json["header"].isObject();
+        r.parsed = ParseJson(req.body, r.json) && r.json.isObject() && std::as_const(r.json)["header"].isObject();
         if (r.parsed) {
             r.obj = TextOf(r.json["header"]["obj"]);
             r.dotype = TextOf(r.json["header"]["dotype"]);
@@ -895,8 +895,9 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
     r.parsed = ParseJson(r.text, r.json) && r.json.isObject();
     // A message is an object whose header is one and whose body, when it
     // has one, is one too; anything else is dropped, and said so.
-    const bool wellFormed = r.parsed && r.json["header"].isObject()
-        && (r.json["body"].isObject() || r.json["body"].isNull());
+    const Json::Value& json = r.json;
+    const bool wellFormed
+        = r.parsed && json["header"].isObject() && (json["body"].isObject() || json["body"].isNull());
     if (wellFormed)
         r.cmd = TextOf(r.json["header"]["cmd"]);
     if (r.cmd == "1002") {
@@ -917,7 +918,8 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
 
 void SimServer::HandlePushMessage(int connection, const Request& r)
 {
-    const Json::Value& body = r.json["body"].isObject() ? r.json["body"] : Json::Value(Json::objectValue);
+    static const Json::Value kNoBody(Json::objectValue);
+    const Json::Value& body = r.json["body"].isObject() ? r.json["body"] : kNoBody;
     if (r.cmd == "1000")
         OnSocketLogin(connection, body);
     else if (r.cmd == "1008")

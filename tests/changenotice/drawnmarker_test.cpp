@@ -87,8 +87,9 @@ TEST_F(DrawnMarker, ASiteDrawnOnTheMonitorMapReachesTheMarkerList)
     const MarkerRecord* record = FindMarker(std::to_string(added.id), true);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->flag, "1");
-    // The form is gone with the drawn rectangle.
-    EXPECT_EQ(Eval("document.getElementById('newmarker').style.display"), "none");
+    // The form goes with the drawn rectangle once the page has the answer.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Eval("document.getElementById('newmarker').style.display") == "none"; }, kWaitMs));
 }
 
 } // namespace
