@@ -92,7 +92,8 @@ HttpReply SimServer::AddMarker(const Json::Value& drawn)
         || std::abs(*lat2) > 90 || std::abs(*lng1) > 180 || std::abs(*lng2) > 180)
         return refuse("标注范围错误");
     // A truck's place and a task's site are known by the marker's name.
-    if (std::any_of(m_fixture.markers.begin(), m_fixture.markers.end(), [&](const Marker& m) { return m.name == name; }))
+    if (std::any_of(
+            m_fixture.markers.begin(), m_fixture.markers.end(), [&](const Marker& m) { return m.name == name; }))
         return refuse("标注名称已存在");
     Marker m;
     for (const Marker& known : m_fixture.markers)

@@ -184,8 +184,7 @@ bool PushServer::Send(int connection, const std::string& bytes)
         return false;
     std::size_t sent = 0;
     while (client->queue.empty() && sent < bytes.size()) {
-        const ssize_t n
-            = ::send(client->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(client->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -217,8 +216,7 @@ void PushServer::Flush(int connection)
         return;
     std::lock_guard sendLock(client->sendMutex);
     while (client->fd >= 0 && !client->queue.empty()) {
-        const ssize_t n
-            = ::send(client->fd, client->queue.data(), client->queue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(client->fd, client->queue.data(), client->queue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

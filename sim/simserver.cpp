@@ -896,8 +896,7 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
     // A message is an object whose header is one and whose body, when it
     // has one, is one too; anything else is dropped, and said so.
     const Json::Value& json = r.json;
-    const bool wellFormed
-        = r.parsed && json["header"].isObject() && (json["body"].isObject() || json["body"].isNull());
+    const bool wellFormed = r.parsed && json["header"].isObject() && (json["body"].isObject() || json["body"].isNull());
     if (wellFormed)
         r.cmd = TextOf(r.json["header"]["cmd"]);
     if (r.cmd == "1002") {
