@@ -146,6 +146,7 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
     trip.sinceReport += seconds;
     const double leg = plant && site ? LegKm(*task, *plant, *site) : 0;
     bool moving = false;
+    bool onTheRoad = false; // a report between plant and site carries no trip event
     v.gpstime = now;
     switch (trip.phase) {
     case Phase::Idle:
@@ -210,6 +211,7 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
         moving = true;
         if (share < 1) {
             Event(v, 2, from, trip.driven);
+            onTheRoad = true;
             break;
         }
         StandAt(v, to);
@@ -238,7 +240,7 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
     }
     }
     if (moving || trip.phase != before || trip.sinceReport >= kReportSeconds) {
-        step.messages.push_back(PositionMessage(v, true));
+        step.messages.push_back(PositionMessage(v, !onTheRoad));
         trip.sinceReport = 0;
     }
 }

@@ -3,8 +3,9 @@
 // The moving demo plant: every vehicle on a task drives from its plant to
 // the site, unloads, drives back and ends its trip; idle vehicles are now and
 // then sent to a task that still needs concrete. Each step changes the
-// fixture and says what the server pushes: positions with their trip events
-// ("1007") and the vehicles whose state changed ("1014").
+// fixture and says what the server pushes: positions ("1007", with a trip
+// event where a vehicle arrives, leaves or stands, none on the road) and the
+// vehicles whose state changed ("1014").
 
 #include "sim/fixture.h"
 

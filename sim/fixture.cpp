@@ -146,7 +146,7 @@ Vehicle MakeVehicle(const std::string& id, const std::string& code, const std::s
     v.vhctype = "混凝土搅拌车";
     v.mobiletype = "GT06";
     v.nb_ID = nb;
-    v.carType = "搅拌车";
+    v.carType = "罐车"; // a kind the vehicle page offers: "泵车", "罐车", "铲车"
     v.decideCount = 12;
     v.finishtime = day + " 07:30:00";
     v.lat = at.CentreLat();

@@ -1,11 +1,14 @@
 // The marker actions of the simulated server: the right to delete a marker
-// ("biaozhu" "4") and its delete ("biaozhu" "3"), kept in the fixture.
+// ("biaozhu" "4"), its delete ("biaozhu" "3") and a marker drawn on the
+// monitor map, kept in the fixture.
 #include "sim/simserver.h"
 
 #include "sim/documents.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace sim {
 namespace {
@@ -19,6 +22,19 @@ std::optional<int> MarkerNumber(const Json::Value& body)
     if (text.empty() || ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return id;
+}
+
+// A co-ordinate of a drawn marker: a number or a number text.
+std::optional<double> Coordinate(const Json::Value& value)
+{
+    if (value.isNumeric() && !value.isBool())
+        return value.asDouble();
+    const std::string text = TextOf(value);
+    double number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 
 // Markers above this level are the company's own: no dispatcher may
@@ -52,6 +68,50 @@ HttpReply SimServer::DeleteMarker(const Json::Value& body)
     m_fixture.markers.erase(it);
     NotifyMarkerChange(std::to_string(*id), "del");
     return HttpReply::Success();
+}
+
+HttpReply SimServer::AddMarker(const Json::Value& drawn)
+{
+    const auto refuse = [](const std::string& msg) {
+        Json::Value doc = Result("failure", msg);
+        return HttpReply { 200, FastWrite(doc) };
+    };
+    if (!drawn.isObject())
+        return refuse("请求格式错误");
+    std::string name = TextOf(drawn["name"]);
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    if (name.empty())
+        return refuse("请输入名称");
+    const std::string flag = TextOf(drawn["flag"]);
+    if (flag != "0" && flag != "1")
+        return refuse("标注类型错误");
+    const std::optional<double> lng1 = Coordinate(drawn["lng1"]), lat1 = Coordinate(drawn["lat1"]),
+                                lng2 = Coordinate(drawn["lng2"]), lat2 = Coordinate(drawn["lat2"]);
+    if (!lng1 || !lat1 || !lng2 || !lat2 || !(*lng1 < *lng2) || !(*lat1 > *lat2) || std::abs(*lat1) > 90
+        || std::abs(*lat2) > 90 || std::abs(*lng1) > 180 || std::abs(*lng2) > 180)
+        return refuse("标注范围错误");
+    // A truck's place and a task's site are known by the marker's name.
+    if (std::any_of(
+            m_fixture.markers.begin(), m_fixture.markers.end(), [&](const Marker& m) { return m.name == name; }))
+        return refuse("标注名称已存在");
+    Marker m;
+    for (const Marker& known : m_fixture.markers)
+        m.id = std::max(m.id, known.id);
+    ++m.id;
+    m.name = name;
+    m.flag = flag == "1" ? 1 : 0;
+    m.lng1 = *lng1;
+    m.lat1 = *lat1;
+    m.lng2 = *lng2;
+    m.lat2 = *lat2;
+    m.lat = m.CentreLat();
+    m.lng = m.CentreLng();
+    m_fixture.markers.push_back(m);
+    NotifyMarkerChange(std::to_string(m.id), "add");
+    Json::Value doc = Result("success");
+    doc["id"] = m.id;
+    return { 200, FastWrite(doc) };
 }
 
 } // namespace sim

@@ -232,10 +232,21 @@ std::string MapPage()
 // keeps its view; removeVhc takes a vehicle off, posCenter2 and centerMap
 // centre the view (centerMap keeps it on the vehicle until the map is
 // dragged), delUserMarker hides a marker. The line below the map names the
-// vehicles shown with their places.
+// vehicles shown with their places. The map's tools draw a new plant area
+// or site: the first pans, the second and third draw a rectangle with a
+// drag, which the form then names; its "保存" sends the marker to
+// addMarker.json, and the server adds it to the plant and tells every desk.
 const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;left:0;top:0;right:0;bottom:26px"></div>
 <div id="shown" style="position:absolute;left:0;right:0;bottom:0;height:25px;line-height:25px;padding:0 8px;font-size:12px;overflow:hidden;white-space:nowrap;background:#fff;border-top:1px solid #ccc"></div>
+<div id="newmarker" style="display:none;position:absolute;right:10px;top:48px;z-index:1000;padding:6px 8px;font-size:12px;background:#fff;border:1px solid #999;border-radius:3px">
+<span id="newmarker-kind"></span> 名称：<input id="newmarker-name" size="14" maxlength="50">
+<button id="newmarker-save">保存</button> <button id="newmarker-cancel">取消</button>
+<div id="newmarker-msg" style="margin-top:4px;color:#a22"></div></div>
 <style>
+.quorlen-tools a { float: left; width: 26px; height: 26px; line-height: 26px; text-align: center; font-size: 13px;
+  color: #333; text-decoration: none; background: #fff; cursor: pointer; }
+.quorlen-tools a + a { border-left: 1px solid #ccc; }
+.quorlen-tools a.on { background: #cfe3f7; }
 .quorlen-vhc { position: relative; width: 20px; height: 20px; }
 .quorlen-vhc svg { display: block; }
 .quorlen-vhc span { position: absolute; left: 21px; top: 2px; white-space: nowrap; font: 12px sans-serif; color: #111;
@@ -374,6 +385,104 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
         draw();
       }).catch(function () {});
   }
+  // Drawing a new marker.
+  var tool = 'pan', drawing = null, drawn = null, kinds = { plant: '厂区', site: '工地' };
+  function byId(id) { return document.getElementById(id); }
+  function choose(name) {
+    tool = name;
+    ['pan', 'plant', 'site'].forEach(function (n) { byId('tool-' + n).className = n === name ? 'on' : ''; });
+    if (name === 'pan') map.dragging.enable(); else map.dragging.disable();
+    box.style.cursor = name === 'pan' ? '' : 'crosshair';
+  }
+  function dropDrawn() {
+    if (drawn) map.removeLayer(drawn.shape);
+    drawn = null;
+    byId('newmarker').style.display = 'none';
+  }
+  function say(text, ok) { var m = byId('newmarker-msg'); m.textContent = text; m.style.color = ok ? '#1a7f37' : '#a22'; }
+  if (map) {
+    var Tools = L.Control.extend({
+      options: { position: 'topright' },
+      onAdd: function () {
+        var bar = L.DomUtil.create('div', 'leaflet-bar quorlen-tools');
+        [['pan', '拖', '拖动地图'], ['plant', '厂', '绘制厂区'], ['site', '工', '绘制工地']].forEach(function (t) {
+          var a = L.DomUtil.create('a', '', bar);
+          a.id = 'tool-' + t[0]; a.href = '#'; a.textContent = t[1]; a.title = t[2];
+          L.DomEvent.on(a, 'click', function (e) { L.DomEvent.preventDefault(e); choose(t[0]); });
+        });
+        L.DomEvent.disableClickPropagation(bar);
+        L.DomEvent.disableScrollPropagation(bar);
+        return bar;
+      }
+    });
+    new Tools().addTo(map);
+    choose('pan');
+    var at = function (e) { return map.mouseEventToContainerPoint(e); };
+    var moved = function (d) { return Math.abs(d.to.x - d.from.x) >= 4 && Math.abs(d.to.y - d.from.y) >= 4; };
+    var bounded = function (d) {
+      return L.latLngBounds(map.containerPointToLatLng(d.from), map.containerPointToLatLng(d.to));
+    };
+    // Seen before the map's own handlers, so that a drawing tool draws
+    // instead of panning.
+    box.addEventListener('mousedown', function (e) {
+      if (tool === 'pan' || e.button !== 0 || (e.target.closest && e.target.closest('.leaflet-control'))) return;
+      var p = at(e);
+      drawing = { from: p, to: p, shape: null, kind: tool };
+      e.preventDefault(); e.stopPropagation();
+    }, true);
+    window.addEventListener('mousemove', function (e) {
+      if (!drawing) return;
+      drawing.to = at(e);
+      if (!moved(drawing)) return;
+      if (drawing.shape) drawing.shape.setBounds(bounded(drawing));
+      else drawing.shape = L.rectangle(bounded(drawing), { color: '#7a2fb0', weight: 1, dashArray: '4 2', fill: false,
+        interactive: false }).addTo(map);
+    });
+    window.addEventListener('mouseup', function (e) {
+      if (!drawing) return;
+      var d = drawing;
+      drawing = null;
+      d.to = at(e);
+      if (d.shape) map.removeLayer(d.shape);
+      if (!moved(d)) return;
+      dropDrawn();
+      drawn = { kind: d.kind, bounds: bounded(d) };
+      drawn.shape = L.rectangle(drawn.bounds, { color: d.kind === 'plant' ? '#2f6fb0' : '#e08a20', weight: 2,
+        dashArray: '4 2', fillOpacity: 0.15, interactive: false }).addTo(map);
+      byId('newmarker-kind').textContent = '新' + kinds[d.kind];
+      byId('newmarker-name').value = '';
+      say('', true);
+      byId('newmarker').style.display = '';
+      byId('newmarker-name').focus();
+    });
+  }
+  byId('newmarker-cancel').addEventListener('click', dropDrawn);
+  byId('newmarker-save').addEventListener('click', function () {
+    if (!drawn) return;
+    var name = byId('newmarker-name').value.trim();
+    if (!name) { say('请输入名称', false); return; }
+    var b = drawn.bounds, f = function (v) { return v.toFixed(6); };
+    var marker = { name: name, flag: drawn.kind === 'plant' ? 0 : 1, lng1: f(b.getWest()), lat1: f(b.getNorth()),
+      lng2: f(b.getEast()), lat2: f(b.getSouth()) };
+    fetch('addMarker.json', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(marker) })
+      .then(function (r) { return r.json(); })
+      .then(function (d) {
+        if (d.result !== 'success') { say(d.msg || '增加失败', false); return; }
+        dropDrawn();
+        say('', true);
+        poll();
+      }).catch(function () { say('连接服务器失败', false); });
+  });
+  // For tests: the page's point of a longitude and latitude, and a tool
+  // chosen.
+  window.quorlenMap = {
+    pixel: function (lng, lat) {
+      var p = map.latLngToContainerPoint([lat, lng]), r = box.getBoundingClientRect();
+      return [r.left + p.x, r.top + p.y];
+    },
+    tool: choose
+  };
   poll(); setInterval(poll, 2000);
 })();
 </script>)html";

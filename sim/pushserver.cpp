@@ -54,9 +54,10 @@ void PushServer::Stop()
 {
     if (!m_thread.joinable())
         return;
-    const char stop = 'q';
-    [[maybe_unused]] const auto written = ::write(m_wakeWrite, &stop, 1);
+    m_stopping = true;
+    Wake();
     m_thread.join();
+    m_stopping = false;
     std::map<int, std::shared_ptr<Client>> clients;
     {
         std::lock_guard lock(m_mutex);
@@ -83,7 +84,8 @@ void PushServer::Run()
         {
             std::lock_guard lock(m_mutex);
             for (const auto& [id, client] : m_clients) {
-                fds.push_back({ client->fd, POLLIN, 0 });
+                std::lock_guard sendLock(client->sendMutex);
+                fds.push_back({ client->fd, static_cast<short>(client->queue.empty() ? POLLIN : POLLIN | POLLOUT), 0 });
                 ids.push_back(id);
             }
         }
@@ -92,12 +94,18 @@ void PushServer::Run()
                 continue;
             return;
         }
-        if (fds[0].revents)
-            return;
+        if (fds[0].revents) {
+            char drained[64];
+            while (::read(m_wakeRead, drained, sizeof drained) > 0) { }
+            if (m_stopping)
+                return;
+        }
         if (fds[1].revents & POLLIN)
             Accept();
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (fds[i + 2].revents)
+            if (fds[i + 2].revents & POLLOUT)
+                Flush(ids[i]);
+            if (fds[i + 2].revents & ~POLLOUT)
                 Read(ids[i]);
         }
     }
@@ -175,18 +183,55 @@ bool PushServer::Send(int connection, const std::string& bytes)
     if (client->fd < 0)
         return false;
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(client->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    while (client->queue.empty() && sent < bytes.size()) {
+        const ssize_t n = ::send(client->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             // The reading thread notices the shut connection and drops it.
             ::shutdown(client->fd, SHUT_RDWR);
             return false;
         }
         sent += static_cast<std::size_t>(n);
     }
+    if (sent == bytes.size())
+        return true;
+    if (client->queue.size() + bytes.size() - sent > kQueueLimit) {
+        ::shutdown(client->fd, SHUT_RDWR);
+        return false;
+    }
+    const bool wasEmpty = client->queue.empty();
+    client->queue.append(bytes, sent);
+    if (wasEmpty)
+        Wake(); // the server's thread now waits for the socket to take more
     return true;
+}
+
+void PushServer::Flush(int connection)
+{
+    std::shared_ptr<Client> client = Find(connection);
+    if (!client)
+        return;
+    std::lock_guard sendLock(client->sendMutex);
+    while (client->fd >= 0 && !client->queue.empty()) {
+        const ssize_t n = ::send(client->fd, client->queue.data(), client->queue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                ::shutdown(client->fd, SHUT_RDWR);
+            return;
+        }
+        client->queue.erase(0, static_cast<std::size_t>(n));
+    }
+}
+
+void PushServer::Wake()
+{
+    const char wake = 'w';
+    [[maybe_unused]] const auto written = ::write(m_wakeWrite, &wake, 1);
 }
 
 void PushServer::Close(int connection)

@@ -6,6 +6,7 @@
 
 #include "sim/streamcutter.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,9 +37,14 @@ public:
     void Stop();
     int Port() const { return m_port; }
 
-    // Sends bytes as they are; false when the connection is unknown or the
-    // send fails (the connection is then closed).
+    // Sends bytes as they are, never waiting for the peer: what its socket
+    // does not take at once waits in the connection's queue, which the
+    // server's thread writes out as the peer reads. False when the
+    // connection is unknown or the send fails; a peer whose queue would grow
+    // beyond kQueueLimit (one that does not read) is dropped, so it holds up
+    // no one else.
     bool Send(int connection, const std::string& bytes);
+    static constexpr std::size_t kQueueLimit = 4 << 20;
     // Closes a connection from the server's side.
     void Close(int connection);
     std::vector<int> Connections() const;
@@ -47,12 +53,17 @@ private:
     struct Client {
         int fd = -1;
         StreamCutter cutter;
-        std::mutex sendMutex;
+        std::mutex sendMutex; // guards fd's writing side and queue
+        std::string queue; // bytes sent but not yet taken by the socket
     };
 
     void Run();
     void Accept();
     void Read(int connection);
+    // Writes out what the connection's queue holds, as far as its socket
+    // takes it.
+    void Flush(int connection);
+    void Wake();
     void Drop(int connection);
     std::shared_ptr<Client> Find(int connection) const;
 
@@ -60,6 +71,7 @@ private:
     int m_listenFd = -1;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
+    std::atomic<bool> m_stopping { false };
     int m_port = 0;
     int m_nextConnection = 1;
     std::thread m_thread;

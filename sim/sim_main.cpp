@@ -1,6 +1,7 @@
 // The simulated dispatch server on loopback: serves until it is stopped
 // (SIGINT or SIGTERM) and writes every request it receives as one line.
 #include "sim/documents.h"
+#include "sim/requestline.h"
 #include "sim/simserver.h"
 
 #include <csignal>
@@ -59,25 +60,6 @@ bool ReadPort(const char* text, int& port)
     return true;
 }
 
-// One line per request: "HTTP POST /path body", "HTTP GET /path?query",
-// "PUSH connection body"; bodies that are JSON written on one line.
-std::string Line(const sim::Request& r)
-{
-    std::string text = r.parsed ? sim::FastWrite(r.json) : r.text;
-    for (char& c : text) {
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    }
-    if (r.IsPush())
-        return "PUSH " + std::to_string(r.connection) + " " + text;
-    std::string line = "HTTP " + r.method + " " + r.path;
-    if (!r.query.empty())
-        line += "?" + r.query;
-    if (!text.empty())
-        line += " " + text;
-    return line;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,7 +114,7 @@ int main(int argc, char** argv)
     server.SetAccount(user, password);
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {
-        const std::string line = Line(r);
+        const std::string line = sim::RequestLine(r);
         std::lock_guard lock(outMutex);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

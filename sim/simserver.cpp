@@ -395,7 +395,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
         r.method = req.method;
         r.path = req.path;
         r.text = req.body;
-        r.parsed = ParseJson(req.body, r.json) && r.json.isObject();
+        r.parsed = ParseJson(req.body, r.json) && r.json.isObject() && std::as_const(r.json)["header"].isObject();
         if (r.parsed) {
             r.obj = TextOf(r.json["header"]["obj"]);
             r.dotype = TextOf(r.json["header"]["dotype"]);
@@ -495,6 +495,26 @@ void SimServer::InstallRoutes(httplib::Server& server)
         }
         res.set_content(body, "application/json; charset=utf-8");
     });
+    // The monitor map's drawing tools send a new plant area or site.
+    server.Post("/mymiravek/miravek/jsp/addMarker.json", [this](const httplib::Request& req, httplib::Response& res) {
+        Request r;
+        r.kind = Request::Kind::Http;
+        r.method = req.method;
+        r.path = req.path;
+        r.text = req.body;
+        r.parsed = ParseJson(req.body, r.json) && r.json.isObject();
+        HttpReply reply;
+        {
+            std::lock_guard lock(m_mutex);
+            reply = AddMarker(r.parsed ? r.json : Json::Value());
+        }
+        r.status = reply.status;
+        r.reply = SharedText(std::make_shared<const std::string>(reply.body));
+        Record(std::move(r));
+        res.status = reply.status;
+        res.set_content(reply.body, "application/json; charset=utf-8");
+        SendChangeNotices();
+    });
     // The marker map page asks for the plant's markers: answered, not
     // recorded.
     server.Get("/Tarnel/jsp/markers.json", [this](const httplib::Request&, httplib::Response& res) {
@@ -518,6 +538,12 @@ HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
         logLine = "未知请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\"" + (numberDotype ? " (number)" : "")
             + " at " + r.path;
         return Failed("未知请求");
+    }
+    // A body that does not fit its line changes nothing: it never reaches
+    // the action, nor a script standing in for it.
+    if (const std::string misfit = CheckRequest(*entry, r.json); !misfit.empty()) {
+        logLine = "拒绝请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\" at " + r.path + ": " + misfit;
+        return HttpReply::Refusal(misfit);
     }
     if (entry->key) {
         const Json::Value& key = r.json["key"];
@@ -867,16 +893,32 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
     r.connection = connection;
     r.text = kit::GbkToUtf8(gbk);
     r.parsed = ParseJson(r.text, r.json) && r.json.isObject();
-    if (r.parsed)
+    // A message is an object whose header is one and whose body, when it
+    // has one, is one too; anything else is dropped, and said so.
+    const Json::Value& json = r.json;
+    const bool wellFormed = r.parsed && json["header"].isObject() && (json["body"].isObject() || json["body"].isNull());
+    if (wellFormed)
         r.cmd = TextOf(r.json["header"]["cmd"]);
     if (r.cmd == "1002") {
         std::lock_guard lock(m_mutex);
         ++m_heartbeats;
     }
     Record(r);
-    if (!r.parsed)
+    if (!wellFormed) {
+        Log("丢弃消息: 连接 " + std::to_string(connection) + (r.parsed ? " header 或 body 不是对象" : " 不是 JSON"));
         return;
-    const Json::Value& body = r.json["body"];
+    }
+    try {
+        HandlePushMessage(connection, r);
+    } catch (const std::exception& e) {
+        Log("丢弃消息: 连接 " + std::to_string(connection) + " " + e.what());
+    }
+}
+
+void SimServer::HandlePushMessage(int connection, const Request& r)
+{
+    static const Json::Value kNoBody(Json::objectValue);
+    const Json::Value& body = r.json["body"].isObject() ? r.json["body"] : kNoBody;
     if (r.cmd == "1000")
         OnSocketLogin(connection, body);
     else if (r.cmd == "1008")

@@ -248,6 +248,11 @@ private:
     // most 1); "3": the marker deleted and its notice ("1017" "del") sent.
     HttpReply CheckMarkerRight(const Json::Value& body);
     HttpReply DeleteMarker(const Json::Value& body);
+    // A plant area or site drawn on the monitor map: {name, flag 0 or 1,
+    // lng1, lat1 (north-west), lng2, lat2 (south-east)}, numbers or number
+    // texts; added with the next free id and told to every desk ("1017"
+    // "add"); {result, msg, id}.
+    HttpReply AddMarker(const Json::Value& marker);
     // "task_concrte" "2": the receipt of a task whose vehicles are all back;
     // the receipted task is done and leaves the plant's open tasks, and
     // every desk is told to take it off its board.
@@ -284,6 +289,7 @@ private:
     HttpReply FinishedTasks(const Json::Value& body) const;
     HttpReply RestoreTask(const Json::Value& body);
     void OnPushMessage(int connection, const std::string& gbk);
+    void HandlePushMessage(int connection, const Request& message);
     void OnPushClosed(int connection);
     void OnSocketLogin(int connection, const Json::Value& body);
     void OnClientReady(int connection);

@@ -109,7 +109,10 @@ TEST_F(SimNotices, DriverAddAndRouteLengthReachEveryDesk)
 {
     Json::Value driver;
     driver["name"] = "新司机";
-    const Json::Value added = Post(kSchedule, "driver", "1", driver);
+    driver["flag"] = "0";
+    // The driver requests carry no key.
+    Json::Value added;
+    ASSERT_TRUE(sim::ParseJson(HttpPost(server.HttpPort(), kSchedule, Envelope("driver", "1", driver)).body, added));
     ASSERT_EQ(added["result"].asString(), "success");
     ExpectNotice("driver", "add", added["msg"].asString());
 

@@ -11,6 +11,7 @@
 #include "app/model/transportprogress.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "dispatch/boardrequests.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "res/resource.h"
@@ -102,13 +103,8 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
     const QDateTime startBefore = Task(kTask3)->startTime;
 
     // The server sends the vehicle and then tells the client its state changed.
-    Json::Value dispatch;
-    dispatch["rwdID"] = kTask3;
-    dispatch["carID"] = "107";
-    dispatch["fangliang"] = "9";
     std::string reply;
-    ASSERT_TRUE(PostRequest(g_strClientUrl, MakeRequest("yunshuguanli", "1", dispatch, kSessionMembers | kWithKey),
-                            reply));
+    ASSERT_TRUE(PostRequest(g_strClientUrl, boardreq::DispatchRequest({kTask3, "107", "9", "", "", "", ""}), reply));
     CTaskCardWnd* card = Card(kTask3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->FindVehicleIcon("107") != nullptr; }, 5000));
     const auto fetch = m_sim->WaitForHttp("StateData", "1");

@@ -48,10 +48,10 @@ protected:
         return docs;
     }
 
-    void Post(const std::string& url, const std::string& obj, const std::string& dotype, const Json::Value& body)
+    void Post(const std::string& url, const Json::Value& request)
     {
         std::string reply;
-        ASSERT_TRUE(PostRequest(url, MakeRequest(obj, dotype, body, kSessionMembers | kWithKey), reply));
+        ASSERT_TRUE(PostRequest(url, request, reply));
         Json::Value doc;
         ASSERT_TRUE(ParseJson(reply, doc));
         ASSERT_EQ(JsonText(doc, "result"), "success") << reply;
@@ -59,18 +59,12 @@ protected:
 
     void Send(const std::string& carId, const std::string& taskNo, const std::string& volume)
     {
-        Json::Value body;
-        body["carID"] = carId;
-        body["rwdID"] = taskNo;
-        body["fangliang"] = volume;
-        Post(g_strClientUrl, "yunshuguanli", "1", body);
+        Post(g_strClientUrl, boardreq::DispatchRequest({ taskNo, carId, volume, "", "", "", "" }));
     }
 
     void Back(const std::string& carId, bool cancel)
     {
-        Json::Value body;
-        body["carID"] = carId;
-        Post(g_strScheduleUrl, "schedule", cancel ? "2" : "1", body);
+        Post(g_strScheduleUrl, boardreq::ScheduleRequest(carId, cancel));
     }
 
     QTemporaryDir m_dir;

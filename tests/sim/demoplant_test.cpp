@@ -4,6 +4,7 @@
 
 #include "sim/demoplant.h"
 #include "sim/documents.h"
+#include "sim/simserver.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,16 @@ TEST(DemoPlant, ATripGoesOutUnloadsComesBackAndEnds)
     std::vector<std::pair<int, std::string>> events; // trip events as they change
     double lastDistance = -1;
     int lastFlag = -1;
+    int onTheRoad = 0; // reports without a trip event
     bool ended = false;
     for (int i = 0; i < 400 && !ended; ++i) {
         sim::DemoPlant::Step step = plant.Advance(f, 10, "2026-12-16 09:00:00");
         for (const Json::Value& m : step.messages) {
             ASSERT_EQ(m["header"]["cmd"].asString(), "1007");
+            if (!m["body"].isMember("quorlen")) {
+                ++onTheRoad;
+                continue;
+            }
             const Json::Value& trip = m["body"]["quorlen"];
             const std::pair<int, std::string> event(trip["flag"].asInt(), trip["mark"].asString());
             if (events.empty() || events.back() != event) {
@@ -65,6 +71,7 @@ TEST(DemoPlant, ATripGoesOutUnloadsComesBackAndEnds)
     const std::vector<std::pair<int, std::string>> expected = { { 3, "一号厂区" }, { 2, "一号厂区" },
         { 1, "高新大厦工地" }, { 3, "高新大厦工地" }, { 2, "高新大厦工地" }, { 1, "一号厂区" } };
     EXPECT_EQ(events, expected);
+    EXPECT_GT(onTheRoad, 2 * 3.6 / sim::DemoPlant::kSpeedKmh * 3600 / 10 - 4); // both legs, but for their ends
     const sim::Vehicle& v = f.vehicles[0];
     EXPECT_EQ(v.state, "空闲");
     EXPECT_TRUE(v.rwdID.empty());
@@ -172,6 +179,52 @@ void DatesIn(const Json::Value& value, std::vector<std::string>& dates)
     }
 }
 
+// Over a minute of the demo, as a logged-in client hears it: between plant
+// and site a truck reports its position alone; only its arrivals, departures
+// and stays carry a trip event, the departure at the start of its leg.
+TEST(DemoPlant, ReportsOnTheRoadCarryNoTripEvent)
+{
+    sim::SimServer server(sim::Fixture::Showcase(sim::TodayText()));
+    ASSERT_TRUE(server.Start());
+    simtest::PushClient client(server.PushPort());
+    Json::Value login;
+    login["name"] = "demo";
+    login["pass"] = "demo";
+    ASSERT_TRUE(client.Send("1000", login));
+    ASSERT_EQ(client.Read(1).size(), 1u);
+    ASSERT_TRUE(client.Send("1008", Json::Value(Json::objectValue)));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.PushMessages("1008").size() == 1; }));
+    client.Read(1000, std::chrono::milliseconds(300)); // the groups and vehicles
+    // A second of plant time every 20 ms.
+    server.StartDemo(50, 5, std::chrono::milliseconds(20));
+    std::size_t bare = 0;
+    std::size_t withTrip = 0;
+    std::set<int> flags;
+    while (bare + withTrip < 400) {
+        const std::vector<Json::Value> messages = client.Read(50, std::chrono::seconds(10));
+        ASSERT_FALSE(messages.empty());
+        for (const Json::Value& m : messages) {
+            if (m["header"]["cmd"].asString() != "1007")
+                continue;
+            const Json::Value& b = m["body"];
+            if (!b.isMember("quorlen")) {
+                ++bare;
+                EXPECT_NE(b["veo"].asString(), "0") << "a truck that stands reports its stay";
+                continue;
+            }
+            ++withTrip;
+            const int flag = b["quorlen"]["flag"].asInt();
+            flags.insert(flag);
+            if (flag == 2) { // a departure, at the start of its leg
+                EXPECT_EQ(b["quorlen"]["distance"].asDouble(), 0) << sim::FastWrite(m);
+            }
+        }
+    }
+    server.StopDemo();
+    EXPECT_GT(bare, withTrip) << "most reports come from trucks on the road";
+    EXPECT_TRUE(flags.count(3)); // the trucks that stand
+}
+
 // The program with --demo plans its plant for the day it starts: every date
 // of the full load, of a task's notes and of the finished tasks is today's;
 // the contracts run through it.
@@ -222,6 +275,11 @@ TEST(DemoProgram, PlansThePlantForTheDayItRuns)
         }
         if (obj == "yunshuguanli")
             taskWithTrips = doc["body"]["rwdID"].asString();
+        // Every truck is of a kind the vehicle page offers.
+        if (obj == "SetState") {
+            EXPECT_TRUE(std::set<std::string>({ "泵车", "罐车", "铲车" }).count(doc["body"]["carType"].asString()))
+                << doc["body"]["carType"];
+        }
     }
     // Tasks' times, vehicles' returns and reports, the trips under way.
     for (const char* obj : { "renwudanguanli", "SetState" })

@@ -282,10 +282,11 @@ TEST_F(SimServerTest, RecordsEveryRequestParsedInOrder)
     server.SetRequestListener([&](const sim::Request&) { ++heard; });
     server.SetLog([](const std::string&) {});
     // dotype as a number, as some requests send it
-    const std::string withNumber
-        = R"({"header":{"type":"quorlen","obj":"hetongguanli","dotype":2},"body":{"name":"华阳",)"
-          R"("hetonghao":{"bianhao":"2026001"},"information":{"ht_name":"滨江花园二期"}},"key":")"
-        + key + R"("})";
+    Json::Value body;
+    body["name"] = "华阳";
+    body["hetonghao"]["bianhao"] = "2026001";
+    body["information"]["ht_name"] = "滨江花园二期";
+    const std::string withNumber = Envelope("hetongguanli", 2, body, key);
     EXPECT_EQ(HttpPost(server.HttpPort(), kClient, withNumber).status, 200);
     EXPECT_EQ(HttpPost(server.HttpPort(), kSchedule, "not json").status, 200);
     PushClient client(server.PushPort());
@@ -629,6 +630,78 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimFetchOne,
         FetchCase { "MarkerIdNotANumber", kClient, "biaozhu", "5", "id", "12x", "" }),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A plant area or site drawn on the monitor map: added with the next id and
+// told to every desk logged in; a bad one changes nothing.
+struct DrawnCase {
+    const char* label;
+    const char* marker; // JSON
+    const char* msg; // of the refusal; empty: added
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class SimDrawnMarker : public SimServerTest, public ::testing::WithParamInterface<DrawnCase> { };
+
+TEST_P(SimDrawnMarker, IsAddedAndToldOrRefused)
+{
+    const DrawnCase& c = GetParam();
+    PushClient desk(server.PushPort());
+    ASSERT_TRUE(desk.Send("1000", LoginBody("demo", "demo")));
+    ASSERT_EQ(desk.Read(1).size(), 1u);
+    const sim::Fixture before = server.GetFixture();
+    const simtest::HttpResult r = HttpPost(server.HttpPort(), "/mymiravek/miravek/jsp/addMarker.json", c.marker);
+    ASSERT_EQ(r.status, 200);
+    Json::Value reply;
+    ASSERT_TRUE(sim::ParseJson(r.body, reply)) << r.body;
+    const sim::Fixture after = server.GetFixture();
+    if (*c.msg) {
+        EXPECT_EQ(reply["result"].asString(), "failure");
+        EXPECT_EQ(reply["msg"].asString(), c.msg);
+        EXPECT_EQ(sim::AllDataReply(after), sim::AllDataReply(before));
+        EXPECT_TRUE(desk.Read(1, std::chrono::milliseconds(200)).empty());
+        return;
+    }
+    EXPECT_EQ(reply["result"].asString(), "success");
+    ASSERT_EQ(after.markers.size(), before.markers.size() + 1);
+    const sim::Marker& m = after.markers.back();
+    EXPECT_EQ(reply["id"].asInt(), m.id);
+    EXPECT_EQ(m.name, "河西工地");
+    EXPECT_EQ(m.flag, 1);
+    EXPECT_DOUBLE_EQ(m.lat1, 30.66);
+    EXPECT_DOUBLE_EQ(m.lng2, 104.12);
+    const std::vector<Json::Value> got = desk.Read(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["header"]["cmd"].asString(), "1017");
+    const std::string data = got[0]["body"]["items"][0]["data"].asString();
+    EXPECT_NE(data.find("[" + std::to_string(m.id) + "],[add]"), std::string::npos) << data;
+    // The client's fetch finds it, and both maps show it.
+    Json::Value fetch;
+    fetch["id"] = std::to_string(m.id);
+    EXPECT_EQ(Post(kClient, "biaozhu", "5", fetch)["body"]["name"].asString(), "河西工地");
+    EXPECT_NE(sim::PlantPositions(after).find("河西工地"), std::string::npos);
+    EXPECT_NE(sim::MarkerMapData(after).find("河西工地"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimDrawnMarker,
+    ::testing::Values(DrawnCase { "Site",
+                          R"({"name":" 河西工地 ","flag":1,"lng1":"104.10","lat1":"30.66","lng2":104.12,)"
+                          R"("lat2":"30.65"})",
+                          "" },
+        DrawnCase {
+            "NoName", R"({"name":" ","flag":1,"lng1":104.1,"lat1":30.66,"lng2":104.12,"lat2":30.65})", "请输入名称" },
+        DrawnCase { "UnknownKind", R"({"name":"A","flag":2,"lng1":104.1,"lat1":30.66,"lng2":104.12,"lat2":30.65})",
+            "标注类型错误" },
+        DrawnCase { "CornersSwapped", R"({"name":"A","flag":0,"lng1":104.12,"lat1":30.66,"lng2":104.1,"lat2":30.65})",
+            "标注范围错误" },
+        DrawnCase { "CornerNoNumber",
+            R"({"name":"A","flag":0,"lng1":"104.1x","lat1":30.66,"lng2":104.12,"lat2":30.65})", "标注范围错误" },
+        DrawnCase { "NameTaken", R"({"name":"一号厂区","flag":0,"lng1":104.1,"lat1":30.66,"lng2":104.12,"lat2":30.65})",
+            "标注名称已存在" },
+        DrawnCase { "NoObject", "[1,2]", "请求格式错误" }));
+
 TEST_F(SimServerTest, PushesChangeNoticesForTheUser)
 {
     PushClient client(server.PushPort());
@@ -682,7 +755,8 @@ TEST_F(SimServerTest, DemoPushesPositionsOnlyToClientsThatAnnouncedThemselves)
         EXPECT_TRUE(m["header"]["cmd"].asString() == "1007" || m["header"]["cmd"].asString() == "1014");
         if (m["header"]["cmd"].asString() == "1007") {
             EXPECT_NE(f.FindVehicle(m["body"]["id"].asString()), nullptr);
-            EXPECT_TRUE(m["body"]["quorlen"].isObject());
+            // A trip event only where the truck arrives, leaves or stands.
+            EXPECT_TRUE(!m["body"].isMember("quorlen") || m["body"]["quorlen"].isObject());
         }
     }
     server.StopDemo();

@@ -1,6 +1,7 @@
 #include "testclient.h"
 
 #include "kit/gbk.h"
+#include "sim/catalogue.h"
 #include "sim/documents.h"
 
 #include <curl/curl.h>
@@ -66,7 +67,40 @@ HttpResult HttpGet(int port, const std::string& pathAndQuery)
     return Perform("http://127.0.0.1:" + std::to_string(port) + pathAndQuery, nullptr);
 }
 
+Json::Value WithEveryMember(const std::string& obj, const Json::Value& dotype, Json::Value body)
+{
+    if (!body.isObject())
+        body = Json::Value(Json::objectValue);
+    for (const sim::CatalogueEntry& entry : sim::CatalogueEntries()) {
+        if (entry.obj != obj || entry.dotype != sim::TextOf(dotype) || entry.number != dotype.isNumeric())
+            continue;
+        for (const sim::BodyMember& member : sim::BodyMembers(entry)) {
+            Json::Value* value = &body;
+            std::string_view rest = member.path;
+            while (!rest.empty()) {
+                const std::size_t dot = rest.find('.');
+                const std::string name(rest.substr(0, dot));
+                rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+                if (!value->isObject() && !value->isNull())
+                    break; // a member the test gave another shape: left to it
+                if (!rest.empty())
+                    value = &(*value)[name];
+                else if (!value->isMember(name) && !member.optional)
+                    (*value)[name] = member.number ? Json::Value(0) : Json::Value("");
+            }
+        }
+        break;
+    }
+    return body;
+}
+
 std::string Envelope(const std::string& obj, const Json::Value& dotype, const Json::Value& body, const std::string& key)
+{
+    return RawEnvelope(obj, dotype, WithEveryMember(obj, dotype, body), key);
+}
+
+std::string RawEnvelope(
+    const std::string& obj, const Json::Value& dotype, const Json::Value& body, const std::string& key)
 {
     Json::Value doc;
     doc["header"]["type"] = "quorlen";

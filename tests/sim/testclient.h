@@ -23,9 +23,16 @@ HttpResult HttpPost(int port, const std::string& path, const std::string& body);
 HttpResult HttpGet(int port, const std::string& pathAndQuery);
 
 // {header {type "quorlen", obj, dotype}, body, key}; dotype a text or, as
-// some requests send it, a number.
+// some requests send it, a number. The body members the server wants and the
+// test leaves out are sent as empty texts (or 0), so a test names only the
+// members it is about.
 std::string Envelope(
     const std::string& obj, const Json::Value& dotype, const Json::Value& body, const std::string& key = {});
+// The same with the body as it is given.
+std::string RawEnvelope(
+    const std::string& obj, const Json::Value& dotype, const Json::Value& body, const std::string& key = {});
+// The body with the members of its catalogue line that it lacks.
+Json::Value WithEveryMember(const std::string& obj, const Json::Value& dotype, Json::Value body);
 
 // The session key of an HTTP login of the account; empty when refused.
 std::string HttpLogin(int port, const std::string& name, const std::string& pass);

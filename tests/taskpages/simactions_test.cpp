@@ -4,6 +4,7 @@
 #include "app/net/httppost.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
+#include "sim/testclient.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ protected:
         request["header"]["type"] = "quorlen";
         request["header"]["obj"] = obj;
         request["header"]["dotype"] = dotype;
-        request["body"] = body;
+        // The members the case does not name go as empty texts.
+        request["body"] = simtest::WithEveryMember(obj, dotype, body);
         request["key"] = key;
         std::string reply;
         EXPECT_TRUE(
@@ -42,7 +44,7 @@ protected:
         std::string reply;
         EXPECT_TRUE(
             HttpPost("http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/ClientManagerAction.action",
-                R"({"header":{"type":"quorlen","obj":"alldata","dotype":"1"},"body":{},"key":")" + key + "\"}", reply));
+                simtest::Envelope("alldata", "1", Json::Value(Json::objectValue), key), reply));
         return reply;
     }
 

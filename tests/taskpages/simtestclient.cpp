@@ -1,0 +1,2 @@
+// The bare client of the simulated server's own tests, shared here.
+#include "sim/testclient.cpp"
