@@ -1,6 +1,6 @@
 // Record text fields: the whole text, ended only by a zero byte.
-#include "app/model/recordtext.h"
 #include "app/model/records.h"
+#include "app/model/recordtext.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@ TEST(RecordTextTest, KeepsTheWholeTextUpToAZeroByte)
         std::string text;
         std::string kept;
     } cases[] = {
-        {"", ""},
-        {"abcde", "abcde"},
-        {"中国人民建设集团有限公司第三十二分公司", "中国人民建设集团有限公司第三十二分公司"},
-        {std::string(400, 'x'), std::string(400, 'x')},
-        {std::string("ab\0cd", 5), "ab"},
+        { "", "" },
+        { "abcde", "abcde" },
+        { "中国人民建设集团有限公司第三十二分公司", "中国人民建设集团有限公司第三十二分公司" },
+        { std::string(400, 'x'), std::string(400, 'x') },
+        { std::string("ab\0cd", 5), "ab" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -71,4 +71,4 @@ TEST(RecordTextTest, ComparesAndJoinsLikeText)
     EXPECT_STREQ(a.c_str(), "");
 }
 
-}  // namespace
+} // namespace

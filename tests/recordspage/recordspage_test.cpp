@@ -316,6 +316,9 @@ TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
     sim::Customer c = Customer("3001", name, "成都");
     c.linkmanName = contact;
     c.remark = remark;
+    // Kinds the form's combos do not offer.
+    c.type = "战略客户";
+    c.jiesuan = "季结";
     Open({ c });
 
     const CustomerRecord* loaded = FindCustomer(g_pCustomerHead, "3001");
@@ -335,6 +338,8 @@ TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
     EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JBXX_MC), name);
     EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_LXRX_LXR), contact);
     EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JBXX_BZ), remark);
+    EXPECT_EQ(form.GetDlgItemText(IDC_CMB_SUB_JBXX_LX), "战略客户");
+    EXPECT_EQ(form.GetDlgItemText(IDC_CMB_SUB_JBXX_JS), "季结");
 
     form.SetDlgItemText(IDC_EDT_SUB_JBXX_CITY, "德阳");
     form.SendCommand(IDC_BTN_USER_SUBMIT);
@@ -344,6 +349,8 @@ TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
     EXPECT_EQ(body["information"]["name"].asString(), name);
     EXPECT_EQ(body["linkman"]["name"].asString(), contact);
     EXPECT_EQ(body["information"]["remark"].asString(), remark);
+    EXPECT_EQ(body["information"]["type"].asString(), "战略客户");
+    EXPECT_EQ(body["information"]["jiesuan"].asString(), "季结");
     EXPECT_EQ(Boxes(), std::vector<std::string> { "修改成功" });
     ASSERT_NE(SimCustomer("3001"), nullptr);
     EXPECT_EQ(SimCustomer("3001")->name, name);
