@@ -4,20 +4,23 @@
 #include "kit/seams.h"
 #include "kit/skinloader.h"
 
+#include <QLocale>
+
 #include <clocale>
 
 CClientApp theApp;
 
 CClientApp::~CClientApp() = default;
 
-void UseCNumericLocale()
+void UseProgramLocales()
 {
     std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 bool CClientApp::InitInstance()
 {
-    UseCNumericLocale();
+    UseProgramLocales();
     // Sockets need no start-up step on this platform; the skin does.
     if (!CSkinLoader::SkinAvailable()) {
         kit::MessageBox(nullptr, "Failed to set the ui path or the ui path isn't exist!", "Quorlen_web", MB_OK | MB_ICONERROR);

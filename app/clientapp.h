@@ -23,5 +23,7 @@ extern CClientApp theApp;
 // Numbers are written and read the C way ("%f" gives "0.500000") whatever
 // the user's locale: the application object sets every category of the C
 // library's locale from the environment, and this puts LC_NUMERIC back to
-// "C". Called at start-up, once the application object exists.
-void UseCNumericLocale();
+// "C". The widgets speak Chinese whatever the machine's locale: calendars,
+// day and month names come from the Chinese locale of China. Called at
+// start-up, once the application object exists and before any window.
+void UseProgramLocales();

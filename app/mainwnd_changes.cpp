@@ -399,8 +399,10 @@ void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)
         MapMarkerRefresh(m_pMonitorWnd->m_scriptCaller, &m_pMonitorWnd->m_wndMap, id, mode);
     if (mode == "del") {
         DeleteMarker(id);
-        if (m_pMarkerWnd)
+        if (m_pMarkerWnd) {
+            MapMarkerRefresh(&m_pMarkerWnd->m_wndMap, id, mode);
             m_pMarkerWnd->OnRefresh();
+        }
         return;
     }
     const std::optional<std::string> reply

@@ -148,7 +148,7 @@ private:
             return;
         }
         WriteTraceLog(std::to_string(m_wnd.m_nTaskCount));
-        if (!m_index.markers.Find(FixedText<100>(doc.changqu))) {
+        if (!m_index.markers.Find(doc.changqu)) {
             // A task of a plant area that is not known is left out; the
             // documents after it are still loaded.
             WriteTraceLog("任务" + doc.bianhao + "未找到厂区" + doc.changqu + "对应标注");
@@ -270,7 +270,7 @@ private:
     // kMaxTasks are loaded.
     void ReloadTask(const reply::TaskDoc& doc)
     {
-        TaskRecord* task = m_index.tasks.Find(FixedText<20>(doc.bianhao));
+        TaskRecord* task = m_index.tasks.Find(doc.bianhao);
         const bool bNew = !task;
         if (bNew) {
             if (m_wnd.m_nTaskCount >= kMaxTasks)

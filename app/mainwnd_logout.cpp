@@ -126,6 +126,12 @@ void CMainWnd::ResetNow()
         m_pContractWnd->ClearForm();
     if (m_pTaskSheet && m_pTaskSheet->IsCreated())
         m_pTaskSheet->ClearForm();
+    if (m_pCarManage)
+        m_pCarManage->ClearForm();
+    if (m_pDriverEdit)
+        m_pDriverEdit->ClearForm();
+    if (m_pMarkerWnd)
+        m_pMarkerWnd->ClearForm();
     RefillTaskTree();
     RefillContractTree();
     RefillCustomerList();

@@ -83,11 +83,13 @@ void CMainWnd::RefillCustomerList()
     if (!m_pCustomerSearch)
         return;
     if (auto* pList = m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)) {
+        const CListCtrl::Place place = pList->SavePlace();
         pList->DeleteAllItems();
         std::vector<std::vector<std::string>> rows;
         for (g_pCustomerCur = g_pCustomerHead; g_pCustomerCur; g_pCustomerCur = g_pCustomerCur->next)
             rows.push_back(CustomerListRow(*g_pCustomerCur));
         InsertEachAtTop(*pList, std::move(rows));
+        pList->RestorePlace(place);
     }
     g_pCustomerCur = nullptr;
     m_pCustomerSearch->FillNameCombo();
@@ -99,6 +101,8 @@ void CMainWnd::RefillContractTree()
     CTreeCtrl* pTree = m_pContractWnd ? m_pContractWnd->ContractTree() : nullptr;
     if (!pTree)
         return;
+    const CTreeCtrl::Place place = pTree->SavePlace();
+    const std::string selected = recordtrees::ItemKey(pTree->GetSelectedItem());
     pTree->DeleteAllItems();
     {
         LoadIndex index;
@@ -111,6 +115,11 @@ void CMainWnd::RefillContractTree()
             recordtrees::AddContractItem(tree, parentText, c->ht_name, c->bianhao);
         }
     }
+    pTree->RestorePlace(place);
+    // Two contracts of one customer may share a name: the one selected is
+    // found again by its number.
+    if (HTREEITEM item = selected.empty() ? nullptr : recordtrees::FindContractItem(*pTree, selected))
+        pTree->SelectItemQuietly(item);
     ExchangeToControls(m_pContractWnd);
 }
 
@@ -119,6 +128,7 @@ void CMainWnd::RefillMonitorTree()
     if (!m_pMonitorWnd)
         return;
     if (CTreeCtrl* pTree = m_pMonitorWnd->m_pTree) {
+        const CTreeCtrl::Place place = pTree->SavePlace();
         pTree->DeleteAllItems();
         TreeIndex tree(pTree);
         for (g_pGroupCur = g_pGroupHead; g_pGroupCur; g_pGroupCur = g_pGroupCur->next)
@@ -130,6 +140,7 @@ void CMainWnd::RefillMonitorTree()
                 = tree.AddChild(tree.TopItem(v->groupname, kImageGroup), v->code + "(" + v->nb_ID + ")", kImageVehicle);
             pTree->SetItemData(item, static_cast<DWORD_PTR>(std::strtoull(v->id.c_str(), nullptr, 10)));
         }
+        pTree->RestorePlace(place);
     }
     g_pGroupCur = nullptr;
     if (CListCtrl* pList = m_pMonitorWnd->m_pInfoList) {
@@ -152,6 +163,7 @@ void CMainWnd::RefillTaskTree()
     CTreeCtrl* pTree = m_pTaskSheet ? m_pTaskSheet->TaskTree() : nullptr;
     if (!pTree)
         return;
+    const CTreeCtrl::Place place = pTree->SavePlace();
     pTree->DeleteAllItems();
     {
         LoadIndex index;
@@ -162,6 +174,7 @@ void CMainWnd::RefillTaskTree()
             recordtrees::AddTaskItem(tree, texts.customer, texts.contract, t->bianhao);
         }
     }
+    pTree->RestorePlace(place);
     ExchangeToControls(m_pTaskSheet);
 }
 

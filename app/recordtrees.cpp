@@ -85,4 +85,14 @@ HTREEITEM FindTaskItem(const CTreeCtrl& tree, const std::string& taskNumber)
     return SearchTreeItem(tree.GetRootItem(), "RWD" + taskNumber, &tree);
 }
 
+void ShowSavedItem(CTreeCtrl& tree, HTREEITEM item)
+{
+    if (!item)
+        return;
+    for (HTREEITEM parent = tree.GetParentItem(item); parent; parent = tree.GetParentItem(parent))
+        tree.Expand(parent);
+    tree.SelectItemQuietly(item);
+    tree.EnsureVisible(item);
+}
+
 } // namespace recordtrees

@@ -51,4 +51,8 @@ HTREEITEM InsertTaskItem(
 // The first task item ("RWD" + number) anywhere in the tree, or null.
 HTREEITEM FindTaskItem(const CTreeCtrl& tree, const std::string& taskNumber);
 
+// A record just saved: its item selected (without TVN_SELCHANGED), its
+// branch open and the item scrolled into view. Nothing for a null item.
+void ShowSavedItem(CTreeCtrl& tree, HTREEITEM item);
+
 } // namespace recordtrees

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -548,6 +549,37 @@ int CListCtrl::GetNextSelectedItem(int start) const
         if (Item(i)->isSelected())
             return i;
     return -1;
+}
+
+CListCtrl::Place CListCtrl::SavePlace() const
+{
+    Place place;
+    for (int row : GetSelectedItems())
+        place.selected.push_back(GetItemText(row, 0));
+    const int mark = GetSelectionMark();
+    if (mark >= 0)
+        place.mark = GetItemText(mark, 0);
+    place.scroll = verticalScrollBar()->value();
+    return place;
+}
+
+void CListCtrl::RestorePlace(const Place& place)
+{
+    SettingGuard g(m_nSetting);
+    for (const std::string& text : place.selected)
+        if (QTreeWidgetItem* it = Item(FindItemByText(text))) {
+            if (selectionMode() == QAbstractItemView::SingleSelection)
+                setCurrentItem(it);
+            it->setSelected(true);
+        }
+    if (!place.mark.empty()) {
+        m_nSelectionMark = FindItemByText(place.mark);
+        if (QTreeWidgetItem* it = Item(m_nSelectionMark))
+            setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+    }
+    // The scroll range follows the rows once they are laid out.
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(place.scroll);
 }
 
 void CListCtrl::SetItemSelected(int item, bool selected)

@@ -95,6 +95,17 @@ public:
     bool IsItemSelected(int item) const;
     void EnsureVisible(int item);
 
+    // What a refill keeps of the list: its selected rows and its selection
+    // mark, each named by its first column, and the scroll place. Restored
+    // without notifications, on the rows that are still there.
+    struct Place {
+        std::vector<std::string> selected;
+        std::string mark;
+        int scroll = 0;
+    };
+    Place SavePlace() const;
+    void RestorePlace(const Place& place);
+
     // The row and column at a point of the viewport, or -1.
     int HitTest(const QPoint& pos, int* subItem = nullptr) const;
     // Whether a point of the viewport lies on a row's check box.

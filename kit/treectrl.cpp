@@ -4,6 +4,7 @@
 #include "kit/imagelist.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
@@ -259,6 +260,66 @@ bool CTreeCtrl::SelectItem(HTREEITEM item)
         return true;
     setCurrentItem(item);
     return true;
+}
+
+void CTreeCtrl::SelectItemQuietly(HTREEITEM item)
+{
+    ++m_nSetting;
+    setCurrentItem(item);
+    --m_nSetting;
+}
+
+namespace {
+
+QStringList PathOf(HTREEITEM item)
+{
+    QStringList path;
+    for (; item; item = item->parent())
+        path.prepend(item->text(0));
+    return path;
+}
+
+HTREEITEM ItemAt(const QTreeWidget& tree, const QStringList& path)
+{
+    HTREEITEM item = nullptr;
+    for (const QString& text : path) {
+        const int count = item ? item->childCount() : tree.topLevelItemCount();
+        HTREEITEM found = nullptr;
+        for (int i = 0; i < count && !found; ++i) {
+            HTREEITEM child = item ? item->child(i) : tree.topLevelItem(i);
+            if (child->text(0) == text)
+                found = child;
+        }
+        if (!found)
+            return nullptr;
+        item = found;
+    }
+    return item;
+}
+
+}  // namespace
+
+CTreeCtrl::Place CTreeCtrl::SavePlace() const
+{
+    Place place;
+    for (QTreeWidgetItemIterator it(const_cast<CTreeCtrl*>(this)); *it; ++it)
+        if ((*it)->isExpanded() && (*it)->childCount() > 0)
+            place.expanded.push_back(PathOf(*it));
+    place.selected = PathOf(currentItem());
+    place.scroll = verticalScrollBar()->value();
+    return place;
+}
+
+void CTreeCtrl::RestorePlace(const Place& place)
+{
+    for (const QStringList& path : place.expanded)
+        if (HTREEITEM item = ItemAt(*this, path))
+            item->setExpanded(true);
+    if (HTREEITEM item = place.selected.isEmpty() ? nullptr : ItemAt(*this, place.selected))
+        SelectItemQuietly(item);
+    // The scroll range follows the items once they are laid out.
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(place.scroll);
 }
 
 bool CTreeCtrl::Expand(HTREEITEM item, bool expand)

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <string>
+#include <vector>
 
 class CImageList;
 
@@ -66,6 +67,20 @@ public:
 
     // The item at a point of the viewport, or null.
     HTREEITEM HitTest(const QPoint& pos) const;
+
+    // What a refill keeps of the tree: its open branches and its selected
+    // item, each named by the texts from the top down to it, and the scroll
+    // place. Restored without notifications, on the items that are still
+    // there.
+    struct Place {
+        std::vector<QStringList> expanded;
+        QStringList selected;
+        int scroll = 0;
+    };
+    Place SavePlace() const;
+    void RestorePlace(const Place& place);
+    // Selects an item without TVN_SELCHANGED.
+    void SelectItemQuietly(HTREEITEM item);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

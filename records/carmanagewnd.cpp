@@ -170,6 +170,17 @@ HTREEITEM CCarManageWnd::FindVehicleItem(const VehicleRecord& vehicle) const
     return FindTreeItemByText(root, vehicle.code);
 }
 
+void CCarManageWnd::ClearForm()
+{
+    m_strPlate.clear();
+    m_strNbId.clear();
+    m_strRatedLoad.clear();
+    m_strCarType.clear();
+    m_strSelVehicleId.clear();
+    if (IsCreated())
+        UpdateData(false);
+}
+
 void CCarManageWnd::OnTreeSelChanged(const NotifyInfo& info)
 {
     const CTreeCtrl* pTree = Tree();
@@ -183,10 +194,13 @@ void CCarManageWnd::OnTreeSelChanged(const NotifyInfo& info)
     SetDlgItemText(IDC_EDT_CAR_MANAGE_CPH, pVehicle->code);
     SetDlgItemText(IDC_EDT_CAR_MANAGE_BIANHAO, pVehicle->nb_ID);
     SetDlgItemText(IDC_EDT_CAR_MANAGE_FANGLIANG, pVehicle->decideCount);
-    const int nKind = recordrules::VehicleKindIndex(pVehicle->carType);
-    if (nKind >= 0) {
-        if (auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CAR_MANAGE_LEIBIE))
+    // A kind other than the three offered is shown as the combo's text, so
+    // that "确定" sends it back as it is.
+    if (auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CAR_MANAGE_LEIBIE)) {
+        const int nKind = recordrules::VehicleKindIndex(pVehicle->carType);
+        if (nKind >= 0)
             pCombo->SetCurSel(nKind);
+        pCombo->SetWindowText(pVehicle->carType);
     }
     UpdateData(true);
 }

@@ -43,6 +43,8 @@ public:
     // was no vehicle. The vehicle and its item are looked up by it when
     // they are used, so a vehicle that went meanwhile is simply not found.
     std::string m_strSelVehicleId;
+    // Empties the form and forgets the vehicle selected (the logout).
+    void ClearForm();
 
 protected:
     int OnCreate() override;

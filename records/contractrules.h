@@ -50,8 +50,7 @@ Json::Value DeleteRequest(const std::string& bianhao);
 Json::Value SaveRequest(const ContractForm& form, int editMode, const std::string& bianhao, const std::string& gdId,
     const std::string& customerNumber);
 
-// The record's fields from the form (all but bianhao), each cut to its
-// field's width.
+// The record's fields from the form (all but bianhao).
 void ApplyForm(
     ContractRecord& contract, const ContractForm& form, const std::string& gdId, const std::string& customerNumber);
 

@@ -352,6 +352,7 @@ void CContractWnd::OnSave()
         return;
     }
     CTreeCtrl* pTree = ContractTree();
+    const std::string saved = nMode == 1 ? reply.strMsg : bianhao;
     if (nMode == 1) {
         // Without a number from the server there is no record to keep; the
         // change notice or the next load brings it.
@@ -370,6 +371,12 @@ void CContractWnd::OnSave()
                 pTree->SetItemText(item, pContract->ht_name);
     }
     EnterViewMode();
+    // The clerk sees what was saved, with the number the server gave it.
+    if (const ContractRecord* pSaved = saved.empty() ? nullptr : FindContract(saved)) {
+        if (pTree)
+            recordtrees::ShowSavedItem(*pTree, recordtrees::FindContractItem(*pTree, saved));
+        ShowForm(*pSaved);
+    }
 }
 
 void CContractWnd::OnCancel()

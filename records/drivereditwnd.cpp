@@ -65,6 +65,17 @@ std::string CDriverEditWnd::FindVehicleIdByText(const std::string& text)
     return {};
 }
 
+void CDriverEditWnd::ClearForm()
+{
+    m_strName.clear();
+    m_strVehicleText.clear();
+    m_strBodyID.clear();
+    m_strLicenceNum.clear();
+    m_strDriverID.clear();
+    if (IsCreated())
+        UpdateData(false);
+}
+
 void CDriverEditWnd::OnSave()
 {
     UpdateData(true);
@@ -74,6 +85,10 @@ void CDriverEditWnd::OnSave()
     const int nMode = pMain ? pMain->m_nFormMode : 0;
     if (nMode != 1 && nMode != 2)
         return;
+    if (m_strName.empty()) {
+        kit::MessageBox(this, "驾驶员姓名不能为空！", g_strBoxName, MB_OK);
+        return;
+    }
     const bool bAdd = nMode == 1;
 
     recordrules::DriverValues values;

@@ -30,6 +30,8 @@ public:
     std::string m_strBodyID;
     std::string m_strLicenceNum;
     std::string m_strDriverID;
+    // Empties every form text, the driver id too (the logout).
+    void ClearForm();
 
 protected:
     int OnCreate() override;

@@ -57,8 +57,11 @@ DriverRecord* CDriverSearchWnd::FindRow(const std::string& idText) const
 void CDriverSearchWnd::RefillList()
 {
     auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN);
-    if (pList)
+    CListCtrl::Place place;
+    if (pList) {
+        place = pList->SavePlace();
         pList->DeleteAllItems();
+    }
     std::vector<std::vector<std::string>> rows;
     for (const auto& pRow : m_vecDrivers) {
         if (!pRow)
@@ -67,8 +70,10 @@ void CDriverSearchWnd::RefillList()
             pRow->vehicleText = recordrules::VehicleText(pVehicle->code, pVehicle->nb_ID);
         rows.push_back({ pRow->id, pRow->name, pRow->vehicleText, pRow->bodyID, pRow->licenceNum });
     }
-    if (pList)
+    if (pList) {
         pList->InsertRows(0, rows);
+        pList->RestorePlace(place);
+    }
 }
 
 void CDriverSearchWnd::OnSearch()

@@ -48,9 +48,11 @@ void CManageToolbarWnd::OnAdd()
     CMainWnd* pMain = MainWnd();
     if (!pMain)
         return;
-    // The driver form keeps its vehicle choice and driver id.
+    // A new driver drives no vehicle until the clerk chooses one; the
+    // driver id is kept.
     if (CDriverEditWnd* pDriver = pMain->m_pDriverEdit) {
         pDriver->m_strName.clear();
+        pDriver->m_strVehicleText.clear();
         pDriver->m_strBodyID.clear();
         pDriver->m_strLicenceNum.clear();
     }

@@ -1,5 +1,6 @@
 #include "records/markerwnd.h"
 
+#include "app/browser/mapscript.h"
 #include "app/browser/pagescript.h"
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
@@ -171,6 +172,7 @@ void CMarkerWnd::OnRefresh()
     CListCtrl* pList = List();
     if (!pList)
         return;
+    const CListCtrl::Place place = pList->SavePlace();
     pList->DeleteAllItems();
     std::vector<std::vector<std::string>> rows;
     for (const MarkerRecord* m = g_pMarkerHead; m; m = m->next)
@@ -178,6 +180,7 @@ void CMarkerWnd::OnRefresh()
     // Each marker above the ones before it.
     std::reverse(rows.begin(), rows.end());
     pList->InsertRows(0, rows);
+    pList->RestorePlace(place);
 }
 
 void CMarkerWnd::OnAdd()
@@ -220,6 +223,15 @@ void CMarkerWnd::ShowMarker(const MarkerRecord& marker)
     else if (marker.flag == "0")
         m_strKind = "厂区";
     UpdateData(false);
+}
+
+void CMarkerWnd::ClearForm()
+{
+    for (std::string* text : { &m_strName, &m_strLng1, &m_strLat1, &m_strLng2, &m_strLat2, &m_strRadius,
+             &m_strNumber, &m_strKind })
+        text->clear();
+    if (IsCreated())
+        UpdateData(false);
 }
 
 void CMarkerWnd::OnListDblClk(const NotifyInfo&)
@@ -351,6 +363,9 @@ bool CMarkerWnd::DeleteOne(const std::string& id)
         return false;
     }
     DeleteMarker(id);
+    MapMarkerRefresh(&m_wndMap, id, "del");
+    if (m_strNumber == id)
+        ClearForm();
     if (CMainWnd* pMain = MainWnd()) {
         if (pMain->m_pContractWnd)
             pMain->m_pContractWnd->FillSiteCombo();

@@ -42,6 +42,8 @@ public:
 
     // Selects the marker's row and shows the marker in the form.
     void ShowMarker(const MarkerRecord& marker);
+    // Empties the form (the logout; a marker shown there deleted).
+    void ClearForm();
 
     std::string m_strName;
     std::string m_strLng1; // north-west corner

@@ -74,7 +74,7 @@ bool CustomerNameHasContract(const std::string& name);
 Json::Value CustomerSaveBody(const CustomerForm& form, bool add);
 
 // The record's fields from the form (number and creater are left to the
-// caller), each cut to its field's width.
+// caller).
 void FillCustomerFromForm(CustomerRecord& customer, const CustomerForm& form);
 
 // ---------------------------------------------------------------- drivers

@@ -58,7 +58,7 @@ WholeTaskFields FieldsFromForm(const TaskForm& form, const std::string& qTime, c
     const std::string& plantId, const std::string& complete);
 
 // The record's fields from the form (all but bianhao, startTime, Complete
-// and the card), each cut to its field's width.
+// and the card).
 void ApplyForm(TaskRecord& task, const TaskForm& form, const std::string& qTime, const std::string& zTime,
     const std::string& plantId);
 

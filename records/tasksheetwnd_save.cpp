@@ -50,6 +50,13 @@ void CTaskSheetWnd::OnSave()
             else
                 ApplyUpdatedTask(number, qTime, zTime, plantId);
             EnterViewMode();
+            // The clerk sees what was saved, with the number the server gave it.
+            const std::string saved = nMode == 1 ? reply.strMsg : number;
+            if (const TaskRecord* pSaved = saved.empty() ? nullptr : FindTaskInList(g_pTaskHead, saved)) {
+                if (CTreeCtrl* pTree = TaskTree())
+                    recordtrees::ShowSavedItem(*pTree, recordtrees::FindTaskItem(*pTree, saved));
+                ShowTask(*pSaved, true);
+            }
         } else if (reply.outcome != boardreq::Outcome::PostFailed) {
             kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         }

@@ -35,6 +35,11 @@ void MapPosCenter2(CHtmlWndCtrl* pView, const std::string& lat, const std::strin
     Run(pView, PosCenter2Script(lat, lng));
 }
 
+void MapMarkerRefresh(CHtmlWndCtrl* pView, const std::string& markerId, const std::string& notice)
+{
+    Run(pView, BuildScriptCall("markerRefresh", { { markerId }, { std::string() }, { MarkerRefreshAction(notice) }, { "true" } }));
+}
+
 void MapDelUserMarker(CHtmlWndCtrl* pView, const std::string& markerId)
 {
     Run(pView, DelUserMarkerScript(markerId));

@@ -16,6 +16,9 @@ void MapRemoveVhc(CHtmlWndCtrl* pView, const std::string& id);
 void MapPosCenter2(CHtmlWndCtrl* pView, const std::string& lat, const std::string& lng);
 // One call per marker id; an id that is not a number is skipped.
 void MapDelUserMarker(CHtmlWndCtrl* pView, const std::string& markerId);
+// markerRefresh on a map page of its own (the marker page's), with the
+// arguments the monitor's map is given.
+void MapMarkerRefresh(CHtmlWndCtrl* pView, const std::string& markerId, const std::string& notice);
 void MapCrile(CHtmlWndCtrl* pView, const std::string& lng, const std::string& lat, const std::string& radius);
 void MapCrile2(CHtmlWndCtrl* pView, const std::string& lng1, const std::string& lat1, const std::string& lng2,
                const std::string& lat2);

@@ -24,7 +24,7 @@ void LoadIndex::Build()
 
 CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
-    CustomerRecord* c = policy == LoadPolicy::Update ? index.customers.Find(FixedText<20>(doc.number)) : nullptr;
+    CustomerRecord* c = policy == LoadPolicy::Update ? index.customers.Find(doc.number) : nullptr;
     if (!c) {
         c = AppendCustomer();
         c->number = doc.number;
@@ -63,7 +63,7 @@ std::vector<std::string> CustomerListRow(const CustomerRecord& c)
 
 ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
-    ContractRecord* c = policy == LoadPolicy::Update ? index.contracts.Find(FixedText<50>(doc.bianhao)) : nullptr;
+    ContractRecord* c = policy == LoadPolicy::Update ? index.contracts.Find(doc.bianhao) : nullptr;
     if (!c) {
         c = AppendContract();
         c->bianhao = doc.bianhao;
@@ -190,7 +190,7 @@ NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index, LoadPolicy poli
 {
     const bool bTrace = policy == LoadPolicy::Fresh;
     NoteAttach attach;
-    TransportNoteRecord* note = index.notes.Find(FixedText<20>(doc.bianhao));
+    TransportNoteRecord* note = index.notes.Find(doc.bianhao);
     if (!note) {
         note = AppendTransportNote();
         note->bianhao = doc.bianhao;
@@ -239,7 +239,7 @@ namespace {
 
 VehicleRecord* FindOrAppendVehicle(const std::string& id, LoadIndex& index)
 {
-    if (VehicleRecord* vehicle = index.vehicles.Find(FixedText<20>(id)))
+    if (VehicleRecord* vehicle = index.vehicles.Find(id))
         return vehicle;
     VehicleRecord* vehicle = AppendVehicle();
     vehicle->id = id;
@@ -274,7 +274,7 @@ VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index, Lo
 
 VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, std::string_view line, LoadIndex& index)
 {
-    VehicleRecord* known = index.vehicles.Find(FixedText<20>(doc.carID));
+    VehicleRecord* known = index.vehicles.Find(doc.carID);
     WriteTraceLog("车辆位置" + (known ? known->nb_ID.str() : std::string()) + ",", line);
     VehicleRecord* v = known ? known : FindOrAppendVehicle(doc.carID, index);
     if (!doc.distance.empty()) {

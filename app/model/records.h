@@ -13,13 +13,13 @@
 //   node; a new node is appended at the end with next null.
 // - The cursors are scratch pointers shared by the loaders and the pages; a
 //   freed node never stays in a cursor.
-// - Text fields keep their width in GBK bytes (FixedText); numbers that
-//   arrive as integers are kept as their decimal text.
+// - Text fields hold the whole text they are given (RecordText); numbers
+//   that arrive as integers are kept as their decimal text.
 //
 // Only the user-interface thread touches the records.
 
-#include "app/model/fixedtext.h"
 #include "app/model/ownedwindow.h"
+#include "app/model/recordtext.h"
 
 #include <QDateTime>
 
@@ -35,67 +35,67 @@ struct VehicleRecord {
     // What a card reads of each of its trucks comes first, then the rest of
     // what a position report changes, then what only the loads and pages read:
     // a report touches as few of the record's cache lines as it can.
-    FixedText<20> id;          // vehicle id; key of FindVehicle
-    FixedText<250> state;      // dispatch state: "空闲", "执行中", "维修中"
-    FixedText<20> rwdID;       // number of the task the vehicle works for
-    FixedText<20> nb_ID;       // the plant's internal number; empty when the plant does not run it
-    FixedText<30> finishtime;  // time the vehicle came back to the plant
-    FixedText<20> carType;     // vehicle kind, such as "泵车"
-    FixedText<10> motionState;        // "运行", "停止", "怠速", "异常", "未知", "反转", "卸过料"
-    FixedText<20> veo;         // speed
-    FixedText<20> code;        // plate; key of FindVehicleByPlate
-    FixedText<60> gpstime;     // time of the GPS fix
-    FixedText<250> states;     // state words of the terminal
-    FixedText<314> posinfo;    // place description
-    FixedText<42> recvtime;    // time the server received the fix
-    FixedText<20> lat;         // latitude
-    FixedText<20> lng;         // longitude
-    FixedText<20> dir;         // heading in degrees
-    std::int32_t flag = 0;     // last trip event: 1 arrived, 2 left, 3 inside a marker; 0 none
-    double distance = 0;       // distance in km reported with the trip event
-    FixedText<250> mark;       // marker name of the last trip event
-    bool inPlant = false;      // inside the plant area
-    std::int32_t plantMarkerId = -1;  // id of the plant marker the vehicle is in; -1 none
-    FixedText<30> plantArriveTime;    // arrival at the plant
-    FixedText<30> plantLeaveTime;     // leaving the plant
-    FixedText<30> lastFinishTime;     // last return time; after a cycle-time request, arrival at the site
-    FixedText<30> siteLeaveTime;      // leaving the site
-    FixedText<100> projectName;       // project name of the current task
+    RecordText id; // vehicle id; key of FindVehicle
+    RecordText state; // dispatch state: "空闲", "执行中", "维修中"
+    RecordText rwdID; // number of the task the vehicle works for
+    RecordText nb_ID; // the plant's internal number; empty when the plant does not run it
+    RecordText finishtime; // time the vehicle came back to the plant
+    RecordText carType; // vehicle kind, such as "泵车"
+    RecordText motionState; // "运行", "停止", "怠速", "异常", "未知", "反转", "卸过料"
+    RecordText veo; // speed
+    RecordText code; // plate; key of FindVehicleByPlate
+    RecordText gpstime; // time of the GPS fix
+    RecordText states; // state words of the terminal
+    RecordText posinfo; // place description
+    RecordText recvtime; // time the server received the fix
+    RecordText lat; // latitude
+    RecordText lng; // longitude
+    RecordText dir; // heading in degrees
+    std::int32_t flag = 0; // last trip event: 1 arrived, 2 left, 3 inside a marker; 0 none
+    double distance = 0; // distance in km reported with the trip event
+    RecordText mark; // marker name of the last trip event
+    bool inPlant = false; // inside the plant area
+    std::int32_t plantMarkerId = -1; // id of the plant marker the vehicle is in; -1 none
+    RecordText plantArriveTime; // arrival at the plant
+    RecordText plantLeaveTime; // leaving the plant
+    RecordText lastFinishTime; // last return time; after a cycle-time request, arrival at the site
+    RecordText siteLeaveTime; // leaving the site
+    RecordText projectName; // project name of the current task
     VehicleRecord* next = nullptr;
-    FixedText<20> sim;         // SIM card number of the GPS terminal
-    FixedText<20> terminalid;  // GPS terminal id
-    FixedText<30> groupname;   // name of the vehicle group
-    FixedText<30> vhctype;     // vehicle type as the GPS platform names it
-    FixedText<20> mobiletype;  // terminal model
-    FixedText<20> decideCount; // rated load, decimal text
-    FixedText<30> sorttime;           // queue time set by the sort action
+    RecordText sim; // SIM card number of the GPS terminal
+    RecordText terminalid; // GPS terminal id
+    RecordText groupname; // name of the vehicle group
+    RecordText vhctype; // vehicle type as the GPS platform names it
+    RecordText mobiletype; // terminal model
+    RecordText decideCount; // rated load, decimal text
+    RecordText sorttime; // queue time set by the sort action
 };
 
 // One vehicle group.
 struct GroupRecord {
-    FixedText<250> customer;   // customer text of the group
-    FixedText<20> groupid;     // group id, echoed in message 1010
-    FixedText<250> groupname;  // group name; key of FindGroup; tree node text
-    FixedText<252> relation;   // comma-separated; the first item names the parent tree node
+    RecordText customer; // customer text of the group
+    RecordText groupid; // group id, echoed in message 1010
+    RecordText groupname; // group name; key of FindGroup; tree node text
+    RecordText relation; // comma-separated; the first item names the parent tree node
     GroupRecord* next = nullptr;
 };
 
 // One construction contract.
 struct ContractRecord {
-    FixedText<50> bianhao;     // contract number; key of FindContract
-    FixedText<250> nb_num;     // internal contract number
-    FixedText<250> ht_name;    // project name
-    FixedText<250> gd_id;      // id of the site marker, decimal text
-    FixedText<20> q_time;      // start date
-    FixedText<20> z_time;      // end date
-    FixedText<20> type;        // contract kind ("临时合同", "交易合同")
-    FixedText<20> fuzeren;     // person in charge
-    FixedText<20> Tel;         // telephone
-    FixedText<20> mobile;      // mobile phone
-    FixedText<20> state;       // contract state
-    FixedText<20> jingbanren;  // person who handled it
-    FixedText<20> remark;      // remark
-    FixedText<20> kh_num;      // customer number
+    RecordText bianhao; // contract number; key of FindContract
+    RecordText nb_num; // internal contract number
+    RecordText ht_name; // project name
+    RecordText gd_id; // id of the site marker, decimal text
+    RecordText q_time; // start date
+    RecordText z_time; // end date
+    RecordText type; // contract kind ("临时合同", "交易合同")
+    RecordText fuzeren; // person in charge
+    RecordText Tel; // telephone
+    RecordText mobile; // mobile phone
+    RecordText state; // contract state
+    RecordText jingbanren; // person who handled it
+    RecordText remark; // remark
+    RecordText kh_num; // customer number
     ContractRecord* next = nullptr;
 };
 
@@ -103,32 +103,32 @@ struct ContractRecord {
 // each give a name, and the last two a telephone and a mobile: those fields
 // are named by object and key (information.name, linkman.Tel).
 struct CustomerRecord {
-    FixedText<20> number;   // customer number; key of FindCustomer
+    RecordText number; // customer number; key of FindCustomer
     struct {
-        FixedText<30> name;  // customer name
+        RecordText name; // customer name
     } information;
-    FixedText<20> type;     // "普通" or "VIP"
-    FixedText<20> city;
-    FixedText<60> addr;
-    FixedText<20> huidan;   // settlement against receipt, "是" or "否"
-    FixedText<20> jiesuan;  // "现付", "提付", "回单付" or "月结"
-    FixedText<20> youbian;  // postcode
-    FixedText<20> xinyu;    // credit limit
-    FixedText<20> fax;
-    FixedText<20> remark;
+    RecordText type; // "普通" or "VIP"
+    RecordText city;
+    RecordText addr;
+    RecordText huidan; // settlement against receipt, "是" or "否"
+    RecordText jiesuan; // "现付", "提付", "回单付" or "月结"
+    RecordText youbian; // postcode
+    RecordText xinyu; // credit limit
+    RecordText fax;
+    RecordText remark;
     struct {
-        FixedText<10> name;  // contact person
-        FixedText<20> Tel;
-        FixedText<20> mobile;
+        RecordText name; // contact person
+        RecordText Tel;
+        RecordText mobile;
     } linkman;
-    FixedText<20> job;      // contact's position
-    FixedText<50> email;    // contact's e-mail
+    RecordText job; // contact's position
+    RecordText email; // contact's e-mail
     struct {
-        FixedText<20> name;  // person in charge
-        FixedText<20> Tel;
-        FixedText<20> mobile;
+        RecordText name; // person in charge
+        RecordText Tel;
+        RecordText mobile;
     } fuzeren;
-    FixedText<20> creater;  // user who created the customer
+    RecordText creater; // user who created the customer
     CustomerRecord* next = nullptr;
 };
 
@@ -138,75 +138,75 @@ struct TaskRecord {
     TaskRecord(const TaskRecord&) = delete;
     TaskRecord& operator=(const TaskRecord&) = delete;
 
-    FixedText<20> bianhao;        // task number; key of FindTask; shown as "RWD" + number
-    FixedText<20> pb_num;         // mix order number
-    FixedText<20> nb_num;         // internal number
-    FixedText<20> proportion;     // design mix ratio
-    FixedText<20> q_time;         // planned start, cut before its first "." (AssignTaskQTime)
-    FixedText<20> qh_time;
-    FixedText<20> z_time;         // planned end
-    FixedText<20> zh_time;
-    FixedText<100> sg_site;       // pour position on the site
-    FixedText<100> changqu;       // id of the task's plant marker, decimal text
-    FixedText<20> jz_type;        // pour method
-    FixedText<20> car_type;       // pump type
-    FixedText<20> car_attribute;  // pump attribute
-    FixedText<20> plate;          // pump plate number
-    FixedText<20> caozuoyuan;     // operator
-    FixedText<20> remark;         // "ERP": automatic receipt, own project name for its vehicles
-    FixedText<50> ht_num;         // contract number
-    FixedText<250> gd_name;       // site name; key of the pinyin task order
-    FixedText<400> ht_name;       // project name
-    FixedText<100> biaohao;       // concrete grade
-    FixedText<20> total;          // project total volume
-    FixedText<20> guliang;        // task volume
-    FixedText<20> distance;       // route length in km
-    FixedText<20> slump;
-    FixedText<20> kangshen;       // impermeability grade
-    FixedText<250> other;         // other requirements
-    FixedText<20> Complete;       // delivered volume
-    FixedText<10> altime;
-    QDateTime startTime;          // planned start; the creation time until a q_time is read
-    OwnedWindow<CTaskCardWnd> card;  // the task's card on the dispatch board
+    RecordText bianhao; // task number; key of FindTask; shown as "RWD" + number
+    RecordText pb_num; // mix order number
+    RecordText nb_num; // internal number
+    RecordText proportion; // design mix ratio
+    RecordText q_time; // planned start, cut before its first "." (AssignTaskQTime)
+    RecordText qh_time;
+    RecordText z_time; // planned end
+    RecordText zh_time;
+    RecordText sg_site; // pour position on the site
+    RecordText changqu; // id of the task's plant marker, decimal text
+    RecordText jz_type; // pour method
+    RecordText car_type; // pump type
+    RecordText car_attribute; // pump attribute
+    RecordText plate; // pump plate number
+    RecordText caozuoyuan; // operator
+    RecordText remark; // "ERP": automatic receipt, own project name for its vehicles
+    RecordText ht_num; // contract number
+    RecordText gd_name; // site name; key of the pinyin task order
+    RecordText ht_name; // project name
+    RecordText biaohao; // concrete grade
+    RecordText total; // project total volume
+    RecordText guliang; // task volume
+    RecordText distance; // route length in km
+    RecordText slump;
+    RecordText kangshen; // impermeability grade
+    RecordText other; // other requirements
+    RecordText Complete; // delivered volume
+    RecordText altime;
+    QDateTime startTime; // planned start; the creation time until a q_time is read
+    OwnedWindow<CTaskCardWnd> card; // the task's card on the dispatch board
     TaskRecord* next = nullptr;
 };
 
 // One map marker: a rectangular plant area or construction site.
 struct MarkerRecord {
-    FixedText<250> id;        // marker id, decimal text; key of FindMarker
-    FixedText<250> name;      // marker name; key of FindMarkerByName
-    FixedText<2> flag;        // "0" plant area (厂区), "1" site (工地)
-    FixedText<20> lat1;       // north edge, "%f"
-    FixedText<20> lng1;       // west edge, "%f"
-    FixedText<20> lat2;       // south edge, "%f"
-    FixedText<20> lng2;       // east edge, "%f"
-    FixedText<20> lng;        // longitude of the marker's point, "%f"
-    FixedText<20> lat;        // latitude of the marker's point, "%f"
-    FixedText<22> scriptId;   // the id again, "%d", for the map-page scripts
-    std::int32_t competence = 0;  // permission level
+    RecordText id; // marker id, decimal text; key of FindMarker
+    RecordText name; // marker name; key of FindMarkerByName
+    RecordText flag; // "0" plant area (厂区), "1" site (工地)
+    RecordText lat1; // north edge, "%f"
+    RecordText lng1; // west edge, "%f"
+    RecordText lat2; // south edge, "%f"
+    RecordText lng2; // east edge, "%f"
+    RecordText lng; // longitude of the marker's point, "%f"
+    RecordText lat; // latitude of the marker's point, "%f"
+    RecordText scriptId; // the id again, "%d", for the map-page scripts
+    std::int32_t competence = 0; // permission level
     MarkerRecord* next = nullptr;
 };
 
 // One dispatch of a vehicle to a task.
 struct TransportNoteRecord {
-    FixedText<20> bianhao;     // transport-note number; key of FindTransportNote
-    FixedText<20> rwdID;       // task number
-    FixedText<20> vhcID;       // vehicle id; second key of FindTransportNote
-    FixedText<20> fangliang;   // volume, decimal text
-    FixedText<100> biaohao;    // grade
-    FixedText<250> cq_name;    // plant name
-    FixedText<250> gd_name;    // site name
+    RecordText bianhao; // transport-note number; key of FindTransportNote
+    RecordText rwdID; // task number
+    RecordText vhcID; // vehicle id; second key of FindTransportNote
+    RecordText fangliang; // volume, decimal text
+    RecordText biaohao; // grade
+    RecordText cq_name; // plant name
+    RecordText gd_name; // site name
     TransportNoteRecord* next = nullptr;
 };
 
 // One driver row of the driver search page; texts of free length.
 struct DriverRecord {
-    std::string id;           // "JS" followed by the driver's id
+    std::string id; // "JS" followed by the driver's id
     std::string name;
-    std::string vehicleText;  // "%s(%s)" of the vehicle's plate and internal number
-    std::string bodyID;       // identity-card number
-    std::string licenceNum;   // driving-licence number
-    std::string vehicleID;    // vehicle id, decimal text
+    std::string vehicleText; // "%s(%s)" of the vehicle's plate and internal number
+    std::string bodyID; // identity-card number
+    std::string licenceNum; // driving-licence number
+    std::string vehicleID; // vehicle id, decimal text
     unsigned char flag = 0;
 };
 

@@ -70,7 +70,7 @@ void ApplyAllData(std::string_view replyText)
                                (void)ContractParentText(*c, index);
                            },
                            [&](const reply::TaskDoc& d) {
-                               if (!index.markers.Find(FixedText<250>(d.changqu)) || taskCount >= kMaxTasks)
+                               if (!index.markers.Find(d.changqu) || taskCount >= kMaxTasks)
                                    return;
                                TaskRecord* task = AppendTask();
                                FillTask(*task, d);

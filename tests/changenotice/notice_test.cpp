@@ -151,16 +151,20 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
 {
     ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
     const int cards = CardCount();
-    m_sim->EditFixture([](sim::Fixture& f) {
+    // Texts longer than the widths the records once had are kept whole.
+    const std::string name = "新来客户四川省成都市青羊区第一建筑工程有限公司";
+    const std::string remark = "按月结算并于次月五日前付清全部货款";
+    m_sim->EditFixture([&](sim::Fixture& f) {
         sim::Customer c = f.customers[0];
         c.number = "1009";
-        c.name = "新来客户";
+        c.name = name;
         f.customers.push_back(c);
         sim::Contract k = f.contracts[0];
         k.bianhao = "2026009";
         k.ht_name = "新合同";
         k.kh_num = "1009";
         k.gd_id = "12";
+        k.remark = remark;
         f.contracts.push_back(k);
     });
     Notice("client", "update", "1009");
@@ -172,9 +176,10 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
     Notice("taskConcrete", "update", "20261216009");
 
     ASSERT_NE(FindCustomer(g_pCustomerHead, "1009"), nullptr);
-    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1009")->information.name, "新来客户");
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1009")->information.name, name);
     EXPECT_TRUE(Has(CustomerRows(), "KH1009"));
     ASSERT_NE(FindContract("2026009"), nullptr);
+    EXPECT_EQ(FindContract("2026009")->remark, remark);
     EXPECT_TRUE(Has(ContractTree(), "新合同"));
     TaskRecord* task = FindTask(g_pTaskHead, "20261216009");
     ASSERT_NE(task, nullptr);
@@ -185,7 +190,7 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
     EXPECT_EQ(CardCount(), cards + 1);
     EXPECT_EQ(m_pMain->m_nTaskCount, cards + 1);
     EXPECT_TRUE(Has(TaskTree(), "RWD20261216009"));
-    EXPECT_TRUE(Has(TaskTree(), "新来客户"));
+    EXPECT_TRUE(Has(TaskTree(), name));
 }
 
 TEST_F(Notices, DeleteRemovesTheRecordItsRowAndItsCard)

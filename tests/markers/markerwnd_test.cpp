@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -335,6 +336,31 @@ TEST_F(MarkerPage, DeletesEachSelectedMarkerOnItsOwn)
     }));
 }
 
+TEST_F(MarkerPage, ADeletedMarkerLeavesThePagesMapAndForm)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Click("11");
+    ASSERT_EQ(Text(IDC_EDT_ID), "11");
+    ResetRecorder();
+    m_page->SendCommand(IDC_BTN_DEL);
+    ASSERT_EQ(Posts("3").size(), 1u);
+    const std::string dropped = R"(markerRefresh("11","","delete","true"))";
+    const std::vector<std::string> scripts = MapScripts();
+    EXPECT_NE(std::find(scripts.begin(), scripts.end(), dropped), scripts.end());
+    // Every script the page's map received is for the marker deleted.
+    for (const std::string& s : scripts)
+        EXPECT_EQ(s, dropped);
+    EXPECT_EQ(Text(IDC_EDT_ID), "");
+    EXPECT_EQ(Text(IDC_EDT_XLQY_XX_GDMC), "");
+
+    // The marker shown at logout is not shown to the next user.
+    Click("12");
+    ASSERT_EQ(Text(IDC_EDT_ID), "12");
+    m_pMain->ResetAll();
+    EXPECT_EQ(Text(IDC_EDT_ID), "");
+    EXPECT_EQ(FormCorners(), (markerrules::Corners { "", "", "", "" }));
+}
+
 TEST_F(MarkerPage, RefusalsAndFailuresOfOneMarkerLeaveTheOthers)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -368,10 +394,12 @@ TEST_F(MarkerPage, WhatIsDeletedIsWhatWasSelectedBeforeTheQuestion)
     m_responder->QueueBoxAnswer(IDCANCEL);
     m_page->SendCommand(IDC_BTN_DEL);
     EXPECT_TRUE(Posts("4").empty());
-    EXPECT_EQ(List().GetSelectedCount(), 0);
+    // The list is refilled with the marker still selected.
+    EXPECT_EQ(List().GetSelectedCount(), 1);
+    EXPECT_TRUE(List().IsItemSelected(Row("11")));
 
     // While the question waits, a marker notice takes 13 away and refills
-    // the list: its selection is gone, the markers chosen are still deleted.
+    // the list: the markers chosen are deleted.
     m_responder->Reset();
     Select({ "11", "2" });
     m_responder->SetBoxHook([this](const std::string& text) {
@@ -502,6 +530,11 @@ TEST_F(CommaLocale, NumbersAreWrittenTheCWayOnceTheClientHasStarted)
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(F(0.5), "0.500000");
     EXPECT_EQ(std::strtod("0.25", nullptr), 0.25);
+    // The widgets speak Chinese: a calendar's day names, whatever the
+    // machine's locale.
+    const QLocale calendar = m_pMain->m_pContractWnd->GetDlgItem(IDC_DATETIME_GC_JBXX_GCSTIME)->locale();
+    EXPECT_EQ(calendar.language(), QLocale::Chinese);
+    EXPECT_EQ(calendar.dayName(1).toStdString(), "星期一");
 
     m_elements["lat"] = "中心点：104.041000,30.660000";
     Type(IDC_EDT_XLQY_XX_CHANG, "100");

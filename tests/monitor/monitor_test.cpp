@@ -282,6 +282,23 @@ TEST_F(MonitorPage, EditSendsTheNumberAsThreeDigitsAndUpdatesRecordTreeAndDriver
     EXPECT_EQ(it->carType, "泵车");
 }
 
+TEST_F(MonitorPage, AKindNotOfferedIsShownAndSentUnchanged)
+{
+    FindVehicle("101")->carType = "搅拌车";
+    std::string shownKind;
+    m_r->QueueModal([&](CUIWnd& wnd) {
+        shownKind = wnd.GetDlgItemText(IDC_CMB_CHANGECODE_KIND);
+        wnd.SetDlgItemText(IDC_EDT_CHANGECODE_NBID, "9");
+        wnd.SendCommand(IDOK);
+    });
+    RightClick(m_v101, "修改车辆信息");
+    EXPECT_EQ(shownKind, "搅拌车");
+    const auto sent = m_sim->HttpRequests("SetState", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["carType"].asString(), "搅拌车");
+    EXPECT_EQ(FindVehicle("101")->carType.str(), "搅拌车");
+}
+
 TEST_F(MonitorPage, EveryFailureLeavesRecordTreeAndDriversAsTheyWere)
 {
     struct Case {

@@ -164,11 +164,11 @@ TEST(RecordRulesTest, CustomerSaveBodyCarriesTheStrippedNumberAndEveryField)
     form.number.clear();
     EXPECT_EQ(CustomerSaveBody(form, true)["number"]["number"].asString(), "");
 
-    // The record takes each field cut to its width.
+    // The record takes each field whole.
     CustomerRecord record;
-    form.linkmanName = "一二三四五六"; // 12 GBK bytes in a field of 9
+    form.linkmanName = "一二三四五六";
     FillCustomerFromForm(record, form);
-    EXPECT_EQ(record.linkman.name, "一二三四");
+    EXPECT_EQ(record.linkman.name, "一二三四五六");
     EXPECT_EQ(record.fuzeren.Tel, "t16");
     EXPECT_EQ(CustomerListRow(record).size(), 19u);
     g_strCreater.clear();

@@ -68,13 +68,14 @@ class RecordsPageTest : public LoginSession {
 protected:
     // The demo plant with customers that have no contract (12 in 上海,
     // 2001, 2002), logged in with every vehicle known and the records page
-    // open.
-    void Open()
+    // open; the extra customers after those.
+    void Open(const std::vector<sim::Customer>& extra = {})
     {
         sim::Fixture fixture = sim::Fixture::Demo();
         fixture.customers.push_back(Customer("12", "申城商砼", "上海"));
         fixture.customers.push_back(Customer("2001", "无合同甲", "成都"));
         fixture.customers.push_back(Customer("2002", "无合同乙", "成都"));
+        fixture.customers.insert(fixture.customers.end(), extra.begin(), extra.end());
         const int vehicles = static_cast<int>(fixture.vehicles.size());
         const std::string lastPlate = fixture.vehicles.back().code;
         ASSERT_TRUE(LogIn(fixture));
@@ -305,6 +306,82 @@ TEST_F(RecordsPageTest, CustomerUpdateSendsTheNumberWithoutPrefix)
     EXPECT_EQ(SimCustomer("12")->city, "苏州");
 }
 
+TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
+{
+    // Longer than the widths the records once had (name 29 GBK bytes,
+    // contact 9, remark 19).
+    const std::string name = "四川省成都市青羊区第一建筑工程有限公司";
+    const std::string contact = "欧阳小明明";
+    const std::string remark = "月底前结清上月全部货款";
+    sim::Customer c = Customer("3001", name, "成都");
+    c.linkmanName = contact;
+    c.remark = remark;
+    // Kinds the form's combos do not offer.
+    c.type = "战略客户";
+    c.jiesuan = "季结";
+    Open({ c });
+
+    const CustomerRecord* loaded = FindCustomer(g_pCustomerHead, "3001");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->information.name, name);
+    EXPECT_EQ(loaded->linkman.name, contact);
+    EXPECT_EQ(loaded->remark, remark);
+    CListCtrl& list = CustomerList();
+    const int row = RowOf(list, "KH3001");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.GetItemText(row, 1), name);
+
+    list.SetItemSelected(row, true);
+    Press(IDC_BTN_SUB_UPDATE);
+    CCustomerEditWnd& form = *m_pMain->m_pCustomerEdit;
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JBXX_MC), name);
+    EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_LXRX_LXR), contact);
+    EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JBXX_BZ), remark);
+    EXPECT_EQ(form.GetDlgItemText(IDC_CMB_SUB_JBXX_LX), "战略客户");
+    EXPECT_EQ(form.GetDlgItemText(IDC_CMB_SUB_JBXX_JS), "季结");
+
+    form.SetDlgItemText(IDC_EDT_SUB_JBXX_CITY, "德阳");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    const auto saves = Sent("kehuguanli", "2");
+    ASSERT_EQ(saves.size(), 1u);
+    const Json::Value& body = saves[0].json["body"];
+    EXPECT_EQ(body["information"]["name"].asString(), name);
+    EXPECT_EQ(body["linkman"]["name"].asString(), contact);
+    EXPECT_EQ(body["information"]["remark"].asString(), remark);
+    EXPECT_EQ(body["information"]["type"].asString(), "战略客户");
+    EXPECT_EQ(body["information"]["jiesuan"].asString(), "季结");
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "修改成功" });
+    ASSERT_NE(SimCustomer("3001"), nullptr);
+    EXPECT_EQ(SimCustomer("3001")->name, name);
+    EXPECT_EQ(SimCustomer("3001")->linkmanName, contact);
+    EXPECT_EQ(SimCustomer("3001")->remark, remark);
+    EXPECT_EQ(SimCustomer("3001")->city, "德阳");
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "3001")->information.name, name);
+}
+
+TEST_F(RecordsPageTest, ARefillKeepsTheSelectedRows)
+{
+    Open();
+    CListCtrl& customers = CustomerList();
+    customers.SetItemSelected(RowOf(customers, "KH12"), true);
+    // As a change notice of another customer refills the list.
+    m_pMain->RefillCustomerList();
+    ASSERT_GE(RowOf(customers, "KH12"), 0);
+    EXPECT_TRUE(customers.IsItemSelected(RowOf(customers, "KH12")));
+    EXPECT_EQ(customers.GetSelectedCount(), 1);
+    Press(IDC_BTN_SUB_UPDATE);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(m_pMain->m_pCustomerEdit->GetDlgItemText(IDC_EDT_SUB_KHXX_BIANHAO), "KH12");
+
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    CListCtrl& drivers = DriverList();
+    drivers.SetItemSelected(RowOf(drivers, "JS2"), true);
+    m_pMain->m_pDriverSearch->RefillList();
+    EXPECT_TRUE(drivers.IsItemSelected(RowOf(drivers, "JS2")));
+    EXPECT_EQ(drivers.GetSelectedCount(), 1);
+}
+
 TEST_F(RecordsPageTest, FormsSaveNothingOutsideTheAddAndUpdateModes)
 {
     Open();
@@ -369,6 +446,34 @@ TEST_F(RecordsPageTest, DriverAddSendsTextDotypeAndEmptyId)
     sent = Sent("driver", "1");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].json["body"]["vehicleID"].asString(), "");
+}
+
+TEST_F(RecordsPageTest, DriverWithoutNameIsNotSentAndANewDriverHasNoVehicle)
+{
+    Open();
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    Press(IDC_BTN_SUB_ADD);
+    CDriverEditWnd& form = *m_pMain->m_pDriverEdit;
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "驾驶员姓名不能为空！" });
+    EXPECT_TRUE(Sent("driver").empty());
+
+    // After a driver with a vehicle was loaded for an update, the next
+    // new driver drives nothing until one is chosen.
+    m_responder->Reset();
+    CListCtrl& list = DriverList();
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    list.SetItemSelected(RowOf(list, "JS1"), true);
+    Press(IDC_BTN_SUB_UPDATE);
+    ASSERT_FALSE(form.GetDlgItemText(IDC_CMB_CHEPAI).empty());
+    Press(IDC_BTN_SUB_ADD);
+    EXPECT_EQ(form.GetDlgItemText(IDC_CMB_CHEPAI), "");
+    form.SetDlgItemText(IDC_EDT_SUB_JSY_NAME, "吴九");
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    const auto sent = Sent("driver", "1");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["name"].asString(), "吴九");
+    EXPECT_EQ(sent[0].json["body"]["vehicleID"].asString(), "");
 }
 
 TEST_F(RecordsPageTest, DriverUpdateShowsTheNewVehicle)
@@ -500,6 +605,50 @@ TEST_F(VehiclePageTest, NumberInUseIsTakenOnlyAfterYesAndSuccess)
     // Every driver of the vehicle shows the new text.
     Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
     EXPECT_EQ(DriverList().GetItemText(RowOf(DriverList(), "JS1"), 2), "川A10001(02)");
+}
+
+TEST_F(VehiclePageTest, AKindNotOfferedIsShownAndSentUnchanged)
+{
+    OpenVehicles();
+    CCarManageWnd& page = *m_pMain->m_pCarManage;
+    // The demo's trucks are "搅拌车"; one is a pump truck.
+    FindVehicle("102")->carType = "泵车";
+    Select("川A10002(02)");
+    EXPECT_EQ(page.GetDlgItemText(IDC_CMB_CAR_MANAGE_LEIBIE), "泵车");
+    Select("川A10001(01)");
+    EXPECT_EQ(page.GetDlgItemText(IDC_CMB_CAR_MANAGE_LEIBIE), "搅拌车");
+    Confirm("77", "10");
+    const auto sent = Sent("SetState", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["carType"].asString(), "搅拌车");
+    EXPECT_EQ(FindVehicle("101")->carType, "搅拌车");
+    EXPECT_EQ(m_sim->GetFixture().vehicles[0].carType, "搅拌车");
+    // And back to a kind offered.
+    Select("川A10002(02)");
+    EXPECT_EQ(page.GetDlgItemText(IDC_CMB_CAR_MANAGE_LEIBIE), "泵车");
+}
+
+TEST_F(VehiclePageTest, TheLogoutEmptiesTheForms)
+{
+    OpenVehicles();
+    CCarManageWnd& page = *m_pMain->m_pCarManage;
+    Select("川A10001(01)");
+    ASSERT_EQ(page.GetDlgItemText(IDC_EDT_CAR_MANAGE_CPH), "川A10001");
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    CListCtrl& list = DriverList();
+    list.SetItemSelected(RowOf(list, "JS1"), true);
+    Press(IDC_BTN_SUB_UPDATE);
+    CDriverEditWnd& driver = *m_pMain->m_pDriverEdit;
+    ASSERT_FALSE(driver.GetDlgItemText(IDC_EDT_SUB_JSY_NAME).empty());
+
+    m_pMain->ResetAll();
+    for (int id : { IDC_EDT_CAR_MANAGE_CPH, IDC_EDT_CAR_MANAGE_BIANHAO, IDC_EDT_CAR_MANAGE_FANGLIANG,
+             IDC_CMB_CAR_MANAGE_LEIBIE })
+        EXPECT_EQ(page.GetDlgItemText(id), "") << id;
+    EXPECT_TRUE(page.m_strSelVehicleId.empty());
+    for (int id : { IDC_EDT_SUB_JSY_NAME, IDC_CMB_CHEPAI, IDC_EDT_SUB_JSY_SHENFENZHENG, IDC_EDT_SUB_JSY_JSZH })
+        EXPECT_EQ(driver.GetDlgItemText(id), "") << id;
+    EXPECT_TRUE(driver.m_strDriverID.empty());
 }
 
 TEST_F(VehiclePageTest, VehicleGoneSinceItsSelectionSendsNothing)

@@ -116,7 +116,7 @@ TEST(CycleTimes, OnlyAReplyWithABodyObjectGivesTimes)
     EXPECT_EQ(vehicle.plantLeaveTime, "2026-12-16 08:00:00");
     EXPECT_EQ(vehicle.lastFinishTime, ""); // an empty arrival empties the field
     EXPECT_EQ(vehicle.siteLeaveTime, ""); // a missing member too
-    EXPECT_EQ(vehicle.plantArriveTime, "2026-12-16 09:40:001234567890"); // cut to 29 characters
+    EXPECT_EQ(vehicle.plantArriveTime, "2026-12-16 09:40:00123456789012345"); // kept whole
     EXPECT_EQ(times->strUnloadStart, "2026-12-16 08:30:00");
 }
 

@@ -173,6 +173,10 @@ TEST_F(Pages, ContractAddUpdateAndDelete)
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(recordtrees::ItemKey(item), "2026010");
     EXPECT_TRUE(m_contracts->GetDlgItem(IDC_BTN_GONGCHENG_SUB_ADD)->isEnabled());
+    // Shown with the number the server gave it, selected in its open branch.
+    EXPECT_EQ(m_contracts->GetDlgItemText(IDC_EDT_GC_HTXX_GCHTH), "HT2026010");
+    EXPECT_EQ(ContractTree().GetSelectedItem(), item);
+    EXPECT_TRUE(ContractTree().GetParentItem(item)->isExpanded());
 
     // The update sends the number of the contract it loaded, whatever the
     // number text says, and the item shows the new name.
@@ -211,6 +215,36 @@ TEST_F(Pages, ContractAddUpdateAndDelete)
     EXPECT_EQ(FindContract("2026010"), nullptr);
     EXPECT_EQ(ContractItem("华阳建设", "城西物流园二期"), nullptr);
     EXPECT_EQ(m_sim->GetFixture().FindContract("2026010"), nullptr);
+}
+
+TEST_F(Pages, RefillsKeepTheTreesAsTheClerkLeftThem)
+{
+    // The second of two same-named contracts, its branch open.
+    HTREEITEM twin = ContractItem("城建一公司", "滨江花园二期", 1);
+    ASSERT_NE(twin, nullptr);
+    ContractTree().Expand(ContractTree().GetParentItem(twin));
+    ContractTree().SelectItem(twin);
+    m_pMain->RefillContractTree();
+    HTREEITEM selected = ContractTree().GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(recordtrees::ItemKey(selected), "2026009");
+    EXPECT_TRUE(ContractTree().GetParentItem(selected)->isExpanded());
+    // Branches closed before stay closed.
+    EXPECT_FALSE(recordtrees::FindTopItem(ContractTree(), "华阳建设")->isExpanded());
+
+    HTREEITEM task = recordtrees::FindTaskItem(TaskTree(), "20261216003");
+    ASSERT_NE(task, nullptr);
+    TaskTree().Expand(TaskTree().GetParentItem(TaskTree().GetParentItem(task)));
+    TaskTree().Expand(TaskTree().GetParentItem(task));
+    TaskTree().SelectItem(task);
+    m_pMain->RefillTaskTree();
+    task = recordtrees::FindTaskItem(TaskTree(), "20261216003");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(TaskTree().GetSelectedItem(), task);
+    EXPECT_TRUE(TaskTree().GetParentItem(task)->isExpanded());
+    // The toolbar's commands still find the task.
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_UPDATE);
+    EXPECT_EQ(Requests("renwudanguanli", "4").size(), 1u);
 }
 
 TEST_F(Pages, ContractSaveRefusesBadDatesAndUnknownSites)
@@ -392,7 +426,13 @@ TEST_F(Pages, TaskAddSendsTheWholeTaskAndShowsItsCard)
     // Under the customer's and contract's items already there.
     EXPECT_EQ(Shape(TaskTree(), recordtrees::FindTopItem(TaskTree(), "华阳建设")),
         "华阳建设[高新大厦主体[RWD20261216002,RWD20261216004]],锦程置业[南站立交桥[RWD20261216003]]");
-    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_RWDD), "");
+    // The new task is shown with its number, its item selected and in view.
+    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_RWDD), "RWD" + number);
+    HTREEITEM item = recordtrees::FindTaskItem(TaskTree(), number);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(TaskTree().GetSelectedItem(), item);
+    EXPECT_TRUE(TaskTree().GetParentItem(item)->isExpanded());
+    EXPECT_TRUE(TaskTree().GetParentItem(TaskTree().GetParentItem(item))->isExpanded());
     EXPECT_TRUE(m_sheet->GetDlgItem(IDC_BTN_WORKORDER_SUB_ADD)->isEnabled());
     // The card stands on the board.
     m_pMain->OpenDispatchPage();
