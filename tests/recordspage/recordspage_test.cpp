@@ -611,7 +611,8 @@ TEST_F(VehiclePageTest, AKindNotOfferedIsShownAndSentUnchanged)
 {
     OpenVehicles();
     CCarManageWnd& page = *m_pMain->m_pCarManage;
-    // The demo's trucks are "搅拌车"; one is a pump truck.
+    // A kind the combo does not offer, and a pump truck.
+    FindVehicle("101")->carType = "搅拌车";
     FindVehicle("102")->carType = "泵车";
     Select("川A10002(02)");
     EXPECT_EQ(page.GetDlgItemText(IDC_CMB_CAR_MANAGE_LEIBIE), "泵车");
