@@ -250,7 +250,7 @@ void SetPostBusyHandler(PostBusyHandler handler)
     g_busyHandler = handler;
 }
 
-bool HttpPost(const std::string& url, const std::string& body, std::string& reply)
+bool HttpPost(const std::string& url, const std::string& body, std::string& reply, ReplyTrace trace)
 {
     unsigned maskFlags = kMaskPassAndKey;
     try {
@@ -348,7 +348,10 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     // nothing before it.
     std::string& received = sink.text;
     EndLinesWithCrLf(received);
-    TraceReply(received, maskFlags);
+    if (trace == ReplyTrace::Lines)
+        TraceReply(received, maskFlags);
+    else
+        WriteTraceLog("reply of " + std::to_string(received.size()) + " bytes");
     if (reply.empty())
         reply.swap(received);
     else

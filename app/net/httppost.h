@@ -12,10 +12,15 @@
 #include <cstddef>
 #include <string>
 
+// How a post traces its reply: its lines, or only its size where the caller
+// traces each of its documents itself (a reply is traced once).
+enum class ReplyTrace { Lines, SizeOnly };
+
 // Posts body (UTF-8) to url and appends the reply to reply, each line ended
 // by CR LF. True only for a status of 200 to 299; otherwise nothing is
 // appended.
-bool HttpPost(const std::string& url, const std::string& body, std::string& reply);
+bool HttpPost(const std::string& url, const std::string& body, std::string& reply,
+    ReplyTrace trace = ReplyTrace::Lines);
 
 // How long a post waits, and how much of a reply it takes.
 struct HttpLimits {
