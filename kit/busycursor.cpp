@@ -17,4 +17,4 @@ void ShowBusyCursor(bool busy)
         QGuiApplication::restoreOverrideCursor();
 }
 
-}  // namespace kit
+} // namespace kit

@@ -9,4 +9,4 @@ namespace kit {
 // ends nest. Called from another thread it does nothing.
 void ShowBusyCursor(bool busy);
 
-}  // namespace kit
+} // namespace kit
