@@ -35,7 +35,7 @@ namespace {
 std::atomic<std::size_t> g_nHeld { 0 };
 std::atomic<std::size_t> g_nPeak { 0 };
 
-void* Held(void* p)
+[[maybe_unused]] void* Held(void* p)
 {
     if (!p)
         throw std::bad_alloc();
