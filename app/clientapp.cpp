@@ -1,6 +1,8 @@
 #include "app/clientapp.h"
 
 #include "app/mainwnd.h"
+#include "app/net/httppost.h"
+#include "kit/busycursor.h"
 #include "kit/seams.h"
 #include "kit/skinloader.h"
 
@@ -21,6 +23,8 @@ void UseProgramLocales()
 bool CClientApp::InitInstance()
 {
     UseProgramLocales();
+    // A post blocks the windows: they show the busy cursor meanwhile.
+    SetPostBusyHandler(&kit::ShowBusyCursor);
     // Sockets need no start-up step on this platform; the skin does.
     if (!CSkinLoader::SkinAvailable()) {
         kit::MessageBox(nullptr, "Failed to set the ui path or the ui path isn't exist!", "Quorlen_web", MB_OK | MB_ICONERROR);

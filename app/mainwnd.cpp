@@ -336,6 +336,8 @@ void CMainWnd::OpenReportPage()
 
 void CMainWnd::OnLoginSucceeded()
 {
+    // The datagram's receiver is looked up again for the new session.
+    m_datagramTarget.Forget();
     if (m_pLoginWnd)
         m_pLoginWnd->ShowWindow(SW_HIDE);
     m_nCurPage = 5;

@@ -2,6 +2,7 @@
 
 // The main window: the menu bar and the module pages below it.
 
+#include "app/net/datagramtarget.h"
 #include "app/net/pushframer.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
@@ -166,6 +167,8 @@ protected:
     void QueueCardFill(const std::string& taskNo);
     void FillQueuedCards();
 
+    // The plant-arrival datagram's receiver, looked up once a login.
+    CDatagramTarget m_datagramTarget;
     CPushFramer m_recvFramer;
     bool m_bInReceive = false;
     std::vector<std::string> m_vecCardsToFill;  // task numbers, in the order of their first report

@@ -366,8 +366,8 @@ bool PostAllData(std::string& replyText)
     std::string text = WriteStyledJson(request);
     AnsiToUtf8(text);
     // The reply is converted line by line: a line that is not UTF-8 costs
-    // only itself.
-    return HttpPost(g_strClientUrl, text, replyText);
+    // only itself. Each line is traced as it is applied.
+    return HttpPost(g_strClientUrl, text, replyText, ReplyTrace::SizeOnly);
 }
 
 // Hands each document of the reply to the load, in order.

@@ -30,7 +30,6 @@
 #include "res/resource.h"
 
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -288,16 +287,7 @@ void CMainWnd::SendPlantArrivalDatagram(const std::string& text)
     const std::string port = kit::CutToGbkWidth(ReadConfValue(conf, "login", "SendPort"), 100);
     if (server.empty())
         return;
-    QHostAddress address(QString::fromStdString(server));
-    if (address.isNull()) {
-        const QHostInfo info = QHostInfo::fromName(QString::fromStdString(server));
-        for (const QHostAddress& found : info.addresses()) {
-            if (found.protocol() == QAbstractSocket::IPv4Protocol) {
-                address = found;
-                break;
-            }
-        }
-    }
+    const QHostAddress address = m_datagramTarget.Address(server);
     // The receiver has always read the text in GBK.
     const std::string bytes = kit::Utf8ToGbk(text);
     const int nPort = ConfDecimal(port);

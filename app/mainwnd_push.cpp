@@ -98,7 +98,10 @@ void CMainWnd::ProcessPushMessages()
         const std::string_view bytes(chunk.get(), static_cast<std::size_t>(n));
         kit::GbkToUtf8(bytes, traced);
         WriteTraceLog(std::to_string(n) + ":", traced);
-        m_recvFramer.Append(bytes, kit::Now());
+        std::size_t dropped = 0;
+        if (!m_recvFramer.Append(bytes, kit::Now(), &dropped))
+            WriteTraceLog("push bytes dropped: " + std::to_string(dropped) + " bytes, a message over "
+                + std::to_string(CPushFramer::kMaxBuffered) + " bytes");
         // A call from a nested loop inside a handler only buffers.
         if (m_bInReceive)
             continue;

@@ -105,7 +105,8 @@ bool CMainWnd::OnPushStateChange(const Json::Value& body)
     std::string text = WriteStyledJson(MakeRequest("StateData", "1", fetch, kWithCreater | kWithPID | kWithUserId));
     AnsiToUtf8(text);
     std::string replyText;
-    if (!HttpPost(g_strClientUrl, text, replyText))
+    // Each document is traced as it is applied.
+    if (!HttpPost(g_strClientUrl, text, replyText, ReplyTrace::SizeOnly))
         return true;
 
     // The task to redraw is kept by number and looked up again at the end.

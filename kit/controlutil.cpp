@@ -102,6 +102,8 @@ void SetWidgetText(QWidget* widget, const std::string& text)
     else if (auto* e = qobject_cast<QTextEdit*>(widget))
         e->setPlainText(t);
     else if (auto* l = qobject_cast<QLabel*>(widget)) {
+        // Texts of the server, a file or a user: never markup.
+        l->setTextFormat(Qt::PlainText);
         if (l->text() != t)
             l->setText(t);
     }

@@ -22,6 +22,7 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
 
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromUtf8(caption.c_str()));
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromUtf8(text.c_str()));
     switch (type & 0xF0) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;

@@ -6,7 +6,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CStatic::CStatic(QWidget* parent) : QLabel(parent) {}
+CStatic::CStatic(QWidget* parent) : QLabel(parent)
+{
+    // What a static shows is text, whoever wrote it.
+    setTextFormat(Qt::PlainText);
+}
 
 void CStatic::SetOwnerDraw(std::function<void(QPainter&, const QRect&)> draw)
 {

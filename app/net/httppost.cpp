@@ -7,6 +7,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -14,30 +17,199 @@ namespace {
 
 std::mutex g_limitsMutex;
 HttpLimits g_limits;
+std::atomic<PostBusyHandler> g_busyHandler { nullptr };
 constexpr long kReadBufferSize = 512 * 1024;
 
-// Replies as large as this are made room for at once from their announced
-// length (and the CR LF the last line may lack); a larger announcement is not
-// trusted that far, the text grows as it comes.
-constexpr curl_off_t kMaxReserve = curl_off_t(256) << 20;
+// A reply at most this long is traced line by line; of a longer one the
+// lines until this much, its last line and its size.
+constexpr std::size_t kTracedReplyBytes = 4096;
+
+using Clock = std::chrono::steady_clock;
+
+// Why a post was given up before libcurl ended it.
+enum class Stop { None, NotBegun, Stalled, TooLong, TooLarge };
 
 struct ReplySink {
     CURL* handle = nullptr;
     std::string text;
     bool sized = false;
+    HttpLimits limits;
+    Clock::time_point start;
+    Clock::time_point lastByte;
+    bool begun = false;
+    Stop stop = Stop::None;
+    curl_off_t tooLargeBytes = 0;
+
+    void Arrived()
+    {
+        begun = true;
+        lastByte = Clock::now();
+    }
 };
+
+// Room for exactly this many bytes (std::string::reserve would double).
+std::string WithRoom(std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes);
+    return text;
+}
+
+size_t TakeHeader(char*, size_t size, size_t count, void* user)
+{
+    static_cast<ReplySink*>(user)->Arrived();
+    return size * count;
+}
 
 size_t AppendReply(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<ReplySink*>(user);
+    sink->Arrived();
+    const std::size_t n = size * count;
+    const auto cap = static_cast<curl_off_t>(sink->limits.maxReplyBytes);
     if (!sink->sized) {
         sink->sized = true;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
-            sink->text.reserve(static_cast<std::size_t>(std::min(length, kMaxReserve)) + 2);
+        if (curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+            if (length > cap) {
+                sink->stop = Stop::TooLarge;
+                sink->tooLargeBytes = length;
+                return 0;
+            }
+            // Room at once for the whole reply (and the CR LF its last line
+            // may lack).
+            if (sink->text.capacity() < static_cast<std::size_t>(length) + 2)
+                sink->text = WithRoom(static_cast<std::size_t>(length) + 2);
+        }
     }
-    sink->text.append(data, size * count);
-    return size * count;
+    if (static_cast<curl_off_t>(sink->text.size() + n) > cap) {
+        sink->stop = Stop::TooLarge;
+        sink->tooLargeBytes = static_cast<curl_off_t>(sink->text.size() + n);
+        return 0;
+    }
+    // A reply of unknown length grows by a quarter at a time, so that the
+    // text and its new room together stay near twice the reply.
+    std::string& text = sink->text;
+    if (text.size() + n > text.capacity()) {
+        std::string grown = WithRoom(std::max(text.size() + n, text.size() + text.size() / 4));
+        grown.append(text);
+        text.swap(grown);
+    }
+    text.append(data, n);
+    return n;
+}
+
+// Called by libcurl often while bytes flow and about once a second while
+// none do.
+int CheckTimes(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* sink = static_cast<ReplySink*>(user);
+    const Clock::time_point now = Clock::now();
+    const HttpLimits& limits = sink->limits;
+    if (now - sink->start >= std::chrono::seconds(limits.totalSeconds))
+        sink->stop = Stop::TooLong;
+    else if (!sink->begun && now - sink->start >= std::chrono::seconds(limits.firstByteSeconds))
+        sink->stop = Stop::NotBegun;
+    else if (sink->begun && now - sink->lastByte >= std::chrono::seconds(limits.stallSeconds))
+        sink->stop = Stop::Stalled;
+    return sink->stop == Stop::None ? 0 : 1;
+}
+
+std::string StopText(const ReplySink& sink)
+{
+    const HttpLimits& limits = sink.limits;
+    switch (sink.stop) {
+    case Stop::NotBegun:
+        return "reply not begun within " + std::to_string(limits.firstByteSeconds) + " s";
+    case Stop::Stalled:
+        return "reply stalled for " + std::to_string(limits.stallSeconds) + " s";
+    case Stop::TooLong:
+        return "post not ended within " + std::to_string(limits.totalSeconds) + " s";
+    case Stop::TooLarge:
+        return "reply of " + std::to_string(sink.tooLargeBytes) + " bytes or more over the limit of "
+            + std::to_string(limits.maxReplyBytes) + " bytes";
+    case Stop::None:
+        break;
+    }
+    return std::string();
+}
+
+// Shows the busy cursor while it lives.
+class BusyWhile {
+public:
+    BusyWhile()
+        : m_handler(g_busyHandler.load())
+    {
+        if (m_handler)
+            m_handler(true);
+    }
+    ~BusyWhile()
+    {
+        if (m_handler)
+            m_handler(false);
+    }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    PostBusyHandler m_handler;
+};
+
+// Every LF of text gets a CR before it, and a last line without an end gets
+// CR LF. A reply that needs no more than its end is not copied.
+void EndLinesWithCrLf(std::string& text)
+{
+    if (text.empty())
+        return;
+    std::size_t bare = 0;
+    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+        if (i == 0 || text[i - 1] != '\r')
+            ++bare;
+    const char* end = text.back() == '\n' ? "" : text.back() == '\r' ? "\n" : "\r\n";
+    if (bare == 0 && text.size() + std::strlen(end) <= text.capacity()) {
+        text += end;
+        return;
+    }
+    std::string ended = WithRoom(text.size() + bare + std::strlen(end));
+    std::size_t from = 0;
+    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
+        if (i == 0 || text[i - 1] != '\r') {
+            ended.append(text, from, i - from).append("\r\n");
+            from = i + 1;
+        }
+    }
+    ended.append(text, from, std::string::npos).append(end);
+    text.swap(ended);
+}
+
+// The reply to the trace log: each line of a short reply; of a long one, the
+// lines until kTracedReplyBytes, then its size and its last line.
+void TraceReply(std::string_view text, unsigned maskFlags)
+{
+    const LogBatch logBatch;
+    auto traceLine = [maskFlags](std::string_view line) {
+        if (NamesSecret(line, maskFlags))
+            WriteTraceLog(MaskSecrets(std::string(line), maskFlags));
+        else
+            WriteTraceLog(line);
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (text.size() > kTracedReplyBytes && end + 2 > kTracedReplyBytes && start > 0)
+            break;
+        traceLine(line);
+        start = end + 2;
+    }
+    if (start >= text.size())
+        return;
+    std::size_t lastStart = text.size() > 2 ? text.rfind("\r\n", text.size() - 3) : std::string_view::npos;
+    lastStart = lastStart == std::string_view::npos || lastStart + 2 < start ? start : lastStart + 2;
+    WriteTraceLog("reply of " + std::to_string(text.size()) + " bytes, traced in part; its last line:");
+    traceLine(text.substr(lastStart, text.size() - 2 - lastStart));
 }
 
 // The logout request and its reply carry the session key in msg.
@@ -51,15 +223,6 @@ unsigned MaskFlagsFor(const std::string& body)
         && header["dotype"].asString() == "2")
         return kMaskMsgToo;
     return kMaskPassAndKey;
-}
-
-// Whether every LF of text comes after a CR.
-bool LfOnlyAfterCr(const std::string& text)
-{
-    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
-        if (i == 0 || text[i - 1] != '\r')
-            return false;
-    return true;
 }
 
 struct CurlDeleter {
@@ -82,7 +245,12 @@ HttpLimits GetHttpLimits()
     return g_limits;
 }
 
-bool HttpPost(const std::string& url, const std::string& body, std::string& reply)
+void SetPostBusyHandler(PostBusyHandler handler)
+{
+    g_busyHandler = handler;
+}
+
+bool HttpPost(const std::string& url, const std::string& body, std::string& reply, ReplyTrace trace)
 {
     unsigned maskFlags = kMaskPassAndKey;
     try {
@@ -130,6 +298,7 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     }
 
     ReplySink sink;
+    sink.limits = GetHttpLimits();
     // An empty reply that has room (the full load keeps the room of its last
     // reply) is received into: its pages are the process's already.
     if (reply.empty())
@@ -143,19 +312,29 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Quorlen_web");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    // No limit in all: a reply that keeps coming, however slowly, is read
-    // to its end.
-    const HttpLimits limits = GetHttpLimits();
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stallBytesPerSecond);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    // The reply's beginning and its stalls are timed here; libcurl's own
+    // limit in all is the last resort.
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, sink.limits.connectSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, sink.limits.totalSeconds + 1);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CheckTimes);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &TakeHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     // Large replies (the full load) come in fewer, larger reads.
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferSize);
 
-    const CURLcode rc = curl_easy_perform(h);
+    CURLcode rc;
+    {
+        const BusyWhile busy;
+        sink.start = Clock::now();
+        rc = curl_easy_perform(h);
+    }
     if (rc != CURLE_OK) {
+        if (sink.stop != Stop::None)
+            WriteTraceLog(StopText(sink));
         WriteTraceLog(std::to_string(static_cast<int>(rc)));
         return false;
     }
@@ -165,40 +344,17 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     if (status < 200 || status > 299)
         return false;
 
-    // Line by line, each line ended by CR LF; the lines reach the trace log
-    // together. A reply whose lines end so already, but perhaps the last (the
-    // usual case), is taken as it is.
+    // Each line ended by CR LF, in the reply's own room when the caller gave
+    // nothing before it.
     std::string& received = sink.text;
-    const LogBatch logBatch;
-    const bool asItIs = reply.empty() && LfOnlyAfterCr(received);
-    if (!asItIs)
-        reply.reserve(reply.size() + received.size() + 2);
-    // A line is logged where it is unless it names a secret.
-    const std::string_view text(received);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::size_t lineEnd = end;
-        if (lineEnd > start && text[lineEnd - 1] == '\r')
-            --lineEnd;
-        const std::string_view line = text.substr(start, lineEnd - start);
-        if (!asItIs) {
-            reply += line;
-            reply += "\r\n";
-        }
-        if (NamesSecret(line, maskFlags))
-            WriteTraceLog(MaskSecrets(std::string(line), maskFlags));
-        else
-            WriteTraceLog(line);
-        start = next;
-    }
-    if (asItIs) {
+    EndLinesWithCrLf(received);
+    if (trace == ReplyTrace::Lines)
+        TraceReply(received, maskFlags);
+    else
+        WriteTraceLog("reply of " + std::to_string(received.size()) + " bytes");
+    if (reply.empty())
         reply.swap(received);
-        if (!reply.empty() && reply.back() != '\n')
-            reply += reply.back() == '\r' ? "\n" : "\r\n";
-    }
+    else
+        reply += received;
     return true;
 }

@@ -3,6 +3,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <utility>
 
 QPointer<CMySocket> g_pPushSocket;
@@ -11,6 +15,26 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
 constexpr int kReceiveBufferBytes = 32768;
+
+// A link gone dead without a word (the server's host off, a cable out) is
+// noticed: after a minute without traffic the system probes every 10 s and
+// gives up after 3 lost probes, and a heartbeat not acknowledged for as long
+// gives up too. The socket is then closed with an error, and the next
+// heartbeat fails.
+constexpr int kKeepIdleSeconds = 60;
+constexpr int kKeepProbeSeconds = 10;
+constexpr int kKeepProbes = 3;
+constexpr unsigned kUnacknowledgedMs = (kKeepIdleSeconds + kKeepProbeSeconds * kKeepProbes) * 1000;
+
+void KeepAlive(qintptr fd)
+{
+    const int on = 1;
+    ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPINTVL, &kKeepProbeSeconds, sizeof kKeepProbeSeconds);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &kUnacknowledgedMs, sizeof kUnacknowledgedMs);
+}
 
 } // namespace
 
@@ -43,6 +67,7 @@ bool CMySocket::Connect(const std::string& host, int port)
         return false;
     }
     setSocketOption(ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    KeepAlive(socketDescriptor());
     return true;
 }
 

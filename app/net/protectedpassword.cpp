@@ -1,5 +1,7 @@
 #include "app/net/protectedpassword.h"
 
+#include "app/support/logs.h"
+
 #include <QStandardPaths>
 
 #include <sodium.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -19,24 +22,51 @@ namespace {
 constexpr const char* kPrefix = "sbox1:";
 constexpr int kBase64 = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
 
-bool ReadKey(const std::string& path, unsigned char* key)
+// What became of reading the key file.
+enum class KeyFile { Read, Missing, Unusable };
+
+KeyFile ReadKey(const std::string& path, unsigned char* key)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const ssize_t n = ::read(fd, key, crypto_secretbox_KEYBYTES);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return KeyFile::Missing;
+        WriteTraceLog("password key " + path + " not read: " + std::strerror(errno) + "; a new key is made");
+        return KeyFile::Unusable;
+    }
+    struct stat st {};
+    const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // One byte more than a key tells a longer file from a key.
+    unsigned char bytes[crypto_secretbox_KEYBYTES + 1];
+    const ssize_t n = isFile ? ::read(fd, bytes, sizeof bytes) : -1;
     ::close(fd);
-    return n == static_cast<ssize_t>(crypto_secretbox_KEYBYTES);
+    const char* why = nullptr;
+    if (!isFile)
+        why = "not a file";
+    else if ((st.st_mode & 077) != 0)
+        why = "readable by others";
+    else if (n != static_cast<ssize_t>(crypto_secretbox_KEYBYTES))
+        why = "not a key";
+    if (why) {
+        sodium_memzero(bytes, sizeof bytes);
+        WriteTraceLog("password key " + path + " not used: " + why + "; a new key is made");
+        return KeyFile::Unusable;
+    }
+    std::memcpy(key, bytes, crypto_secretbox_KEYBYTES);
+    sodium_memzero(bytes, sizeof bytes);
+    return KeyFile::Read;
 }
 
-// The user's key: read, or made once (readable by the user only). Two
-// programs that make it at the same moment both end with the one written
-// first: each writes its own file aside and links it in place only where
-// none is (exclusive), then reads back what is there.
+// The user's key: read, or made (readable by the user only) when there is
+// none or the one there cannot be used. Two programs that make it at the same
+// moment both end with the one written first: each writes its own file aside
+// and links it in place only where none is (exclusive), then reads back what
+// is there; a key that cannot be used is replaced.
 bool GetKey(unsigned char* key, bool create)
 {
     const std::string path = PasswordKeyPath();
-    if (ReadKey(path, key))
+    const KeyFile found = ReadKey(path, key);
+    if (found == KeyFile::Read)
         return true;
     if (!create)
         return false;
@@ -52,9 +82,16 @@ bool GetKey(unsigned char* key, bool create)
     const bool written = ::write(fd, made, sizeof made) == static_cast<ssize_t>(sizeof made) && ::fsync(fd) == 0;
     sodium_memzero(made, sizeof made);
     ::close(fd);
-    const bool linked = written && (::link(tmp.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    bool placed = false;
+    if (written) {
+        if (found == KeyFile::Unusable) {
+            placed = ::rename(tmp.c_str(), path.c_str()) == 0;
+        } else {
+            placed = ::link(tmp.c_str(), path.c_str()) == 0 || errno == EEXIST;
+        }
+    }
     ::unlink(tmp.c_str());
-    return linked && ReadKey(path, key);
+    return placed && ReadKey(path, key) == KeyFile::Read;
 }
 
 bool Init()

@@ -28,11 +28,13 @@ const std::array<bool, 256>& StopBytes()
 
 } // namespace
 
-bool CPushFramer::Append(std::string_view bytes, std::time_t now)
+bool CPushFramer::Append(std::string_view bytes, std::time_t now, std::size_t* dropped)
 {
     if (Buffered() != 0 && now - m_tPendingSince > kStaleSeconds)
         Reset();
     if (Buffered() + bytes.size() >= kMaxBuffered) {
+        if (dropped)
+            *dropped = Buffered() + bytes.size();
         Reset();
         return false;
     }

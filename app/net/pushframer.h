@@ -8,7 +8,7 @@
 // strings and the second byte of a double-byte GBK character do not count.
 // Bytes between objects (white space, a stray "}" or other text) are dropped.
 // Bytes of an incomplete object wait for the rest; they are dropped when they
-// have waited more than 20 seconds, or when the buffer would reach 80 KiB
+// have waited more than 20 seconds, or when the buffer would reach 1 MiB
 // (the new bytes are refused then as well).
 
 #include <ctime>
@@ -17,12 +17,13 @@
 
 class CPushFramer {
 public:
-    static constexpr std::size_t kMaxBuffered = 81920;
+    static constexpr std::size_t kMaxBuffered = std::size_t(1) << 20;
     static constexpr std::time_t kStaleSeconds = 20;
 
     // Appends the bytes of one read made at time now. False when the bytes
-    // were refused (and the buffer emptied) by the overflow rule.
-    bool Append(std::string_view bytes, std::time_t now);
+    // were refused (and the buffer emptied) by the overflow rule; dropped
+    // then receives how many bytes were let go, those buffered and the new.
+    bool Append(std::string_view bytes, std::time_t now, std::size_t* dropped = nullptr);
 
     // Cuts the next whole object and gives it in UTF-8; false when no whole
     // object is buffered.

@@ -46,7 +46,9 @@ bool PostRequest(const std::string& url, const Json::Value& request, std::string
 {
     std::string raw;
     const bool ok = PostRaw(url, request, compact, raw);
-    Utf8ToAnsi(raw, reply);
+    // Converted where it is: a large reply is not held twice.
+    Utf8ToAnsi(raw);
+    reply.swap(raw);
     return ok;
 }
 
@@ -81,11 +83,9 @@ std::string ConvertReplyDocuments(const std::string& raw)
 std::vector<std::string> SplitReplyDocuments(const std::string& reply)
 {
     std::vector<std::string> docs;
-    std::string rest = reply;
-    while (!rest.empty()) {
-        std::string line = SplitString(rest, "\r\n");
-        if (!TrimText(line).empty())
-            docs.push_back(std::move(line));
+    for (std::string_view line : reply::SplitDocuments(reply)) {
+        if (line.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos)
+            docs.emplace_back(line);
     }
     return docs;
 }

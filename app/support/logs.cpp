@@ -487,13 +487,54 @@ void FlushLogs()
     g_writer.WaitIdle(lock);
 }
 
+namespace {
+
+// A trace line keeps its text whole up to kTraceLineBytes; of a longer text
+// (a pushed chunk, a reply) its start, its size and its end.
+constexpr std::size_t kTraceLineBytes = 4096;
+constexpr std::size_t kTraceHeadBytes = 2048;
+constexpr std::size_t kTraceTailBytes = 1024;
+
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::string CutTraceText(std::string_view head, std::string_view text)
+{
+    const std::size_t size = head.size() + text.size();
+    // The start, with a few bytes more to find the end of its last character.
+    std::string whole(head.substr(0, kTraceHeadBytes + 3));
+    if (whole.size() < kTraceHeadBytes + 3)
+        whole.append(text.substr(0, kTraceHeadBytes + 3 - whole.size()));
+    std::size_t cut = kTraceHeadBytes;
+    while (cut > 0 && IsUtf8Continuation(whole[cut]))
+        --cut;
+    whole.resize(cut);
+    std::size_t tail = text.size() > kTraceTailBytes ? text.size() - kTraceTailBytes : 0;
+    while (tail < text.size() && IsUtf8Continuation(text[tail]))
+        ++tail;
+    whole.append(" ...(").append(std::to_string(size)).append(" bytes)... ").append(text.substr(tail));
+    return whole;
+}
+
+}  // namespace
+
 void WriteTraceLog(std::string_view text)
 {
+    if (text.size() > kTraceLineBytes) {
+        AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", {}, CutTraceText({}, text));
+        return;
+    }
     AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", {}, text);
 }
 
 void WriteTraceLog(std::string_view head, std::string_view text)
 {
+    if (head.size() + text.size() > kTraceLineBytes) {
+        AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", {}, CutTraceText(head, text));
+        return;
+    }
     AppendLine(kTrace, nullptr, "%Y_%m_%d_%H", head, text);
 }
 

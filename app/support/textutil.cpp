@@ -45,6 +45,12 @@ void Utf8ToAnsi(const std::string& utf8, std::string& out)
     out = std::move(copy);
 }
 
+void Utf8ToAnsi(std::string& text)
+{
+    if (!kit::IsValidUtf8(text))
+        text.clear();
+}
+
 std::string TrimText(const std::string& text)
 {
     const char* ws = " \t\r\n\f\v";

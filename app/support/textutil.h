@@ -12,6 +12,8 @@ void AnsiToUtf8(std::string& text);
 // Converts the UTF-8 bytes of an HTTP reply to a program text into out. Bytes
 // that are not valid UTF-8 give the empty text.
 void Utf8ToAnsi(const std::string& utf8, std::string& out);
+// The same in place, with no copy of the text.
+void Utf8ToAnsi(std::string& text);
 
 // Returns the first token of text and removes it, with its delimiter, from
 // text. The delimiter is the whole delimiter text or, with anyOf, any one of

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -354,6 +356,28 @@ TEST_F(BoardTest, CardTextsOfATask)
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_YJ_N), "0.05");
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_INFO), "一号厂区    三层楼板  C30  泵送  --km");
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_END), "滨江花园工地");
+}
+
+// A site name that holds markup restyles no card: every text of the card is
+// shown as it is written.
+TEST_F(BoardTest, CardTextsShowMarkupAsText)
+{
+    AddMarker("11", "一号厂区", "0");
+    const std::string site = "<span style=\"font-size:60px;color:red\">滨江</span>";
+    AddMarker("31", site, "1");
+    TaskRecord* t = AddTaskWithCard("T1", "11");
+    t->gd_name = site;
+    t->card->FillFromTask(t);
+    CTaskCardWnd* card = t->card.get();
+    EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_END), site);
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->text().contains(QStringLiteral("<span"))) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
+    auto* end = qobject_cast<QLabel*>(card->GetDlgItem(IDC_STA_QUORLEN_END));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->textFormat(), Qt::PlainText);
 }
 
 // A card filled again shows what changed since the fill before: the task's

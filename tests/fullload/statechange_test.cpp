@@ -206,6 +206,15 @@ TEST_F(StateChange, KnownNoteStartsTheIconAgainWithoutASecondOne)
     EXPECT_EQ(icon->m_nPhase, 1);
     EXPECT_EQ(icon->m_nProgress, 0);
     EXPECT_EQ(icon->geometry().topLeft(), QPoint(3, 20));
+
+    // Each document of the reply is traced once, as it is applied.
+    const std::string trace = TraceText();
+    const std::string noteLine = NoteLine(number, kTask7, "103", 0);
+    std::size_t nTraced = 0;
+    for (std::size_t at = trace.find(noteLine); at != std::string::npos; at = trace.find(noteLine, at + 1))
+        ++nTraced;
+    EXPECT_EQ(nTraced, 1u);
+    EXPECT_NE(trace.find("1014onejson" + noteLine), std::string::npos);
 }
 
 TEST_F(StateChange, DetachTakesTheIconOffAndAnUnknownOneChangesNothing)

@@ -18,6 +18,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -212,6 +214,9 @@ TEST_P(LoginFailure, ShowsItsMessageAndLeavesNothingHalfDone)
     if (c.popup) {
         EXPECT_EQ(m_pMain->m_pAlarmWnd->GetDlgItemText(IDC_EDT_ALARM_INFO), c.popup);
     }
+    auto* error = qobject_cast<QLabel*>(login.GetDlgItem(IDC_STA_LOGIN_ERROR));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->textFormat(), Qt::PlainText);
     // Logged out: no key, no socket, the login page with the menu disabled.
     EXPECT_TRUE(g_strKey.empty());
     EXPECT_FALSE(g_pPushSocket);
@@ -237,6 +242,14 @@ INSTANTIATE_TEST_SUITE_P(Login, LoginFailure,
                         200, R"({"result":"failure","body":{"result":"failure","msg":"密码已过期"}})"));
             },
             true, false, nullptr, "IServer密码已过期" },
+        // The server's text shown as it is written, on the page and in the box.
+        FailureCase { "RefusalHoldsMarkup",
+            [](sim::SimServer& s) {
+                s.ScriptHttp("login", "1",
+                    sim::HttpReply::Status(200,
+                        R"({"result":"failure","body":{"result":"failure","msg":"<font size=7 color=red>过期</font>"}})"));
+            },
+            true, false, nullptr, "IServer<font size=7 color=red>过期</font>" },
         FailureCase { "HttpLoginFails",
             [](sim::SimServer& s) { s.ScriptHttp("login", "1", sim::HttpReply::Status(500)); }, true, false, nullptr,
             "服务器异常，请稍后再试！" },

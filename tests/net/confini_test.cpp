@@ -1,6 +1,7 @@
 // conf.ini: reading, writing in place, and the remembered password.
 #include "app/net/confini.h"
 #include "app/net/protectedpassword.h"
+#include "app/support/logs.h"
 #include "kit/testresponder.h"
 
 #include <QDir>
@@ -10,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -221,6 +225,52 @@ TEST_F(Password, PlainOrDamagedValues)
     // Another key (a lost or another user's key file) cannot read it.
     std::remove(PasswordKeyPath().c_str());
     EXPECT_EQ(UnprotectPassword(stored), "");
+}
+
+// A key file that cannot be read as a key, or that others can read, is not
+// used: it is traced and replaced by a new key, and what the old one
+// protected is asked for again.
+TEST_F(Password, UnusableKeyFileIsReplaced)
+{
+    QTemporaryDir exeFolder;
+    kit::TestResponder::Get()->SetExeFolder(exeFolder.path().toStdString());
+    const std::string path = PasswordKeyPath();
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* traced;
+    };
+    const Case cases[] = {
+        { "too short", [&] { std::ofstream(path, std::ios::trunc) << "short"; }, "not used: not a key" },
+        { "too long", [&] { std::ofstream(path, std::ios::app) << "more"; }, "not used: not a key" },
+        { "readable by others", [&] { ::chmod(path.c_str(), 0644); }, "not used: readable by others" },
+        { "a link", [&] {
+              std::remove(path.c_str());
+              ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0);
+          },
+            "not read:" },
+    };
+    for (const Case& c : cases) {
+        const std::string before = ProtectPassword("demo");
+        ASSERT_FALSE(before.empty()) << c.name;
+        c.spoil();
+        EXPECT_EQ(UnprotectPassword(before), "") << c.name;
+        const std::string stored = ProtectPassword("demo");
+        EXPECT_FALSE(stored.empty()) << c.name;
+        EXPECT_EQ(UnprotectPassword(stored), "demo") << c.name;
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
+        EXPECT_EQ(st.st_size, 32) << c.name;
+        FlushLogs();
+        std::ifstream in(TraceLogPath(), std::ios::binary);
+        const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(trace.find("password key " + path + " " + c.traced), std::string::npos) << c.name;
+        EXPECT_NE(trace.find("a new key is made"), std::string::npos) << c.name;
+        std::ofstream(TraceLogPath(), std::ios::trunc).close();
+    }
+    kit::TestResponder::Get()->Reset();
 }
 
 } // namespace

@@ -116,13 +116,28 @@ TEST(PushFramer, ConvertsGbkToUtf8)
     EXPECT_EQ(m, "{\"text\":\"该用户已在别处登录\"}");
 }
 
+// A message of 90 KB, read 30 KB at a time, comes through whole.
+TEST(PushFramer, LargeMessageInSeveralReads)
+{
+    CPushFramer framer;
+    const std::string message = "{\"header\":{\"cmd\":\"1016\"},\"body\":\"" + std::string(90 * 1024, 'x') + "\"}";
+    std::string m;
+    for (std::size_t at = 0; at < message.size(); at += 30720) {
+        ASSERT_TRUE(framer.Append(std::string_view(message).substr(at, 30720), 100));
+        EXPECT_EQ(framer.Next(m), at + 30720 >= message.size());
+    }
+    EXPECT_EQ(m, message);
+}
+
 TEST(PushFramer, OverflowDropsBufferAndChunk)
 {
     CPushFramer framer;
-    const std::string open = "{\"body\":\"" + std::string(50000, 'x');
+    const std::string open = "{\"body\":\"" + std::string(1000000, 'x');
     ASSERT_TRUE(framer.Append(open, 100));
-    // 50009 + 31911 = 81920: refused, and the buffered bytes go too.
-    EXPECT_FALSE(framer.Append(std::string(31911, 'y'), 100));
+    // 1000009 + 48567 = 1048576: refused, and the buffered bytes go too.
+    std::size_t dropped = 0;
+    EXPECT_FALSE(framer.Append(std::string(48567, 'y'), 100, &dropped));
+    EXPECT_EQ(dropped, 1048576u);
     EXPECT_EQ(framer.Buffered(), 0u);
     std::string m;
     EXPECT_FALSE(framer.Next(m));
@@ -135,12 +150,12 @@ TEST(PushFramer, OverflowDropsBufferAndChunk)
 TEST(PushFramer, JustBelowOverflowIsKept)
 {
     CPushFramer framer;
-    const std::string open = "{\"body\":\"" + std::string(50000, 'x');
+    const std::string open = "{\"body\":\"" + std::string(1000000, 'x');
     ASSERT_TRUE(framer.Append(open, 100));
-    ASSERT_TRUE(framer.Append(std::string(31908, 'y') + "\"}", 100));
+    ASSERT_TRUE(framer.Append(std::string(48564, 'y') + "\"}", 100));
     std::string m;
     ASSERT_TRUE(framer.Next(m));
-    EXPECT_EQ(m.size(), 81919u);
+    EXPECT_EQ(m.size(), 1048575u);
 }
 
 TEST(PushFramer, ClientMessagesFrameAndParse)

@@ -18,11 +18,73 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+#include <malloc.h>
 #include <chrono>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+// Every allocation of the program is counted: the bytes held now and the
+// most held since the last look.
+namespace {
+std::atomic<std::size_t> g_nHeld { 0 };
+std::atomic<std::size_t> g_nPeak { 0 };
+
+[[maybe_unused]] void* Held(void* p)
+{
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t now = g_nHeld += malloc_usable_size(p);
+    for (std::size_t peak = g_nPeak; now > peak && !g_nPeak.compare_exchange_weak(peak, now);) {
+    }
+    return p;
+}
+
+std::size_t HeldBytesNow()
+{
+    g_nPeak = g_nHeld.load();
+    return g_nHeld;
+}
+
+std::size_t HeldBytesPeak()
+{
+    return g_nPeak;
+}
+} // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t n)
+{
+    return Held(std::malloc(n));
+}
+void* operator new[](std::size_t n)
+{
+    return Held(std::malloc(n));
+}
+void operator delete(void* p) noexcept
+{
+    if (p)
+        g_nHeld -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+#endif
 
 namespace {
 
@@ -54,11 +116,30 @@ public:
     {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
-    void Answer(int status, std::string reply)
+    // The reply, made once: serving it makes no copy (the memory a post
+    // costs is measured in this process).
+    void Answer(int status, const std::string& reply)
+    {
+        auto out = std::make_shared<std::string>();
+        out->reserve(reply.size() + 128);
+        *out = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: text/html\r\n";
+        if (m_bWithLength)
+            *out += "Content-Length: " + std::to_string(reply.size()) + "\r\n";
+        *out += "Connection: close\r\n\r\n";
+        const std::size_t bodyStart = out->size();
+        *out += reply;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_response = std::move(out);
+        m_nBodyStart = bodyStart;
+    }
+    // The replies answered from now on announce no length: they end as the
+    // connection closes.
+    void WithoutLength() { m_bWithLength = false; }
+    // The next replies start this long after the request has come.
+    void Think(std::chrono::milliseconds delay)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_status = status;
-        m_reply = std::move(reply);
+        m_think = delay;
     }
     // The next replies come in this many pieces, one every gap; with stall,
     // nothing comes after the headers until the server ends.
@@ -109,25 +190,29 @@ private:
                 if (headerEnd != std::string::npos && in.size() >= need)
                     break;
             }
-            std::string out;
+            std::shared_ptr<const std::string> response;
             int pieces = 1;
             std::chrono::milliseconds gap {};
+            std::chrono::milliseconds think {};
             bool stall = false;
             std::size_t bodyStart = 0;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 pieces = m_nPieces;
                 gap = m_gap;
+                think = m_think;
                 stall = m_bStall;
                 if (headerEnd != std::string::npos) {
                     m_headers = in.substr(0, headerEnd);
                     m_bodies.push_back(in.substr(headerEnd + 4));
                 }
-                out = "HTTP/1.1 " + std::to_string(m_status) + " X\r\nContent-Type: text/html\r\nContent-Length: "
-                    + std::to_string(m_reply.size()) + "\r\nConnection: close\r\n\r\n";
-                bodyStart = out.size();
-                out += m_reply;
+                response = m_response;
+                bodyStart = m_nBodyStart;
             }
+            const std::string& out = *response;
+            for (auto until = std::chrono::steady_clock::now() + think;
+                 !m_stop && std::chrono::steady_clock::now() < until;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::size_t sent = 0;
             for (int i = 0; i < pieces && !m_stop; ++i) {
                 // A stalling reply stops right after its headers.
@@ -153,10 +238,13 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_bodies;
     std::string m_headers;
-    int m_status = 200;
-    std::string m_reply;
+    std::shared_ptr<const std::string> m_response = std::make_shared<std::string>(
+        "HTTP/1.1 200 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    std::size_t m_nBodyStart = m_response->size();
+    std::atomic<bool> m_bWithLength { true };
     int m_nPieces = 1;
     std::chrono::milliseconds m_gap {};
+    std::chrono::milliseconds m_think {};
     bool m_bStall = false;
 };
 
@@ -349,40 +437,163 @@ TEST_F(Post, ABadDocumentCostsOnlyItself)
     EXPECT_EQ(reply, "");
 }
 
-// A reply that keeps coming, however slowly, is read to its end; one that
-// stops coming fails the post as a dead server does. The limits are
-// shortened: a stall of 1 s, and a reply that takes twice as long.
-TEST_F(Post, SlowReplyCompletesStalledReplyFails)
+// A post waits 60 s for the reply to begin, 30 s for each next byte and 5
+// minutes in all. The limits are shortened here (3 s, 1 s and 8 s): a server
+// that thinks a while and then answers is waited for; one that does not
+// begin, one that stops after the headers and one that trickles without end
+// each fail the post, traced with the limit that ended it.
+TEST_F(Post, TimeLimits)
 {
     const HttpLimits saved = GetHttpLimits();
     EXPECT_EQ(saved.connectSeconds, 10);
+    EXPECT_EQ(saved.firstByteSeconds, 60);
     EXPECT_EQ(saved.stallSeconds, 30);
-    EXPECT_EQ(saved.stallBytesPerSecond, 1);
+    EXPECT_EQ(saved.totalSeconds, 300);
     HttpLimits shortened = saved;
+    shortened.firstByteSeconds = 3;
     shortened.stallSeconds = 1;
+    shortened.totalSeconds = 8;
     SetHttpLimits(shortened);
 
-    // The two posts run side by side, each against a server of its own.
-    LocalServer stalling;
-    stalling.Answer(200, "{\"result\":\"success\"}");
-    stalling.Pace(2, std::chrono::milliseconds(0), /*stall=*/true);
-    bool stalledOk = true;
-    std::string stalledReply;
-    std::thread stalled([&] { stalledOk = HttpPost(stalling.Url(), "{}", stalledReply); });
-
-    const std::string text = "{\"result\":\"success\",\"msg\":\"slow but moving\"}";
-    m_server.Answer(200, text);
-    m_server.Pace(9, std::chrono::milliseconds(250));
-    std::string reply;
-    EXPECT_TRUE(HttpPost(m_server.Url(), "{}", reply));
-    EXPECT_EQ(reply, text + "\r\n");
-
-    stalled.join();
-    EXPECT_FALSE(stalledOk);
-    EXPECT_EQ(stalledReply, "");
-    // The failure is traced as any failed exchange: libcurl's time-out code.
-    EXPECT_NE(Trace().find("  28\r\n"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds think;
+        int pieces;
+        std::chrono::milliseconds gap;
+        bool stall;
+        const char* traced; // nullptr: the post succeeds
+    };
+    using std::chrono::milliseconds;
+    const Case cases[] = {
+        { "thinks, then answers", milliseconds(1500), 1, milliseconds(0), false, nullptr },
+        { "slow but moving", milliseconds(0), 9, milliseconds(250), false, nullptr },
+        { "never begins", milliseconds(10000), 1, milliseconds(0), false, "reply not begun within 3 s" },
+        { "headers, then silence", milliseconds(0), 2, milliseconds(0), true, "reply stalled for 1 s" },
+        { "trickles", milliseconds(0), 60, milliseconds(300), false, "post not ended within 8 s" },
+    };
+    const std::string text = "{\"result\":\"success\",\"msg\":\"answered at last, in many pieces\"}";
+    struct Run {
+        LocalServer server;
+        bool ok = false;
+        std::string reply;
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    // Side by side, each against a server of its own.
+    for (const Case& c : cases) {
+        auto run = std::make_unique<Run>();
+        run->server.Answer(200, text);
+        run->server.Think(c.think);
+        run->server.Pace(c.pieces, c.gap, c.stall);
+        Run* r = run.get();
+        run->thread = std::thread([r] { r->ok = HttpPost(r->server.Url(), "{}", r->reply); });
+        runs.push_back(std::move(run));
+    }
+    for (auto& run : runs)
+        run->thread.join();
+    const std::string trace = Trace();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(runs[i]->ok, c.traced == nullptr) << c.name;
+        EXPECT_EQ(runs[i]->reply, c.traced ? "" : text + "\r\n") << c.name;
+        if (c.traced) {
+            EXPECT_NE(trace.find(std::string("  ") + c.traced + "\r\n"), std::string::npos) << c.name;
+        }
+    }
     SetHttpLimits(saved);
+}
+
+// A reply over the limit (64 MB; 1 MB here) fails the post, traced with its
+// size, whether its length is announced or not.
+TEST_F(Post, ReplyOverTheLimitFails)
+{
+    const HttpLimits saved = GetHttpLimits();
+    EXPECT_EQ(saved.maxReplyBytes, std::size_t(64) << 20);
+    HttpLimits shortened = saved;
+    shortened.maxReplyBytes = 1 << 20;
+    SetHttpLimits(shortened);
+    for (const bool announced : { true, false }) {
+        if (!announced)
+            m_server.WithoutLength();
+        m_server.Answer(200, std::string(1 << 20, 'a'));
+        std::string reply;
+        EXPECT_TRUE(HttpPost(m_server.Url(), "{}", reply)) << announced;
+        EXPECT_EQ(reply.size(), (1u << 20) + 2) << announced;
+        m_server.Answer(200, std::string((1 << 20) + 1, 'a'));
+        reply.clear();
+        EXPECT_FALSE(HttpPost(m_server.Url(), "{}", reply)) << announced;
+        EXPECT_EQ(reply, "");
+        const std::string trace = Trace();
+        if (announced) {
+            EXPECT_NE(trace.find("reply of 1048577 bytes or more over the limit of 1048576 bytes"), std::string::npos);
+        } else {
+            EXPECT_NE(trace.find("bytes or more over the limit of 1048576 bytes"), std::string::npos);
+        }
+        std::ofstream(TraceLogPath(), std::ios::trunc).close();
+    }
+    SetHttpLimits(saved);
+}
+
+// A long reply reaches the trace log in part: its first lines, its size and
+// its last line; a short one line by line.
+TEST_F(Post, LongReplyIsTracedInPart)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "{\"line\":" + std::to_string(i) + ",\"key\":\"K" + std::to_string(i) + "\"}\r\n";
+    m_server.Answer(200, text);
+    std::string reply;
+    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), reply));
+    EXPECT_EQ(reply, text);
+    const std::string trace = Trace();
+    EXPECT_LT(trace.size(), 8000u);
+    EXPECT_NE(trace.find("{\"line\":0,"), std::string::npos);
+    EXPECT_NE(trace.find("reply of " + std::to_string(text.size()) + " bytes"), std::string::npos);
+    EXPECT_NE(trace.find("{\"line\":19999,\"key\":\"***\"}\r\n"), std::string::npos);
+    EXPECT_EQ(trace.find("K19999"), std::string::npos);
+    EXPECT_EQ(trace.find("{\"line\":10000,"), std::string::npos);
+}
+
+// Reading a reply costs about its own size in memory, not a copy for every
+// step (the trace log, the line ends, the conversion): the bytes the program
+// holds at once while a post of 16 MB runs are counted.
+TEST_F(Post, ReplyIsHeldOnce)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory aside";
+#endif
+    const std::size_t size = std::size_t(16) << 20;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool announced;
+        std::size_t limitTenths; // the most held, in tenths of the reply
+    };
+    std::string lines;
+    lines.reserve(size);
+    while (lines.size() < size - 100)
+        lines += "{\"a\":\"" + std::string(90, 'x') + "\"}\n";
+    const Case cases[] = {
+        // Received where it stays.
+        { "one line", "{\"a\":\"" + std::string(size, 'x') + "\"}", true, 13 },
+        // Once more for the CRs the lines lack.
+        { "lines ended by LF", lines, true, 23 },
+        // Grown as it comes.
+        { "no length announced", lines, false, 23 },
+    };
+    for (const Case& c : cases) {
+        if (!c.announced)
+            m_server.WithoutLength();
+        m_server.Answer(200, c.text);
+        std::string reply;
+        FlushLogs();
+        const std::size_t before = HeldBytesNow();
+        ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), reply)) << c.name;
+        FlushLogs();
+        const std::size_t peak = HeldBytesPeak() - before;
+        EXPECT_GE(reply.size(), c.text.size()) << c.name;
+        EXPECT_LT(peak, c.text.size() * c.limitTenths / 10) << c.name;
+    }
 }
 
 } // namespace

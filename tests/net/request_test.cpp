@@ -214,4 +214,19 @@ TEST(Replies, SplitDocuments)
     EXPECT_EQ(docs[1], "{\"b\":2}");
 }
 
+// Each document is cut where it lies: a reply of 300,000 documents is cut in
+// one pass (cutting it by copying the rest after every line would take
+// hours).
+TEST(Replies, SplitManyDocuments)
+{
+    std::string reply;
+    const int count = 300000;
+    for (int i = 0; i < count; ++i)
+        reply += "{\"header\":{\"obj\":\"SetState\"},\"n\":" + std::to_string(i) + "}\r\n \r\n";
+    const auto docs = SplitReplyDocuments(reply);
+    ASSERT_EQ(docs.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(docs.front(), "{\"header\":{\"obj\":\"SetState\"},\"n\":0}");
+    EXPECT_EQ(docs.back(), "{\"header\":{\"obj\":\"SetState\"},\"n\":299999}");
+}
+
 } // namespace

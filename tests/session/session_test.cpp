@@ -19,7 +19,13 @@
 #include "res/resource.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -251,6 +257,62 @@ TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)
     EXPECT_FALSE(m_pMain->HasTimer(3));
     EXPECT_TRUE(m_pMain->HasTimer(0));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
+}
+
+// While a post blocks the windows, they show the busy cursor; it is gone
+// once the reply is in.
+TEST_F(Session, BusyCursorWhileAPostWaits)
+{
+    std::atomic<int> nPosts { 0 };
+    std::atomic<int> nBusy { 0 };
+    ASSERT_TRUE(StartServer(boardfixture::Make()));
+    m_sim->SetRequestListener([&](const sim::Request& r) {
+        if (r.kind != sim::Request::Kind::Http || r.method != "POST")
+            return;
+        // The windows' thread is blocked in the post meanwhile.
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        ++nPosts;
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++nBusy;
+    });
+    PressLogin();
+    ASSERT_TRUE(m_sim->WaitForPush("1008", 10000ms).has_value());
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
+    m_sim->SetRequestListener(nullptr);
+    EXPECT_GT(nPosts.load(), 0);
+    EXPECT_EQ(nBusy.load(), nPosts.load());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A link gone dead without a word is noticed by the system: the push socket
+// probes after a minute of silence, every 10 s, and gives up after 3 lost
+// probes (or a heartbeat unacknowledged as long); the socket then fails, and
+// the heartbeat with it, as above.
+TEST_F(Session, PushSocketProbesADeadLink)
+{
+    ASSERT_TRUE(LogIn(boardfixture::Make()));
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
+    ASSERT_TRUE(g_pPushSocket);
+    const int fd = static_cast<int>(g_pPushSocket->socketDescriptor());
+    struct Option {
+        const char* name;
+        int level;
+        int option;
+        int value;
+    };
+    const Option options[] = {
+        { "SO_KEEPALIVE", SOL_SOCKET, SO_KEEPALIVE, 1 },
+        { "TCP_KEEPIDLE", IPPROTO_TCP, TCP_KEEPIDLE, 60 },
+        { "TCP_KEEPINTVL", IPPROTO_TCP, TCP_KEEPINTVL, 10 },
+        { "TCP_KEEPCNT", IPPROTO_TCP, TCP_KEEPCNT, 3 },
+        { "TCP_USER_TIMEOUT", IPPROTO_TCP, TCP_USER_TIMEOUT, 90000 },
+    };
+    for (const Option& o : options) {
+        int value = -1;
+        socklen_t len = sizeof value;
+        ASSERT_EQ(::getsockopt(fd, o.level, o.option, &value, &len), 0) << o.name;
+        EXPECT_EQ(value, o.value) << o.name;
+    }
 }
 
 TEST_F(Session, HeartbeatFailureUnderTheDispatchWindowWaitsForItToClose)

@@ -181,7 +181,8 @@ TEST_F(CrashDump, LinesWaitingForTheLogsReachTheirFilesAfterTheReport)
     kit::TestResponder::Get()->Reset();
 
     // Every line, in order.
-    std::string expectedTrace = stamp + longLine + "\r\n";
+    // (a long trace line keeps its start, its size and its end)
+    std::string expectedTrace = stamp + std::string(2048, 'x') + " ...(2097152 bytes)... " + std::string(1024, 'x') + "\r\n";
     std::string expectedInOut;
     for (int i = 0; i < 500; ++i) {
         expectedTrace += stamp + ("trace " + std::to_string(i)) + "\r\n";

@@ -55,6 +55,41 @@ protected:
     std::string m_folder;
 };
 
+// A long text (a pushed chunk, a reply) keeps its start, its size and its
+// end on its trace line, cut between characters; a text of up to 4096 bytes
+// is written whole, with its head or without.
+TEST_F(Logs, LongTraceTextIsCut)
+{
+    SetClock(LocalTime(2024, 5, 1, 7, 0, 0));
+    const std::string stamp = "2024-05-01 07:00:00  ";
+    // 中 is three bytes: the cut at 2048 falls inside one of them.
+    const std::string start = std::string(2047, 'a') + "中";
+    const std::string end = "中" + std::string(1023, 'z');
+    const std::string middle(1 << 20, 'm');
+    struct Case {
+        std::string head, text, line;
+    };
+    const Case cases[] = {
+        { "", std::string(4096, 'w'), std::string(4096, 'w') },
+        { "12:", std::string(4093, 'w'), "12:" + std::string(4093, 'w') },
+        { "", start + middle + end,
+            std::string(2047, 'a') + " ...(" + std::to_string(start.size() + middle.size() + end.size())
+                + " bytes)... " + std::string(1023, 'z') },
+        { "30719:", start + middle + end,
+            "30719:" + std::string(2042, 'a') + " ...(" + std::to_string(6 + start.size() + middle.size() + end.size())
+                + " bytes)... " + std::string(1023, 'z') },
+    };
+    for (const Case& c : cases) {
+        std::ofstream(m_folder + "/2024_05_01_07.txt", std::ios::trunc).close();
+        if (c.head.empty())
+            WriteTraceLog(c.text);
+        else
+            WriteTraceLog(c.head, c.text);
+        FlushLogs();
+        EXPECT_EQ(ReadFile(m_folder + "/2024_05_01_07.txt"), stamp + c.line + "\r\n") << c.head << c.text.size();
+    }
+}
+
 TEST_F(Logs, TraceRollsOverByHour)
 {
     SetClock(LocalTime(2024, 5, 1, 7, 59, 59));
@@ -175,15 +210,18 @@ TEST_F(Logs, BatchedLinesKeepTheirOrder)
             WriteTraceLog("again " + std::to_string(i));
             expected += stamp + "again " + std::to_string(i) + "\r\n";
         }
-        WriteTraceLog(std::string(3 << 20, 'c'));
-        expected += stamp + std::string(3 << 20, 'c') + "\r\n";
+        // A long line (trace lines are cut, in/out lines are not).
+        WriteInOutLog(std::string(3 << 20, 'c'));
     }
     {
         const LogBatch batch;
         WriteTraceLog("last");
+        WriteInOutLog("last");
     }
     FlushLogs();
     EXPECT_EQ(ReadFile(trace), expected + stamp + "last\r\n");
+    EXPECT_EQ(ReadFile(m_folder + "/InOutLog/2024_05_01.txt"),
+        stamp + std::string(3 << 20, 'c') + "\r\n" + stamp + "last\r\n");
 }
 
 // A log file's place taken by a link is not followed (its target keeps what
