@@ -41,8 +41,8 @@ std::optional<NoteTaskCopy> CopyTaskForNote(const TaskRecord* task);
 PrintOutcome DrawTransportNote(CDrawSurface& surface, const PrintParams& params);
 
 // The message of an outcome ("" for none): "连接到打印机化败!" when the
-// document failed, "打印失败!" when the page failed or, when printing, there
-// was nothing to print.
+// document failed, "打印失败!" when the page or the print job failed or,
+// when printing, there was nothing to print.
 std::string OutcomeMessage(PrintOutcome outcome, bool bPrinting);
 
 } // namespace transportnote

@@ -310,7 +310,7 @@ TEST_P(NotePrint, EachLayoutPrintsItsChineseTextsToThePrinter)
     PrintParams params;
     params.nLayout = GetParam();
     params.task = transportnote::CopyTaskForNote(g_pTaskHead);
-    params.row = { "07", "12", "滨江花园二期", "C30", "张伟" };
+    params.row = { "07", "12", "滨江花园二期", "C30", "张伟", "1" };
     CPrintWnd page;
     page.SetPrintData(&transportnote::DrawTransportNote, params);
     const QString pdf = m_dir.filePath(QString("layout%1.pdf").arg(GetParam()));
