@@ -2,17 +2,21 @@
 
 #include "kit/controlutil.h"
 #include "kit/types.h"
+#include "kit/uiwnd.h"
+#include "kit/windowframe.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QPainter>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSpacerItem>
 
 CMessageBox::CMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type)
     : QMessageBox(parent)
 {
-    setWindowFlags(kit::DialogFlags());
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(kit::Q(caption));
     setText(kit::Q(text));
     setTextFormat(Qt::PlainText);
@@ -44,11 +48,51 @@ CMessageBox::CMessageBox(QWidget* parent, const std::string& text, const std::st
     setDefaultButton(static_cast<QPushButton*>(m_buttons[nDefault].first));
     if (buttons.back().id == IDCANCEL || buttons.size() == 1)
         setEscapeButton(m_buttons.back().first);
-    // The box sizes itself to its layout: a strut across its grid keeps it
-    // as wide as its caption needs.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    // The box sizes itself to its layout: room above it for the caption
+    // strip, and a strut across its grid keeps it as wide as the caption
+    // needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        QMargins margins = grid->contentsMargins();
+        margins.setTop(margins.top() + kCaptionHeight);
+        grid->setContentsMargins(margins);
         grid->addItem(new QSpacerItem(CaptionWidth(windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    // The close box: the road of the window manager's close (the escape
+    // button's answer).
+    auto* closeBox = new QToolButton(this);
+    closeBox->setText(QString::fromUtf8("×"));
+    closeBox->setAutoRaise(true);
+    closeBox->setFocusPolicy(Qt::NoFocus);
+    closeBox->setStyleSheet("QToolButton { color: white; border: none; font-size: 16px; }"
+                            " QToolButton:hover { background: #c0392b; }");
+    connect(closeBox, &QToolButton::clicked, this, &QWidget::close);
+    m_pCloseBox = closeBox;
+    new CWindowFrame(this, kCaptionHeight);
+}
+
+void CMessageBox::resizeEvent(QResizeEvent* event)
+{
+    QMessageBox::resizeEvent(event);
+    m_pCloseBox->setGeometry(width() - kCaptionHeight - 1, 1, kCaptionHeight, kCaptionHeight - 2);
+}
+
+void CMessageBox::paintEvent(QPaintEvent* event)
+{
+    QMessageBox::paintEvent(event);
+    QPainter painter(this);
+    const QColor frame = QColor::fromRgb(CUIWnd::kFrameBorderColour);
+    painter.fillRect(QRect(0, 0, width(), kCaptionHeight), frame);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    const QRect text(10, 0, width() - 10 - kCaptionHeight - 4, kCaptionHeight);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font).elidedText(windowTitle(), Qt::ElideRight, text.width()));
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 int CMessageBox::Answer() const
@@ -61,11 +105,8 @@ int CMessageBox::Answer() const
 
 int CMessageBox::CaptionWidth(const QString& caption)
 {
-    // A title bar's font is a window manager's choice: the application's
-    // own, in bold, is a fair measure of it. Room on the left for the
-    // window's icon and on the right for the close box and the margins.
+    // The caption in bold, its margin and the close box.
     QFont font = QApplication::font();
     font.setBold(true);
-    const int kIconAndBoxes = 96;
-    return QFontMetrics(font).horizontalAdvance(caption) + kIconAndBoxes;
+    return QFontMetrics(font).horizontalAdvance(caption) + 10 + kCaptionHeight + 4 + 20;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The message box of kit::MessageBox: a dialog of the window it belongs to,
-// with the window manager's dialog frame (a close box, no minimize or
-// maximize box), centred on its owner and wide enough for its caption as
-// well as its text.
+// centred on it, framed as the program's skinned windows are (no frame of
+// the window manager's, which would offer to minimize and maximize it): a
+// border, a caption strip that moves it and holds the caption and a close
+// box, wide enough for the caption as well as the text.
 
 #include <QMessageBox>
 
@@ -21,10 +22,18 @@ public:
     // close box answers IDCANCEL, or IDOK when OK is the only button.
     int Answer() const;
 
-    // The least width that shows the caption in the window manager's title
-    // bar beside its close box.
+    // The least width that shows the caption in the strip beside the close
+    // box.
     static int CaptionWidth(const QString& caption);
+    // The caption strip's height and its close box.
+    static constexpr int kCaptionHeight = 28;
+    QAbstractButton* CloseBox() const { return m_pCloseBox; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::vector<std::pair<QAbstractButton*, int>> m_buttons;
+    QAbstractButton* m_pCloseBox = nullptr;
 };

@@ -480,8 +480,10 @@ TEST_F(WindowTest, EveryModalWindowHasOneFrameAndABorderAndStandsOverItsOwner)
     }
 }
 
-// A message box is a dialog of its owner, with the manager's frame and a
-// close box only, and wide enough for its caption and its text.
+// A message box is a dialog of its owner, framed as the skinned windows are:
+// no frame of the manager's (which would offer to minimize and maximize it),
+// a border, a caption strip with the caption and a close box only, wide
+// enough for its caption and its text.
 TEST_F(WindowTest, AMessageBoxIsADialogOfItsOwnerWideEnoughForCaptionAndText)
 {
     QWidget owner;
@@ -505,16 +507,24 @@ TEST_F(WindowTest, AMessageBoxIsADialogOfItsOwnerWideEnoughForCaptionAndText)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
         const Qt::WindowFlags flags = box.windowFlags();
         EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
-        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-        EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+        EXPECT_TRUE(flags & Qt::FramelessWindowHint);
         EXPECT_EQ(box.parentWidget(), &owner);
+        // The close box in the caption strip's right end, the border round.
+        ASSERT_NE(box.CloseBox(), nullptr);
+        EXPECT_TRUE(box.CloseBox()->isVisible());
+        EXPECT_LE(box.CloseBox()->geometry().bottom(), CMessageBox::kCaptionHeight);
+        EXPECT_GE(box.CloseBox()->geometry().right(), box.width() - 2);
+        const QImage shot = box.grab().toImage();
+        EXPECT_EQ(shot.pixel(0, shot.height() / 2), CUIWnd::kFrameBorderColour);
+        EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() - 1), CUIWnd::kFrameBorderColour);
         EXPECT_EQ(box.windowTitle().toStdString(), c.caption);
         EXPECT_GE(box.width(), CMessageBox::CaptionWidth(box.windowTitle()));
         EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.text()));
-        EXPECT_LE((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 40);
-        box.close();
+        EXPECT_LE((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
+        // The close box answers as the window manager's close would.
+        QTest::mouseClick(box.CloseBox(), Qt::LeftButton);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.Answer(), (c.type & 0xF) == MB_OK ? IDOK : IDNO);
     }
 }
 
