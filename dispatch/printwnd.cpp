@@ -7,6 +7,7 @@
 #include "res/resource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QImage>
 #include <QPainter>
@@ -47,8 +48,10 @@ QImage CPrintWnd::RenderPage(int dpiX, int dpiY) const
 {
     QImage page(static_cast<int>(182 * PerMillimetre(dpiX)), static_cast<int>(257 * PerMillimetre(dpiY)),
         QImage::Format_RGB32);
-    page.setDotsPerMeterX(qRound(dpiX / 0.0254));
-    page.setDotsPerMeterY(qRound(dpiY / 0.0254));
+    // Rounded up, so that the image's resolution reads back as dpi (it is
+    // read in whole dots per inch, rounded down).
+    page.setDotsPerMeterX(static_cast<int>(std::ceil(dpiX / 0.0254)));
+    page.setDotsPerMeterY(static_cast<int>(std::ceil(dpiY / 0.0254)));
     // White before anything is drawn, also when there is nothing to draw.
     page.fill(Qt::white);
     if (m_pRoutine) {
@@ -69,15 +72,16 @@ QRect CPrintWnd::PageRect(const QSize& page) const
 
 void CPrintWnd::OnPaint(QPainter& painter)
 {
-    // A page smaller than the screen's is drawn at a lower resolution, so
-    // that its lines and texts stay sharp.
+    // A page smaller than the screen's is drawn at a lower resolution (the
+    // next whole one above its size), so that its lines and texts stay sharp.
     const QSize full(static_cast<int>(182 * PerMillimetre(logicalDpiX())),
         static_cast<int>(257 * PerMillimetre(logicalDpiY())));
     const QRect place = PageRect(full);
     const double scale = full.width() > 0 ? static_cast<double>(place.width()) / full.width() : 1.0;
-    const QImage page = RenderPage(std::max(1, static_cast<int>(logicalDpiX() * scale)),
-        std::max(1, static_cast<int>(logicalDpiY() * scale)));
-    painter.drawImage(place.topLeft(), page);
+    const QImage page = RenderPage(std::max(1, static_cast<int>(std::ceil(logicalDpiX() * scale))),
+        std::max(1, static_cast<int>(std::ceil(logicalDpiY() * scale))));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(place, page);
 }
 
 void CPrintWnd::Print()

@@ -286,7 +286,7 @@ PrintOutcome DrawTransportNote(CDrawSurface& s, const PrintParams& p)
     // The page frame: with the wide pen, then with the device's own.
     const int right = static_cast<int>(182 * mmX);
     const int bottom = static_cast<int>(257 * mmY);
-    s.SelectPen(c.P(2));
+    s.SelectPen(std::max(2, c.P(2)));
     s.Rectangle(0, 0, right, bottom);
     s.SelectPen(0);
     s.Rectangle(0, 0, right, bottom);
