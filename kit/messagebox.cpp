@@ -9,9 +9,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPainter>
-#include <QToolButton>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QToolButton>
 
 CMessageBox::CMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type)
     : QMessageBox(parent)
@@ -21,11 +21,20 @@ CMessageBox::CMessageBox(QWidget* parent, const std::string& text, const std::st
     setText(kit::Q(text));
     setTextFormat(Qt::PlainText);
     switch (type & 0xF0) {
-    case MB_ICONERROR: setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONERROR:
+        setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     struct Button {
         const char* text;
@@ -34,13 +43,19 @@ CMessageBox::CMessageBox(QWidget* parent, const std::string& text, const std::st
     };
     std::vector<Button> buttons;
     switch (type & 0xF) {
-    case MB_OKCANCEL: buttons = {{"确定", IDOK, QMessageBox::AcceptRole}, {"取消", IDCANCEL, QMessageBox::RejectRole}}; break;
-    case MB_YESNO: buttons = {{"是(&Y)", IDYES, QMessageBox::YesRole}, {"否(&N)", IDNO, QMessageBox::NoRole}}; break;
-    case MB_YESNOCANCEL:
-        buttons = {{"是(&Y)", IDYES, QMessageBox::YesRole}, {"否(&N)", IDNO, QMessageBox::NoRole},
-                   {"取消", IDCANCEL, QMessageBox::RejectRole}};
+    case MB_OKCANCEL:
+        buttons = { { "确定", IDOK, QMessageBox::AcceptRole }, { "取消", IDCANCEL, QMessageBox::RejectRole } };
         break;
-    default: buttons = {{"确定", IDOK, QMessageBox::AcceptRole}}; break;
+    case MB_YESNO:
+        buttons = { { "是(&Y)", IDYES, QMessageBox::YesRole }, { "否(&N)", IDNO, QMessageBox::NoRole } };
+        break;
+    case MB_YESNOCANCEL:
+        buttons = { { "是(&Y)", IDYES, QMessageBox::YesRole }, { "否(&N)", IDNO, QMessageBox::NoRole },
+            { "取消", IDCANCEL, QMessageBox::RejectRole } };
+        break;
+    default:
+        buttons = { { "确定", IDOK, QMessageBox::AcceptRole } };
+        break;
     }
     for (const Button& b : buttons)
         m_buttons.emplace_back(addButton(kit::Q(b.text), b.role), b.id);
@@ -56,7 +71,7 @@ CMessageBox::CMessageBox(QWidget* parent, const std::string& text, const std::st
         margins.setTop(margins.top() + kCaptionHeight);
         grid->setContentsMargins(margins);
         grid->addItem(new QSpacerItem(CaptionWidth(windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+            grid->rowCount(), 0, 1, grid->columnCount());
     }
     // The close box: the road of the window manager's close (the escape
     // button's answer).
@@ -89,7 +104,7 @@ void CMessageBox::paintEvent(QPaintEvent* event)
     painter.setPen(Qt::white);
     const QRect text(10, 0, width() - 10 - kCaptionHeight - 4, kCaptionHeight);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(windowTitle(), Qt::ElideRight, text.width()));
+        QFontMetrics(font).elidedText(windowTitle(), Qt::ElideRight, text.width()));
     painter.setPen(frame);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
