@@ -72,7 +72,7 @@ void CLoginWnd::EnableLoginButton(bool bEnable)
 
 void CLoginWnd::ShowError(const std::string& text)
 {
-    m_strError = text;
+    m_strError = m_pMainWnd && m_pMainWnd->m_bReconnect ? kReconnectingText : text;
     SetDlgItemText(IDC_STA_LOGIN_ERROR, m_strError);
 }
 

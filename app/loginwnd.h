@@ -43,13 +43,18 @@ public:
     // The port of the pages on the server (conf.ini "pageport"), read at login.
     int m_nPagePort = kDefaultPagePort;
 
+    // The status line under the form. While the program logs in again
+    // after the connection was lost, it says so whatever the attempt's own
+    // status.
+    void ShowError(const std::string& text);
+    static constexpr const char* kReconnectingText = "与服务器的连接已断开，正在重新登录…";
+
 protected:
     int OnCreate() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnTimer(int id) override;
 
 private:
-    void ShowError(const std::string& text);
     void ReadSessionSettings(const std::string& confPath);
     void SaveLogin(const std::string& confPath);
 

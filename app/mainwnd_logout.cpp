@@ -50,10 +50,8 @@ void CMainWnd::LogoutNow()
     m_nCurPage = 6;
     ShowPage(-1, -1);
     SetDlgItemText(IDC_STA_LOGIN_H_USERNAME, std::string());
-    if (m_pLoginWnd) {
-        m_pLoginWnd->m_strError.clear();
-        m_pLoginWnd->SetDlgItemText(IDC_STA_LOGIN_ERROR, std::string());
-    }
+    if (m_pLoginWnd)
+        m_pLoginWnd->ShowError(std::string());
 
     if (!g_strKey.empty()) {
         Json::Value body;

@@ -101,6 +101,8 @@ void CMainWnd::OnHeartbeat()
     KillTimer(kHeartbeatTimer);
     OnLogout();
     m_bReconnect = true;
+    if (m_pLoginWnd)
+        m_pLoginWnd->ShowError(std::string());
     SetTimer(kReloginTimer, kReloginMs);
 }
 

@@ -28,6 +28,7 @@ struct NoteRowTexts {
     std::string strProject; // "工程名称"
     std::string strGrade; // "标号"
     std::string strDriver; // "驾驶员"
+    std::string strTrip; // the vehicle's trip of the task, counted from its first note
 };
 
 struct PrintParams {
@@ -47,6 +48,7 @@ enum class PrintOutcome {
     NothingToDraw, // no task: nothing was drawn or printed
     DocFailed, // the printer's document could not be started
     PageFailed, // the page could not be started; the document was aborted
+    JobFailed, // drawn, but the printer did not take the document
 };
 
 // A drawing routine of the print windows.

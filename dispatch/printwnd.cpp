@@ -6,9 +6,21 @@
 #include "kit/seams.h"
 #include "res/resource.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+
+namespace {
+
+double PerMillimetre(int dpi)
+{
+    return dpi * 0.03937007874015748;
+}
+
+} // namespace
 
 CPrintWnd::CPrintWnd() = default;
 
@@ -29,13 +41,17 @@ void CPrintWnd::SetPrintData(PrintRoutine routine, const PrintParams& params)
 
 QImage CPrintWnd::RenderPage() const
 {
-    const int dpiX = logicalDpiX();
-    const int dpiY = logicalDpiY();
-    const double mmX = dpiX * 0.03937007874015748;
-    const double mmY = dpiY * 0.03937007874015748;
-    QImage page(static_cast<int>(182 * mmX), static_cast<int>(257 * mmY), QImage::Format_RGB32);
-    page.setDotsPerMeterX(qRound(dpiX / 0.0254));
-    page.setDotsPerMeterY(qRound(dpiY / 0.0254));
+    return RenderPage(logicalDpiX(), logicalDpiY());
+}
+
+QImage CPrintWnd::RenderPage(int dpiX, int dpiY) const
+{
+    QImage page(static_cast<int>(182 * PerMillimetre(dpiX)), static_cast<int>(257 * PerMillimetre(dpiY)),
+        QImage::Format_RGB32);
+    // Rounded up, so that the image's resolution reads back as dpi (it is
+    // read in whole dots per inch, rounded down).
+    page.setDotsPerMeterX(static_cast<int>(std::ceil(dpiX / 0.0254)));
+    page.setDotsPerMeterY(static_cast<int>(std::ceil(dpiY / 0.0254)));
     // White before anything is drawn, also when there is nothing to draw.
     page.fill(Qt::white);
     if (m_pRoutine) {
@@ -48,9 +64,24 @@ QImage CPrintWnd::RenderPage() const
     return page;
 }
 
+QRect CPrintWnd::PageRect(const QSize& page) const
+{
+    const QSize shown = page.scaled(size(), Qt::KeepAspectRatio).boundedTo(page);
+    return QRect(QPoint((width() - shown.width()) / 2, 0), shown);
+}
+
 void CPrintWnd::OnPaint(QPainter& painter)
 {
-    painter.drawImage(0, 0, RenderPage());
+    // A page smaller than the screen's is drawn at a lower resolution (the
+    // next whole one above its size), so that its lines and texts stay sharp.
+    const QSize full(static_cast<int>(182 * PerMillimetre(logicalDpiX())),
+        static_cast<int>(257 * PerMillimetre(logicalDpiY())));
+    const QRect place = PageRect(full);
+    const double scale = full.width() > 0 ? static_cast<double>(place.width()) / full.width() : 1.0;
+    const QImage page = RenderPage(std::max(1, static_cast<int>(std::ceil(logicalDpiX() * scale))),
+        std::max(1, static_cast<int>(std::ceil(logicalDpiY() * scale))));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(place, page);
 }
 
 void CPrintWnd::Print()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The page window of the print preview: it draws the page on a white bitmap
-// of 182 by 257 millimetres at the screen's resolution, and prints it on the
+// of 182 by 257 millimetres at the screen's resolution, shows the whole of it
+// (smaller where the window is smaller than the page), and prints it on the
 // system's default printer.
 
 #include "dispatch/printparams.h"
@@ -23,6 +24,9 @@ public:
 
     // The page as the preview shows it.
     QImage RenderPage() const;
+    // Where the window shows the page: the whole page, as large as the
+    // window holds it at its proportions, centred across.
+    QRect PageRect(const QSize& page) const;
     // Asks, then prints the current page on the default printer.
     void Print();
 
@@ -35,6 +39,8 @@ protected:
     void OnCancel() override { }
 
 private:
+    QImage RenderPage(int dpiX, int dpiY) const;
+
     PrintRoutine m_pRoutine = nullptr;
     PrintParams m_params;
 };

@@ -149,6 +149,12 @@ void CReceiptDlg::OnPrint()
     params.row.strProject = pList->GetItemText(m_nMenuRow, receiptrules::kColProject);
     params.row.strGrade = pList->GetItemText(m_nMenuRow, receiptrules::kColGrade);
     params.row.strDriver = pList->GetItemText(m_nMenuRow, receiptrules::kColDriver);
+    std::vector<std::string> plates, states;
+    for (int i = 0; i < pList->GetItemCount(); ++i) {
+        plates.push_back(pList->GetItemText(i, receiptrules::kColPlate));
+        states.push_back(pList->GetItemText(i, receiptrules::kColState));
+    }
+    params.row.strTrip = receiptrules::TripOfRow(plates, states, m_nMenuRow);
 
     QPointer<CReceiptDlg> self(this);
     CPrintSetDlg setDlg;

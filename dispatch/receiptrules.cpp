@@ -114,4 +114,17 @@ bool OffersRowMenu(int row, int rowCount, bool bNoMenu)
     return !bNoMenu && row >= 0 && row < rowCount - 1;
 }
 
+std::string TripOfRow(const std::vector<std::string>& plates, const std::vector<std::string>& states, int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= plates.size() || plates[row].empty())
+        return std::string();
+    int nTrip = 1;
+    for (std::size_t i = row + 1; i < plates.size(); ++i) {
+        const bool bFailed = i < states.size() && states[i] == StateText(2);
+        if (plates[i] == plates[row] && !bFailed)
+            ++nTrip;
+    }
+    return std::to_string(nTrip);
+}
+
 } // namespace receiptrules

@@ -70,4 +70,11 @@ ResultsList ReadResults(const std::string& reply, const VehicleLookup& findVehic
 // the last of rowCount).
 bool OffersRowMenu(int row, int rowCount, bool bNoMenu);
 
+// The trip of a note row for the print-out ("车次"): how many of the task's
+// notes, counted from the oldest (the bottom of the list) up to this row,
+// went to the row's vehicle (by plate), a failed one not counted unless it
+// is the row's own. plates holds column 2 of every row from the top; "" for
+// a row out of range or without a vehicle.
+std::string TripOfRow(const std::vector<std::string>& plates, const std::vector<std::string>& states, int row);
+
 } // namespace receiptrules

@@ -128,6 +128,7 @@ int CTaskDispatchDlg::OnCreate()
     int nColumn = 0;
     for (const Column& c : kVehicleColumns)
         pTable->InsertColumn(nColumn++, c.pszHeading, LVCFMT_LEFT, c.nWidth);
+    pTable->FitColumnsToView();
     FillVehicleList();
 
     pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -135,6 +136,7 @@ int CTaskDispatchDlg::OnCreate()
     nColumn = 0;
     for (const Column& c : kDispatchColumns)
         pList->InsertColumn(nColumn++, c.pszHeading, LVCFMT_LEFT, c.nWidth);
+    pList->FitColumnsToView();
 
     // Enter is taken before any control sees it.
     for (QWidget* pChild : findChildren<QWidget*>())

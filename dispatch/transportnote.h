@@ -36,13 +36,16 @@ int PageCount(int rowCount);
 std::optional<NoteTaskCopy> CopyTaskForNote(const TaskRecord* task);
 
 // Draws the note of params (the task copy, the row texts, the layout);
-// today's date comes from the kit's clock. When params.bPrinting it starts
+// today's date comes from the kit's clock. Each text stands inside its cell,
+// a margin from the lines, in a smaller size where the font's own widths do
+// not fit it; the layout's small offsets are pixels of a 96-dpi screen,
+// scaled to the device, so that the printer's page is the preview's. When params.bPrinting it starts
 // the document ("商砼车运输单") and its page first and ends them after.
 PrintOutcome DrawTransportNote(CDrawSurface& surface, const PrintParams& params);
 
 // The message of an outcome ("" for none): "连接到打印机化败!" when the
-// document failed, "打印失败!" when the page failed or, when printing, there
-// was nothing to print.
+// document failed, "打印失败!" when the page or the print job failed or,
+// when printing, there was nothing to print.
 std::string OutcomeMessage(PrintOutcome outcome, bool bPrinting);
 
 } // namespace transportnote

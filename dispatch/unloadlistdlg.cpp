@@ -42,6 +42,7 @@ int CUnloadListDlg::OnCreate()
     int nColumn = 0;
     for (const auto& column : columns)
         pList->InsertColumn(nColumn++, column.heading, LVCFMT_LEFT, column.width);
+    pList->FitColumnsToView();
     FillList();
     return 0;
 }

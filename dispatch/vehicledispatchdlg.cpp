@@ -37,6 +37,7 @@ int CVehicleDispatchDlg::OnCreate()
     int nColumn = 0;
     for (const char* pszHeading : kTaskColumns)
         pList->InsertColumn(nColumn++, pszHeading, LVCFMT_LEFT, 100);
+    pList->FitColumnsToView();
     FillTaskList();
     if (m_strFangliang.empty())
         m_strFangliang = m_strRatedLoad;

@@ -38,6 +38,7 @@ int CVehicleTripDlg::OnCreate()
     int nColumn = 0;
     for (const auto& column : kColumns)
         pList->InsertColumn(nColumn++, column.heading, LVCFMT_LEFT, column.width);
+    pList->FitColumnsToView();
     if (const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId)) {
         pList->InsertRows(0,
             { { pVehicle->nb_ID.str(), pVehicle->gpstime.str(), pVehicle->lng.str(), pVehicle->lat.str(),

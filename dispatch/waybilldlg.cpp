@@ -86,6 +86,7 @@ int CWaybillDlg::OnCreate()
     int nColumn = 0;
     for (const char* heading : kColumns)
         pList->InsertColumn(nColumn++, heading, LVCFMT_LEFT, 150);
+    pList->FitColumnsToView();
     return 0;
 }
 

@@ -51,6 +51,10 @@ void SetToolTip(QWidget* widget, const std::string& text, int maxWidth = 0);
 // the widget is made.
 void LeavePolishToFirstShow(QWidget* widget);
 
+// The flags of a dialog framed by the window manager: a title and a close
+// box, no minimize or maximize box.
+Qt::WindowFlags DialogFlags();
+
 // Qt text from UTF-8 and back.
 QString Q(const std::string& utf8);
 std::string S(const QString& text);

@@ -20,7 +20,8 @@ public:
     virtual bool StartDoc(const std::string& name) = 0;
     virtual bool StartPage() = 0;
     virtual void EndPage() = 0;
-    virtual void EndDoc() = 0;
+    // False when the document could not be sent (the print job failed).
+    virtual bool EndDoc() = 0;
     virtual void AbortDoc() = 0;
 
     // Selects a font by family name and character height in pixels, of
@@ -28,6 +29,10 @@ public:
     virtual void SelectFont(const std::string& family, int pixelHeight) = 0;
     // The height of the selected font plus its external leading.
     virtual int LineHeight() const = 0;
+    // The width a text takes in the selected font, and the height of the
+    // font's characters (ascent and descent, no leading).
+    virtual int TextWidth(const std::string& text) const = 0;
+    virtual int TextHeight() const = 0;
     // Selects a solid black pen of this width in pixels; 0 selects the
     // device's own pen (black, one pixel).
     virtual void SelectPen(int width) = 0;

@@ -4,6 +4,7 @@
 #include "kit/gbk.h"
 #include "kit/imagelist.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -179,6 +181,10 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
     connect(rows, &QAbstractItemModel::rowsMoved, this, forget);
     connect(rows, &QAbstractItemModel::layoutChanged, this, forget);
     connect(rows, &QAbstractItemModel::modelReset, this, forget);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &CListCtrl::FitColumnsLater);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &CListCtrl::FitColumnsLater);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &CListCtrl::FitColumnsLater);
+    connect(rows, &QAbstractItemModel::modelReset, this, &CListCtrl::FitColumnsLater);
     connect(rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         if (from.column() <= 0 && to.column() >= 0)
             m_bFirstColumnIndexed = false;
@@ -752,4 +758,96 @@ void CListCtrl::keyPressEvent(QKeyEvent* event)
     info.key = event->key();
     info.item = indexOfTopLevelItem(currentItem());
     kit::NotifyOwner(this, info);
+}
+
+void CListCtrl::FitColumnsToView()
+{
+    m_designWidths.clear();
+    for (int c = 0; c < columnCount(); ++c)
+        m_designWidths.push_back(columnWidth(c));
+    FitColumns();
+}
+
+bool CListCtrl::viewportEvent(QEvent* event)
+{
+    // The viewport narrows also when the vertical scroll bar comes.
+    if (event->type() == QEvent::Resize && !m_designWidths.empty())
+        FitColumns();
+    return QTreeWidget::viewportEvent(event);
+}
+
+void CListCtrl::FitColumnsLater()
+{
+    if (m_designWidths.empty() || m_bFitPending)
+        return;
+    m_bFitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bFitPending = false;
+        FitColumns();
+    });
+}
+
+void CListCtrl::FitColumns()
+{
+    const int n = std::min<int>(columnCount(), static_cast<int>(m_designWidths.size()));
+    const int room = viewport()->width();
+    if (n == 0 || room <= 0)
+        return;
+    // What each column's heading and texts need (the first rows are enough
+    // to judge a long list by).
+    const QFontMetrics rowFont(font());
+    const QFontMetrics headFont(header()->font());
+    const int kPadding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    const int nRows = std::min(GetItemCount(), 500);
+    std::vector<long> heading(n), need(n), want(n);
+    long totalHeading = 0, totalNeed = 0, totalWant = 0;
+    for (int c = 0; c < n; ++c) {
+        heading[c] = headFont.horizontalAdvance(headerItem()->text(c)) + kPadding;
+        int widest = 0;
+        for (int i = 0; i < nRows; ++i)
+            widest = std::max(widest, rowFont.horizontalAdvance(Item(i)->text(c)));
+        need[c] = widest + kPadding;
+        if (c == 0 && (m_exStyle & LVS_EX_CHECKBOXES))
+            need[c] += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 6;
+        if (c == 0 && m_pImages)
+            need[c] += iconSize().isValid() ? iconSize().width() + 4 : 20;
+        need[c] = std::max(need[c], heading[c]);
+        heading[c] = std::min(heading[c], need[c]);
+        want[c] = std::max<long>(m_designWidths[c], need[c]);
+        totalHeading += heading[c];
+        totalNeed += need[c];
+        totalWant += want[c];
+    }
+    std::vector<long> widths(n);
+    bool bFills = true;
+    if (totalWant <= room) {
+        for (int c = 0; c < n; ++c)
+            widths[c] = want[c] + (room - totalWant) * want[c] / totalWant;
+    } else if (totalNeed <= room) {
+        // The design's room beyond the texts goes first.
+        const long slack = totalWant - totalNeed;
+        for (int c = 0; c < n; ++c)
+            widths[c] = want[c] - (totalWant - room) * (want[c] - need[c]) / slack;
+    } else if (totalHeading < room) {
+        // Then the texts are cut alike, down to the headings.
+        const long cut = totalNeed - totalHeading;
+        for (int c = 0; c < n; ++c)
+            widths[c] = heading[c] + (room - totalHeading) * (need[c] - heading[c]) / cut;
+    } else {
+        // Not even the headings fit: each keeps its heading, and the list
+        // scrolls.
+        widths = heading;
+        bFills = false;
+    }
+    // The rounding's rest to the last column: together they fill the list.
+    if (bFills) {
+        long used = 0;
+        for (int c = 0; c + 1 < n; ++c)
+            used += widths[c];
+        widths[n - 1] = std::max(heading[n - 1], room - used);
+    }
+    SettingGuard g(m_nSetting);
+    for (int c = 0; c < n; ++c)
+        if (columnWidth(c) != widths[c])
+            setColumnWidth(c, static_cast<int>(widths[c]));
 }

@@ -48,6 +48,14 @@ public:
     bool DeleteColumn(int column);
     int GetColumnCount() const { return columnCount(); }
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+    // Fits the columns to the list's width from now on, again as the list
+    // is resized and its rows change. The widths the columns have now are
+    // their design: a column keeps it where its heading and texts fit in it,
+    // and grows where they do not; columns narrower together than the list
+    // share the room left, and columns wider together give up first what
+    // their texts do not need and then all alike, so that every column
+    // starts inside the list.
+    void FitColumnsToView();
 
     // Inserts a row before index (at the end when index is past it).
     int InsertItem(int index, const std::string& text, int image = -1);
@@ -125,6 +133,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class Row;
@@ -136,6 +145,10 @@ private:
     void CellChanged(QTreeWidgetItem* row, int column);
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void Reorder(std::vector<QTreeWidgetItem*> order);
+    // The widths that fit the columns now; and a fit asked for once the
+    // event loop is free again.
+    void FitColumns();
+    void FitColumnsLater();
 
     unsigned m_exStyle = 0;
     const CImageList* m_pImages = nullptr;
@@ -156,4 +169,6 @@ private:
     int m_nHeldFirstColumn = 0;
     int m_nHeldLastColumn = -1;
     bool m_bHeldAllRows = false;
+    std::vector<int> m_designWidths;  // empty while the columns are not fitted
+    bool m_bFitPending = false;
 };

@@ -79,10 +79,12 @@ bool CPainterSurface::StartPage()
 
 void CPainterSurface::EndPage() { }
 
-void CPainterSurface::EndDoc()
+bool CPainterSurface::EndDoc()
 {
-    if (m_pPrinter && m_painter.isActive())
-        m_painter.end();
+    if (!m_pPrinter || !m_painter.isActive())
+        return true;
+    const bool bSent = m_painter.end();
+    return bSent && m_pPrinter->printerState() != QPrinter::Error && m_pPrinter->printerState() != QPrinter::Aborted;
 }
 
 void CPainterSurface::AbortDoc()
@@ -107,6 +109,16 @@ void CPainterSurface::SelectFont(const std::string& family, int pixelHeight)
 int CPainterSurface::LineHeight() const
 {
     return m_painter.isActive() ? m_painter.fontMetrics().lineSpacing() : 0;
+}
+
+int CPainterSurface::TextWidth(const std::string& text) const
+{
+    return m_painter.isActive() ? m_painter.fontMetrics().horizontalAdvance(QString::fromStdString(text)) : 0;
+}
+
+int CPainterSurface::TextHeight() const
+{
+    return m_painter.isActive() ? m_painter.fontMetrics().height() : 0;
 }
 
 void CPainterSurface::SelectPen(int width)

@@ -37,10 +37,12 @@ public:
     bool StartDoc(const std::string& name) override;
     bool StartPage() override;
     void EndPage() override;
-    void EndDoc() override;
+    bool EndDoc() override;
     void AbortDoc() override;
     void SelectFont(const std::string& family, int pixelHeight) override;
     int LineHeight() const override;
+    int TextWidth(const std::string& text) const override;
+    int TextHeight() const override;
     void SelectPen(int width) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Line(int x1, int y1, int x2, int y2) override;

@@ -65,14 +65,27 @@ void CRecordingSurface::EndPage()
     Add(Step::Kind::EndPage, 0, 0, 0, 0, {});
 }
 
-void CRecordingSurface::EndDoc()
+bool CRecordingSurface::EndDoc()
 {
     Add(Step::Kind::EndDoc, 0, 0, 0, 0, {});
+    return !m_bFailEnd;
 }
 
 void CRecordingSurface::AbortDoc()
 {
     Add(Step::Kind::AbortDoc, 0, 0, 0, 0, {});
+}
+
+int CRecordingSurface::TextWidth(const std::string& text) const
+{
+    int width = 0;
+    for (unsigned char c : text) {
+        if (c < 0x80)
+            width += m_nFontHeight / 2;
+        else if (c >= 0xC0)
+            width += m_nFontHeight;
+    }
+    return width;
 }
 
 void CRecordingSurface::SelectFont(const std::string& family, int pixelHeight)

@@ -2,7 +2,7 @@
 
 // A drawing surface that draws nothing and records every step, for tests of
 // what a print-out draws. Its resolution, its line height (a font's pixel
-// height plus a fixed leading) and the failure of its document or page steps
+// height plus a fixed leading), its text widths (a fixed-pitch model) and the failure of its document or page steps
 // are set by the test.
 
 #include "kit/drawsurface.h"
@@ -27,6 +27,8 @@ public:
     // The document or page steps of a printer fail.
     void FailStartDoc(bool fail) { m_bFailDoc = fail; }
     void FailStartPage(bool fail) { m_bFailPage = fail; }
+    // The printer does not take the finished document.
+    void FailEndDoc(bool fail) { m_bFailEnd = fail; }
 
     const std::vector<Step>& Steps() const { return m_steps; }
     std::vector<Step> StepsOf(Step::Kind kind) const;
@@ -40,10 +42,13 @@ public:
     bool StartDoc(const std::string& name) override;
     bool StartPage() override;
     void EndPage() override;
-    void EndDoc() override;
+    bool EndDoc() override;
     void AbortDoc() override;
     void SelectFont(const std::string& family, int pixelHeight) override;
     int LineHeight() const override { return m_nFontHeight + m_nLeading; }
+    // A Chinese character is as wide as the font is high, any other half.
+    int TextWidth(const std::string& text) const override;
+    int TextHeight() const override { return m_nFontHeight; }
     void SelectPen(int width) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Line(int x1, int y1, int x2, int y2) override;
@@ -57,6 +62,7 @@ private:
     int m_nLeading;
     bool m_bFailDoc = false;
     bool m_bFailPage = false;
+    bool m_bFailEnd = false;
     int m_nPen = 0;
     std::string m_strFont;
     int m_nFontHeight = 0;

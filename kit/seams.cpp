@@ -1,16 +1,14 @@
 #include "kit/seams.h"
 
+#include "kit/messagebox.h"
 #include "kit/testresponder.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPushButton>
 #include <QTimer>
 
-#include <utility>
 #include <vector>
 
 namespace kit {
@@ -20,47 +18,12 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
     if (TestResponder* r = TestResponder::Get())
         return r->AnswerBox(text, caption, type);
 
-    QMessageBox box(parent);
-    box.setWindowTitle(QString::fromUtf8(caption.c_str()));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromUtf8(text.c_str()));
-    switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
-    struct Button {
-        const char* text;
-        int id;
-        QMessageBox::ButtonRole role;
-    };
-    std::vector<Button> buttons;
-    switch (type & 0xF) {
-    case MB_OKCANCEL: buttons = {{"确定", IDOK, QMessageBox::AcceptRole}, {"取消", IDCANCEL, QMessageBox::RejectRole}}; break;
-    case MB_YESNO: buttons = {{"是(&Y)", IDYES, QMessageBox::YesRole}, {"否(&N)", IDNO, QMessageBox::NoRole}}; break;
-    case MB_YESNOCANCEL:
-        buttons = {{"是(&Y)", IDYES, QMessageBox::YesRole}, {"否(&N)", IDNO, QMessageBox::NoRole},
-                   {"取消", IDCANCEL, QMessageBox::RejectRole}};
-        break;
-    default: buttons = {{"确定", IDOK, QMessageBox::AcceptRole}}; break;
-    }
-    std::vector<std::pair<QAbstractButton*, int>> made;
-    for (const Button& b : buttons)
-        made.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.id);
-    const std::size_t nDefault = (type & MB_DEFBUTTON2) && made.size() > 1 ? 1 : 0;
-    box.setDefaultButton(static_cast<QPushButton*>(made[nDefault].first));
-    if (buttons.back().id == IDCANCEL || buttons.size() == 1)
-        box.setEscapeButton(made.back().first);
+    CMessageBox box(parent, text, caption, type);
     {
         const ModalScope modal;
         box.exec();
     }
-    for (const auto& [button, id] : made)
-        if (box.clickedButton() == button)
-            return id;
-    return buttons.size() == 1 ? IDOK : IDCANCEL;
+    return box.Answer();
 }
 
 std::unique_ptr<QPrinter> OpenDefaultPrinter()

@@ -213,8 +213,11 @@ int CUIWnd::DoModal(QWidget* parent)
         if (!CreateTopLevel(std::string()))
             return -1;
     }
-    // A modal window moves by its caption; it keeps its skin's size.
-    const Qt::WindowFlags flags = m_pFrame ? Qt::Dialog | Qt::FramelessWindowHint : Qt::WindowFlags(Qt::Dialog);
+    // A modal window with a close box in its skin is framed by the skin, as
+    // the main window is: no frame of the window manager's, a border of its
+    // own, moved by its caption strip, at its skin's size. Any other gets
+    // the manager's dialog frame with a close box only.
+    const Qt::WindowFlags flags = m_pFrame ? Qt::Dialog | Qt::FramelessWindowHint : kit::DialogFlags();
     if (m_pFrame)
         m_pFrame->SetResizable(false);
     if (parent)
@@ -509,6 +512,13 @@ void CUIWnd::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     OnPaint(painter);
+    // The skin's frame: a border round a window that the manager does not
+    // frame, unless it fills the screen.
+    if (m_pFrame && isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        painter.setPen(QPen(QColor::fromRgb(kFrameBorderColour), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void CUIWnd::closeEvent(QCloseEvent* event)

@@ -77,6 +77,8 @@ public:
     // for any other. Its caption strip is as high as the close box's row
     // (the box and the margin above it, again below it) unless set.
     CWindowFrame* Frame() const { return m_pFrame; }
+    // The colour of the border such a window draws round itself.
+    static constexpr QRgb kFrameBorderColour = 0xff2f6fb0;
     void SetCaptionHeight(int height);
 
     // Controls by id.

@@ -4,6 +4,8 @@
 #include "kit/treectrl.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 
@@ -398,3 +400,75 @@ TEST(ListPaint, SelectedRowShowsItsTextsInTheSelectionColours)
 }
 
 }  // namespace
+
+// The columns of a fitted list: every column starts inside the list, a
+// column shows its heading and texts where the list has the room, the
+// design width stays where it fits, and the room left is shared.
+TEST(ListColumns, FittedColumnsShareTheListAndStartInsideIt)
+{
+    struct Case {
+        const char* name;
+        int listWidth;
+        std::vector<std::pair<std::string, int>> columns;  // heading, design width
+        std::vector<std::string> row;
+        bool allFit;  // the headings and texts fit in the list
+    };
+    const std::string date = "2026-12-17 10:22:33";
+    const std::vector<Case> cases = {
+        {"narrow columns in a wide list", 755,
+         {{"内部编号", 100}, {"车辆类型", 100}, {"驾驶员", 90}, {"核定承载方量", 90}, {"进厂时间", 90}, {"位置", 90}},
+         {"007", "搅拌车", "张伟", "12", date, "一号厂区"},
+         true},
+        {"wide columns in a narrow list", 668,
+         {{"工程名称", 150}, {"任务单号", 150}, {"标号", 150}, {"记录日期", 150}, {"司机", 150}, {"车牌号", 150},
+          {"预计方量", 150}, {"交付方量", 150}, {"退料方量", 150}, {"出车编号", 150}},
+         {"滨江花园二期三号楼", "20261216001", "C30", date, "张伟", "川A12345", "12", "12", "1", "YS20261216001"},
+         false},
+        {"a heading wider than its column", 755,
+         {{"内部编号", 50}, {"GPS时间", 150}, {"经度", 100}, {"纬度", 100}, {"速度", 50}, {"方向", 50},
+          {"车辆状态", 150}, {"里程（公里）", 50}, {"出车状态", 150}, {"位置", 500}},
+         {"007", date, "104.0965", "30.6642", "35", "90", "运行", "12.50", "执行中", "四川省成都市武侯区某某路"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CListCtrl list;
+        list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        for (const auto& [heading, width] : c.columns)
+            list.InsertColumn(list.GetColumnCount(), heading, LVCFMT_LEFT, width);
+        list.resize(c.listWidth, 200);
+        list.show();
+        list.FitColumnsToView();
+        list.InsertRows(0, {c.row});
+        const int room = list.viewport()->width();
+        const QFontMetrics head(list.header()->font());
+        const QFontMetrics cells(list.font());
+        // The fit follows the rows once the event loop is free.
+        for (int i = 0; i < 50 && list.columnWidth(3) < cells.horizontalAdvance(QString::fromStdString(date)); ++i)
+            QApplication::processEvents();
+        int start = 0;
+        for (int col = 0; col < list.GetColumnCount(); ++col) {
+            const int width = list.columnWidth(col);
+            const QString heading = QString::fromStdString(c.columns[col].first);
+            const QString text = QString::fromStdString(c.row[col]);
+            EXPECT_LT(start, room) << col;
+            EXPECT_GE(width, head.horizontalAdvance(heading)) << col;
+            if (c.allFit) {
+                EXPECT_GE(width, cells.horizontalAdvance(text)) << col;
+            }
+            if (c.listWidth == 755 && c.allFit) {
+                EXPECT_GE(width, c.columns[col].second) << col;
+            }
+            start += width;
+        }
+        // The headings fit: together the columns fill the list.
+        EXPECT_EQ(start, room);
+        // A wider list gives the columns the room again.
+        list.resize(c.listWidth + 300, 200);
+        QApplication::processEvents();
+        int total = 0;
+        for (int col = 0; col < list.GetColumnCount(); ++col)
+            total += list.columnWidth(col);
+        EXPECT_EQ(total, list.viewport()->width());
+    }
+}

@@ -5,6 +5,7 @@
 #include "kit/dataexchange.h"
 #include "kit/edit.h"
 #include "kit/menu.h"
+#include "kit/messagebox.h"
 #include "kit/seams.h"
 #include "kit/testresponder.h"
 #include "kit/uiwnd.h"
@@ -418,6 +419,113 @@ TEST_F(WindowTest, ATopLevelWindowWithACloseBoxHasNoFrameOfTheWindowManagers)
     EXPECT_EQ(modalFlags & Qt::WindowType_Mask, Qt::Dialog);
     EXPECT_TRUE(modalFlags & Qt::FramelessWindowHint);
     EXPECT_FALSE(modalResizable);
+}
+
+// A skinned window of the program run modally is framed by its skin: no
+// frame of the window manager's, a border of its own, its skin's size, its
+// caption strip to move it, centred on its owner. A window whose skin has no
+// close box keeps the manager's dialog frame, with a close box only.
+TEST_F(WindowTest, EveryModalWindowHasOneFrameAndABorderAndStandsOverItsOwner)
+{
+    struct Case {
+        const char* skin;
+        bool skinFrame;
+    };
+    const Case cases[] = {
+        {"IDW_WINDOW_PRINT_SET", true}, {"IDW_GONGCHENG_CHAXUN", true}, {"IDW_GONGCHENG_KHXZ", true},
+        {"IDW_RWD_XZGCHT", true},       {"IDW_RWD_GCYL", true},         {"IDW_WORKORDER_CHAXUN", true},
+        {"IDW_WINDOW_PRINTVIEW", true}, {"IDW_QUORLEN_RENWUPAICHE", true}, {"IDD_CHANGECODE", false},
+    };
+    FrameWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel(""));
+    owner.setGeometry(40, 30, 1200, 900);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin);
+        struct SkinWnd : CUIWnd {
+            explicit SkinWnd(const char* skin) { m_strSkinWindowName = skin; }
+        } dlg(c.skin);
+        Qt::WindowFlags flags;
+        QRect place;
+        QImage shot;
+        bool resizable = true;
+        int caption = 0;
+        responder().QueueModal([&](CUIWnd& w) {
+            flags = w.windowFlags();
+            place = w.geometry();
+            resizable = w.Frame() && w.Frame()->IsResizable();
+            caption = w.Frame() ? w.Frame()->CaptionHeight() : 0;
+            shot = w.grab().toImage();
+            w.EndDialog(IDOK);
+        });
+        ASSERT_EQ(dlg.DoModal(&owner), IDOK);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_EQ(place.size(), dlg.SkinSize());
+        EXPECT_LE((place.center() - owner.geometry().center()).manhattanLength(), 4);
+        EXPECT_FALSE(resizable);
+        if (c.skinFrame) {
+            EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+            EXPECT_GE(caption, 20);
+            ASSERT_FALSE(shot.isNull());
+            const QRgb border = CUIWnd::kFrameBorderColour;
+            for (const QPoint& p : {QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, shot.height() / 2),
+                                    QPoint(shot.width() / 2, shot.height() - 1), QPoint(shot.width() / 3, 0)})
+                EXPECT_EQ(shot.pixel(p), border) << p.x() << "," << p.y();
+        } else {
+            EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        }
+    }
+}
+
+// A message box is a dialog of its owner, framed as the skinned windows are:
+// no frame of the manager's (which would offer to minimize and maximize it),
+// a border, a caption strip with the caption and a close box only, wide
+// enough for its caption and its text.
+TEST_F(WindowTest, AMessageBoxIsADialogOfItsOwnerWideEnoughForCaptionAndText)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 1000, 700);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    struct Case {
+        std::string text;
+        std::string caption;
+        unsigned type;
+    };
+    const Case cases[] = {
+        {"升序", "商砼车调度管理", MB_OK},
+        {"决定打印当前报表吗?", "商砼车调度管理", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION},
+        {"运输方量为小于或等于0，是否继续派车", "商砼车调度管理—混凝土搅拌站", MB_YESNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CMessageBox box(&owner, c.text, c.caption, c.type);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        const Qt::WindowFlags flags = box.windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+        EXPECT_EQ(box.parentWidget(), &owner);
+        // The close box in the caption strip's right end, the border round.
+        ASSERT_NE(box.CloseBox(), nullptr);
+        EXPECT_TRUE(box.CloseBox()->isVisible());
+        EXPECT_LE(box.CloseBox()->geometry().bottom(), CMessageBox::kCaptionHeight);
+        EXPECT_GE(box.CloseBox()->geometry().right(), box.width() - 2);
+        const QImage shot = box.grab().toImage();
+        EXPECT_EQ(shot.pixel(0, shot.height() / 2), CUIWnd::kFrameBorderColour);
+        EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() - 1), CUIWnd::kFrameBorderColour);
+        EXPECT_EQ(box.windowTitle().toStdString(), c.caption);
+        EXPECT_GE(box.width(), CMessageBox::CaptionWidth(box.windowTitle()));
+        EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.text()));
+        EXPECT_LE((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
+        // The close box answers as the window manager's close would.
+        QTest::mouseClick(box.CloseBox(), Qt::LeftButton);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.Answer(), (c.type & 0xF) == MB_OK ? IDOK : IDNO);
+    }
 }
 
 TEST_F(WindowTest, TheCloseBoxClosesTheWindowAsTheWindowManagerDoes)

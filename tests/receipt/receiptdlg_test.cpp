@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -310,7 +311,7 @@ TEST_P(NotePrint, EachLayoutPrintsItsChineseTextsToThePrinter)
     PrintParams params;
     params.nLayout = GetParam();
     params.task = transportnote::CopyTaskForNote(g_pTaskHead);
-    params.row = { "07", "12", "滨江花园二期", "C30", "张伟" };
+    params.row = { "07", "12", "滨江花园二期", "C30", "张伟", "1" };
     CPrintWnd page;
     page.SetPrintData(&transportnote::DrawTransportNote, params);
     const QString pdf = m_dir.filePath(QString("layout%1.pdf").arg(GetParam()));
@@ -361,6 +362,41 @@ TEST_F(ReceiptWindow, NothingToPrintIsAFailedPrintAndAWhitePage)
         for (int x = 0; x < shown.width() && white; x += 7)
             white = shown.pixel(x, y) == qRgb(255, 255, 255);
     EXPECT_TRUE(white);
+}
+
+// The preview shows the whole page, smaller where its page window is
+// smaller than the page, and at its own size where the window holds it.
+TEST_F(ReceiptWindow, ThePreviewShowsTheWholePage)
+{
+    PrintParams params;
+    params.task = transportnote::CopyTaskForNote(g_pTaskHead);
+    CPrintViewDlg view;
+    view.SetPrintData(&transportnote::DrawTransportNote, params);
+    ASSERT_TRUE(view.CreateTopLevel(""));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    CPrintWnd* page = view.PageWindow();
+    ASSERT_NE(page, nullptr);
+    const QSize full = page->RenderPage().size();
+    for (const QSize& size : { view.SkinSize(), QSize(900, 1200), QSize(500, 400) }) {
+        SCOPED_TRACE(size.width());
+        view.resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(view.rect().contains(page->geometry()));
+        const QRect shown = page->PageRect(full);
+        EXPECT_TRUE(page->rect().contains(shown));
+        // The page's proportions, as large as the window holds them.
+        EXPECT_NEAR(static_cast<double>(shown.width()) / shown.height(),
+            static_cast<double>(full.width()) / full.height(), 0.01);
+        EXPECT_TRUE(shown.width() == std::min(full.width(), page->width())
+            || shown.height() == std::min(full.height(), page->height()));
+        // Its frame's bottom line is drawn inside the window.
+        const QImage shot = page->grab().toImage();
+        bool bBottomLine = false;
+        for (int y = shown.bottom() - 3; y <= shown.bottom() && !bBottomLine; ++y)
+            bBottomLine = qGray(shot.pixel(shown.center().x(), y)) < 128;
+        EXPECT_TRUE(bBottomLine);
+    }
 }
 
 TEST_F(ReceiptWindow, TheSettingsOpenOnTheFirstLayoutAndKeepTheChoiceOnlyOnOk)

@@ -156,4 +156,25 @@ TEST(ReceiptMenu, OnlyANoteRowOfAWindowWithTheMenuOffersIt)
             << c.row << "/" << c.rowCount << " " << c.noMenu;
 }
 
+// The trip printed for a row: the vehicle's notes from the oldest (the
+// bottom of the list) up to the row, failed ones left out unless it is the
+// row's own.
+TEST(ReceiptTrip, ATripCountsTheVehiclesNotesUpToItsRow)
+{
+    // From the top: the newest note first, then the total row.
+    const std::vector<std::string> plates = { "川A1", "川A2", "川A1", "川A1", "川A1", "" };
+    const std::vector<std::string> states = { "执行中", "完成", "失败", "完成", "完成", "" };
+    const std::pair<int, std::string> cases[] = {
+        { 4, "1" }, // the vehicle's first note
+        { 3, "2" },
+        { 2, "3" }, // a failed note is still the row's own trip
+        { 0, "3" }, // the failed note before it is not a trip
+        { 1, "1" }, // another vehicle
+        { 5, "" }, // the total row
+        { 6, "" }, { -1, "" }, // no row
+    };
+    for (const auto& [row, trip] : cases)
+        EXPECT_EQ(receiptrules::TripOfRow(plates, states, row), trip) << row;
+}
+
 } // namespace

@@ -3,13 +3,23 @@
 // taken from the record lists.
 #include "app/model/records.h"
 #include "dispatch/transportnote.h"
+#include "kit/paintersurface.h"
 #include "kit/recordingsurface.h"
+#include "kit/seams.h"
 #include "kit/testresponder.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -34,7 +44,7 @@ PrintParams NoteParams(int layout)
     t.strCustomer = "城建一公司";
     t.strPlant = "一号厂区";
     p.task = t;
-    p.row = { "01", "12", "滨江花园二期", "C30", "张伟" };
+    p.row = { "01", "12", "滨江花园二期", "C30", "张伟", "" };
     return p;
 }
 
@@ -102,6 +112,7 @@ TEST_P(TransportNoteLayouts, TextsAndLinesSitOnRowsOfTheLineHeight)
         const char* text;
         int x;
         double k;
+        bool shrinks = false;
     };
     const Placed placed[] = {
         { "合同编号", x0 + 10, 3.2 },
@@ -113,7 +124,7 @@ TEST_P(TransportNoteLayouts, TextsAndLinesSitOnRowsOfTheLineHeight)
         { "C30", x0 + W / 2 + 20, 9.2 },
         { "P8", x0 + 9 * W / 10 + 10, 9.2 },
         { "12", x0 + W / 8 + 30, 12.7 },
-        { "累计供应方量", x0 + W / 4 + 10, 12.3 },
+        { "累计供应方量", x0 + W / 4 + 10, 12.3, true },
         { "36", x0 + 3 * W / 8 + 10, 12.7 },
         { "01", x0 + 7 * W / 16 + 10, 16.7 },
         { "张伟", x0 + 13 * W / 16 + 10, 16.7 },
@@ -127,9 +138,24 @@ TEST_P(TransportNoteLayouts, TextsAndLinesSitOnRowsOfTheLineHeight)
         const CRecordingSurface::Step* t = s.FindText(p.text);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->x1, p.x);
-        EXPECT_EQ(t->y1, row(p.k));
         EXPECT_EQ(t->font, "宋体");
-        EXPECT_EQ(t->nFontHeight, 13); // 10 points
+        // At its row, or 2 pixels below where the row is the cell's edge.
+        if (!c.half) {
+            EXPECT_GE(t->y1, row(p.k));
+            EXPECT_LE(t->y1, row(p.k) + 2);
+        } else {
+            // Half a line: a text may move up to stay between the lines.
+            EXPECT_GE(t->y1, row(p.k) - R);
+            EXPECT_LE(t->y1, row(p.k) + 2);
+        }
+        // 10 points, smaller where the text is wider than its cell (or, at
+        // half a line, higher).
+        if (p.shrinks) {
+            EXPECT_LT(t->nFontHeight, 13);
+        } else if (!c.half) {
+            EXPECT_EQ(t->nFontHeight, 13);
+        }
+        EXPECT_LE(t->nFontHeight, 13);
     }
     EXPECT_EQ(s.Texts().size(), 61u); // the plant, the title and every cell
 
@@ -207,10 +233,11 @@ TEST_F(TransportNoteDrawing, APrintStartsAndEndsItsDocumentAndPage)
     EXPECT_EQ(steps[1].kind, Kind::StartPage);
     EXPECT_EQ(steps[steps.size() - 2].kind, Kind::EndPage);
     EXPECT_EQ(steps.back().kind, Kind::EndDoc);
-    // At the printer's resolution: 2 mm in, 178 mm wide.
+    // At the printer's resolution: 2 mm in, and the screen's 10 pixels
+    // (at 96 per inch) from the table's edge.
     const CRecordingSurface::Step* label = s.FindText("合同编号");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->x1, static_cast<int>(2 * 600 * 0.03937007874015748) + 10);
+    EXPECT_EQ(label->x1, static_cast<int>(2 * 600 * 0.03937007874015748) + 10 * 600 / 96);
 }
 
 TEST_F(TransportNoteDrawing, APrinterThatRefusesTheDocumentOrThePageGetsNothingDrawn)
@@ -289,6 +316,168 @@ TEST_F(TransportNoteCopy, TheCustomerComesThroughTheContractAndThePlantByMarkerI
         EXPECT_EQ(copy->slump, "180");
     }
     EXPECT_FALSE(transportnote::CopyTaskForNote(nullptr));
+}
+
+// The printed note read back from the PDF file the printer wrote: every
+// text stands inside its cell, clear of the grid's lines, and no text covers
+// another, with the installed CJK font's own widths.
+class TeeSurface : public CDrawSurface {
+public:
+    explicit TeeSurface(CDrawSurface& real) : m_real(real) { }
+    int LogPixelsX() const override { return m_real.LogPixelsX(); }
+    int LogPixelsY() const override { return m_real.LogPixelsY(); }
+    bool StartDoc(const std::string& name) override { return m_real.StartDoc(name); }
+    bool StartPage() override { return m_real.StartPage(); }
+    void EndPage() override { m_real.EndPage(); }
+    bool EndDoc() override { return m_real.EndDoc(); }
+    void AbortDoc() override { m_real.AbortDoc(); }
+    void SelectFont(const std::string& family, int pixelHeight) override { m_real.SelectFont(family, pixelHeight); }
+    int LineHeight() const override { return m_real.LineHeight(); }
+    int TextWidth(const std::string& text) const override { return m_real.TextWidth(text); }
+    int TextHeight() const override { return m_real.TextHeight(); }
+    void SelectPen(int width) override { m_real.SelectPen(width); }
+    void Rectangle(int left, int top, int right, int bottom) override
+    {
+        m_real.Rectangle(left, top, right, bottom);
+        lines.push_back({ QPoint(left, top), QPoint(right, top) });
+        lines.push_back({ QPoint(left, bottom), QPoint(right, bottom) });
+        lines.push_back({ QPoint(left, top), QPoint(left, bottom) });
+        lines.push_back({ QPoint(right, top), QPoint(right, bottom) });
+    }
+    void Line(int x1, int y1, int x2, int y2) override
+    {
+        m_real.Line(x1, y1, x2, y2);
+        lines.push_back({ QPoint(x1, y1), QPoint(x2, y2) });
+    }
+    void Text(int x, int y, const std::string& text) override { m_real.Text(x, y, text); }
+
+    std::vector<QLine> lines; // every line drawn, in the device's pixels
+
+private:
+    CDrawSurface& m_real;
+};
+
+struct PdfWord {
+    QRectF box; // points from the page's top left
+    std::string text;
+};
+
+std::vector<PdfWord> PdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", { "-bbox", "-enc", "UTF-8", pdf, "-" });
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({ QRectF(topLeft, bottomRight), m.captured(5).toStdString() });
+    }
+    return words;
+}
+
+const PdfWord* FindWord(const std::vector<PdfWord>& words, const std::string& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+class TransportNotePdf : public TransportNoteDrawing, public ::testing::WithParamInterface<int> { };
+
+TEST_P(TransportNotePdf, EveryTextStaysInsideItsCellClearOfTheLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("note.pdf");
+    kit::TestResponder::Get()->SetPrintToPdf(pdf.toStdString());
+    std::unique_ptr<QPrinter> printer = kit::OpenDefaultPrinter();
+    ASSERT_NE(printer, nullptr);
+
+    PrintParams p = NoteParams(GetParam());
+    p.bPrinting = true;
+    p.task->pb_num = "PB008";
+    p.task->strCustomer = "成都城建第一工程有限公司";
+    p.row.strTrip = "2";
+    std::vector<QLine> lines;
+    {
+        CPainterSurface surface(*printer);
+        TeeSurface tee(surface);
+        ASSERT_EQ(transportnote::DrawTransportNote(tee, p), PrintOutcome::Drawn);
+        lines = tee.lines;
+    }
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    ASSERT_GT(words.size(), 50u) << "no PDF text (pdftotext missing?)";
+
+    // The printer's pixels in the PDF's points: from the printable area's
+    // corner, at the printer's resolution.
+    const QPointF origin = printer->pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const double scale = 72.0 / printer->resolution();
+    const auto pt = [&](const QPoint& px) { return origin + QPointF(px) * scale; };
+    const double margin = 0.5; // points clear of every line
+
+    for (const PdfWord& w : words) {
+        SCOPED_TRACE(w.text);
+        for (const QLine& l : lines) {
+            const QPointF a = pt(l.p1());
+            const QPointF b = pt(l.p2());
+            const QRectF clear = w.box.adjusted(-margin, -margin, margin, margin);
+            if (l.x1() == l.x2()) {
+                const bool crosses = a.x() > clear.left() && a.x() < clear.right()
+                    && std::min(a.y(), b.y()) < w.box.bottom() && std::max(a.y(), b.y()) > w.box.top();
+                EXPECT_FALSE(crosses) << "vertical line at " << a.x() << " through " << w.box.left() << ".."
+                                      << w.box.right();
+            } else {
+                const bool crosses = a.y() > clear.top() && a.y() < clear.bottom()
+                    && std::min(a.x(), b.x()) < w.box.right() && std::max(a.x(), b.x()) > w.box.left();
+                EXPECT_FALSE(crosses) << "horizontal line at " << a.y() << " through " << w.box.top() << ".."
+                                      << w.box.bottom();
+            }
+        }
+    }
+    // Words of different texts never overlap (a text cut into words by its
+    // blanks keeps them side by side).
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j)
+            EXPECT_FALSE(words[i].box.intersected(words[j].box).width() > 0.5
+                && words[i].box.intersected(words[j].box).height() > 0.5)
+                << words[i].text << " covers " << words[j].text;
+
+    // The mix design number shows whole beside its label, and the trip
+    // stands in the cell after "车次", before "司机".
+    const PdfWord* label = FindWord(words, "设计配合比编号");
+    const PdfWord* number = FindWord(words, "PB008");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(number, nullptr);
+    EXPECT_LT(label->box.right(), number->box.left());
+    const PdfWord* trips = FindWord(words, "车次");
+    const PdfWord* driver = FindWord(words, "司机");
+    const PdfWord* trip = FindWord(words, "2");
+    ASSERT_NE(trips, nullptr);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(trip, nullptr);
+    EXPECT_GT(trip->box.left(), trips->box.right());
+    EXPECT_LT(trip->box.right(), driver->box.left());
+    EXPECT_LT(std::abs(trip->box.center().y() - trips->box.center().y()), 2.0);
+    EXPECT_NE(FindWord(words, "成都城建第一工程有限公司"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TransportNotePdf, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(TransportNoteDrawing, APrintJobThePrinterDoesNotTakeSaysSo)
+{
+    PrintParams p = NoteParams(0);
+    p.bPrinting = true;
+    CRecordingSurface s;
+    s.FailEndDoc(true);
+    EXPECT_EQ(transportnote::DrawTransportNote(s, p), PrintOutcome::JobFailed);
+    EXPECT_EQ(transportnote::OutcomeMessage(PrintOutcome::JobFailed, true), "打印失败!");
 }
 
 } // namespace

@@ -243,10 +243,15 @@ TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)
     EXPECT_EQ(g_pTaskHead, nullptr);
     EXPECT_FALSE(m_pMain->HasTimer(0));
     EXPECT_TRUE(m_pMain->HasTimer(3));
-    // The new login while the server is away fails without a box.
+    // The login page says why, and that it logs in again.
+    const auto status = [&] { return m_pMain->m_pLoginWnd->GetDlgItemText(IDC_STA_LOGIN_ERROR); };
+    EXPECT_EQ(status(), CLoginWnd::kReconnectingText);
+    // The new login while the server is away fails without a box, and the
+    // page goes on saying so.
     m_pMain->OnTimer(3);
     EXPECT_TRUE(m_pMain->HasTimer(3));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
+    EXPECT_EQ(status(), CLoginWnd::kReconnectingText);
 
     // The server is back on the same ports: the next turn logs in.
     ASSERT_TRUE(m_sim->Start());

@@ -94,6 +94,17 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
         EXPECT_FALSE(w->GetDlgItem(id)->isEnabled()) << id;
     EXPECT_EQ(w->GetDlgItemText(IDC_STA_VER), "Ver2.0");
     EXPECT_FALSE(w->GetDlgItem(IDC_CHK_MAX)->isEnabled());
+    // The square keeps clear of the logout button and of the pages below the
+    // menu bar, at any width of the window.
+    for (int width : {1000, 1280, 1920}) {
+        w->showNormal();
+        w->resize(width, 700);
+        const QRect square = w->GetDlgItem(IDC_CHK_MAX)->geometry();
+        EXPECT_FALSE(square.intersects(w->GetDlgItem(IDC_BTN_LOGIN_LOGOUT)->geometry())) << width;
+        EXPECT_LE(square.bottom(), 99) << width;
+        EXPECT_LE(square.right(), width - 1) << width;
+    }
+    w->showMaximized();
     EXPECT_TRUE(w->HasTimer(7));
     // The image lists by resource number: five group icons, the tree strip,
     // the fourteen vehicle pictures.
