@@ -616,7 +616,9 @@ void CTaskCardWnd::OnRButtonDown(const QPoint& pos)
         return;
     QPointer<CTaskCardWnd> self(this);
     const int chosen = menu.TrackPopupMenu(mapToGlobal(pos), this, true);
-    if (self && chosen != 0)
+    // A card given up while its menu was open (its task deleted, the records
+    // reloaded or freed) offers nothing more.
+    if (self && !self->IsDestroyed() && chosen != 0)
         OnMenuCommand(chosen);
 }
 

@@ -74,7 +74,7 @@ enum class Change {
 
 // How a loop is answered.
 enum class Answer {
-    Close,         // Escape: a box's last button, a window's cancel
+    Close,         // a box's Escape, a window's close
     Ok,            // a box's first button
     DispatchTask,  // the vehicle dispatch window: kTask, 9 m³, "派车"
     Confirm,       // the receipt window's "确认"
@@ -229,7 +229,14 @@ protected:
     void Answer(::Answer answer, QWidget& loop)
     {
         switch (answer) {
-        case ::Answer::Close: QTest::keyClick(&loop, Qt::Key_Escape); break;
+        case ::Answer::Close:
+            // A box by Escape; a window as the window manager closes it
+            // (some take no Escape).
+            if (qobject_cast<QMessageBox*>(&loop))
+                QTest::keyClick(&loop, Qt::Key_Escape);
+            else
+                loop.close();
+            break;
         case ::Answer::Ok: {
             auto* box = qobject_cast<QMessageBox*>(&loop);
             ASSERT_NE(box, nullptr) << NameOf(loop);
@@ -262,6 +269,16 @@ protected:
         }
     }
 
+    static void Close(QWidget& loop)
+    {
+        if (auto* menu = qobject_cast<QMenu*>(&loop))
+            menu->close();
+        else if (auto* box = qobject_cast<QMessageBox*>(&loop))
+            box->reject();
+        else if (auto* wnd = qobject_cast<CUIWnd*>(&loop))
+            wnd->EndDialog(IDCANCEL);
+    }
+
     // A driver for each loop that may open: it records the loop, plays the
     // case's change in its loop, and answers.
     void QueueDrivers()
@@ -275,7 +292,11 @@ protected:
                 if (index == c.changeIn)
                     Apply(c.change);
                 ASSERT_TRUE(guard) << "the loop's widget went with its owner";
-                ASSERT_TRUE(guard->isVisible()) << m_loops.back();
+                // A window that shows the task closes itself when the task goes.
+                if (!guard->isVisible()) {
+                    m_loops.back() += " closed itself";
+                    return;
+                }
                 if (index == 0) {
                     auto* menu = qobject_cast<QMenu*>(guard.data());
                     ASSERT_NE(menu, nullptr) << "the command opens with its menu";
@@ -285,10 +306,13 @@ protected:
                             return;
                         }
                     ADD_FAILURE() << "the menu has no " << c.item;
-                    menu->close();
+                    Close(*menu);
                     return;
                 }
                 Answer(index - 1 < c.answers.size() ? c.answers[index - 1] : ::Answer::Close, *guard);
+                // A loop the case did not expect is closed all the same.
+                if (guard && guard->isVisible() && HasFatalFailure())
+                    Close(*guard);
             });
         }
     }
@@ -329,7 +353,7 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
         ASSERT_NE(pAt, nullptr);
         ASSERT_TRUE(pAt->isVisible());
         at = QPoint(11, 11);
-        m_owner = c.change == Change::OwnerLeaves ? pAt : static_cast<QWidget*>(CardOf(kBusyTask));
+        m_owner = c.change == Change::TaskDeleted ? static_cast<QWidget*>(CardOf(kBusyTask)) : pAt;
         m_task = kBusyTask;
         break;
     }
@@ -360,7 +384,7 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
     EXPECT_EQ(g_pTaskHead, nullptr) << "logged out";
     m_sim->ClearRequests();
     Main()->m_pLoginWnd->SendCommand(IDC_BTN_LOGIN_SUBMIT);
-    EXPECT_TRUE(m_sim->WaitUntil([] { return CardOf(kBusyTask) != nullptr; }, 10000ms)) << "logged in again";
+    EXPECT_TRUE(m_sim->WaitUntil([] { return g_pTaskHead && g_pTaskHead->card; }, 10000ms)) << "logged in again";
 }
 
 const char kDispatched[] = "派车成功";
@@ -396,8 +420,7 @@ const LoopCase kCases[] = {
     // own delete notice removes the card while that box is open.
     {"ReceiptCardGoesAtSuccess", Owner::CardPlant, "回单", 2, Change::TaskDone, {Answer::Confirm, Answer::Ok},
      {"menu", "CReceiptDlg", kReceipted}, "task_concrte/2"},
-    {"ReceiptTaskDeletedInTheMenu", Owner::CardPlant, "回单", 0, Change::TaskDeleted, {Answer::Confirm},
-     {"menu", "CReceiptDlg", "任务单不存在"}, "task_concrte/2"},
+    {"ReceiptTaskDeletedInTheMenu", Owner::CardPlant, "回单", 0, Change::TaskDeleted, {}, {"menu"}, nullptr},
     {"ReceiptTaskDeletedInTheWindow", Owner::CardPlant, "回单", 1, Change::TaskDeleted, {Answer::Confirm},
      {"menu", "CReceiptDlg", "任务单不存在"}, "task_concrte/2"},
     {"ReceiptReloadAtSuccess", Owner::CardPlant, "回单", 2, Change::Reload, {Answer::Confirm, Answer::Ok},
@@ -409,14 +432,14 @@ const LoopCase kCases[] = {
     {"CardDispatchTaskDeletedInTheWindow", Owner::CardPlant, "派车", 1, Change::TaskDeleted, {},
      {"menu", "CTaskDispatchDlg"}, nullptr},
     {"TaskViewTaskDeletedInTheWindow", Owner::CardPlant, "任务查看", 1, Change::TaskDeleted, {},
-     {"menu", "CTask_situation"}, nullptr},
+     {"menu", "CTask_situation closed itself"}, nullptr},
     {"TaskReportTaskDeletedInTheWindow", Owner::CardPlant, "任务报告", 1, Change::TaskDeleted, {},
      {"menu", "CReportDlg"}, nullptr},
     {"DispatchResultsReloadInTheWindow", Owner::CardPlant, "派车结果", 1, Change::Reload, {},
      {"menu", "CReceiptDlg"}, nullptr},
     // The truck's icon on its card.
-    {"ReturnTruckLeavesInTheMenu", Owner::CardIcon, "回车", 0, Change::OwnerLeaves, {Answer::Ok},
-     {"menu", "该车未找到所属任务，不能完成回车操作"}, nullptr},
+    {"ReturnTruckLeavesAtSuccess", Owner::CardIcon, "回车", 1, Change::TaskDone, {Answer::Ok},
+     {"menu", "回车完成！"}, "schedule/1"},
     {"ReturnTaskDeletedInTheMenu", Owner::CardIcon, "回车", 0, Change::TaskDeleted, {Answer::Ok},
      {"menu", "该车未找到所属任务，不能完成回车操作"}, nullptr},
     {"ReturnCardGoesAtSuccess", Owner::CardIcon, "回车", 1, Change::TaskDeleted, {Answer::Ok},
