@@ -289,8 +289,11 @@ protected:
                 const std::size_t index = m_loops.size();
                 m_loops.push_back(NameOf(loop));
                 QPointer<QWidget> guard(&loop);
-                if (index == c.changeIn)
+                if (index == c.changeIn) {
                     Apply(c.change);
+                    // The loop goes on a moment: what the change queued is done.
+                    QCoreApplication::processEvents();
+                }
                 ASSERT_TRUE(guard) << "the loop's widget went with its owner";
                 // A window that shows the task closes itself when the task goes.
                 if (!guard->isVisible()) {
