@@ -58,11 +58,12 @@ int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCom
     // The loop may delete the owner (a card, an icon's page).
     QPointer<CUIWnd> pOwner(owner);
     kit::TestResponder* r = kit::TestResponder::Get();
-    if (r && !r->RealLoops()) {
-        std::vector<std::string> texts;
-        std::vector<int> ids;
-        std::vector<bool> enabled;
+    std::vector<std::string> texts;
+    std::vector<int> ids;
+    std::vector<bool> enabled;
+    if (r)
         Flatten(texts, ids, enabled);
+    if (r && !r->RealLoops()) {
         chosen = r->ChooseMenu(texts, ids, enabled);
     } else {
         // Not a child of the owner, which a push handled in the menu's loop
@@ -104,13 +105,8 @@ int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCom
                 }
             delete menu.data();
         }
-        if (r) {
-            std::vector<std::string> texts;
-            std::vector<int> ids;
-            std::vector<bool> enabled;
-            Flatten(texts, ids, enabled);
+        if (r)
             r->RecordMenu(texts, ids, chosenText);
-        }
     }
     if (chosen != 0 && !returnCommand && pOwner)
         pOwner->SendCommand(chosen);

@@ -162,13 +162,19 @@ void DriveWhenRunning(QWidget* loop)
         TestResponder::LoopDriver driver;
         if (r->TakeLoopDriver(driver))
             driver(*guard);
-        else if (auto* menu = qobject_cast<QMenu*>(guard.data()))
-            menu->close();
-        else if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
-            dialog->reject();
-        else if (auto* wnd = qobject_cast<CUIWnd*>(guard.data()))
-            wnd->EndDialog(IDCANCEL);
+        else
+            EndLoop(*guard);
     });
+}
+
+void EndLoop(QWidget& loop)
+{
+    if (auto* menu = qobject_cast<QMenu*>(&loop))
+        menu->close();
+    else if (auto* dialog = qobject_cast<QDialog*>(&loop))
+        dialog->reject();
+    else if (auto* wnd = qobject_cast<CUIWnd*>(&loop))
+        wnd->EndDialog(IDCANCEL);
 }
 
 void DeleteWhenNoModal(QObject* object)

@@ -57,5 +57,8 @@ void DeleteWhenNoModal(QObject* object);
 // Used by the kit when a test runs real loops: hands the box, menu or modal
 // window to the test's next driver once its loop runs (kit/testresponder.h).
 void DriveWhenRunning(QWidget* loop);
+// Ends the loop of a popup menu (nothing chosen), a message box (as by
+// Escape) or a modal window (IDCANCEL).
+void EndLoop(QWidget& loop);
 
 }  // namespace kit

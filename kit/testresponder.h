@@ -67,13 +67,12 @@ public:
     // one, once its loop runs, is handed to the next driver of the queue
     // (called from inside the loop), which answers it with real input
     // events on the box, the menu or the window; with no driver left it is
-    // closed (a box as by Escape, a menu with nothing chosen, a window
-    // with IDCANCEL). Boxes and menus are recorded as above.
+    // closed (kit::EndLoop: a box as by Escape, a menu with nothing chosen,
+    // a window with IDCANCEL). Boxes and menus are recorded as above.
     using LoopDriver = std::function<void(QWidget& loop)>;
     void SetRealLoops(bool bReal) { m_bRealLoops = bReal; }
     bool RealLoops() const { return m_bRealLoops; }
     void QueueLoopDriver(LoopDriver driver) { m_loopDrivers.push_back(std::move(driver)); }
-    std::size_t LoopDriversLeft() const { return m_loopDrivers.size(); }
 
     // The clock: set, or 0 for the real time.
     void SetClock(std::time_t t) { m_clock = t; }

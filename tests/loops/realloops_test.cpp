@@ -8,9 +8,9 @@
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
-#include "app/net/confini.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/net/confini.h"
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "dispatch/carstatewnd.h"
@@ -58,37 +58,37 @@ const char kBusyTruck[] = "101";
 
 // Where the command is opened from.
 enum class Owner {
-    StripIcon,  // the idle truck's icon in the vehicle strip
-    CardPlant,  // the plant picture of the task's card
-    CardIcon,   // the busy truck's icon on its task's card
+    StripIcon, // the idle truck's icon in the vehicle strip
+    CardPlant, // the plant picture of the task's card
+    CardIcon, // the busy truck's icon on its task's card
 };
 
 // What happens while a loop is open.
 enum class Change {
-    OwnerLeaves,  // the icon's truck changes state and leaves the strip or the card
-    TaskDeleted,  // the card's task is deleted by a change notice
-    TaskDone,     // the server's own notice of the command just taken (receipt, dispatch) is handled
-    Reload,       // the full reload of the records
-    Logout,       // the dispatcher logs out (the logout waits for the loops)
+    OwnerLeaves, // the icon's truck changes state and leaves the strip or the card
+    TaskDeleted, // the card's task is deleted by a change notice
+    TaskDone, // the server's own notice of the command just taken (receipt, dispatch) is handled
+    Reload, // the full reload of the records
+    Logout, // the dispatcher logs out (the logout waits for the loops)
 };
 
 // How a loop is answered.
 enum class Answer {
-    Close,         // a box's Escape, a window's close
-    Ok,            // a box's first button
-    DispatchTask,  // the vehicle dispatch window: kTask, 9 m³, "派车"
-    Confirm,       // the receipt window's "确认"
+    Close, // a box's Escape, a window's close
+    Ok, // a box's first button
+    DispatchTask, // the vehicle dispatch window: kTask, 9 m³, "派车"
+    Confirm, // the receipt window's "确认"
 };
 
 struct LoopCase {
     const char* name;
     Owner owner;
-    const char* item;              // the menu item chosen
-    std::size_t changeIn;          // 0 the menu, 1 the first loop the command opens, ...
+    const char* item; // the menu item chosen
+    std::size_t changeIn; // 0 the menu, 1 the first loop the command opens, ...
     Change change;
-    std::vector<Answer> answers;   // for the loops the command opens, in order; then Close
-    std::vector<std::string> loops;  // the loops that ran: "menu", a box's text, a window's class
-    const char* request = nullptr;   // a request the command sent ("obj/dotype"), if it still does
+    std::vector<Answer> answers; // for the loops the command opens, in order; then Close
+    std::vector<std::string> loops; // the loops that ran: "menu", a box's text, a window's class
+    const char* request = nullptr; // a request the command sent ("obj/dotype"), if it still does
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os)
@@ -269,16 +269,6 @@ protected:
         }
     }
 
-    static void Close(QWidget& loop)
-    {
-        if (auto* menu = qobject_cast<QMenu*>(&loop))
-            menu->close();
-        else if (auto* box = qobject_cast<QMessageBox*>(&loop))
-            box->reject();
-        else if (auto* wnd = qobject_cast<CUIWnd*>(&loop))
-            wnd->EndDialog(IDCANCEL);
-    }
-
     // A driver for each loop that may open: it records the loop, plays the
     // case's change in its loop, and answers.
     void QueueDrivers()
@@ -309,21 +299,21 @@ protected:
                             return;
                         }
                     ADD_FAILURE() << "the menu has no " << c.item;
-                    Close(*menu);
+                    kit::EndLoop(*menu);
                     return;
                 }
                 Answer(index - 1 < c.answers.size() ? c.answers[index - 1] : ::Answer::Close, *guard);
                 // A loop the case did not expect is closed all the same.
                 if (guard && guard->isVisible() && HasFatalFailure())
-                    Close(*guard);
+                    kit::EndLoop(*guard);
             });
         }
     }
 
     QTemporaryDir m_dir;
     std::unique_ptr<sim::SimServer> m_sim;
-    QPointer<QWidget> m_owner;  // the icon or card the command was opened from
-    std::string m_task;         // the task of the card
+    QPointer<QWidget> m_owner; // the icon or card the command was opened from
+    std::string m_task; // the task of the card
     std::vector<std::string> m_loops;
 };
 
@@ -372,8 +362,7 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
     if (c.request) {
         const std::string request = c.request;
         const std::size_t slash = request.find('/');
-        EXPECT_TRUE(m_sim->WaitForHttp(request.substr(0, slash), request.substr(slash + 1)).has_value())
-            << c.request;
+        EXPECT_TRUE(m_sim->WaitForHttp(request.substr(0, slash), request.substr(slash + 1)).has_value()) << c.request;
     }
     responder().SetRealLoops(false);
 
@@ -397,60 +386,60 @@ const char kSorted[] = "排序成功！";
 const LoopCase kCases[] = {
     // "派单" of the strip's idle truck: the menu, the vehicle dispatch window,
     // "派车成功" and the dispatch results.
-    {"DispatchTruckLeavesInTheMenu", Owner::StripIcon, "派单", 0, Change::OwnerLeaves, {Answer::DispatchTask},
-     {"menu", "CVehicleDispatchDlg", "车辆维修中，不能派车"}, nullptr},
-    {"DispatchTruckLeavesInTheWindow", Owner::StripIcon, "派单", 1, Change::OwnerLeaves, {Answer::DispatchTask},
-     {"menu", "CVehicleDispatchDlg", "车辆维修中，不能派车"}, nullptr},
-    {"DispatchTruckLeavesAtSuccess", Owner::StripIcon, "派单", 2, Change::TaskDone,
-     {Answer::DispatchTask, Answer::Ok, Answer::Close}, {"menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg"},
-     "yunshuguanli/1"},
-    {"DispatchTaskDeletedInTheWindow", Owner::StripIcon, "派单", 1, Change::TaskDeleted, {Answer::DispatchTask},
-     {"menu", "CVehicleDispatchDlg"}, nullptr},
-    {"DispatchReloadInTheWindow", Owner::StripIcon, "派单", 1, Change::Reload,
-     {Answer::DispatchTask, Answer::Ok, Answer::Close}, {"menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg"},
-     "yunshuguanli/1"},
-    {"DispatchLogoutInTheWindow", Owner::StripIcon, "派单", 1, Change::Logout,
-     {Answer::DispatchTask, Answer::Ok, Answer::Close}, {"menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg"},
-     "yunshuguanli/1"},
+    { "DispatchTruckLeavesInTheMenu", Owner::StripIcon, "派单", 0, Change::OwnerLeaves, { Answer::DispatchTask },
+        { "menu", "CVehicleDispatchDlg", "车辆维修中，不能派车" }, nullptr },
+    { "DispatchTruckLeavesInTheWindow", Owner::StripIcon, "派单", 1, Change::OwnerLeaves, { Answer::DispatchTask },
+        { "menu", "CVehicleDispatchDlg", "车辆维修中，不能派车" }, nullptr },
+    { "DispatchTruckLeavesAtSuccess", Owner::StripIcon, "派单", 2, Change::TaskDone,
+        { Answer::DispatchTask, Answer::Ok, Answer::Close },
+        { "menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg" }, "yunshuguanli/1" },
+    { "DispatchTaskDeletedInTheWindow", Owner::StripIcon, "派单", 1, Change::TaskDeleted, { Answer::DispatchTask },
+        { "menu", "CVehicleDispatchDlg" }, nullptr },
+    { "DispatchReloadInTheWindow", Owner::StripIcon, "派单", 1, Change::Reload,
+        { Answer::DispatchTask, Answer::Ok, Answer::Close },
+        { "menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg" }, "yunshuguanli/1" },
+    { "DispatchLogoutInTheWindow", Owner::StripIcon, "派单", 1, Change::Logout,
+        { Answer::DispatchTask, Answer::Ok, Answer::Close },
+        { "menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg" }, "yunshuguanli/1" },
     // "排序" of the strip's idle truck.
-    {"SortTruckLeavesInTheMenu", Owner::StripIcon, "排序", 0, Change::OwnerLeaves, {Answer::Ok}, {"menu", kSorted},
-     "sorttime/1"},
-    {"SortTruckLeavesAtSuccess", Owner::StripIcon, "排序", 1, Change::OwnerLeaves, {Answer::Ok}, {"menu", kSorted},
-     "sorttime/1"},
-    {"SortLogoutAtSuccess", Owner::StripIcon, "排序", 1, Change::Logout, {Answer::Ok}, {"menu", kSorted},
-     "sorttime/1"},
+    { "SortTruckLeavesInTheMenu", Owner::StripIcon, "排序", 0, Change::OwnerLeaves, { Answer::Ok }, { "menu", kSorted },
+        "sorttime/1" },
+    { "SortTruckLeavesAtSuccess", Owner::StripIcon, "排序", 1, Change::OwnerLeaves, { Answer::Ok }, { "menu", kSorted },
+        "sorttime/1" },
+    { "SortLogoutAtSuccess", Owner::StripIcon, "排序", 1, Change::Logout, { Answer::Ok }, { "menu", kSorted },
+        "sorttime/1" },
     // "回单" of the card: the receipt window, "确认", "回单成功"; the receipt's
     // own delete notice removes the card while that box is open.
-    {"ReceiptCardGoesAtSuccess", Owner::CardPlant, "回单", 2, Change::TaskDone, {Answer::Confirm, Answer::Ok},
-     {"menu", "CReceiptDlg", kReceipted}, "task_concrte/2"},
-    {"ReceiptTaskDeletedInTheMenu", Owner::CardPlant, "回单", 0, Change::TaskDeleted, {}, {"menu"}, nullptr},
-    {"ReceiptTaskDeletedInTheWindow", Owner::CardPlant, "回单", 1, Change::TaskDeleted, {Answer::Confirm},
-     {"menu", "CReceiptDlg", "任务单不存在"}, "task_concrte/2"},
-    {"ReceiptReloadAtSuccess", Owner::CardPlant, "回单", 2, Change::Reload, {Answer::Confirm, Answer::Ok},
-     {"menu", "CReceiptDlg", kReceipted}, "task_concrte/2"},
-    {"ReceiptLogoutAtSuccess", Owner::CardPlant, "回单", 2, Change::Logout, {Answer::Confirm, Answer::Ok},
-     {"menu", "CReceiptDlg", kReceipted}, "task_concrte/2"},
+    { "ReceiptCardGoesAtSuccess", Owner::CardPlant, "回单", 2, Change::TaskDone, { Answer::Confirm, Answer::Ok },
+        { "menu", "CReceiptDlg", kReceipted }, "task_concrte/2" },
+    { "ReceiptTaskDeletedInTheMenu", Owner::CardPlant, "回单", 0, Change::TaskDeleted, {}, { "menu" }, nullptr },
+    { "ReceiptTaskDeletedInTheWindow", Owner::CardPlant, "回单", 1, Change::TaskDeleted, { Answer::Confirm },
+        { "menu", "CReceiptDlg", "任务单不存在" }, "task_concrte/2" },
+    { "ReceiptReloadAtSuccess", Owner::CardPlant, "回单", 2, Change::Reload, { Answer::Confirm, Answer::Ok },
+        { "menu", "CReceiptDlg", kReceipted }, "task_concrte/2" },
+    { "ReceiptLogoutAtSuccess", Owner::CardPlant, "回单", 2, Change::Logout, { Answer::Confirm, Answer::Ok },
+        { "menu", "CReceiptDlg", kReceipted }, "task_concrte/2" },
     // The card's other windows.
-    {"CardDispatchTaskDeletedInTheMenu", Owner::CardPlant, "派车", 0, Change::TaskDeleted, {}, {"menu"}, nullptr},
-    {"CardDispatchTaskDeletedInTheWindow", Owner::CardPlant, "派车", 1, Change::TaskDeleted, {},
-     {"menu", "CTaskDispatchDlg"}, nullptr},
-    {"TaskViewTaskDeletedInTheWindow", Owner::CardPlant, "任务查看", 1, Change::TaskDeleted, {},
-     {"menu", "CTask_situation closed itself"}, nullptr},
-    {"TaskReportTaskDeletedInTheWindow", Owner::CardPlant, "任务报告", 1, Change::TaskDeleted, {},
-     {"menu", "CReportDlg"}, nullptr},
-    {"DispatchResultsReloadInTheWindow", Owner::CardPlant, "派车结果", 1, Change::Reload, {},
-     {"menu", "CReceiptDlg"}, nullptr},
+    { "CardDispatchTaskDeletedInTheMenu", Owner::CardPlant, "派车", 0, Change::TaskDeleted, {}, { "menu" }, nullptr },
+    { "CardDispatchTaskDeletedInTheWindow", Owner::CardPlant, "派车", 1, Change::TaskDeleted, {},
+        { "menu", "CTaskDispatchDlg" }, nullptr },
+    { "TaskViewTaskDeletedInTheWindow", Owner::CardPlant, "任务查看", 1, Change::TaskDeleted, {},
+        { "menu", "CTask_situation closed itself" }, nullptr },
+    { "TaskReportTaskDeletedInTheWindow", Owner::CardPlant, "任务报告", 1, Change::TaskDeleted, {},
+        { "menu", "CReportDlg" }, nullptr },
+    { "DispatchResultsReloadInTheWindow", Owner::CardPlant, "派车结果", 1, Change::Reload, {},
+        { "menu", "CReceiptDlg" }, nullptr },
     // The truck's icon on its card.
-    {"ReturnTruckLeavesAtSuccess", Owner::CardIcon, "回车", 1, Change::TaskDone, {Answer::Ok},
-     {"menu", "回车完成！"}, "schedule/1"},
-    {"ReturnTaskDeletedInTheMenu", Owner::CardIcon, "回车", 0, Change::TaskDeleted, {Answer::Ok},
-     {"menu", "该车未找到所属任务，不能完成回车操作"}, nullptr},
-    {"ReturnCardGoesAtSuccess", Owner::CardIcon, "回车", 1, Change::TaskDeleted, {Answer::Ok},
-     {"menu", "回车完成！"}, "schedule/1"},
-    {"CancelTripTruckLeavesAtSuccess", Owner::CardIcon, "取消出车", 1, Change::OwnerLeaves, {Answer::Ok},
-     {"menu", "取消完成！"}, "schedule/2"},
-    {"VehicleReportTaskDeletedInTheWindow", Owner::CardIcon, "车辆报告", 1, Change::TaskDeleted, {},
-     {"menu", "CReportDlg"}, nullptr},
+    { "ReturnTruckLeavesAtSuccess", Owner::CardIcon, "回车", 1, Change::TaskDone, { Answer::Ok },
+        { "menu", "回车完成！" }, "schedule/1" },
+    { "ReturnTaskDeletedInTheMenu", Owner::CardIcon, "回车", 0, Change::TaskDeleted, { Answer::Ok },
+        { "menu", "该车未找到所属任务，不能完成回车操作" }, nullptr },
+    { "ReturnCardGoesAtSuccess", Owner::CardIcon, "回车", 1, Change::TaskDeleted, { Answer::Ok },
+        { "menu", "回车完成！" }, "schedule/1" },
+    { "CancelTripTruckLeavesAtSuccess", Owner::CardIcon, "取消出车", 1, Change::OwnerLeaves, { Answer::Ok },
+        { "menu", "取消完成！" }, "schedule/2" },
+    { "VehicleReportTaskDeletedInTheWindow", Owner::CardIcon, "车辆报告", 1, Change::TaskDeleted, {},
+        { "menu", "CReportDlg" }, nullptr },
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RealLoops, ::testing::ValuesIn(kCases),
