@@ -153,7 +153,7 @@ void CTaskCardWnd::OnDestroy()
 {
     for (QPointer<CMyStatic>& pIcon : m_vecIcons)
         if (pIcon)
-            pIcon->deleteLater();
+            kit::DeleteWhenNoModal(pIcon);
     m_vecIcons.clear();
 }
 
@@ -205,10 +205,8 @@ void CTaskCardWnd::DropIcon(std::size_t index)
 {
     if (index >= m_vecIcons.size())
         return;
-    if (CMyStatic* pIcon = m_vecIcons[index]) {
-        pIcon->hide();
-        pIcon->deleteLater();
-    }
+    if (CMyStatic* pIcon = m_vecIcons[index])
+        kit::DeleteWhenNoModal(pIcon);
     m_vecIcons.erase(m_vecIcons.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -618,7 +616,9 @@ void CTaskCardWnd::OnRButtonDown(const QPoint& pos)
         return;
     QPointer<CTaskCardWnd> self(this);
     const int chosen = menu.TrackPopupMenu(mapToGlobal(pos), this, true);
-    if (self && chosen != 0)
+    // A card given up while its menu was open (its task deleted, the records
+    // reloaded or freed) offers nothing more.
+    if (self && !self->IsDestroyed() && chosen != 0)
         OnMenuCommand(chosen);
 }
 

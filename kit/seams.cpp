@@ -2,8 +2,10 @@
 
 #include "kit/messagebox.h"
 #include "kit/testresponder.h"
+#include "kit/uiwnd.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -15,15 +17,27 @@ namespace kit {
 
 int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type)
 {
-    if (TestResponder* r = TestResponder::Get())
+    TestResponder* r = TestResponder::Get();
+    if (r && !r->RealLoops())
         return r->AnswerBox(text, caption, type);
 
-    CMessageBox box(parent, text, caption, type);
+    // Not a child of the caller: a push handled in the box's loop may
+    // delete the card or icon that asked.
+    QPointer<CMessageBox> box = new CMessageBox(ModalParent(parent), text, caption, type);
+    if (r)
+        DriveWhenRunning(box);
     {
         const ModalScope modal;
-        box.exec();
+        box->exec();
     }
-    return box.Answer();
+    int answer = (type & 0xF) == MB_OK ? IDOK : IDCANCEL;
+    if (box) {
+        answer = box->Answer();
+        delete box.data();
+    }
+    if (r)
+        r->RecordBox(text, caption, type, answer);
+    return answer;
 }
 
 std::unique_ptr<QPrinter> OpenDefaultPrinter()
@@ -69,6 +83,15 @@ void RunDeferred()
 
 }  // namespace
 
+QWidget* ModalParent(QWidget* w)
+{
+    if (w)
+        return w->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 int ModalDepth()
 {
     return s_nModalDepth;
@@ -92,6 +115,40 @@ void WhenNoModal(QObject* context, std::function<void()> fn)
         return;
     }
     DeferredCalls().push_back({context, std::move(fn)});
+}
+
+void DriveWhenRunning(QWidget* loop)
+{
+    QPointer<QWidget> guard(loop);
+    QTimer::singleShot(0, loop, [guard] {
+        TestResponder* r = TestResponder::Get();
+        if (!guard || !r)
+            return;
+        TestResponder::LoopDriver driver;
+        if (r->TakeLoopDriver(driver))
+            driver(*guard);
+        else
+            EndLoop(*guard);
+    });
+}
+
+void EndLoop(QWidget& loop)
+{
+    if (auto* menu = qobject_cast<QMenu*>(&loop))
+        menu->close();
+    else if (auto* dialog = qobject_cast<QDialog*>(&loop))
+        dialog->reject();
+    else if (auto* wnd = qobject_cast<CUIWnd*>(&loop))
+        wnd->EndDialog(IDCANCEL);
+}
+
+void DeleteWhenNoModal(QObject* object)
+{
+    if (!object)
+        return;
+    if (object->isWidgetType())
+        static_cast<QWidget*>(object)->hide();
+    WhenNoModal(object, [object] { object->deleteLater(); });
 }
 
 }  // namespace kit

@@ -394,7 +394,7 @@ void CContractWnd::OnChooseCustomer()
 {
     UpdateData(true);
     CCustomerPickDlg dlg;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal(this) != IDOK)
         return;
     m_form.customerName = dlg.m_strName;
     m_form.customerType = dlg.m_strType;
@@ -410,7 +410,7 @@ void CContractWnd::OnChooseCustomer()
 void CContractWnd::OnQuery()
 {
     CContractQueryDlg dlg;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal(this) != IDOK)
         return;
     CTreeCtrl* pTree = ContractTree();
     if (!pTree)
