@@ -1,5 +1,6 @@
 // The simulated dispatch server on loopback: serves until it is stopped
 // (SIGINT or SIGTERM) and writes every request it receives as one line.
+#include "sim/demoplant.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
 
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -128,7 +130,10 @@ int main(int argc, char** argv)
 
     // The demo works the day it runs; without it the plant keeps its fixed
     // day, the same on every run.
-    sim::SimServer server(demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase(), options);
+    sim::Fixture plant = demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase();
+    if (demo)
+        sim::DemoPlant::AddFinishedTask(plant, sim::TodayText());
+    sim::SimServer server(std::move(plant), options);
     server.SetAccount(user, password);
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {
