@@ -147,7 +147,7 @@ class LogFile:
 
 
 class Desktop:
-    def __init__(self, road, build, source, speed=5, width=1600, height=1000, slow=1.0):
+    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0):
         self.road = road
         self.build = build
         self.source = source
@@ -270,15 +270,15 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+        for name in ("sim", "client"):
+            src = os.path.join(self.work, name + ".log")
+            if os.path.exists(src):
+                shutil.copy(src, self.out)
+        for p in self.trace.paths() if self.client else []:
+            shutil.copy(p, os.path.join(self.out, "trace-" + os.path.basename(p)))
         if os.environ.get("DESKTOP_KEEP"):
-            print("logs kept in", self.work)
+            print("the run's folder kept:", self.work)
         else:
-            for name in ("sim", "client"):
-                src = os.path.join(self.work, name + ".log")
-                if os.path.exists(src):
-                    shutil.copy(src, self.out)
-            for p in self.trace.paths() if self.client else []:
-                shutil.copy(p, os.path.join(self.out, "trace-" + os.path.basename(p)))
             shutil.rmtree(self.work, ignore_errors=True)
 
     # --- the state of the client -------------------------------------------
@@ -401,9 +401,19 @@ class Desktop:
     def type(self, text):
         self._xdotool("type", "--delay", 20, text)
 
-    def menu_pick(self, index, what):
-        """Chooses the index'th item (from 0) of the popup menu just opened."""
-        poll("the menu " + what, self.popup_open, 15 * self.slow)
+    def menu_pick(self, window, x, y, index, what):
+        """Right-clicks at a place of the window and chooses the index'th
+        item (from 0) of the popup menu that opens there, with the keys. A
+        place rebuilt under the click (the strip's icons) opens none: the
+        click is tried again."""
+        for attempt in range(3):
+            self.right_click(window, x, y)
+            try:
+                poll("the menu " + what, self.popup_open, 5 * self.slow)
+                break
+            except RoadFailed:
+                if attempt == 2:
+                    raise
         self.key(*(["Down"] * (index + 1)))
         self.key("Return")
 
@@ -525,9 +535,10 @@ class Desktop:
         self.open_menu("IDC_RAD_MENU_QUORLEN")
         self.wait_pixels("the board's cards", lambda s: self.card_full(s, 0))
 
-    def close_results(self, before):
+    def close_results(self, before, mark=None):
         """Waits for the dispatch results window that a dispatch opens,
-        answering the boxes on the way, and closes it with "取消"."""
+        answering the boxes on the way, and closes it with "取消". The task
+        it shows (its request task_concrte "1" after mark)."""
         def results():
             self.check_alive()
             for w in reversed(self.client_windows()):
@@ -541,24 +552,32 @@ class Desktop:
             return None
         window = poll("the dispatch results window", results, 30 * self.slow, interval=0.3)
         self.shot("dispatch-results")
+        task = self.wait_request("task_concrte", "1", "the dispatch results", mark=mark)["body"]["rwd_ID"]
         self.click_control(window, "IDW_QUORLEN_HUIDAN", "IDC_BTN_3")
         self.wait_gone(window, "the dispatch results window to close")
+        return task
 
     def menus_enabled(self, screen):
         """The menu bar's buttons are enabled (someone is logged in): the
         records button's picture is in colour, not grey."""
-        x, y, w, h = self.skin("IDW_MAIN").rect("IDC_RAD_MENU_USER", self.area(self.main)[2:])
-        bx, by, _, _ = self.area(self.main)
+        bx, by, w, h = self.area(self.main)
+        x, y, w, h = self.skin("IDW_MAIN").rect("IDC_RAD_MENU_USER", (w, h))
         return screen.count(bx + x, by + y, w, h, lambda p: p[2] > 200 and p[0] < 120) > 50
+
+    def user_name_shown(self, screen):
+        """Light text in the menu bar's user name label."""
+        bx, by, w, h = self.area(self.main)
+        x, y, w, h = self.skin("IDW_MAIN").rect("IDC_STA_LOGIN_H_USERNAME", (w, h))
+        return screen.count(bx + x, by + y, w, h, lambda p: min(p) > 200) > 10
 
     def open_menu(self, name):
         """Clicks one of the menu bar's radios (IDC_RAD_MENU_...)."""
         self.click_control(self.main, "IDW_MAIN", name, (0, 0), self.area(self.main)[2:])
 
-    def close_box(self, box, button_text_key="Return"):
+    def close_box(self, box):
         """Answers a message box with its default button (Return) and waits
         until it is gone."""
-        self.key(button_text_key)
+        self.key("Return")
         self.wait_gone(box, "the message box to close")
 
 
@@ -586,8 +605,12 @@ class Screen:
         return n
 
 
-def road_main(run, speed=5):
-    """The command line of a road: --build DIR --source DIR."""
+def road_main(run, speed=1):
+    """The command line of a road: --build DIR --source DIR --road NAME
+    [--slow F]. The demo runs speed times as fast as the clock, slowed with
+    the waits: its idle trucks are first sent out after a minute of plant
+    time, so that the trucks and tasks that a road picks stay free while it
+    works (mind that when giving a road a faster plant)."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
@@ -596,7 +619,7 @@ def road_main(run, speed=5):
     args = parser.parse_args()
     started = time.monotonic()
     try:
-        with Desktop(args.road, args.build, args.source, speed=speed, slow=args.slow) as d:
+        with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow) as d:
             run(d)
             d.check_alive()
             d.shot("end")

@@ -16,8 +16,7 @@ def run(d):
     # The second card: an open task (the first is the finished one).
     before = d.client_windows()
     x, y = d.card_control(1, "IDC_WL_PIC_QUORLEN_START")
-    d.right_click(d.main, x, y)
-    d.menu_pick(1, "of the card's plant picture")
+    d.menu_pick(d.main, x, y, 1, "of the card's plant picture")
     window = d.wait_new_window(before, "the task dispatch window")
     if d.title(window) != "任务派车":
         fail("the window opened by 派车 is %r" % d.title(window))
@@ -34,7 +33,9 @@ def run(d):
     body = sent["body"]
     if not body["carID"] or not body["rwdID"] or body["fangliang"] in ("", "0"):
         fail("the dispatch went out without vehicle, task or volume: %s" % body)
-    d.close_results(before)
+    shown = d.close_results(before, mark)
+    if shown != body["rwdID"]:
+        fail("the dispatch results show task %s, the dispatch went to %s" % (shown, body["rwdID"]))
     d.wait_icon_on_card(body["carID"], body["rwdID"])
     d.shot("icon-on-card")
 

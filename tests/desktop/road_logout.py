@@ -6,28 +6,24 @@ and the monitor page come back."""
 
 import sys
 
-from desktop import road_main
-
-
-def name_shown(d, screen):
-    """Light text in the menu bar's user name label."""
-    x, y, w, h = d.skin("IDW_MAIN").rect("IDC_STA_LOGIN_H_USERNAME", d.area(d.main)[2:])
-    return screen.count(x, y, w, h, lambda p: min(p) > 200) > 10
+from desktop import fail, road_main
 
 
 def run(d):
     d.log_in()
-    d.wait_pixels("the menu buttons and the user name", lambda s: d.menus_enabled(s) and name_shown(d, s))
+    d.wait_pixels("the menu buttons and the user name", lambda s: d.menus_enabled(s) and d.user_name_shown(s))
     d.shot("logged-in")
     mark = d.sim_log.set_mark()
     d.click_control(d.main, "IDW_MAIN", "IDC_BTN_LOGIN_LOGOUT", (0, 0), d.area(d.main)[2:])
-    d.wait_request("login", "2", "the logout request", mark=mark)
+    sent = d.wait_request("login", "2", "the logout request", mark=mark)
+    if sent["body"].get("name") != "demo" or not sent["body"].get("msg"):
+        fail("the logout went out without the user or the session key: %s" % sent["body"])
     d.wait_log(d.sim_log, r'^PUSH \d+ .*"cmd":"1001"', "the logout notice on the push connection", mark=mark)
     d.wait_pixels("the menu buttons disabled and no user name",
-                  lambda s: not d.menus_enabled(s) and not name_shown(d, s))
+                  lambda s: not d.menus_enabled(s) and not d.user_name_shown(s))
     d.shot("logged-out")
     d.log_in()
-    d.wait_pixels("the menu buttons and the user name again", lambda s: d.menus_enabled(s) and name_shown(d, s))
+    d.wait_pixels("the menu buttons and the user name again", lambda s: d.menus_enabled(s) and d.user_name_shown(s))
     d.shot("logged-in-again")
 
 

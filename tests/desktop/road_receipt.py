@@ -14,8 +14,7 @@ def run(d):
     d.shot("board")
     before = d.client_windows()
     x, y = d.card_control(0, "IDC_WL_PIC_QUORLEN_START")
-    d.right_click(d.main, x, y)
-    d.menu_pick(5, "of the finished card's plant picture")
+    d.menu_pick(d.main, x, y, 5, "of the finished card's plant picture")
     window = d.wait_new_window(before, "the receipt window")
     if d.title(window) != "回单信息":
         fail("the window opened by 回单 is %r" % d.title(window))

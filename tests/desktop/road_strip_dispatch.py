@@ -14,8 +14,7 @@ def run(d):
     d.shot("board")
     before = d.client_windows()
     x, y = d.strip_icon(0)
-    d.right_click(d.main, x, y)
-    d.menu_pick(0, "of the strip's idle truck")
+    d.menu_pick(d.main, x, y, 0, "of the strip's idle truck")
     window = d.wait_new_window(before, "the vehicle dispatch window")
     if d.title(window) != "车辆派单":
         fail("the window opened by 派单 is %r" % d.title(window))
@@ -37,7 +36,9 @@ def run(d):
     d.shot("dispatch-box")
     before = d.client_windows()
     d.close_box(box)
-    d.close_results(before)
+    shown = d.close_results(before, mark)
+    if shown != task:
+        fail("the dispatch results show task %s, the dispatch went to %s" % (shown, task))
     d.wait_icon_on_card(car, task)
     d.shot("icon-on-card")
 
