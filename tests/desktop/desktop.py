@@ -250,7 +250,11 @@ class Desktop:
             # Qt WebEngine's own library under the sanitizer: see
             # tests/common/asan_options.cpp.
             "ASAN_OPTIONS": "new_delete_type_mismatch=0:detect_leaks=0",
+            # The remembered password's key and the browser's files in this
+            # run's folder, apart from other runs.
             "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
+            "XDG_DATA_HOME": os.path.join(self.work, "data"),
+            "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
         })
         if os.getuid() == 0:
             self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
@@ -399,6 +403,9 @@ class Desktop:
         self._xdotool("key", "--clearmodifiers", *keys)
 
     def type(self, text):
+        """Types the text key by key. Keep to ASCII: a character with no key
+        of its own (a Chinese one) gets a key mapped for it on the fly, and
+        the client now and then reads it with the mapping of the next."""
         self._xdotool("type", "--delay", 20, text)
 
     def menu_pick(self, window, x, y, index, what):

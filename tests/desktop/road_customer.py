@@ -8,7 +8,7 @@ import sys
 
 from desktop import MENU_BAR, fail, road_main
 
-NAME = "Desk Road Customer 36"  # typed key by key: ASCII
+NAME = "Desk Road Customer 36"  # typed: ASCII (Desktop.type)
 FORM_TOP = 184  # the records forms stand under the toolbar
 
 
