@@ -291,8 +291,11 @@ class Desktop:
         """RoadFailed when the client has ended or written a crash report."""
         dmp = os.path.join(self.work, DMP)
         if self.client.poll() is not None:
-            raise RoadFailed("the client ended (exit status %s)%s" % (
-                self.client.returncode, ", crash report written" if os.path.exists(dmp) else ""))
+            with open(os.path.join(self.work, "client.log"), errors="replace") as f:
+                sanitizer = "ERROR: AddressSanitizer" in f.read()
+            raise RoadFailed("the client ended (exit status %s)%s%s" % (
+                self.client.returncode, ", crash report written" if os.path.exists(dmp) else "",
+                ", the sanitizer reported an error" if sanitizer else ""))
         if os.path.exists(dmp):
             raise RoadFailed("the client wrote a crash report %s" % DMP)
 
@@ -311,8 +314,11 @@ class Desktop:
             path = os.path.join(self.work, name + ".log")
             if os.path.exists(path):
                 with open(path, errors="replace") as f:
-                    lines = [l for l in f.read().splitlines() if not l.startswith("ALSA lib")][-30:]
-                print("--- end of the %s's output\n%s" % (name, "\n".join(lines)), file=sys.stderr)
+                    lines = [l for l in f.read().splitlines() if not l.startswith("ALSA lib")]
+                # A sanitizer's report from its start, else the end.
+                start = [i for i, l in enumerate(lines) if "ERROR: AddressSanitizer" in l or "runtime error:" in l]
+                lines = lines[start[0] : start[0] + 60] if start else lines[-30:]
+                print("--- the %s's output\n%s" % (name, "\n".join(lines)), file=sys.stderr)
         print("screenshots in", self.out, file=sys.stderr)
 
     # --- windows -----------------------------------------------------------
@@ -356,8 +362,24 @@ class Desktop:
     def wait_gone(self, window, what, timeout=30):
         def gone():
             self.check_alive()
-            return window not in self.windows(".*")
+            return window not in self.client_windows()
         poll(what, gone, timeout * self.slow)
+
+    def check_only_main_window(self):
+        """RoadFailed when a window of the client other than the main window
+        (a box, a modal window) is still shown: a road ends where it began."""
+        left = []
+
+        def only_main():
+            self.check_alive()
+            left[:] = [w for w in self.client_windows() if w != self.main and not self.is_popup(w)]
+            return not left
+
+        try:
+            poll("the client's other windows to close", only_main, 5 * self.slow)
+        except RoadFailed:
+            self.check_alive()
+            fail("windows of the client left open: %s" % ", ".join(repr(self.title(w)) for w in left))
 
     def area(self, window):
         """A window's client area on the screen: x, y, width, height."""
@@ -628,7 +650,7 @@ def road_main(run, speed=1):
     try:
         with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow) as d:
             run(d)
-            d.check_alive()
+            d.check_only_main_window()
             d.shot("end")
     except RoadFailed:
         return 1
