@@ -89,7 +89,7 @@ std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
     if (f.tasks.empty() || f.contracts.empty())
         return {};
     // The other fields as the plant's first task has them; the last
-    // contract, which has no open task.
+    // contract's project (the run command's plant has no open task of it).
     Task task = f.tasks.front();
     const Contract& contract = f.contracts.back();
     task.ht_num = contract.bianhao;

@@ -25,7 +25,7 @@ void Usage(std::FILE* out)
                "                  on conf.ini's pageport, 89 when it is not set)\n"
                "  --user, --password  the account it accepts (demo / demo when not given)\n"
                "  --demo          the plant, planned for today, works: its trucks drive, unload and come back,\n"
-               "                  and idle ones are sent out\n"
+               "                  idle ones are sent out, and a task delivered in the morning awaits its receipt\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
                "  --seed S        the seed of the demo's choices (1 when not given)\n",
         out);
@@ -128,8 +128,9 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    // The demo works the day it runs; without it the plant keeps its fixed
-    // day, the same on every run.
+    // The demo works the day it runs, with a task delivered in the morning
+    // for a receipt; without it the plant keeps its fixed day, the same on
+    // every run.
     sim::Fixture plant = demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase();
     if (demo)
         sim::DemoPlant::AddFinishedTask(plant, sim::TodayText());

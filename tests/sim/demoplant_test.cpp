@@ -194,8 +194,8 @@ TEST(DemoPlant, TheFinishedTaskIsDeliveredAndTakesItsReceipt)
     const std::string key = simtest::HttpLogin(server.HttpPort(), "demo", "demo");
     Json::Value body;
     body["rwd_ID"] = number;
-    const simtest::HttpResult r = simtest::HttpPost(server.HttpPort(), "/Tarnel/vehiclescheduleAction.action",
-        simtest::Envelope("task_concrte", "2", body, key));
+    const simtest::HttpResult r = simtest::HttpPost(
+        server.HttpPort(), "/Tarnel/vehiclescheduleAction.action", simtest::Envelope("task_concrte", "2", body, key));
     EXPECT_NE(r.body.find("success"), std::string::npos) << r.body;
     EXPECT_EQ(server.GetFixture().FindTask(number), nullptr);
 }
