@@ -10,8 +10,18 @@ the server's request log or in the client's trace log. Screenshots of each
 step are kept in the build folder (desktop/<road>/); a failed road keeps one
 of the moment it failed, with the ends of the logs beside it.
 
-    with Desktop("logout", build, source) as d:
+A road is a file road_<name>.py beside this one with a function run(d) of
+a started Desktop d, ending with sys.exit(road_main(run)); CMake makes it
+the ctest test desktop_<name> (label desktop). A road fails by raising
+RoadFailed (fail(text)); every wait also fails as soon as the client has
+ended or written its crash report, and a road that leaves a box or a
+window open fails at its end.
+
+    def run(d):
         d.log_in()
+        d.open_board()
+        x, y = d.card_control(1, "IDC_WL_PIC_QUORLEN_START")
+        d.menu_pick(d.main, x, y, 1, "of the card's plant picture")  # 派车
         ...
 """
 
