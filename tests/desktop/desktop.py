@@ -354,16 +354,27 @@ class Desktop:
     def title(self, window):
         return _run(["xdotool", "getwindowname", str(window)], self.env, check=False).strip()
 
-    def wait_new_window(self, before, what, timeout=30):
-        """A window of the client shown since before (a list of windows);
-        not a popup menu."""
+    def wait_new_window(self, before, what, title=None, timeout=30):
+        """A window of the client shown since before (a list of windows),
+        not a popup menu; with its title when one is given."""
+        seen = {}
+
         def found():
             self.check_alive()
             for w in reversed(self.client_windows()):
                 if w not in before and not self.is_popup(w):
-                    return w
+                    seen[w] = self.title(w)
+                    if title is None or seen[w] == title:
+                        return w
             return None
-        return poll(what, found, timeout * self.slow)
+
+        try:
+            return poll(what, found, timeout * self.slow)
+        except RoadFailed:
+            self.check_alive()
+            if seen:
+                fail("%s: the windows shown are %s" % (what, ", ".join(repr(t) for t in seen.values())))
+            raise
 
     def wait_box(self, what, timeout=30, exclude=()):
         """A message box of the client (its caption is conf.ini's boxname)."""
@@ -393,7 +404,7 @@ class Desktop:
 
     def area(self, window):
         """A window's client area on the screen: x, y, width, height."""
-        out = _run(["xwininfo", "-id", str(window)], self.env)
+        out = self.x(["xwininfo", "-id", window])
         get = lambda key: int(re.search(r"^\s*%s:\s*(-?\d+)" % key, out, re.M).group(1))
         return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
 
@@ -409,9 +420,18 @@ class Desktop:
 
     # --- input -------------------------------------------------------------
 
+    def x(self, args, check=True):
+        """Runs an X tool on the desktop; a failure of a checked one is the
+        client's end when it has ended (its windows went with it)."""
+        try:
+            return _run([str(a) for a in args], self.env, check)
+        except RoadFailed:
+            self.check_alive()
+            raise
+
     def _xdotool(self, *args):
         self.check_alive()
-        _run(["xdotool"] + [str(a) for a in args], self.env)
+        self.x(["xdotool"] + list(args))
 
     def click(self, window, x, y, button=1, repeat=1):
         """Clicks at a place of a window's client area."""
@@ -575,19 +595,21 @@ class Desktop:
         self.wait_pixels("the board's cards", lambda s: self.card_full(s, 0))
 
     def close_results(self, before, mark=None):
-        """Waits for the dispatch results window that a dispatch opens,
-        answering the boxes on the way, and closes it with "取消". The task
-        it shows (its request task_concrte "1" after mark)."""
+        """Waits for the dispatch results window ("派车结果") that a dispatch
+        opens, answering the boxes on the way, and closes it with "取消". The
+        task it shows (its request task_concrte "1" after mark)."""
         def results():
             self.check_alive()
             for w in reversed(self.client_windows()):
                 if w in before or self.is_popup(w):
                     continue
-                if self.title(w) == BOX_CAPTION:
+                title = self.title(w)
+                if title == BOX_CAPTION:
                     self.shot("box")
                     self.key("Return")
-                    return None
-                return w
+                    self.wait_gone(w, "the box to close")
+                elif title == "派车结果":
+                    return w
             return None
         window = poll("the dispatch results window", results, 30 * self.slow, interval=0.3)
         self.shot("dispatch-results")

@@ -17,9 +17,7 @@ def run(d):
     before = d.client_windows()
     x, y = d.card_control(1, "IDC_WL_PIC_QUORLEN_START")
     d.menu_pick(d.main, x, y, 1, "of the card's plant picture")
-    window = d.wait_new_window(before, "the task dispatch window")
-    if d.title(window) != "任务派车":
-        fail("the window opened by 派车 is %r" % d.title(window))
+    window = d.wait_new_window(before, "the task dispatch window", "任务派车")
     d.shot("task-dispatch-window")
     # The first idle truck's check box: a dispatch row of it below.
     lx, ly, _, _ = d.skin("IDW_QUORLEN_RENWUPAICHE").rect("IDC_LSTCTRL_QUORLEN_CAR_TABLE")

@@ -15,9 +15,7 @@ def run(d):
     before = d.client_windows()
     x, y = d.strip_icon(0)
     d.menu_pick(d.main, x, y, 0, "of the strip's idle truck")
-    window = d.wait_new_window(before, "the vehicle dispatch window")
-    if d.title(window) != "车辆派单":
-        fail("the window opened by 派单 is %r" % d.title(window))
+    window = d.wait_new_window(before, "the vehicle dispatch window", "车辆派单")
     d.shot("vehicle-dispatch-window")
     # The first row of the task list: the list's last task, one that still
     # needs concrete.
