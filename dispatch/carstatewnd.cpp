@@ -40,13 +40,12 @@ carstate::PlantConf ReadPlantConf()
     return conf;
 }
 
-// An icon that leaves the strip: out of sight now, deleted by the event loop
-// (one of its own commands may be running).
+// An icon that leaves the strip: out of sight now, deleted once no loop runs
+// (one of its own commands, or its menu, may be running).
 void RetireIcon(CMyStatic* pIcon)
 {
     pIcon->setToolTip(QString());
-    pIcon->hide();
-    pIcon->deleteLater();
+    kit::DeleteWhenNoModal(pIcon);
 }
 
 } // namespace

@@ -153,7 +153,7 @@ void CTaskCardWnd::OnDestroy()
 {
     for (QPointer<CMyStatic>& pIcon : m_vecIcons)
         if (pIcon)
-            pIcon->deleteLater();
+            kit::DeleteWhenNoModal(pIcon);
     m_vecIcons.clear();
 }
 
@@ -205,10 +205,8 @@ void CTaskCardWnd::DropIcon(std::size_t index)
 {
     if (index >= m_vecIcons.size())
         return;
-    if (CMyStatic* pIcon = m_vecIcons[index]) {
-        pIcon->hide();
-        pIcon->deleteLater();
-    }
+    if (CMyStatic* pIcon = m_vecIcons[index])
+        kit::DeleteWhenNoModal(pIcon);
     m_vecIcons.erase(m_vecIcons.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

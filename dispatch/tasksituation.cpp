@@ -15,6 +15,7 @@
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "kit/menu.h"
+#include "kit/seams.h"
 #include "res/resource.h"
 
 #include <QMouseEvent>
@@ -116,10 +117,8 @@ void CTask_situation::OnCardDestroyed()
 void CTask_situation::DeleteIcons()
 {
     for (QPointer<CMyStatic>& pIcon : m_vecIcons) {
-        if (pIcon) {
-            pIcon->hide();
-            pIcon->deleteLater();
-        }
+        if (pIcon)
+            kit::DeleteWhenNoModal(pIcon);
     }
     m_vecIcons.clear();
 }

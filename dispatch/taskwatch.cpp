@@ -14,6 +14,7 @@ TaskWatch::TaskWatch(QObject* owner, std::function<void()> cardGone)
 TaskWatch::~TaskWatch()
 {
     QObject::disconnect(m_connection);
+    QObject::disconnect(m_given);
 }
 
 TaskRecord* TaskWatch::Find(const std::string& taskNo)
@@ -24,12 +25,24 @@ TaskRecord* TaskWatch::Find(const std::string& taskNo)
         return nullptr;
     if (m_pCard != pCard) {
         QObject::disconnect(m_connection);
+        QObject::disconnect(m_given);
         m_pCard = pCard;
-        m_connection = QObject::connect(pCard, &QObject::destroyed, m_pOwner, [this] {
+        m_pWatched = pCard;
+        // Given up (its widget may outlive a running loop) or deleted with
+        // its parent, whichever comes first; told from the event loop, once
+        // the change that removed it (a new card of a reload) is complete.
+        const auto gone = [this, card = static_cast<const QObject*>(pCard)] {
+            if (m_pWatched != card)
+                return;
+            QObject::disconnect(m_connection);
+            QObject::disconnect(m_given);
             m_pCard = nullptr;
+            m_pWatched = nullptr;
             if (m_cardGone)
                 m_cardGone();
-        });
+        };
+        m_connection = QObject::connect(pCard, &QObject::destroyed, m_pOwner, gone, Qt::QueuedConnection);
+        m_given = QObject::connect(pCard, &CUIWnd::Destroyed, m_pOwner, gone, Qt::QueuedConnection);
     }
     return pTask;
 }

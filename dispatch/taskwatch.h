@@ -32,6 +32,8 @@ private:
     std::function<void()> m_cardGone;
     QPointer<QObject> m_pCard;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_given;
+    const QObject* m_pWatched = nullptr;  // the card told about, for identity only
 };
 
 // Ends a window's modal run with IDCANCEL when it runs (a window whose task

@@ -1,6 +1,7 @@
 #include "kit/browser.h"
 
 #include "kit/browserrecorder.h"
+#include "kit/seams.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -82,6 +83,8 @@ std::optional<QVariant> EvaluateScript(QWebEngineView* view, const std::string& 
                                 });
     if (!state->result) {
         timer.start(std::max(0, timeoutMs));
+        // Pushes and timers are handled meanwhile, as in a modal loop.
+        const ModalScope modal;
         loop.exec();
     }
     state->loop = nullptr;

@@ -6,6 +6,7 @@
 #include "kit/uiwnd.h"
 
 #include <QMenu>
+#include <QPointer>
 
 CMenu::~CMenu() = default;
 
@@ -54,15 +55,21 @@ void CMenu::Flatten(std::vector<std::string>& texts, std::vector<int>& ids, std:
 int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCommand) const
 {
     int chosen = 0;
-    if (kit::TestResponder* r = kit::TestResponder::Get()) {
+    // The loop may delete the owner (a card, an icon's page).
+    QPointer<CUIWnd> pOwner(owner);
+    kit::TestResponder* r = kit::TestResponder::Get();
+    if (r && !r->RealLoops()) {
         std::vector<std::string> texts;
         std::vector<int> ids;
         std::vector<bool> enabled;
         Flatten(texts, ids, enabled);
         chosen = r->ChooseMenu(texts, ids, enabled);
     } else {
-        QMenu menu(owner);
+        // Not a child of the owner, which a push handled in the menu's loop
+        // may delete.
+        QPointer<QMenu> menu = new QMenu(kit::ModalParent(owner));
         std::vector<std::pair<QAction*, int>> actions;
+        std::string chosenText;
         std::function<void(QMenu&, const CMenu&)> build = [&](QMenu& m, const CMenu& src) {
             for (const Item& item : src.m_items) {
                 if (item.flags & MF_SEPARATOR) {
@@ -81,14 +88,31 @@ int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCom
                 }
             }
         };
-        build(menu, *this);
-        const kit::ModalScope modal;
-        if (QAction* a = menu.exec(screenPos))
+        build(*menu, *this);
+        if (r)
+            kit::DriveWhenRunning(menu);
+        QAction* picked = nullptr;
+        {
+            const kit::ModalScope modal;
+            picked = menu->exec(screenPos);
+        }
+        if (menu) {
             for (const auto& [action, id] : actions)
-                if (action == a)
+                if (picked && action == picked) {
                     chosen = id;
+                    chosenText = kit::S(picked->text());
+                }
+            delete menu.data();
+        }
+        if (r) {
+            std::vector<std::string> texts;
+            std::vector<int> ids;
+            std::vector<bool> enabled;
+            Flatten(texts, ids, enabled);
+            r->RecordMenu(texts, ids, chosenText);
+        }
     }
-    if (chosen != 0 && !returnCommand && owner)
-        owner->SendCommand(chosen);
+    if (chosen != 0 && !returnCommand && pOwner)
+        pOwner->SendCommand(chosen);
     return chosen;
 }

@@ -1,8 +1,10 @@
 #include "kit/seams.h"
 
 #include "kit/testresponder.h"
+#include "kit/uiwnd.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
@@ -17,17 +19,20 @@ namespace kit {
 
 int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type)
 {
-    if (TestResponder* r = TestResponder::Get())
+    TestResponder* r = TestResponder::Get();
+    if (r && !r->RealLoops())
         return r->AnswerBox(text, caption, type);
 
-    QMessageBox box(parent);
-    box.setWindowTitle(QString::fromUtf8(caption.c_str()));
-    box.setText(QString::fromUtf8(text.c_str()));
+    // Not a child of the caller: a push handled in the box's loop may
+    // delete the card or icon that asked.
+    QPointer<QMessageBox> box = new QMessageBox(ModalParent(parent));
+    box->setWindowTitle(QString::fromUtf8(caption.c_str()));
+    box->setText(QString::fromUtf8(text.c_str()));
     switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONERROR: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
     default: break;
     }
     struct Button {
@@ -47,19 +52,27 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
     }
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const Button& b : buttons)
-        made.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.id);
+        made.emplace_back(box->addButton(QString::fromUtf8(b.text), b.role), b.id);
     const std::size_t nDefault = (type & MB_DEFBUTTON2) && made.size() > 1 ? 1 : 0;
-    box.setDefaultButton(static_cast<QPushButton*>(made[nDefault].first));
+    box->setDefaultButton(static_cast<QPushButton*>(made[nDefault].first));
     if (buttons.back().id == IDCANCEL || buttons.size() == 1)
-        box.setEscapeButton(made.back().first);
+        box->setEscapeButton(made.back().first);
+    if (r)
+        DriveWhenRunning(box);
     {
         const ModalScope modal;
-        box.exec();
+        box->exec();
     }
-    for (const auto& [button, id] : made)
-        if (box.clickedButton() == button)
-            return id;
-    return buttons.size() == 1 ? IDOK : IDCANCEL;
+    int answer = buttons.size() == 1 ? IDOK : IDCANCEL;
+    if (box) {
+        for (const auto& [button, id] : made)
+            if (box->clickedButton() == button)
+                answer = id;
+        delete box.data();
+    }
+    if (r)
+        r->RecordBox(text, caption, type, answer);
+    return answer;
 }
 
 std::unique_ptr<QPrinter> OpenDefaultPrinter()
@@ -105,6 +118,15 @@ void RunDeferred()
 
 }  // namespace
 
+QWidget* ModalParent(QWidget* w)
+{
+    if (w)
+        return w->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 int ModalDepth()
 {
     return s_nModalDepth;
@@ -128,6 +150,34 @@ void WhenNoModal(QObject* context, std::function<void()> fn)
         return;
     }
     DeferredCalls().push_back({context, std::move(fn)});
+}
+
+void DriveWhenRunning(QWidget* loop)
+{
+    QPointer<QWidget> guard(loop);
+    QTimer::singleShot(0, loop, [guard] {
+        TestResponder* r = TestResponder::Get();
+        if (!guard || !r)
+            return;
+        TestResponder::LoopDriver driver;
+        if (r->TakeLoopDriver(driver))
+            driver(*guard);
+        else if (auto* menu = qobject_cast<QMenu*>(guard.data()))
+            menu->close();
+        else if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+            dialog->reject();
+        else if (auto* wnd = qobject_cast<CUIWnd*>(guard.data()))
+            wnd->EndDialog(IDCANCEL);
+    });
+}
+
+void DeleteWhenNoModal(QObject* object)
+{
+    if (!object)
+        return;
+    if (object->isWidgetType())
+        static_cast<QWidget*>(object)->hide();
+    WhenNoModal(object, [object] { object->deleteLater(); });
 }
 
 }  // namespace kit

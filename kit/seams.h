@@ -18,12 +18,19 @@ class QWidget;
 namespace kit {
 
 // Shows a message box and returns IDOK, IDCANCEL, IDYES or IDNO. The caption
-// is the window title; type is MB_ buttons | MB_ icon.
+// is the window title; type is MB_ buttons | MB_ icon. The box belongs to
+// parent's window (ModalParent) and stands in its middle.
 int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type = MB_OK);
 
 // The system's default printer with its default settings, or null when
 // there is none (tests: a PDF file, or none).
 std::unique_ptr<QPrinter> OpenDefaultPrinter();
+
+// The window that a box, a menu or a modal window opened from w belongs
+// to: w's top-level window, which outlives the loop (a card, an icon or a
+// list that a push deletes never parents one). With no w, the modal window
+// running now, else the active window; null when there is none.
+QWidget* ModalParent(QWidget* w);
 
 // Nested modal loops (modal windows, message boxes, popup menus) running now.
 int ModalDepth();
@@ -41,5 +48,14 @@ public:
 // has ended, from the event loop, and only while context still exists. What
 // a modal caller still uses is thus never changed under it.
 void WhenNoModal(QObject* context, std::function<void()> fn);
+
+// Hides a widget that is given up and deletes it from the event loop once
+// no modal loop is running: one of its own handlers, or a loop it parents,
+// may be running now.
+void DeleteWhenNoModal(QObject* object);
+
+// Used by the kit when a test runs real loops: hands the box, menu or modal
+// window to the test's next driver once its loop runs (kit/testresponder.h).
+void DriveWhenRunning(QWidget* loop);
 
 }  // namespace kit

@@ -37,6 +37,8 @@ void TestResponder::Reset()
     m_modals.clear();
     m_defaultModal = nullptr;
     m_modalCount = 0;
+    m_bRealLoops = false;
+    m_loopDrivers.clear();
     m_clock = 0;
     m_exeFolder.clear();
     m_printPdf.clear();
@@ -94,8 +96,19 @@ int TestResponder::AnswerBox(const std::string& text, const std::string& caption
         const unsigned buttons = type & 0xF;
         answer = (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? IDYES : IDOK;
     }
-    m_boxes.push_back({text, caption, type, answer});
+    RecordBox(text, caption, type, answer);
     return answer;
+}
+
+void TestResponder::RecordBox(const std::string& text, const std::string& caption, unsigned type, int answer)
+{
+    m_boxes.push_back({text, caption, type, answer});
+}
+
+void TestResponder::RecordMenu(const std::vector<std::string>& items, const std::vector<int>& ids,
+                               const std::string& chosen)
+{
+    m_menus.push_back({items, ids, chosen});
 }
 
 int TestResponder::ChooseMenu(const std::vector<std::string>& items, const std::vector<int>& ids,
@@ -115,6 +128,15 @@ int TestResponder::ChooseMenu(const std::vector<std::string>& items, const std::
     }
     m_menus.push_back(menu);
     return chosen;
+}
+
+bool TestResponder::TakeLoopDriver(LoopDriver& driver)
+{
+    if (m_loopDrivers.empty())
+        return false;
+    driver = std::move(m_loopDrivers.front());
+    m_loopDrivers.pop_front();
+    return true;
 }
 
 bool TestResponder::HandleModal(CUIWnd& wnd)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CUIWnd;
+class QWidget;
 
 namespace kit {
 
@@ -60,6 +61,20 @@ public:
     void SetDefaultModal(ModalHandler handler) { m_defaultModal = std::move(handler); }
     int ModalCount() const { return m_modalCount; }
 
+    // Real loops: with this set, message boxes, popup menus and modal windows
+    // are not answered from the queues above but run their own nested loops
+    // as in the program, where pushes, notices and timers are handled. Each
+    // one, once its loop runs, is handed to the next driver of the queue
+    // (called from inside the loop), which answers it with real input
+    // events on the box, the menu or the window; with no driver left it is
+    // closed (a box as by Escape, a menu with nothing chosen, a window
+    // with IDCANCEL). Boxes and menus are recorded as above.
+    using LoopDriver = std::function<void(QWidget& loop)>;
+    void SetRealLoops(bool bReal) { m_bRealLoops = bReal; }
+    bool RealLoops() const { return m_bRealLoops; }
+    void QueueLoopDriver(LoopDriver driver) { m_loopDrivers.push_back(std::move(driver)); }
+    std::size_t LoopDriversLeft() const { return m_loopDrivers.size(); }
+
     // The clock: set, or 0 for the real time.
     void SetClock(std::time_t t) { m_clock = t; }
     void AdvanceClock(std::time_t seconds) { m_clock += seconds; }
@@ -97,6 +112,11 @@ public:
     // Hands the window to its handler; false when there is none (the window
     // then ends with IDCANCEL).
     bool HandleModal(CUIWnd& wnd);
+    // Real loops: the next driver, false when none is left; what a real box
+    // and menu showed and gave.
+    bool TakeLoopDriver(LoopDriver& driver);
+    void RecordBox(const std::string& text, const std::string& caption, unsigned type, int answer);
+    void RecordMenu(const std::vector<std::string>& items, const std::vector<int>& ids, const std::string& chosen);
 
 private:
     std::deque<int> m_boxAnswers;
@@ -107,6 +127,8 @@ private:
     std::deque<ModalHandler> m_modals;
     ModalHandler m_defaultModal;
     int m_modalCount = 0;
+    bool m_bRealLoops = false;
+    std::deque<LoopDriver> m_loopDrivers;
     std::time_t m_clock = 0;
     std::string m_exeFolder;
     std::string m_printPdf;

@@ -217,8 +217,10 @@ int CUIWnd::DoModal(QWidget* parent)
     const Qt::WindowFlags flags = m_pFrame ? Qt::Dialog | Qt::FramelessWindowHint : Qt::WindowFlags(Qt::Dialog);
     if (m_pFrame)
         m_pFrame->SetResizable(false);
-    if (parent)
-        setParent(parent->window(), flags);
+    // The window belongs to the caller's top-level window, never to a card
+    // or an icon that a push handled in its loop may delete.
+    if (QWidget* owner = kit::ModalParent(parent); owner && owner != this)
+        setParent(owner, flags);
     else
         setWindowFlags(flags);
     setWindowModality(Qt::ApplicationModal);
@@ -227,7 +229,10 @@ int CUIWnd::DoModal(QWidget* parent)
     QEventLoop loop;
     m_pModalLoop = &loop;
     show();
-    if (kit::TestResponder* r = kit::TestResponder::Get())
+    kit::TestResponder* r = kit::TestResponder::Get();
+    if (r && r->RealLoops())
+        kit::DriveWhenRunning(this);
+    else if (r)
         QTimer::singleShot(0, this, [this, r] {
             if (m_pModalLoop && !r->HandleModal(*this))
                 EndDialog(IDCANCEL);
@@ -257,8 +262,8 @@ void CUIWnd::DestroyWindow()
     OnDestroy();
     for (auto& [id, timer] : m_timers)
         timer->stop();
-    hide();
-    deleteLater();
+    emit Destroyed();
+    kit::DeleteWhenNoModal(this);
 }
 
 QWidget* CUIWnd::FindCloseBox() const

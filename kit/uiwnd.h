@@ -65,10 +65,12 @@ public:
     void EndDialog(int result);
     bool IsModalRunning() const { return m_pModalLoop != nullptr; }
 
-    // Destroys the window: OnDestroy, then the widget is deleted later.
-    // Invokable, so that code below the windows (a record that owns one) can
-    // destroy it by name.
+    // Destroys the window: OnDestroy, Destroyed, then the widget is hidden
+    // and deleted once no modal loop runs (one it parents, or one opened
+    // from its own handler, may be running now). Invokable, so that code
+    // below the windows (a record that owns one) can destroy it by name.
     Q_INVOKABLE void DestroyWindow();
+    bool IsDestroyed() const { return m_bDestroyed; }
 
     // The size of the skin window, as its .ui file gives it.
     QSize SkinSize() const { return m_skinSize; }
@@ -120,6 +122,11 @@ public:
     // Called by controls.
     void SendCommand(int id, int code = BN_CLICKED);
     void SendNotify(const NotifyInfo& info);
+
+signals:
+    // DestroyWindow has run: the window is given up, though the widget may
+    // live on until the loops running now have ended.
+    void Destroyed();
 
 protected:
     // Creation and destruction; OnCreate returns 0 or -1.

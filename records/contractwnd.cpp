@@ -387,7 +387,7 @@ void CContractWnd::OnChooseCustomer()
 {
     UpdateData(true);
     CCustomerPickDlg dlg;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal(this) != IDOK)
         return;
     m_form.customerName = dlg.m_strName;
     m_form.customerType = dlg.m_strType;
@@ -403,7 +403,7 @@ void CContractWnd::OnChooseCustomer()
 void CContractWnd::OnQuery()
 {
     CContractQueryDlg dlg;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal(this) != IDOK)
         return;
     CTreeCtrl* pTree = ContractTree();
     if (!pTree)

@@ -404,7 +404,7 @@ void CTaskSheetWnd::OnPickContract()
     UpdateData(true);
     ReadDates();
     CContractPickDlg dlg;
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal(this) == IDOK) {
         m_form.contractName = dlg.m_strContractName;
         m_form.siteName = dlg.m_strSiteName;
         m_form.contractType = dlg.m_strContractType;
@@ -443,7 +443,7 @@ void CTaskSheetWnd::OnPickGrade()
 {
     UpdateData(true);
     CGradePickDlg dlg;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal(this) != IDOK)
         return;
     m_form.grade = dlg.m_strGrade;
     UpdateData(false);
@@ -452,7 +452,7 @@ void CTaskSheetWnd::OnPickGrade()
 void CTaskSheetWnd::OnQuery()
 {
     CTaskQueryDlg dlg;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal(this) != IDOK)
         return;
     CTreeCtrl* pTree = TaskTree();
     if (!pTree)
