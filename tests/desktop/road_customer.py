@@ -20,9 +20,8 @@ def run(d):
     # The customer list's top row, as it is before the add.
     lx, ly, lw, _ = d.skin("IDW_USER_SEARCH").rect("IDC_LSTCTRL_USER_SEARCH_MAIN", form)
     row = (bx + 1 + lx + 2, by + FORM_TOP + ly + 32, min(lw, 900) - 4, 14)
-    top_row = d.wait_pixels(
-        "the customer list", lambda s: s.count(row[0], row[1], row[2], row[3], lambda p: sum(p) < 300) > 20 and s)
-    top_row = top_row.crop(*row)
+    screen = d.wait_pixels("the customer list", lambda s: s.count(*row, lambda p: sum(p) < 300) > 20 and s)
+    top_row = screen.crop(*row)
     d.shot("customer-list")
     d.click_control(d.main, "IDW_USER_OP", "IDC_BTN_SUB_ADD", (1, MENU_BAR))
     d.click_control(d.main, "IDW_USER_ADD", "IDC_EDT_SUB_JBXX_MC", (1, FORM_TOP), form)
