@@ -84,6 +84,43 @@ DemoPlant::DemoPlant(unsigned seed)
 {
 }
 
+std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
+{
+    if (f.tasks.empty() || f.contracts.empty())
+        return {};
+    // The other fields as the plant's first task has them; the last
+    // contract's project (the run command's plant has no open task of it).
+    Task task = f.tasks.front();
+    const Contract& contract = f.contracts.back();
+    task.ht_num = contract.bianhao;
+    task.ht_name = contract.ht_name;
+    const Marker* plant = f.PlantOf(task);
+    const Marker* site = f.SiteOf(task);
+    std::vector<std::string> trucks;
+    for (const Vehicle& v : f.vehicles) {
+        if (plant && v.state == "空闲" && !f.FindNoteOfVehicle(v.id) && Inside(*plant, v.lat, v.lng))
+            trucks.push_back(v.id);
+    }
+    if (!site || trucks.size() < 2)
+        return {};
+    double last = 0;
+    for (const Task& t : f.tasks)
+        last = std::max(last, NumberOf(t.bianhao));
+    task.bianhao = std::to_string(static_cast<long long>(last) + 1);
+    task.gd_name = site->name;
+    task.remark.clear();
+    task.guliang = "20";
+    task.Complete = "0";
+    task.altime = "0";
+    f.tasks.push_back(task);
+    std::string error;
+    f.Dispatch(trucks[0], task.bianhao, 10, {}, {}, {}, error, day + " 07:00:00");
+    f.Dispatch(trucks[1], task.bianhao, 10, {}, {}, {}, error, day + " 07:10:00");
+    f.EndTrip(trucks[0], false, day + " 07:50:00");
+    f.EndTrip(trucks[1], false, day + " 08:00:00");
+    return task.bianhao;
+}
+
 DemoPlant::Trip& DemoPlant::TripOf(const Fixture& f, const Vehicle& v)
 {
     auto it = m_trips.find(v.id);

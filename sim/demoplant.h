@@ -33,6 +33,13 @@ public:
 
     explicit DemoPlant(unsigned seed);
 
+    // Adds to the plant a task of the day ("%Y-%m-%d") whose concrete is all
+    // delivered: two trucks of its first plant area took it in the morning
+    // and are back, so a dispatcher can take its receipt. Its number, the
+    // highest of the plant's tasks; empty when the plant has no task, no
+    // site for one or no two idle trucks there.
+    static std::string AddFinishedTask(Fixture& fixture, const std::string& day);
+
     // Advances the plant by seconds of plant time; now is the time text of
     // the reports.
     Step Advance(Fixture& fixture, double seconds, const std::string& now);

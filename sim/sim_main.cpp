@@ -1,5 +1,6 @@
 // The simulated dispatch server on loopback: serves until it is stopped
 // (SIGINT or SIGTERM) and writes every request it receives as one line.
+#include "sim/demoplant.h"
 #include "sim/documents.h"
 #include "sim/requestline.h"
 #include "sim/simserver.h"
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,7 +26,7 @@ void Usage(std::FILE* out)
                "                  on conf.ini's pageport, 89 when it is not set)\n"
                "  --user, --password  the account it accepts (demo / demo when not given)\n"
                "  --demo          the plant, planned for today, works: its trucks drive, unload and come back,\n"
-               "                  and idle ones are sent out\n"
+               "                  idle ones are sent out, and a task delivered in the morning awaits its receipt\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
                "  --seed S        the seed of the demo's choices (1 when not given)\n",
         out);
@@ -108,9 +110,13 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    // The demo works the day it runs; without it the plant keeps its fixed
-    // day, the same on every run.
-    sim::SimServer server(demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase(), options);
+    // The demo works the day it runs, with a task delivered in the morning
+    // for a receipt; without it the plant keeps its fixed day, the same on
+    // every run.
+    sim::Fixture plant = demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase();
+    if (demo)
+        sim::DemoPlant::AddFinishedTask(plant, sim::TodayText());
+    sim::SimServer server(std::move(plant), options);
     server.SetAccount(user, password);
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {

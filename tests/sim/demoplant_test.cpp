@@ -165,6 +165,47 @@ TEST(DemoPlant, TheShowcasePlantServesEveryTaskWithinItsVolume)
     EXPECT_EQ(v->lng, repaired.lng);
 }
 
+// The demo's finished task: all of its concrete delivered by two trucks that
+// are back in the plant; the plant never sends it another truck, and the
+// server takes its receipt.
+TEST(DemoPlant, TheFinishedTaskIsDeliveredAndTakesItsReceipt)
+{
+    sim::Fixture f = sim::Fixture::Showcase();
+    const std::size_t open = f.tasks.size();
+    const std::string number = sim::DemoPlant::AddFinishedTask(f, "2026-12-16");
+    ASSERT_EQ(f.tasks.size(), open + 1);
+    const sim::Task* task = f.FindTask(number);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task, &f.tasks.back());
+    EXPECT_EQ(task->Complete, task->guliang);
+    EXPECT_EQ(task->altime, "2");
+    EXPECT_NE(f.SiteOf(*task), nullptr);
+    const std::vector<sim::NoteRecord> notes = f.NotesOfTask(number);
+    ASSERT_EQ(notes.size(), 2u);
+    for (const sim::NoteRecord& n : notes) {
+        EXPECT_EQ(n.flag, 1);
+        EXPECT_EQ(n.creatertime.substr(0, 10), "2026-12-16");
+        EXPECT_EQ(f.FindVehicle(n.note.vhcID)->state, "空闲");
+    }
+
+    sim::DemoPlant plant(5);
+    for (int second = 0; second < 3600; second += 5) {
+        plant.Advance(f, 5, "2026-12-16 10:00:00");
+        for (const sim::TransportNote& n : f.notes)
+            ASSERT_NE(n.rwdID, number) << "a truck was sent to the finished task";
+    }
+
+    sim::SimServer server(f, {});
+    ASSERT_TRUE(server.Start());
+    const std::string key = simtest::HttpLogin(server.HttpPort(), "demo", "demo");
+    Json::Value body;
+    body["rwd_ID"] = number;
+    const simtest::HttpResult r = simtest::HttpPost(
+        server.HttpPort(), "/Tarnel/vehiclescheduleAction.action", simtest::Envelope("task_concrte", "2", body, key));
+    EXPECT_NE(r.body.find("success"), std::string::npos) << r.body;
+    EXPECT_EQ(server.GetFixture().FindTask(number), nullptr);
+}
+
 // Every date ("%Y-%m-%d") in the texts of a document.
 void DatesIn(const Json::Value& value, std::vector<std::string>& dates)
 {
