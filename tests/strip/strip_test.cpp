@@ -272,6 +272,9 @@ TEST_F(StripTest, CompactLayoutShowsThreeRowsAndTheExpandedOneTheRest)
         const std::string id = std::to_string(300 + i);
         AddVehicle({ id.c_str(), "空闲", true, "" });
     }
+    // Tall enough for the board's six rows of cards above the whole strip.
+    m_pMain->resize(1200, 900);
+    QApplication::processEvents();
     Strip().OnIdleInPlant();
     ASSERT_TRUE(Board().isVisible());
     EXPECT_EQ(Strip().height(), 153);
