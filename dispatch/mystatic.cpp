@@ -208,14 +208,18 @@ void CMyStatic::paintEvent(QPaintEvent*)
     const QRect area = rect().adjusted(0, -2, 0, 2);
     for (int px = font.pixelSize(); px > 6 && QFontMetrics(font).horizontalAdvance(number) > width() - 2; --px)
         font.setPixelSize(px - 1);
-    const QFontMetrics metrics(font);
-    const int plateWidth = std::min(width(), metrics.horizontalAdvance(number) + 2);
-    const int plateHeight = std::min(height(), metrics.height());
-    const QRect plate((width() - plateWidth) / 2, (height() - plateHeight) / 2, plateWidth, plateHeight);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 225));
-    painter.drawRoundedRect(plate, 2, 2);
+    // The plate is as small as the figures allow, so that the truck's
+    // colour shows above and below it.
     painter.setFont(font);
+    const QRect drawn = painter.boundingRect(area, Qt::AlignCenter | Qt::TextSingleLine, number);
+    const QRect glyphs = QFontMetrics(font).tightBoundingRect(number);
+    const int baseline = drawn.top() + QFontMetrics(font).ascent();
+    const QRect plate = QRect(drawn.left(), baseline + glyphs.top(), drawn.width(), glyphs.height())
+                            .adjusted(-1, -1, 1, 1)
+                            .intersected(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawRoundedRect(plate, 2, 2);
     painter.setPen(m_crText);
     painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, number);
 }

@@ -214,11 +214,11 @@ TEST_F(Notices, BothPageTextsFollowTheTaskCountOnEveryRoad)
     };
     expectPages("load");
 
-    // Six more tasks on the server: the refresh reloads them (a third page).
-    m_sim->EditFixture([this](sim::Fixture& f) {
-        for (int i = 0; i < 6; ++i)
-            f.tasks.push_back(NewTask("2026121605" + std::to_string(i)));
-    });
+    // Ten more tasks on the server: the refresh reloads them (a third page).
+    std::vector<sim::Task> more;
+    for (int i = 0; i < 10; ++i)
+        more.push_back(NewTask("202612160" + std::to_string(50 + i)));
+    m_sim->EditFixture([&more](sim::Fixture& f) { f.tasks.insert(f.tasks.end(), more.begin(), more.end()); });
     board.OnRefresh();
     ASSERT_GT(CardCount(), 12);
     expectPages("reload");
@@ -227,11 +227,12 @@ TEST_F(Notices, BothPageTextsFollowTheTaskCountOnEveryRoad)
     EXPECT_EQ(board.m_nPageNo, 3) << "the third page is reached";
     expectPages("third page");
 
-    m_sim->EditFixture([this](sim::Fixture& f) { f.tasks.push_back(NewTask("20261216070")); });
+    const sim::Task added = NewTask("20261216070");
+    m_sim->EditFixture([&added](sim::Fixture& f) { f.tasks.push_back(added); });
     Notice("taskConcrete", "add", "20261216070");
     expectPages("add notice");
-    for (int i = 0; i < 6; ++i)
-        Notice("taskConcrete", "del", "2026121605" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        Notice("taskConcrete", "del", "202612160" + std::to_string(50 + i));
     Notice("taskConcrete", "del", "20261216070");
     expectPages("delete notices");
     EXPECT_EQ(board.m_nPageNo, board.m_nPageCount) << "the page is kept within the count";
