@@ -148,14 +148,14 @@ std::vector<IconSlot> PlaceCardIcons(const std::vector<IconTrip>& icons, const Q
 {
     constexpr int kSize = 22;
     constexpr int kPlaces = 6;
-    constexpr int kStep = 24;  // from one icon to the next beside it
+    constexpr int kStep = 24; // from one icon to the next beside it
     const int barRight = bar.left() + bar.width();
     const int barBottom = bar.top() + bar.height();
     int plantSide = 0;
     int siteSide = 0;
     std::vector<IconSlot> places;
     places.reserve(icons.size());
-    std::vector<std::size_t> onRoad;  // the icons placed along the bar
+    std::vector<std::size_t> onRoad; // the icons placed along the bar
     for (const IconTrip& icon : icons) {
         IconSlot slot;
         if (icon.nPhase != 1 && icon.nPhase != 2) {

@@ -82,7 +82,8 @@ int StripBitmap(int group, const BitmapFacts& facts)
     return MotionBitmap(facts.strMotionState, facts.strSpeed);
 }
 
-IconPlacer::IconPlacer(int stripHeight) : nBottom(stripHeight)
+IconPlacer::IconPlacer(int stripHeight)
+    : nBottom(stripHeight)
 {
     lower.y = stripHeight / 2 + 5;
 }

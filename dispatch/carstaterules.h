@@ -68,7 +68,7 @@ struct IconPlacer {
     IconPen lower;
     int nRows = 0;
     bool bStopped = false;
-    int nBottom = 0;  // the strip's height: a compact strip shows no icon cut at it
+    int nBottom = 0; // the strip's height: a compact strip shows no icon cut at it
 
     // stripHeight gives the lower half's start and the bottom.
     explicit IconPlacer(int stripHeight);

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kPanelId = 109;
 constexpr int kTopRowHeight = 38;
-constexpr int kLegendGap = 4;  // between two entries of the legend
+constexpr int kLegendGap = 4; // between two entries of the legend
 
 // The legend: each colour's truck before its caption.
 struct LegendEntry {
@@ -131,7 +131,7 @@ void CDispatchBoardWnd::LayoutLegend(int cx)
     const QWidget* pLast = GetDlgItem(IDC_BTN_BREAK);
     const int left = pLast ? pLast->geometry().right() + 1 + kLegendGap : 0;
     constexpr int kCount = static_cast<int>(std::size(kLegend));
-    for (const int rows : {2, 3}) {
+    for (const int rows : { 2, 3 }) {
         const int perRow = (kCount + rows - 1) / rows;
         const int rowHeight = (kTopRowHeight - 2) / rows;
         QFont font = m_legendFont;

@@ -54,6 +54,6 @@ private:
     void PaintLegend();
     // Places the legend for the board's width, every entry whole.
     void LayoutLegend(int cx);
-    QFont m_legendFont;  // the legend's captions as the skin gives them
+    QFont m_legendFont; // the legend's captions as the skin gives them
     std::string m_strSearchTask, m_strSearchProject, m_strSearchPlate, m_strSearchNbId, m_strSort, m_strPlant;
 };

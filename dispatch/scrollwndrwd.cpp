@@ -20,7 +20,7 @@ namespace {
 // The panel scrolls down at least this far (six rows and a margin).
 constexpr int kMinScrollHeight = 570;
 
-}  // namespace
+} // namespace
 
 CScrollWndRWD::CScrollWndRWD(QWidget* parent) : QAbstractScrollArea(parent)
 {

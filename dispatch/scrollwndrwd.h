@@ -57,5 +57,5 @@ private:
     void OnSize(int cx, int cy);
 
     CDispatchBoardWnd* m_pBoard = nullptr;
-    bool m_bPlacing = false;  // a layout is setting the bars
+    bool m_bPlacing = false; // a layout is setting the bars
 };

@@ -538,9 +538,9 @@ void CTaskCardWnd::LayoutControls(const CRect& rcCard)
     // On a card narrower than its skin (two columns) the volumes and the
     // work area come in from the right edge, so that their units stay on it.
     const int shift = std::min(0, rcCard.Width() - SkinSize().width());
-    for (int id : {IDC_WL_PIC_WORK, IDC_STA_QUORLEN_GL_T, IDC_STA_QUORLEN_GL_N, IDC_STA_QUORLEN_GL_U,
-                   IDC_STA_QUORLEN_JF_T, IDC_STA_QUORLEN_JF_N, IDC_STA_QUORLEN_JF_U, IDC_STA_QUORLEN_JD_T,
-                   IDC_STA_QUORLEN_JD_N}) {
+    for (int id :
+        { IDC_WL_PIC_WORK, IDC_STA_QUORLEN_GL_T, IDC_STA_QUORLEN_GL_N, IDC_STA_QUORLEN_GL_U, IDC_STA_QUORLEN_JF_T,
+            IDC_STA_QUORLEN_JF_N, IDC_STA_QUORLEN_JF_U, IDC_STA_QUORLEN_JD_T, IDC_STA_QUORLEN_JD_N }) {
         if (QWidget* w = GetDlgItem(id)) {
             const char* kSkinX = "cardSkinX";
             if (!w->property(kSkinX).isValid())

@@ -47,7 +47,7 @@ private:
     // The position the edit's number gives (the bar's own without one).
     int BuddyPosition() const;
 
-    int m_nWheelDelta = 0;  // a turn of less than a notch, kept for the next
+    int m_nWheelDelta = 0; // a turn of less than a notch, kept for the next
 
     QPointer<QLineEdit> m_pBuddy;
 };

@@ -82,7 +82,7 @@ public:
     // Brings what the window shows up to date when it owes some of it (a
     // window that fills itself only when it is seen); the kit's reads of
     // its controls (texts, numbers, checks, positions) call it first.
-    virtual void BringUpToDate() {}
+    virtual void BringUpToDate() { }
     // BringUpToDate of the window a control belongs to.
     static void BringOwnerUpToDate(const QWidget* control);
 

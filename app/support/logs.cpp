@@ -434,7 +434,7 @@ void WriteAlarmLog(const std::string& text)
 }
 
 std::string AlarmLogText(std::string_view plate, std::string_view number, std::string_view states,
-                         std::string_view speed, std::string_view place)
+    std::string_view speed, std::string_view place)
 {
     std::string text;
     text.reserve(plate.size() + number.size() + states.size() + speed.size() + place.size() + 5);

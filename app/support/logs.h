@@ -19,7 +19,7 @@ void WriteAlarmLog(const std::string& text);
 // separates them by commas), so that the first three commas of the line
 // always end the vehicle, the state words and the speed.
 std::string AlarmLogText(std::string_view plate, std::string_view number, std::string_view states,
-                         std::string_view speed, std::string_view place);
+    std::string_view speed, std::string_view place);
 
 // While a batch lives (on any thread), the lines of the three logs are
 // gathered, and when the last batch alive ends a thread of the logs' own

@@ -880,15 +880,19 @@ TEST_F(HiddenCardTest, EveryReadOfAHiddenCardGoesThroughItsFill)
     };
     CUIWnd* window = card;
     const Read reads[] = {
-        {"text", [&] { EXPECT_EQ(window->GetDlgItemText(IDC_STA_QUORLEN_JF_N), t->Complete.str()); }},
-        {"number", [&] { EXPECT_EQ(window->GetDlgItemInt(IDC_STA_QUORLEN_YFCC_N), 3); }},
-        {"progress", [&] {
-             auto* bar = window->GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
-             ASSERT_NE(bar, nullptr);
-             EXPECT_EQ(bar->GetPos(), carstate::LeadingInt(t->Complete) * 100 / 40);
-         }},
-        {"tip", [&] { EXPECT_NE(icon->Tip().find("GPS位置:" + v->posinfo.str()), std::string::npos); }},
-        {"place", [&] { EXPECT_EQ(icon->Place().top(), card->GetDlgItem(IDC_PRG_QUORLEN_JINDU)->geometry().bottom() + 1 - 34); }},
+        { "text", [&] { EXPECT_EQ(window->GetDlgItemText(IDC_STA_QUORLEN_JF_N), t->Complete.str()); } },
+        { "number", [&] { EXPECT_EQ(window->GetDlgItemInt(IDC_STA_QUORLEN_YFCC_N), 3); } },
+        { "progress",
+            [&] {
+                auto* bar = window->GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->GetPos(), carstate::LeadingInt(t->Complete) * 100 / 40);
+            } },
+        { "tip", [&] { EXPECT_NE(icon->Tip().find("GPS位置:" + v->posinfo.str()), std::string::npos); } },
+        { "place",
+            [&] {
+                EXPECT_EQ(icon->Place().top(), card->GetDlgItem(IDC_PRG_QUORLEN_JINDU)->geometry().bottom() + 1 - 34);
+            } },
     };
     int n = 0;
     for (const Read& r : reads) {

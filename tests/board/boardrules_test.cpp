@@ -235,14 +235,20 @@ TEST(IconPlaces, SevenWaitingTrucksTakeSixPlacesAndTheSeventhStays)
 TEST(IconPlaces, TrucksAtOnePlaceOnTheRoadStandSideBySide)
 {
     const std::vector<IconTrip> trips = {
-        {1, 50}, {1, 50}, {1, 51}, {2, 50}, {2, 50}, {1, 99}, {1, 99},
+        { 1, 50 },
+        { 1, 50 },
+        { 1, 51 },
+        { 2, 50 },
+        { 2, 50 },
+        { 1, 99 },
+        { 1, 99 },
     };
     const std::vector<IconSlot> places = PlaceCardIcons(trips, kBar, kCard);
-    EXPECT_EQ(places[0].rect, QRect(244, 26, 22, 22));  // the first keeps its own place
+    EXPECT_EQ(places[0].rect, QRect(244, 26, 22, 22)); // the first keeps its own place
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_EQ(places[i].kind, IconSlot::Move) << i;
         const QRect& rc = places[i].rect;
-        EXPECT_EQ(rc.top(), trips[i].nPhase == 1 ? 26 : 60) << i;  // still above or below the bar
+        EXPECT_EQ(rc.top(), trips[i].nPhase == 1 ? 26 : 60) << i; // still above or below the bar
         EXPECT_GE(rc.left(), kBar.left() - 11) << i;
         EXPECT_LE(rc.left(), kBar.left() + kBar.width()) << i;
         for (std::size_t k = 0; k < i; ++k)

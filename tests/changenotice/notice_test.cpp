@@ -201,8 +201,8 @@ TEST_F(Notices, BothPageTextsFollowTheTaskCountOnEveryRoad)
         const int count = CardCount();
         ASSERT_EQ(m_pMain->m_nTaskCount, count) << road;
         const int pages = (count + 5) / 6;
-        const std::string text =
-            "共" + std::to_string(count) + "任务,第" + std::to_string(board.m_nPageNo) + "/" + std::to_string(pages) + "页";
+        const std::string text = "共" + std::to_string(count) + "任务,第" + std::to_string(board.m_nPageNo) + "/"
+            + std::to_string(pages) + "页";
         EXPECT_EQ(board.m_nPageCount, pages) << road;
         EXPECT_EQ(board.GetDlgItemText(IDC_STA_PAGE), text) << road;
         EXPECT_EQ(strip.GetDlgItemText(IDC_STA_SHOWPAGE), text) << road;

@@ -317,8 +317,8 @@ TEST_F(Position, PushedAlarmWithSeveralStateWordsShowsItsTypeSpeedAndPlaceInTheA
     report["posinfo"] = "滨江路";
     ASSERT_TRUE(PushAndWait(report));
     EXPECT_EQ(LogTexts(DayLog("AlarmLog")),
-              (std::vector<std::string>{"浙A12345(08),ACC点火 GPS定位 超速报警,85.5,杭州市,滨江区,江南大道",
-                                        "浙A12345(08),ACC点火 超速报警,,滨江路"}));
+        (std::vector<std::string> { "浙A12345(08),ACC点火 GPS定位 超速报警,85.5,杭州市,滨江区,江南大道",
+            "浙A12345(08),ACC点火 超速报警,,滨江路" }));
 
     CAlarmListDlg dlg;
     ASSERT_TRUE(dlg.CreateTopLevel("alarms"));

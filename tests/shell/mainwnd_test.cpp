@@ -207,9 +207,9 @@ TEST_F(MainWndTest, TheMainWindowKeepsItsSkinSizeSoNoControlOverlaps)
     EXPECT_EQ(w->size(), w->SkinSize());
     // (The disabled maximize check sits in the logout button's corner in
     // the skin itself.)
-    const int ids[] = {IDC_BTN_MIN,          IDC_BTN_CLOSE,         IDC_BTN_SETTING,      IDC_BTN_LOGIN_LOGOUT,
-                       IDC_RAD_MENU_USER,    IDC_RAD_MENU_HETONG,   IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
-                       IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT};
+    const int ids[] = { IDC_BTN_MIN, IDC_BTN_CLOSE, IDC_BTN_SETTING, IDC_BTN_LOGIN_LOGOUT, IDC_RAD_MENU_USER,
+        IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN, IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG,
+        IDC_RAD_REPORT };
     for (int a : ids) {
         const QWidget* wa = w->GetDlgItem(a);
         ASSERT_NE(wa, nullptr) << a;

@@ -318,7 +318,7 @@ TEST_F(StripTest, TheBoardIsLaidOutWholeAt1366By768)
         ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent()), nullptr);
     }
     for (int i = 0; i < 60; ++i)
-        AddVehicle({std::to_string(300 + i).c_str(), "空闲", true, ""});
+        AddVehicle({ std::to_string(300 + i).c_str(), "空闲", true, "" });
     m_pMain->resize(1366, 768);
     QApplication::processEvents();
     m_pMain->OpenDispatchPage();
@@ -346,7 +346,7 @@ TEST_F(StripTest, TheBoardIsLaidOutWholeAt1366By768)
     // of the volumes on their cards.
     const QRect strip = globalRect(&Strip());
     EXPECT_TRUE(window.contains(strip));
-    for (const bool bDouble : {false, true}) {
+    for (const bool bDouble : { false, true }) {
         if (bDouble) {
             Board().CheckDlgButton(IDC_RAD_QL_S_XSSS_D, false);
             Board().CheckDlgButton(IDC_RAD_QL_S_XSSS_ALL, true);
@@ -361,7 +361,7 @@ TEST_F(StripTest, TheBoardIsLaidOutWholeAt1366By768)
             const QRect card = globalRect(t->card.get());
             EXPECT_TRUE(panel.contains(card)) << t->bianhao.str() << (bDouble ? " double" : " single");
             EXPECT_LT(card.bottom(), strip.top()) << t->bianhao.str();
-            for (int id : {IDC_STA_QUORLEN_GL_U, IDC_STA_QUORLEN_JF_U, IDC_STA_QUORLEN_JD_N})
+            for (int id : { IDC_STA_QUORLEN_GL_U, IDC_STA_QUORLEN_JF_U, IDC_STA_QUORLEN_JD_N })
                 EXPECT_TRUE(t->card->rect().contains(t->card->GetDlgItem(id)->geometry())) << id;
         }
         EXPECT_EQ(shown, bDouble ? 12 : 6);

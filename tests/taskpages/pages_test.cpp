@@ -524,7 +524,7 @@ TEST_F(Pages, HourSpinsStepFromTheEditsHourUnderTheWheel)
         ASSERT_NE(pSpin, nullptr);
         const QPointF at(pSpin->width() / 2.0, pSpin->height() / 2.0);
         QWheelEvent event(at, pSpin->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+            Qt::NoScrollPhase, false);
         QApplication::sendEvent(pSpin, &event);
     };
     struct Case {
@@ -535,13 +535,13 @@ TEST_F(Pages, HourSpinsStepFromTheEditsHourUnderTheWheel)
         const char* after;
     };
     const Case cases[] = {
-        {IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", 120, "15"},
-        {IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", -120, "13"},
-        {IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "14", -120, "13"},
-        {IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "7", 120, "08"},
-        {IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "10", 240, "12"},
-        {IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "23", 120, "23"},
-        {IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "00", -120, "00"},
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", 120, "15" },
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", -120, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "14", -120, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "7", 120, "08" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "10", 240, "12" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "23", 120, "23" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "00", -120, "00" },
     };
     for (const Case& c : cases) {
         m_sheet->SetDlgItemText(c.editId, c.before);
