@@ -156,8 +156,8 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
         planned += carstate::LeadingNumber(t->guliang);
         delivered += carstate::LeadingNumber(t->Complete);
     }
-    EXPECT_EQ(m_pMain->m_pCarState->GetDlgItemText(IDC_STA_AllInfor),
-              boardrules::CardTotalsLine(trips, planned, delivered));
+    EXPECT_EQ(
+        m_pMain->m_pCarState->GetDlgItemText(IDC_STA_AllInfor), boardrules::CardTotalsLine(trips, planned, delivered));
 
     // Back at the plant: the state comes first and frees the vehicle from
     // the task; its icon is emptied and hidden, the note is gone.
