@@ -98,8 +98,10 @@ int CMainWnd::OnCreate()
 {
     if (InitControls() != 0)
         return -1;
-    // The menu bar is the caption that moves the window.
+    // The menu bar is the caption that moves the window. Below the skin's
+    // size its boxes would slide under the menu radios.
     SetCaptionHeight(100);
+    setMinimumSize(SkinSize());
     m_strConfPath = GetExeFolder() + "/conf.ini";
     m_imgTree.Create(16, 16);
     m_imgTree.Add(182, QColor(Qt::black));

@@ -141,8 +141,7 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     const std::uint64_t vehiclesVersion = recordlist::Version<VehicleRecord>();
 
     if (IsLoggedAlarm(r.states)) {
-        WriteAlarmLog(vehicle->code + "(" + vehicle->nb_ID + ")," + std::string(r.states) + "," + std::string(r.veo) + ","
-                      + std::string(r.posinfo));
+        WriteAlarmLog(AlarmLogText(vehicle->code.str(), vehicle->nb_ID.str(), r.states, r.veo, r.posinfo));
         ++m_nAlarmCount;
         SetBoardCaption(IDC_BTN_ALARM, Counted("报警(%d)", m_nAlarmCount));
         if (m_bAlarmSound == 0)

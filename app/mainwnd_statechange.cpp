@@ -17,6 +17,7 @@
 #include "app/support/textutil.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/mystatic.h"
+#include "dispatch/scrollwndrwd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/seams.h"
 
@@ -141,6 +142,9 @@ bool CMainWnd::OnPushStateChange(const Json::Value& body)
             card->m_strTaskNo = task->bianhao.str();
             card->UpdateTaskTooltip();
         }
+        // The task's trips and volumes changed: so did the totals.
+        if (CScrollWndRWD* pPanel = BoardCardPanel())
+            pPanel->UpdateTotals();
     }
     StripShowIdleInPlant();
     return true;

@@ -202,6 +202,12 @@ void StripUpdatePageText()
         pStrip->UpdatePageText();
 }
 
+void StripShowPageState(const carstate::PageState& st)
+{
+    if (CCarStateWnd* pStrip = Strip())
+        pStrip->ShowPageState(st);
+}
+
 void StripSetPlant(const std::string& markerId)
 {
     if (CCarStateWnd* pStrip = Strip())

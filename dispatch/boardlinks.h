@@ -14,6 +14,9 @@ class CDispatchBoardWnd;
 class CScrollWndRWD;
 struct TaskRecord;
 struct VehicleRecord;
+namespace carstate {
+struct PageState;
+}
 
 // The main window, or null (tests without one).
 CMainWnd* BoardMainWnd();
@@ -67,6 +70,7 @@ std::string DriverIdOfVehicle(const VehicleRecord& vehicle);
 void StripShowIdleInPlant();  // radio "在厂空闲" checked, group rebuilt
 void StripShowUnderRepair();  // radio "维修中" checked, group rebuilt
 void StripUpdatePageText();
+void StripShowPageState(const carstate::PageState& st);
 void StripSetPlant(const std::string& markerId);
 void StripSetTotals(const std::string& text);  // IDC_STA_AllInfor
 

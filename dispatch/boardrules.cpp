@@ -148,12 +148,14 @@ std::vector<IconSlot> PlaceCardIcons(const std::vector<IconTrip>& icons, const Q
 {
     constexpr int kSize = 22;
     constexpr int kPlaces = 6;
+    constexpr int kStep = 24; // from one icon to the next beside it
     const int barRight = bar.left() + bar.width();
     const int barBottom = bar.top() + bar.height();
     int plantSide = 0;
     int siteSide = 0;
     std::vector<IconSlot> places;
     places.reserve(icons.size());
+    std::vector<std::size_t> onRoad; // the icons placed along the bar
     for (const IconTrip& icon : icons) {
         IconSlot slot;
         if (icon.nPhase != 1 && icon.nPhase != 2) {
@@ -181,8 +183,28 @@ std::vector<IconSlot> PlaceCardIcons(const std::vector<IconTrip>& icons, const Q
             const int left = bar.left() + icon.nProgress * bar.width() / 100;
             const int top = icon.nPhase == 1 ? barBottom - 34 : bar.top() + 12;
             slot.rect = QRect(left, top, kSize, kSize);
+            onRoad.push_back(places.size());
         }
         places.push_back(slot);
+    }
+    // Trucks on the road at about the same per cent stand side by side, the
+    // nearest free place first, each whole and clickable; with no free place
+    // along the bar an icon keeps its own.
+    std::vector<QRect> taken;
+    for (std::size_t index : onRoad) {
+        QRect& rc = places[index].rect;
+        const auto overlaps = [&](const QRect& r) {
+            return std::any_of(taken.begin(), taken.end(), [&](const QRect& t) { return t.intersects(r); });
+        };
+        for (int k = 1; overlaps(rc) && k <= 2 * bar.width() / kStep + 2; ++k) {
+            const int shift = (k % 2 ? 1 : -1) * kStep * ((k + 1) / 2);
+            const QRect moved = places[index].rect.translated(shift, 0);
+            if (moved.left() >= bar.left() - kSize / 2 && moved.left() <= barRight - kSize / 2 && !overlaps(moved)) {
+                rc = moved;
+                break;
+            }
+        }
+        taken.push_back(rc);
     }
     return places;
 }

@@ -105,6 +105,8 @@ struct IconSlot {
 };
 // The six places beside the plant and the six beside the site are taken in
 // the order of the icons; a seventh at either end keeps where it stands.
+// Icons along the bar at about the same per cent (on the same side of it)
+// are set side by side, none over another.
 std::vector<IconSlot> PlaceCardIcons(const std::vector<IconTrip>& icons, const QRect& bar, const QRect& card);
 
 // An icon that a receipt clears off its card: no vehicle, or no trip.

@@ -83,6 +83,7 @@ int StripBitmap(int group, const BitmapFacts& facts)
 }
 
 IconPlacer::IconPlacer(int stripHeight)
+    : nBottom(stripHeight)
 {
     lower.y = stripHeight / 2 + 5;
 }
@@ -97,7 +98,7 @@ bool NextIconPos(IconPlacer& placer, Half half, int stripWidth, bool compact, in
         pen.y += kIconStep;
         ++placer.nRows;
     }
-    if (placer.nRows > 2 && compact) {
+    if (compact && (placer.nRows > 2 || pen.y + kIconSize > placer.nBottom)) {
         placer.bStopped = true;
         return false;
     }

@@ -68,16 +68,18 @@ struct IconPlacer {
     IconPen lower;
     int nRows = 0;
     bool bStopped = false;
+    int nBottom = 0; // the strip's height: a compact strip shows no icon cut at it
 
-    // stripHeight gives the lower half's start.
+    // stripHeight gives the lower half's start and the bottom.
     explicit IconPlacer(int stripHeight);
 };
 inline constexpr int kIconSize = 22;
 inline constexpr int kIconStep = 30;
 
 // The position of the next icon in the half (Upper or Lower) for a strip of
-// this width; false when the compact layout's three rows are used up, after
-// which every further call is false too.
+// this width; false when the compact layout's three rows are used up or the
+// next icon would be cut at the strip's bottom, after which every further
+// call is false too.
 bool NextIconPos(IconPlacer& placer, Half half, int stripWidth, bool compact, int& x, int& y);
 
 // The page state of the board's card panel.

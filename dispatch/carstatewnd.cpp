@@ -29,6 +29,8 @@ constexpr int kGroupRadios[] = { IDC_RAD_QUORLEN_CAR_ZT_ZCKX, IDC_RAD_QUORLEN_CA
 // under repair.
 constexpr int kStripBitmaps[] = { 195, 194, 200 };
 const char kMoreCaption[] = "显示更多车辆";
+// The board with its top row and six rows of cards in one column.
+constexpr int kBoardForSixRows = 38 + 6 * 90;
 
 // zhuchangqu and changqu of conf.ini, as the 100-byte buffers held them.
 carstate::PlantConf ReadPlantConf()
@@ -262,11 +264,15 @@ void CCarStateWnd::LayoutWithBoard(bool bBoardShown)
     // negative sizes.
     const int nWidth = std::max(0, rc.Width() - 2);
     if (bBoardShown) {
+        // A low window gives the board room for its six rows of cards, down
+        // to the strip's design height.
+        // (The board runs 4 pixels under the strip, as at full height.)
+        const int nStrip = std::clamp(rc.Height() - 101 - kBoardForSixRows, SkinSize().height(), 153);
         if (bBoardReady) {
-            pBoard->MoveWindow(rc.left + 1, rc.top + 100, nWidth, std::max(0, rc.Height() - 250));
+            pBoard->MoveWindow(rc.left + 1, rc.top + 100, nWidth, std::max(0, rc.Height() - 97 - nStrip));
             pBoard->ShowWindow(SW_SHOW);
         }
-        MoveWindow(rc.left + 1, rc.bottom - 154, nWidth, 153);
+        MoveWindow(rc.left + 1, rc.bottom - nStrip - 1, nWidth, nStrip);
     } else {
         if (bBoardReady) {
             pBoard->MoveWindow(rc.left + 1, rc.top + 100, nWidth, std::max(0, rc.Height() - 156));
@@ -291,16 +297,15 @@ void CCarStateWnd::OnCompactCheck()
 
 void CCarStateWnd::UpdatePageText()
 {
+    // The board keeps the pages: it works them out and writes both texts.
     auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
     CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr;
-    if (!pBoard || !pBoard->IsCreated())
-        return;
-    pMainWnd->m_nTaskCount = SyncTaskCount();
-    const int nPerPage = boardrules::CardsPerPage(pBoard->m_wndCards.m_bDoubleColumn,
-        pBoard->IsDlgButtonChecked(IDC_RAD_MORE), pMainWnd->m_nRows, pMainWnd->m_nColumns);
-    const carstate::PageState st = carstate::ComputePageState(pMainWnd->m_nTaskCount, nPerPage, pBoard->m_nPageNo);
-    pBoard->m_nPageNo = st.nPageNo;
-    pBoard->m_nPageCount = st.nPageCount;
+    if (pBoard && pBoard->IsCreated())
+        pBoard->UpdatePageLabel();
+}
+
+void CCarStateWnd::ShowPageState(const carstate::PageState& st)
+{
     EnableDlgItem(IDC_BTN_PREVIOUSPAGE, st.bPrevEnabled);
     EnableDlgItem(IDC_BTN_NEXTPAGE, st.bNextEnabled);
     SetDlgItemText(IDC_STA_SHOWPAGE, st.strText);
@@ -311,11 +316,8 @@ void CCarStateWnd::AfterPageMove()
     UpdatePageText();
     auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
     CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr;
-    if (!pBoard || !pBoard->IsCreated())
-        return;
-    // The board's own page text follows the page chosen here.
-    pBoard->UpdatePageLabel();
-    pBoard->RelayoutCards();
+    if (pBoard && pBoard->IsCreated())
+        pBoard->RelayoutCards();
 }
 
 void CCarStateWnd::OnPrevPage()

@@ -13,6 +13,9 @@
 #include <vector>
 
 class CMyStatic;
+namespace carstate {
+struct PageState;
+}
 
 class CCarStateWnd : public CUIWnd {
     Q_OBJECT
@@ -41,6 +44,9 @@ public:
     // Recomputes the board's page count, keeps its page within it, sets the
     // two page buttons and writes the page text.
     void UpdatePageText();
+    // Writes the board's pages (as the board worked them out) into the
+    // strip's page text and buttons.
+    void ShowPageState(const carstate::PageState& st);
 
     // The icons shown now, in the order they were placed; children of the
     // strip.

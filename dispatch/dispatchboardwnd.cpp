@@ -17,12 +17,18 @@
 #include "kit/statictext.h"
 #include "res/resource.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 constexpr int kPanelId = 109;
 constexpr int kTopRowHeight = 38;
+constexpr int kLegendGap = 4; // between two entries of the legend
 
 // The legend: each colour's truck before its caption.
 struct LegendEntry {
@@ -105,6 +111,7 @@ void CDispatchBoardWnd::PaintLegend()
         auto* pStatic = GetDlgItemAs<CStatic>(e.id);
         if (!pStatic)
             continue;
+        m_legendFont = pStatic->font();
         const QPixmap truck = kit::LoadBitmap(e.bitmap);
         const QString caption = pStatic->text();
         pStatic->SetOwnerDraw([pStatic, truck, caption](QPainter& p, const QRect& rc) {
@@ -117,9 +124,46 @@ void CDispatchBoardWnd::PaintLegend()
     }
 }
 
+void CDispatchBoardWnd::LayoutLegend(int cx)
+{
+    // The legend stands right of the page controls, in two rows as the skin
+    // has it, or in three smaller rows when the board is too narrow for two.
+    const QWidget* pLast = GetDlgItem(IDC_BTN_BREAK);
+    const int left = pLast ? pLast->geometry().right() + 1 + kLegendGap : 0;
+    constexpr int kCount = static_cast<int>(std::size(kLegend));
+    for (const int rows : { 2, 3 }) {
+        const int perRow = (kCount + rows - 1) / rows;
+        const int rowHeight = (kTopRowHeight - 2) / rows;
+        QFont font = m_legendFont;
+        if (rows > 2)
+            font.setPixelSize(rowHeight - 1);
+        const QFontMetrics metrics(font);
+        // Each entry as wide as its truck and its caption.
+        std::vector<QRect> places;
+        int widest = 0;
+        for (int i = 0; i < kCount; ++i) {
+            const CStatic* pStatic = GetDlgItemAs<CStatic>(kLegend[i].id);
+            const int textWidth = pStatic ? metrics.horizontalAdvance(pStatic->text()) : 0;
+            const int x = i % perRow == 0 ? left : places.back().right() + 1 + kLegendGap;
+            places.emplace_back(x, 1 + rowHeight * (i / perRow), rowHeight + 3 + textWidth + 1, rowHeight);
+            widest = std::max(widest, places.back().right() + 1);
+        }
+        if (widest > cx && rows < 3)
+            continue;
+        for (int i = 0; i < kCount; ++i) {
+            if (QWidget* pStatic = GetDlgItem(kLegend[i].id)) {
+                pStatic->setFont(font);
+                pStatic->setGeometry(places[static_cast<std::size_t>(i)]);
+            }
+        }
+        return;
+    }
+}
+
 void CDispatchBoardWnd::OnSize(int type, int cx, int cy)
 {
     CUIWnd::OnSize(type, cx, cy);
+    LayoutLegend(cx);
     update();
     if (m_wndCards.parentWidget() == this)
         m_wndCards.setGeometry(0, kTopRowHeight, cx, std::max(0, cy - kTopRowHeight));
@@ -143,6 +187,9 @@ void CDispatchBoardWnd::UpdatePageLabel()
     EnableDlgItem(IDC_BTN_UP, st.bPrevEnabled);
     EnableDlgItem(IDC_BTN_NEXT, st.bNextEnabled);
     SetDlgItemText(IDC_STA_PAGE, st.strText);
+    // The strip below shows the same pages.
+    if (BoardPage() == this)
+        StripShowPageState(st);
 }
 
 void CDispatchBoardWnd::OnRefresh()
@@ -154,7 +201,6 @@ void CDispatchBoardWnd::OnRefresh()
 void CDispatchBoardWnd::OnSingleColumn()
 {
     m_wndCards.m_bDoubleColumn = false;
-    StripUpdatePageText();
     UpdatePageLabel();
     RelayoutCards();
 }
@@ -203,7 +249,6 @@ void CDispatchBoardWnd::OnPrevPage()
     if (m_nPageNo > 1)
         --m_nPageNo;
     UpdatePageLabel();
-    StripUpdatePageText();
     RelayoutCards();
 }
 
@@ -213,7 +258,6 @@ void CDispatchBoardWnd::OnNextPage()
     if (m_nPageNo < m_nPageCount)
         ++m_nPageNo;
     UpdatePageLabel();
-    StripUpdatePageText();
     RelayoutCards();
 }
 
@@ -227,7 +271,6 @@ void CDispatchBoardWnd::OnJumpPage()
     else
         kit::MessageBox(this, "你所输入的页码超出范围", g_strBoxName, MB_OK);
     UpdatePageLabel();
-    StripUpdatePageText();
     RelayoutCards();
 }
 

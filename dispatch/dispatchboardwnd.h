@@ -8,6 +8,8 @@
 #include "dispatch/scrollwndrwd.h"
 #include "kit/uiwnd.h"
 
+#include <QFont>
+
 #include <string>
 
 class CDispatchBoardWnd : public CUIWnd {
@@ -50,5 +52,8 @@ protected:
 
 private:
     void PaintLegend();
+    // Places the legend for the board's width, every entry whole.
+    void LayoutLegend(int cx);
+    QFont m_legendFont; // the legend's captions as the skin gives them
     std::string m_strSearchTask, m_strSearchProject, m_strSearchPlate, m_strSearchNbId, m_strSort, m_strPlant;
 };

@@ -29,25 +29,6 @@ std::string TakeTime(std::string& rest)
     return time;
 }
 
-// A speed as the terminal sends it: digits with at most one point, perhaps
-// a leading minus.
-bool IsSpeedText(std::string_view text)
-{
-    if (!text.empty() && text.front() == '-')
-        text.remove_prefix(1);
-    bool bDigit = false;
-    bool bPoint = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            bDigit = true;
-        else if (c == '.' && !bPoint)
-            bPoint = true;
-        else
-            return false;
-    }
-    return bDigit;
-}
-
 } // namespace
 
 std::vector<std::string> ReadLogLines(const std::string& path)
@@ -91,28 +72,12 @@ AlarmRow ParseAlarmLine(const std::string& line)
     AlarmRow row;
     row.strTime = TakeTime(rest);
     row.strVehicle = SplitString(rest, ",");
-    // The state words and the place may hold commas, the speed never does:
-    // the speed is the first field after the state words' first that reads
-    // as a number; without one, the fields are taken one by one.
-    std::vector<std::string> fields;
-    do {
-        fields.push_back(SplitString(rest, ","));
-    } while (!rest.empty());
-    std::size_t speed = 1;
-    for (std::size_t i = 1; i < fields.size(); ++i)
-        if (IsSpeedText(fields[i])) {
-            speed = i;
-            break;
-        }
-    std::string states = fields[0];
-    for (std::size_t i = 1; i < speed && i < fields.size(); ++i)
-        states += "," + fields[i];
-    row.strType = AlarmType(TrimText(states));
-    if (speed < fields.size())
-        row.strSpeed = fields[speed];
-    // The place up to its first comma.
-    if (speed + 1 < fields.size())
-        row.strPosition = fields[speed + 1];
+    // The writer keeps commas out of the state words (AlarmLogText): the
+    // state words, the speed and the place follow in turn, the place up to
+    // its first comma.
+    row.strType = AlarmType(TrimText(SplitString(rest, ",")));
+    row.strSpeed = SplitString(rest, ",");
+    row.strPosition = SplitString(rest, ",");
     return row;
 }
 

@@ -12,8 +12,9 @@
 std::vector<std::string> ReadLogLines(const std::string& path);
 
 // One row of the alarm list. A log line reads
-// "<date> <time>  <plate>(<number>),<state words>,<speed>,<place>", where the
-// state words and the place may hold commas and the speed never does.
+// "<date> <time>  <plate>(<number>),<state words>,<speed>,<place>" as
+// AlarmLogText writes it: no comma in the state words, the speed perhaps
+// empty, the place perhaps holding commas.
 struct AlarmRow {
     std::string strTime;
     std::string strVehicle; // keeps the blank before it
@@ -21,12 +22,9 @@ struct AlarmRow {
     std::string strSpeed;
     std::string strPosition; // up to its first comma
 };
-// A line is trimmed of blanks; the time is cut at its blanks, the vehicle at
-// the first comma. The speed is the first comma-separated field after the
-// state words' first field that reads as a number, the state words all that
-// stands before it, and the place the field after it. Without such a field
-// the fields are taken one by one: state words, speed, place; a missing field
-// leaves its column and the columns after it empty.
+// A line is trimmed of blanks; the time is cut at its blanks, then the
+// vehicle, the state words, the speed and the place each at the next comma.
+// A missing field leaves its column and the columns after it empty.
 AlarmRow ParseAlarmLine(const std::string& line);
 
 // The alarm type of the state words: the first word (separated by blanks or

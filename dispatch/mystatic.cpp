@@ -16,6 +16,7 @@
 #include "kit/seams.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -200,9 +201,27 @@ void CMyStatic::paintEvent(QPaintEvent*)
     const std::string text = DrawnText();
     if (text.empty())
         return;
-    painter.setFont(m_fontBold);
+    // The number stands on a light plate, so that it reads on every
+    // truck's colour; a number too wide for the icon is drawn smaller.
+    QFont font = m_fontBold;
+    const QString number = kit::Q(text);
+    const QRect area = rect().adjusted(0, -2, 0, 2);
+    for (int px = font.pixelSize(); px > 6 && QFontMetrics(font).horizontalAdvance(number) > width() - 2; --px)
+        font.setPixelSize(px - 1);
+    // The plate is as small as the figures allow, so that the truck's
+    // colour shows above and below it.
+    painter.setFont(font);
+    const QRect drawn = painter.boundingRect(area, Qt::AlignCenter | Qt::TextSingleLine, number);
+    const QRect glyphs = QFontMetrics(font).tightBoundingRect(number);
+    const int baseline = drawn.top() + QFontMetrics(font).ascent();
+    const QRect plate = QRect(drawn.left(), baseline + glyphs.top(), drawn.width(), glyphs.height())
+                            .adjusted(-1, -1, 1, 1)
+                            .intersected(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawRoundedRect(plate, 2, 2);
     painter.setPen(m_crText);
-    painter.drawText(rect().adjusted(0, -2, 0, 2), Qt::AlignCenter | Qt::TextSingleLine, kit::Q(text));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, number);
 }
 
 void CMyStatic::mousePressEvent(QMouseEvent* event)

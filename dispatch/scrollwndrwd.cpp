@@ -15,10 +15,18 @@
 
 int g_nCardPanelHPos = 0;
 
+namespace {
+
+// The panel scrolls down at least this far (six rows and a margin).
+constexpr int kMinScrollHeight = 570;
+
+} // namespace
+
 CScrollWndRWD::CScrollWndRWD(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The horizontal bar shows when the cards are wider than the panel.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The panel is painted in the cards' edge colour.
     viewport()->setObjectName(QStringLiteral("CardPanel"));
@@ -47,9 +55,11 @@ void CScrollWndRWD::SetVScrollPos(int pos)
 void CScrollWndRWD::scrollContentsBy(int dx, int)
 {
     // The cards move by the distance from the position they were laid out
-    // for (m_nVPos), which a layout sets back to 0 with the bar.
+    // for (m_nVPos), which a layout sets back to 0 with the bar. While a
+    // layout sets the bars, it places the cards for them itself.
     const int pos = verticalScrollBar()->value();
-    viewport()->scroll(dx, m_nVPos - pos);
+    if (!m_bPlacing)
+        viewport()->scroll(dx, m_nVPos - pos);
     m_nVPos = pos;
 }
 
@@ -61,10 +71,15 @@ void CScrollWndRWD::resizeEvent(QResizeEvent* event)
 
 void CScrollWndRWD::OnSize(int cx, int cy)
 {
+    // The horizontal bar coming or going in a layout: that layout places
+    // the cards.
+    if (m_bPlacing) {
+        verticalScrollBar()->setPageStep(std::max(1, cy));
+        return;
+    }
+    // The ranges cover the cards: the layout sets them with the cards.
     horizontalScrollBar()->setPageStep(std::max(1, cx));
-    horizontalScrollBar()->setRange(0, std::max(0, 1000 - cx));
     verticalScrollBar()->setPageStep(std::max(1, cy));
-    verticalScrollBar()->setRange(0, std::max(0, 570 - cy));
     m_nLastHPos = horizontalScrollBar()->value();
     m_nLastVPos = verticalScrollBar()->value();
     if (window()->isMinimized())
@@ -76,18 +91,10 @@ void CScrollWndRWD::OnSize(int cx, int cy)
 
 void CScrollWndRWD::LayoutCards(int)
 {
-    // The cards are placed for the top of the panel: the bar goes there too,
-    // without moving them.
-    m_nVPos = 0;
-    verticalScrollBar()->setValue(0);
     const QRect client = viewport()->rect();
     const int L = client.left();
     const int T = client.top();
     const int W = client.width();
-    m_strSummary.clear();
-    m_dPlanned = 0;
-    m_dDelivered = 0;
-    m_nTrips = 0;
 
     // Too narrow for two columns: back to one, radios included.
     if (W < boardrules::kDoubleColumnMinWidth && m_bDoubleColumn) {
@@ -101,15 +108,33 @@ void CScrollWndRWD::LayoutCards(int)
     const bool bMore = m_pBoard && m_pBoard->IsDlgButtonChecked(IDC_RAD_MORE);
     const boardrules::CardGrid grid =
         boardrules::CardGridFor(m_bDoubleColumn, bMore, settings.nRows, settings.nColumns);
+    // The page texts and buttons follow the task count of this layout, and
+    // the page shown is one of them.
+    if (m_pBoard)
+        m_pBoard->UpdatePageLabel();
+    else
+        SyncTaskCount();
     const int pageNo = m_pBoard ? m_pBoard->m_nPageNo : 1;
-    SyncTaskCount();
+
+    // The bars and the cards together: the ranges cover a full page of the
+    // mode, the cards are placed for the top of the panel (the vertical bar
+    // goes there) and for the horizontal position kept within its range.
+    {
+        const QRect lastCard = boardrules::CardRect(grid, std::max(1, grid.nPerPage) - 1, L, T, W);
+        const QRect rowEnd = boardrules::CardRect(grid, std::max(1, grid.nPerRow) - 1, L, T, W);
+        m_bPlacing = true;
+        horizontalScrollBar()->setRange(0, std::max(0, rowEnd.right() + 1 - W));
+        verticalScrollBar()->setRange(
+            0, std::max(0, std::max(kMinScrollHeight, lastCard.bottom() + 1) - viewport()->height()));
+        verticalScrollBar()->setValue(0);
+        m_bPlacing = false;
+        m_nVPos = 0;
+    }
+    const int hPos = horizontalScrollBar()->value();
 
     int n = 0;  // tasks with cards so far
     int s = 0;  // cards placed in this layout
     for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
-        m_nTrips += carstate::LeadingInt(pTask->altime);
-        m_dDelivered += carstate::LeadingNumber(pTask->Complete);
-        m_dPlanned += carstate::LeadingNumber(pTask->guliang);
         CTaskCardWnd* pCard = pTask->card.get();
         if (!pCard)
             continue;
@@ -123,10 +148,25 @@ void CScrollWndRWD::LayoutCards(int)
             pCard->hide();
             continue;
         }
-        pCard->setGeometry(boardrules::CardRect(grid, s, L, T, W));
-        pCard->show();
+        // Filled, then shown: a fill the card owed is not presented again
+        // by its show.
+        pCard->setGeometry(boardrules::CardRect(grid, s, L, T, W).translated(-hPos, 0));
         pCard->FillFromPanel(pTask);
+        pCard->show();
         ++s;
+    }
+    UpdateTotals();
+}
+
+void CScrollWndRWD::UpdateTotals()
+{
+    m_dPlanned = 0;
+    m_dDelivered = 0;
+    m_nTrips = 0;
+    for (const TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
+        m_nTrips += carstate::LeadingInt(pTask->altime);
+        m_dDelivered += carstate::LeadingNumber(pTask->Complete);
+        m_dPlanned += carstate::LeadingNumber(pTask->guliang);
     }
     m_strSummary = boardrules::CardTotalsLine(m_nTrips, m_dPlanned, m_dDelivered);
     StripSetTotals(m_strSummary);

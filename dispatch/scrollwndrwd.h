@@ -31,6 +31,10 @@ public:
     // out for the top of the panel (the vertical position and its bar go
     // back to 0). The argument is not read (callers pass -1).
     void LayoutCards(int nUnused = -1);
+    // The totals of all tasks (trips, estimated and delivered volumes, per
+    // cent) into m_strSummary and the status strip: each layout writes them,
+    // and so does every change of a task's trips or volumes.
+    void UpdateTotals();
     // Sets the vertical scroll position (callers set 0 before a new layout).
     void SetVScrollPos(int pos);
 
@@ -53,4 +57,5 @@ private:
     void OnSize(int cx, int cy);
 
     CDispatchBoardWnd* m_pBoard = nullptr;
+    bool m_bPlacing = false; // a layout is setting the bars
 };

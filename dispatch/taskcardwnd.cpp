@@ -329,12 +329,6 @@ void CTaskCardWnd::BringUpToDate()
     }
 }
 
-std::string CTaskCardWnd::GetDlgItemText(int id)
-{
-    BringUpToDate();
-    return CUIWnd::GetDlgItemText(id);
-}
-
 void CTaskCardWnd::showEvent(QShowEvent* event)
 {
     BringUpToDate();
@@ -539,6 +533,19 @@ void CTaskCardWnd::LayoutControls(const CRect& rcCard)
     for (int id : {IDC_STA_QUORLEN_YJ_U, IDC_STA_QUORLEN_GC_T, IDC_STA_QUORLEN_BW_T, IDC_STA_QUORLEN_BH_T,
                    IDC_STA_QUORLEN_YJ_T, IDC_STA_QUORLEN_JZ_T})
         ShowDlgItem(id, false);
+    // On a card narrower than its skin (two columns) the volumes and the
+    // work area come in from the right edge, so that their units stay on it.
+    const int shift = std::min(0, rcCard.Width() - SkinSize().width());
+    for (int id :
+        { IDC_WL_PIC_WORK, IDC_STA_QUORLEN_GL_T, IDC_STA_QUORLEN_GL_N, IDC_STA_QUORLEN_GL_U, IDC_STA_QUORLEN_JF_T,
+            IDC_STA_QUORLEN_JF_N, IDC_STA_QUORLEN_JF_U, IDC_STA_QUORLEN_JD_T, IDC_STA_QUORLEN_JD_N }) {
+        if (QWidget* w = GetDlgItem(id)) {
+            const char* kSkinX = "cardSkinX";
+            if (!w->property(kSkinX).isValid())
+                w->setProperty(kSkinX, w->x());
+            w->move(w->property(kSkinX).toInt() + shift, w->y());
+        }
+    }
     // Trip count, its label and the site name from the right edge.
     x = rcCard.right;
     for (int id : {IDC_STA_QUORLEN_YFCC_N, IDC_STA_QUORLEN_YFCC_T, IDC_STA_QUORLEN_END}) {

@@ -72,13 +72,11 @@ public:
     // taken from the contract's site marker, the site picture follows the
     // site name, the card is not repainted).
     void FillFromPanel(TaskRecord* pTask);
-    // Does the fill that the card still owes, if any. What reads the card's
-    // texts or its icons' tips, bitmaps and places calls it first.
-    void BringUpToDate();
+    // Does the fill that the card still owes, if any: the one place every
+    // read of the card's state goes through (the kit's reads of its
+    // controls, its icons' tips, bitmaps and places, its show).
+    void BringUpToDate() override;
     bool HasPendingFill() const { return m_bFillPending; }
-    // The text of a control of the card, as filled now (the fill the card
-    // owes is done first).
-    std::string GetDlgItemText(int id);
     // The summary tip of the summary line, the site name and the trip count.
     void UpdateTaskTooltip();
     // Places the controls of the top row for a card rectangle (client

@@ -3,8 +3,10 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "dispatch/boardlinks.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/carstaterules.h"
+#include "dispatch/scrollwndrwd.h"
 #include "dispatch/tasklistrules.h"
 #include "kit/dataexchange.h"
 #include "kit/seams.h"
@@ -116,6 +118,8 @@ void CWaybillEditDlg::OnConfirm()
     case boardreq::Outcome::Success:
         if (TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))
             pTask->Complete = tasklists::CorrectedComplete(pTask->Complete, m_strReturned, m_strRecordedReturned);
+        if (CScrollWndRWD* pPanel = BoardCardPanel())
+            pPanel->UpdateTotals();
         m_bSaved = true;
         break;
     }

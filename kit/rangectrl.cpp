@@ -3,9 +3,11 @@
 #include "kit/controlutil.h"
 #include "kit/seams.h"
 #include "kit/types.h"
+#include "kit/uiwnd.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -13,6 +15,12 @@ CProgressCtrl::CProgressCtrl(QWidget* parent) : QProgressBar(parent)
 {
     setRange(0, 100);
     setValue(0);
+}
+
+int CProgressCtrl::GetPos() const
+{
+    CUIWnd::BringOwnerUpToDate(this);
+    return value();
 }
 
 CScrollBar::CScrollBar(QWidget* parent) : QScrollBar(parent)
@@ -59,16 +67,41 @@ void CScrollBar::StepFromBuddy(int action)
     // The action has moved the slider from the bar's own position, which
     // the edit may have left behind; it moves from the edit's number
     // instead, and the value follows when the action ends.
-    int from = value();
-    bool bNumber = false;
-    const int buddy = m_pBuddy ? m_pBuddy->text().trimmed().toInt(&bNumber) : 0;
-    if (bNumber)
-        from = std::clamp(buddy, minimum(), maximum());
+    const int from = BuddyPosition();
     {
         const QSignalBlocker blocker(this);
         setValue(from);
     }
     setSliderPosition(std::clamp(from + step, minimum(), maximum()));
+}
+
+int CScrollBar::BuddyPosition() const
+{
+    bool bNumber = false;
+    const int buddy = m_pBuddy ? m_pBuddy->text().trimmed().toInt(&bNumber) : 0;
+    return bNumber ? std::clamp(buddy, minimum(), maximum()) : value();
+}
+
+void CScrollBar::wheelEvent(QWheelEvent* event)
+{
+    if (!m_pBuddy && !invertedAppearance()) {
+        QScrollBar::wheelEvent(event);
+        return;
+    }
+    // A spin: each notch (120 eighths of a degree) is one line up or down.
+    const QPoint angle = event->angleDelta();
+    m_nWheelDelta += angle.y() != 0 ? angle.y() : angle.x();
+    const int notches = m_nWheelDelta / 120;
+    m_nWheelDelta -= notches * 120;
+    event->accept();
+    if (notches == 0 || !isEnabled())
+        return;
+    const int from = BuddyPosition();
+    {
+        const QSignalBlocker blocker(this);
+        setValue(from);
+    }
+    setValue(std::clamp(from + notches * singleStep(), minimum(), maximum()));
 }
 
 CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateTimeEdit(parent)

@@ -17,7 +17,8 @@ public:
     explicit CProgressCtrl(QWidget* parent = nullptr);
     void SetRange(int lower, int upper) { setRange(lower, upper); }
     void SetPos(int pos) { setValue(pos); }
-    int GetPos() const { return value(); }
+    // The position, after the window of the bar has brought it up to date.
+    int GetPos() const;
 };
 
 // Sends SB_POSCHANGED with the new position in NotifyInfo::item.
@@ -33,11 +34,20 @@ public:
     // position when the edit holds none), so the new position is that
     // number plus or minus the step. Writing the position back into the
     // edit is the owner's, on SB_POSCHANGED. A bar with an inverted
-    // appearance steps up with its upper (or left) arrow.
+    // appearance steps up with its upper (or left) arrow. Such a spin steps
+    // under the mouse wheel too: one line per notch from the edit's number,
+    // up for a turn away from the user.
     void SetBuddy(QLineEdit* pBuddy);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void StepFromBuddy(int action);
+    // The position the edit's number gives (the bar's own without one).
+    int BuddyPosition() const;
+
+    int m_nWheelDelta = 0; // a turn of less than a notch, kept for the next
 
     QPointer<QLineEdit> m_pBuddy;
 };

@@ -322,8 +322,19 @@ QWidget* CUIWnd::GetDlgItem(int id) const
     return nullptr;
 }
 
+void CUIWnd::BringOwnerUpToDate(const QWidget* control)
+{
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* pWnd = qobject_cast<CUIWnd*>(w)) {
+            pWnd->BringUpToDate();
+            return;
+        }
+    }
+}
+
 std::string CUIWnd::GetDlgItemText(int id) const
 {
+    const_cast<CUIWnd*>(this)->BringUpToDate();
     return kit::WidgetText(GetDlgItem(id));
 }
 
@@ -356,6 +367,7 @@ void CUIWnd::SetDlgItemInt(int id, int value)
 
 bool CUIWnd::IsDlgButtonChecked(int id) const
 {
+    const_cast<CUIWnd*>(this)->BringUpToDate();
     auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(id));
     return b && b->isChecked();
 }

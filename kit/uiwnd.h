@@ -83,6 +83,13 @@ public:
     static constexpr QRgb kFrameBorderColour = 0xff2f6fb0;
     void SetCaptionHeight(int height);
 
+    // Brings what the window shows up to date when it owes some of it (a
+    // window that fills itself only when it is seen); the kit's reads of
+    // its controls (texts, numbers, checks, positions) call it first.
+    virtual void BringUpToDate() { }
+    // BringUpToDate of the window a control belongs to.
+    static void BringOwnerUpToDate(const QWidget* control);
+
     // Controls by id.
     QWidget* GetDlgItem(int id) const;
     template <class T> T* GetDlgItemAs(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }

@@ -548,6 +548,18 @@ void WriteAlarmLog(const std::string& text)
     AppendLine(kAlarm, kAlarmFolder, "%Y_%m_%d", {}, text);
 }
 
+std::string AlarmLogText(std::string_view plate, std::string_view number, std::string_view states,
+    std::string_view speed, std::string_view place)
+{
+    std::string text;
+    text.reserve(plate.size() + number.size() + states.size() + speed.size() + place.size() + 5);
+    text.append(plate).append(1, '(').append(number).append("),");
+    for (const char c : states)
+        text.push_back(c == ',' ? ' ' : c);
+    text.append(1, ',').append(speed).append(1, ',').append(place);
+    return text;
+}
+
 std::string TraceLogPath()
 {
     return FolderPath(nullptr) + '/' + Format(kit::Now(), "%Y_%m_%d_%H") + ".txt";

@@ -14,6 +14,12 @@ void WriteTraceLog(std::string_view text);
 void WriteTraceLog(std::string_view head, std::string_view text);
 void WriteInOutLog(const std::string& text);
 void WriteAlarmLog(const std::string& text);
+// The text of an alarm line: "<plate>(<number>),<state words>,<speed>,<place>".
+// The state words are written with blanks between them (the terminal also
+// separates them by commas), so that the first three commas of the line
+// always end the vehicle, the state words and the speed.
+std::string AlarmLogText(std::string_view plate, std::string_view number, std::string_view states,
+    std::string_view speed, std::string_view place);
 
 // While a batch lives (on any thread), the lines of the three logs are
 // gathered, and when the last batch alive ends a thread of the logs' own

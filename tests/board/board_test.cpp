@@ -9,6 +9,7 @@
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
+#include "dispatch/carstaterules.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/reportdlg.h"
@@ -180,6 +181,39 @@ TEST_F(BoardTest, ALayoutWhileScrolledPutsTheCardsAndTheBarBackToTheTop)
     EXPECT_EQ(first->card->y(), -37);
     bar->setValue(0);
     EXPECT_EQ(first->card->y(), 3);
+}
+
+// The horizontal bar covers the cards: two columns in a panel of 1020
+// pixels stand out at the right; scrolled there, a layout keeps the bar and
+// places the cards for it.
+TEST_F(BoardTest, TheHorizontalBarCoversTheCardsAndALayoutKeepsIt)
+{
+    for (int i = 1; i <= 4; ++i)
+        AddTaskWithCard("T" + std::to_string(i), "");
+    SetPanelClientWidth(1020);
+    board->CheckDlgButton(IDC_RAD_QL_S_XSSS_D, false);
+    board->CheckDlgButton(IDC_RAD_QL_S_XSSS_ALL, true);
+    board->OnDoubleColumn();
+    ASSERT_TRUE(board->m_wndCards.m_bDoubleColumn);
+    QScrollBar* bar = board->m_wndCards.horizontalScrollBar();
+    CTaskCardWnd* second = FindTask(g_pTaskHead, "T2")->card.get();
+    ASSERT_EQ(second->geometry(), QRect(507, 3, 616, 87));
+    EXPECT_EQ(bar->maximum(), 1123 - 1020);
+
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(second->geometry().right() + 1, 1020) << "the second column comes into view whole";
+    board->m_wndCards.LayoutCards(-1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(second->geometry().right() + 1, 1020);
+    EXPECT_EQ(FindTask(g_pTaskHead, "T1")->card->x(), -bar->value());
+    bar->setValue(0);
+    EXPECT_EQ(second->x(), 507);
+
+    // One column fits: no range, the cards at the left edge.
+    bar->setValue(bar->maximum());
+    board->OnSingleColumn();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(FindTask(g_pTaskHead, "T1")->card->x(), 0);
 }
 
 TEST_F(BoardTest, NoTaskDisablesBothPageButtons)
@@ -838,9 +872,124 @@ TEST_F(HiddenCardTest, AHiddenCardIsFilledWhenItIsReadOrShown)
     EXPECT_FALSE(card->grab().isNull());
 }
 
+// Each way of reading a hidden card's state brings it up to date first: the
+// kit's reads through the window base, the progress bar's position, the
+// icon's tip and place; a card the panel shows is presented once, with one
+// trace line for its truck.
+TEST_F(HiddenCardTest, EveryReadOfAHiddenCardGoesThroughItsFill)
+{
+    AddMarker("11", "一号厂区", "0");
+    m_wnd->resize(1400, 900);
+    m_wnd->show();
+    m_wnd->OpenDispatchPage();
+    QApplication::processEvents();
+    // Seven tasks: the seventh card is on page 2, hidden.
+    TaskRecord* t = nullptr;
+    for (int i = 1; i <= 7; ++i) {
+        t = AddTask("T" + std::to_string(i), "11");
+        ASSERT_NE(CTaskCardWnd::CreateForTask(*t), nullptr);
+    }
+    CDispatchBoardWnd* board = m_wnd->m_pDispatchBoard;
+    board->RelayoutCards();
+    CTaskCardWnd* card = t->card.get();
+    ASSERT_FALSE(card->isVisible());
+    VehicleRecord* v = AddVehicle("101", "7", "执行中", "T7");
+    CMyStatic* icon = card->AddVehicleIcon(*v);
+    icon->m_nPhase = 1;
+    icon->m_nProgress = 50;
+
+    struct Read {
+        const char* way;
+        std::function<void()> read;
+    };
+    CUIWnd* window = card;
+    const Read reads[] = {
+        { "text", [&] { EXPECT_EQ(window->GetDlgItemText(IDC_STA_QUORLEN_JF_N), t->Complete.str()); } },
+        { "number", [&] { EXPECT_EQ(window->GetDlgItemInt(IDC_STA_QUORLEN_YFCC_N), 3); } },
+        { "progress",
+            [&] {
+                auto* bar = window->GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->GetPos(), carstate::LeadingInt(t->Complete) * 100 / 40);
+            } },
+        { "tip", [&] { EXPECT_NE(icon->Tip().find("GPS位置:" + v->posinfo.str()), std::string::npos); } },
+        { "place",
+            [&] {
+                EXPECT_EQ(icon->Place().top(), card->GetDlgItem(IDC_PRG_QUORLEN_JINDU)->geometry().bottom() + 1 - 34);
+            } },
+    };
+    int n = 0;
+    for (const Read& r : reads) {
+        t->Complete = std::to_string(10 + 2 * n);
+        ASSERT_TRUE(Report("2026-12-16 08:0" + std::to_string(n) + ":00", "滨江路" + std::to_string(n) + "号"));
+        ASSERT_TRUE(card->HasPendingFill()) << r.way;
+        r.read();
+        EXPECT_FALSE(card->HasPendingFill()) << r.way;
+        ++n;
+    }
+
+    // Pending again, then shown by the page move: one fill, one trace line.
+    ASSERT_TRUE(Report("2026-12-16 08:09:00", "江南大道8号"));
+    ASSERT_TRUE(card->HasPendingFill());
+    const auto traceLines = [] {
+        FlushLogs();
+        std::ifstream in(TraceLogPath(), std::ios::binary);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find("TEST浙A101,") != std::string::npos;
+        return count;
+    };
+    const int before = traceLines();
+    board->OnNextPage();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(card->HasPendingFill());
+    EXPECT_EQ(traceLines(), before + 1);
+}
+
 // The board as drawn: every vehicle icon shows, at its place on its card,
 // the truck bitmap of its kind and motion (the top rows, above the
 // internal number written over it).
+// The internal number reads on every truck's colour: around its digits
+// the grabbed pixels are the light plate and the dark figures, and three
+// digits fit inside the icon.
+TEST_F(BoardTest, AnIconsNumberReadsOnEveryColour)
+{
+    for (int bitmap = 173; bitmap <= 201; ++bitmap) {
+        if (bitmap > 181 && bitmap < 193)
+            continue;
+        CMyStatic icon;
+        icon.Create(board, QRect(0, 0, 22, 22), 1);
+        icon.SetBitmap(kit::CachedBitmap(bitmap));
+        icon.SetText("004");
+        const QImage shot = icon.grab().toImage();
+        int light = 0;
+        int dark = 0;
+        int total = 0;
+        int darkLeft = 22;
+        int darkRight = -1;
+        for (int y = 7; y <= 14; ++y) {
+            for (int x = 0; x < 22; ++x) {
+                const int lum = qGray(shot.pixel(x, y));
+                if (x >= 4 && x <= 17) {
+                    ++total;
+                    light += lum > 190;
+                    dark += lum < 90;
+                }
+                // The figures are darker than anything of the truck's colour
+                // left around the plate.
+                if (lum < 60 && x > 0 && x < 21) {
+                    darkLeft = std::min(darkLeft, x);
+                    darkRight = std::max(darkRight, x);
+                }
+            }
+        }
+        EXPECT_GE(light * 5, total) << "the plate behind the number, bitmap " << bitmap;
+        EXPECT_GE(dark * 10, total) << "the figures, bitmap " << bitmap;
+        EXPECT_GE(darkLeft, 1) << bitmap;
+        EXPECT_LE(darkRight, 20) << bitmap;
+    }
+}
+
 TEST_F(BoardTest, DrawnBoardShowsEachTruckInItsColourAtItsPlace)
 {
     AddMarker("11", "一号厂区", "0");

@@ -230,6 +230,37 @@ TEST(IconPlaces, SevenWaitingTrucksTakeSixPlacesAndTheSeventhStays)
     EXPECT_EQ(places[6].kind, IconSlot::Keep);
 }
 
+// Trucks on the road at the same or nearly the same per cent stand side by
+// side along the bar, each whole, none over another.
+TEST(IconPlaces, TrucksAtOnePlaceOnTheRoadStandSideBySide)
+{
+    const std::vector<IconTrip> trips = {
+        { 1, 50 },
+        { 1, 50 },
+        { 1, 51 },
+        { 2, 50 },
+        { 2, 50 },
+        { 1, 99 },
+        { 1, 99 },
+    };
+    const std::vector<IconSlot> places = PlaceCardIcons(trips, kBar, kCard);
+    EXPECT_EQ(places[0].rect, QRect(244, 26, 22, 22)); // the first keeps its own place
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_EQ(places[i].kind, IconSlot::Move) << i;
+        const QRect& rc = places[i].rect;
+        EXPECT_EQ(rc.top(), trips[i].nPhase == 1 ? 26 : 60) << i; // still above or below the bar
+        EXPECT_GE(rc.left(), kBar.left() - 11) << i;
+        EXPECT_LE(rc.left(), kBar.left() + kBar.width()) << i;
+        for (std::size_t k = 0; k < i; ++k)
+            EXPECT_FALSE(rc.intersects(places[k].rect)) << i << " over " << k;
+    }
+    // The second moves beside the first, the next to the free place nearest
+    // to its own.
+    EXPECT_EQ(places[1].rect.left(), 268);
+    EXPECT_EQ(places[2].rect.left(), 295);
+    EXPECT_EQ(places[6].rect.left(), 376);
+}
+
 TEST(IconPlaces, SiteRoadAndNoTrip)
 {
     const std::vector<IconTrip> trips = {

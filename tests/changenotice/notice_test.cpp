@@ -8,6 +8,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/taskcardwnd.h"
@@ -191,6 +192,55 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
     EXPECT_EQ(m_pMain->m_nTaskCount, cards + 1);
     EXPECT_TRUE(Has(TaskTree(), "RWD20261216009"));
     EXPECT_TRUE(Has(TaskTree(), name));
+}
+
+// The board's and the strip's page texts and page buttons follow the task
+// count together, on every road that changes it: the login's load, the
+// refresh's reload, a task's add and delete notices.
+TEST_F(Notices, BothPageTextsFollowTheTaskCountOnEveryRoad)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    CDispatchBoardWnd& board = *m_pMain->m_pDispatchBoard;
+    CUIWnd& strip = *m_pMain->m_pCarState;
+    const auto expectPages = [&](const char* road) {
+        const int count = CardCount();
+        ASSERT_EQ(m_pMain->m_nTaskCount, count) << road;
+        const int pages = (count + 5) / 6;
+        const std::string text = "共" + std::to_string(count) + "任务,第" + std::to_string(board.m_nPageNo) + "/"
+            + std::to_string(pages) + "页";
+        EXPECT_EQ(board.m_nPageCount, pages) << road;
+        EXPECT_EQ(board.GetDlgItemText(IDC_STA_PAGE), text) << road;
+        EXPECT_EQ(strip.GetDlgItemText(IDC_STA_SHOWPAGE), text) << road;
+        const bool bNext = board.m_nPageNo < pages;
+        EXPECT_EQ(board.GetDlgItem(IDC_BTN_NEXT)->isEnabled(), bNext) << road;
+        EXPECT_EQ(strip.GetDlgItem(IDC_BTN_NEXTPAGE)->isEnabled(), bNext) << road;
+        EXPECT_EQ(board.GetDlgItem(IDC_BTN_UP)->isEnabled(), strip.GetDlgItem(IDC_BTN_PREVIOUSPAGE)->isEnabled())
+            << road;
+    };
+    expectPages("load");
+
+    // Ten more tasks on the server: the refresh reloads them (a third page).
+    std::vector<sim::Task> more;
+    for (int i = 0; i < 10; ++i)
+        more.push_back(NewTask("202612160" + std::to_string(50 + i)));
+    m_sim->EditFixture([&more](sim::Fixture& f) { f.tasks.insert(f.tasks.end(), more.begin(), more.end()); });
+    board.OnRefresh();
+    ASSERT_GT(CardCount(), 12);
+    expectPages("reload");
+    board.OnNextPage();
+    board.OnNextPage();
+    EXPECT_EQ(board.m_nPageNo, 3) << "the third page is reached";
+    expectPages("third page");
+
+    const sim::Task added = NewTask("20261216070");
+    m_sim->EditFixture([&added](sim::Fixture& f) { f.tasks.push_back(added); });
+    Notice("taskConcrete", "add", "20261216070");
+    expectPages("add notice");
+    for (int i = 0; i < 10; ++i)
+        Notice("taskConcrete", "del", "202612160" + std::to_string(50 + i));
+    Notice("taskConcrete", "del", "20261216070");
+    expectPages("delete notices");
+    EXPECT_EQ(board.m_nPageNo, board.m_nPageCount) << "the page is kept within the count";
 }
 
 TEST_F(Notices, DeleteRemovesTheRecordItsRowAndItsCard)

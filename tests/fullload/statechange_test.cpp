@@ -12,6 +12,9 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "dispatch/boardrequests.h"
+#include "dispatch/boardrules.h"
+#include "dispatch/carstaterules.h"
+#include "dispatch/carstatewnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "res/resource.h"
@@ -140,6 +143,17 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
     EXPECT_EQ(Task(kTask3)->Complete, "9");
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JF_N), "9");
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JD_N), "6.0%");
+    // The totals line counts the new volume at once, as the card does.
+    int trips = 0;
+    double planned = 0;
+    double delivered = 0;
+    for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
+        trips += carstate::LeadingInt(t->altime);
+        planned += carstate::LeadingNumber(t->guliang);
+        delivered += carstate::LeadingNumber(t->Complete);
+    }
+    EXPECT_EQ(
+        m_pMain->m_pCarState->GetDlgItemText(IDC_STA_AllInfor), boardrules::CardTotalsLine(trips, planned, delivered));
 
     // Back at the plant: the state comes first and frees the vehicle from
     // the task; its icon is emptied and hidden, the note is gone.

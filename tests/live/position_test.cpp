@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -267,7 +269,10 @@ TEST_P(PositionAlarms, LoggedAndCountedUnlessAnAreaAlarm)
 {
     const AlarmCase& c = GetParam();
     ASSERT_TRUE(Handle(Report(1, c.states)));
-    const std::string line = std::string("浙A12345(08),") + c.states + ",30,滨江路";
+    // The state words go into the line with blanks between them.
+    std::string words = c.states;
+    std::replace(words.begin(), words.end(), ',', ' ');
+    const std::string line = "浙A12345(08)," + words + ",30,滨江路";
     const std::vector<std::string> logged = LogTexts(DayLog("AlarmLog"));
     if (c.bLogged) {
         EXPECT_EQ(logged, std::vector<std::string>{line});
@@ -306,17 +311,29 @@ TEST_F(Position, PushedAlarmWithSeveralStateWordsShowsItsTypeSpeedAndPlaceInTheA
     report["veo"] = "85.5";
     report["posinfo"] = "杭州市,滨江区,江南大道";
     ASSERT_TRUE(PushAndWait(report));
+    // A second one with an empty speed.
+    report = Report(2, "ACC点火,超速报警");
+    report["veo"] = "";
+    report["posinfo"] = "滨江路";
+    ASSERT_TRUE(PushAndWait(report));
     EXPECT_EQ(LogTexts(DayLog("AlarmLog")),
-        std::vector<std::string> { "浙A12345(08),ACC点火,GPS定位,超速报警,85.5,杭州市,滨江区,江南大道" });
+        (std::vector<std::string> { "浙A12345(08),ACC点火 GPS定位 超速报警,85.5,杭州市,滨江区,江南大道",
+            "浙A12345(08),ACC点火 超速报警,,滨江路" }));
 
     CAlarmListDlg dlg;
     ASSERT_TRUE(dlg.CreateTopLevel("alarms"));
     const CListCtrl& list = *dlg.m_pList;
-    ASSERT_EQ(list.GetItemCount(), 1);
-    EXPECT_EQ(list.GetItemText(0, 1), " 浙A12345(08)");
-    EXPECT_EQ(list.GetItemText(0, 2), "超速报警");
-    EXPECT_EQ(list.GetItemText(0, 3), "85.5");
-    EXPECT_EQ(list.GetItemText(0, 4), "杭州市");
+    ASSERT_EQ(list.GetItemCount(), 2);
+    // The two may carry the same second: each row is found by its place.
+    const int first = list.GetItemText(0, 4) == "杭州市" ? 0 : 1;
+    const int second = 1 - first;
+    EXPECT_EQ(list.GetItemText(first, 1), " 浙A12345(08)");
+    EXPECT_EQ(list.GetItemText(first, 2), "超速报警");
+    EXPECT_EQ(list.GetItemText(first, 3), "85.5");
+    EXPECT_EQ(list.GetItemText(first, 4), "杭州市");
+    EXPECT_EQ(list.GetItemText(second, 2), "超速报警");
+    EXPECT_EQ(list.GetItemText(second, 3), "");
+    EXPECT_EQ(list.GetItemText(second, 4), "滨江路");
     dlg.DestroyWindow();
 }
 

@@ -1,4 +1,5 @@
 // The alarm and in/out log readers and the lists' column sort, as tables.
+#include "app/support/logs.h"
 #include "dispatch/listsort.h"
 #include "dispatch/logreaders.h"
 
@@ -29,18 +30,7 @@ TEST(AlarmLine, ColumnsOfALoggedAlarm)
         // A place with commas is cut at its first comma.
         { "2026-12-16 08:01:05  川A1(02),断电报警,3,成都市,武侯区,某路",
             { "2026-12-16 08:01:05", " 川A1(02)", "断电报警", "3", "成都市" } },
-        // State words with commas, as the terminal sends several: the speed is
-        // the first field after them that is a number, the place follows it.
-        { "2026-12-16 08:01:10  浙A12345(08),ACC点火,超速报警,30,杭州市,滨江区",
-            { "2026-12-16 08:01:10", " 浙A12345(08)", "超速报警", "30", "杭州市" } },
-        { "2026-12-16 08:01:11  浙A1(08),ACC点火,GPS定位,紧急报警 断电报警,12.5,江南大道",
-            { "2026-12-16 08:01:11", " 浙A1(08)", "紧急报警", "12.5", "江南大道" } },
-        { "2026-12-16 08:01:12  浙A1(08),ACC点火,GPS定位,0,滨江路",
-            { "2026-12-16 08:01:12", " 浙A1(08)", "GPS定位", "0", "滨江路" } },
-        // The first field is always a state word, even when it reads as a number.
-        { "2026-12-16 08:01:13  浙A1(08),5,超速报警,-1,x",
-            { "2026-12-16 08:01:13", " 浙A1(08)", "超速报警", "-1", "x" } },
-        // No field reads as a number: one field each, as they come.
+        // An empty speed leaves the place where it is.
         { "2026-12-16 08:01:14  浙A1(08),超速报警,,滨江路",
             { "2026-12-16 08:01:14", " 浙A1(08)", "超速报警", "", "滨江路" } },
         { "2026-12-16 08:01:15  浙A1(08),超速报警,1.2.3,y",
@@ -61,6 +51,38 @@ TEST(AlarmLine, ColumnsOfALoggedAlarm)
         EXPECT_EQ(row.strType, c.row.strType) << c.line;
         EXPECT_EQ(row.strSpeed, c.row.strSpeed) << c.line;
         EXPECT_EQ(row.strPosition, c.row.strPosition) << c.line;
+    }
+}
+
+// The alarm list reads back the columns of each alarm as the position
+// handling writes it, whatever the state words, the speed and the place hold.
+TEST(AlarmLine, ReadsBackWhatTheWriterWrote)
+{
+    struct Case {
+        const char* states;
+        const char* speed;
+        const char* place;
+        const char* type;
+        const char* shownPlace;
+    };
+    const Case cases[] = {
+        // State words separated by commas, as the terminal sends several.
+        { "ACC点火,超速报警", "30", "杭州市,滨江区", "超速报警", "杭州市" },
+        { "ACC点火,GPS定位,紧急报警 断电报警", "12.5", "江南大道", "紧急报警", "江南大道" },
+        // An empty or non-numeric speed, state words that read as numbers.
+        { "ACC点火,超速报警", "", "滨江路", "超速报警", "滨江路" },
+        { "5,超速报警", "", "x", "超速报警", "x" },
+        { "ACC点火,7", "--", "江南大道", "7", "江南大道" },
+        { "超速报警", "", "", "超速报警", "" },
+    };
+    for (const Case& c : cases) {
+        const std::string line = "2026-12-16 08:01:10  " + AlarmLogText("浙A12345", "08", c.states, c.speed, c.place);
+        const AlarmRow row = ParseAlarmLine(line);
+        EXPECT_EQ(row.strTime, "2026-12-16 08:01:10") << line;
+        EXPECT_EQ(row.strVehicle, " 浙A12345(08)") << line;
+        EXPECT_EQ(row.strType, c.type) << line;
+        EXPECT_EQ(row.strSpeed, c.speed) << line;
+        EXPECT_EQ(row.strPosition, c.shownPlace) << line;
     }
 }
 

@@ -155,6 +155,9 @@ TEST_F(MainWndTest, ShowPageShowsEachModuleAndRecordsForm)
         {7, -1, true, false, {"report"}, IDC_RAD_REPORT},
     };
     auto w = MakeWindow();
+    // Tall enough for the board's six rows of cards above the whole strip.
+    w->resize(1200, 900);
+    QTest::qWait(0);
     const CRect client = w->GetClientRect();
     const CRect full(1, 100, client.right - 1, client.bottom - 1);
     for (const PageCase& c : cases) {
@@ -201,6 +204,33 @@ TEST_F(MainWndTest, ResizingLaysTheCurrentPageOutAgain)
     w->resize(1000, 700);
     QTest::qWait(0);
     EXPECT_EQ(w->m_pTaskSheet->GetWindowRect(), CRect(1, 100, 999, 699));
+}
+
+// The main window is never smaller than its skin: there the boxes of the
+// caption row stand apart from the menu radios and from each other.
+TEST_F(MainWndTest, TheMainWindowKeepsItsSkinSizeSoNoControlOverlaps)
+{
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->SkinSize().isValid());
+    EXPECT_EQ(w->minimumSize(), w->SkinSize());
+    w->resize(800, 600);
+    QTest::qWait(0);
+    EXPECT_EQ(w->size(), w->SkinSize());
+    // (The disabled maximize check sits in the logout button's corner in
+    // the skin itself.)
+    const int ids[] = { IDC_BTN_MIN, IDC_BTN_CLOSE, IDC_BTN_SETTING, IDC_BTN_LOGIN_LOGOUT, IDC_RAD_MENU_USER,
+        IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN, IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG,
+        IDC_RAD_REPORT };
+    for (int a : ids) {
+        const QWidget* wa = w->GetDlgItem(a);
+        ASSERT_NE(wa, nullptr) << a;
+        EXPECT_TRUE(w->rect().contains(wa->geometry())) << a;
+        for (int b : ids) {
+            if (a < b) {
+                EXPECT_FALSE(wa->geometry().intersects(w->GetDlgItem(b)->geometry())) << a << " over " << b;
+            }
+        }
+    }
 }
 
 TEST_F(MainWndTest, MenuButtonsSwitchPages)

@@ -272,6 +272,9 @@ TEST_F(StripTest, CompactLayoutShowsThreeRowsAndTheExpandedOneTheRest)
         const std::string id = std::to_string(300 + i);
         AddVehicle({ id.c_str(), "空闲", true, "" });
     }
+    // Tall enough for the board's six rows of cards above the whole strip.
+    m_pMain->resize(1200, 900);
+    QApplication::processEvents();
     Strip().OnIdleInPlant();
     ASSERT_TRUE(Board().isVisible());
     EXPECT_EQ(Strip().height(), 153);
@@ -300,6 +303,74 @@ TEST_F(StripTest, CompactLayoutShowsThreeRowsAndTheExpandedOneTheRest)
     EXPECT_TRUE(Board().isVisible());
     EXPECT_EQ(Strip().GetDlgItemText(IDC_CHK_QUORLEN_UP_DOWN), "显示更多车辆");
     EXPECT_EQ(Strip().Icons().size(), compactCount);
+}
+
+// At 1366 by 768 the board's top row with its legend, six cards in one or
+// two columns and the strip all stand whole in the window, none over
+// another.
+TEST_F(StripTest, TheBoardIsLaidOutWholeAt1366By768)
+{
+    for (int i = 1; i <= 12; ++i) {
+        TaskRecord* t = AppendTask();
+        t->bianhao = "202612160" + std::to_string(10 + i);
+        t->guliang = "400";
+        t->Complete = "120";
+        ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent()), nullptr);
+    }
+    for (int i = 0; i < 60; ++i)
+        AddVehicle({ std::to_string(300 + i).c_str(), "空闲", true, "" });
+    m_pMain->resize(1366, 768);
+    QApplication::processEvents();
+    m_pMain->OpenDispatchPage();
+    QApplication::processEvents();
+    const QRect window = m_pMain->rect();
+    const auto globalRect = [&](const QWidget* w) { return QRect(w->mapTo(m_pMain.get(), QPoint(0, 0)), w->size()); };
+
+    // The top row: every control shown stands inside the board, none over
+    // another (the separator lines under the row excepted).
+    std::vector<const QWidget*> top;
+    for (const QObject* o : Board().children()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (w && w->isVisible() && w != &Board().m_wndCards && w->height() > 2)
+            top.push_back(w);
+    }
+    ASSERT_GE(top.size(), 20u);
+    for (std::size_t a = 0; a < top.size(); ++a) {
+        EXPECT_TRUE(Board().rect().contains(top[a]->geometry())) << top[a]->objectName().toStdString();
+        for (std::size_t b = 0; b < a; ++b)
+            EXPECT_FALSE(top[a]->geometry().intersects(top[b]->geometry()))
+                << top[a]->objectName().toStdString() << " over " << top[b]->objectName().toStdString();
+    }
+
+    // Six whole cards above the strip, in one column and in two; the units
+    // of the volumes on their cards.
+    const QRect strip = globalRect(&Strip());
+    EXPECT_TRUE(window.contains(strip));
+    for (const bool bDouble : { false, true }) {
+        if (bDouble) {
+            Board().CheckDlgButton(IDC_RAD_QL_S_XSSS_D, false);
+            Board().CheckDlgButton(IDC_RAD_QL_S_XSSS_ALL, true);
+            Board().OnDoubleColumn();
+        }
+        const QRect panel = globalRect(Board().m_wndCards.viewport());
+        int shown = 0;
+        for (TaskRecord* t = g_pTaskHead; t; t = t->next) {
+            if (!t->card->isVisible())
+                continue;
+            ++shown;
+            const QRect card = globalRect(t->card.get());
+            EXPECT_TRUE(panel.contains(card)) << t->bianhao.str() << (bDouble ? " double" : " single");
+            EXPECT_LT(card.bottom(), strip.top()) << t->bianhao.str();
+            for (int id : { IDC_STA_QUORLEN_GL_U, IDC_STA_QUORLEN_JF_U, IDC_STA_QUORLEN_JD_N })
+                EXPECT_TRUE(t->card->rect().contains(t->card->GetDlgItem(id)->geometry())) << id;
+        }
+        EXPECT_EQ(shown, bDouble ? 12 : 6);
+    }
+
+    // The strip's icons stand whole inside it.
+    ASSERT_FALSE(Strip().Icons().empty());
+    for (CMyStatic* pIcon : Strip().Icons())
+        EXPECT_TRUE(Strip().rect().contains(pIcon->geometry())) << pIcon->m_strVehicleId;
 }
 
 // --- Pages ---

@@ -23,8 +23,10 @@
 #include "res/resource.h"
 #include "sim/documents.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <functional>
@@ -549,6 +551,49 @@ TEST_F(Pages, HourSpinsStepFromTheHourTheirEditHolds)
         click(m_sheet->GetDlgItemAs<CScrollBar>(c.spinId), c.bUp);
         EXPECT_EQ(m_sheet->GetDlgItemText(c.editId), c.after) << c.before << (c.bUp ? " up" : " down");
     }
+}
+
+// The mouse wheel over an hour spin steps one hour per notch from the hour
+// the edit holds, up for a turn away from the user.
+TEST_F(Pages, HourSpinsStepFromTheEditsHourUnderTheWheel)
+{
+    TaskTree().SelectItem(recordtrees::FindTaskItem(TaskTree(), "20261216003"));
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_UPDATE);
+    const auto wheel = [&](int spinId, int delta) {
+        auto* pSpin = m_sheet->GetDlgItemAs<CScrollBar>(spinId);
+        ASSERT_NE(pSpin, nullptr);
+        const QPointF at(pSpin->width() / 2.0, pSpin->height() / 2.0);
+        QWheelEvent event(at, pSpin->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pSpin, &event);
+    };
+    struct Case {
+        int spinId;
+        int editId;
+        const char* before;
+        int delta;
+        const char* after;
+    };
+    const Case cases[] = {
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", 120, "15" },
+        { IDC_SPN_RWD_JBXX_JHQYSJ, IDC_EDT_RWD_JBXX_JHQYSJ_H, "14", -120, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "14", -120, "13" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "7", 120, "08" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "10", 240, "12" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "23", 120, "23" },
+        { IDC_SPN_RWD_JBXX_JHJSSJ, IDC_EDT_RWD_JBXX_JHJSSJ_H, "00", -120, "00" },
+    };
+    for (const Case& c : cases) {
+        m_sheet->SetDlgItemText(c.editId, c.before);
+        wheel(c.spinId, c.delta);
+        EXPECT_EQ(m_sheet->GetDlgItemText(c.editId), c.after) << c.before << " by " << c.delta;
+    }
+    // Half a notch waits for the other half.
+    m_sheet->SetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H, "05");
+    wheel(IDC_SPN_RWD_JBXX_JHQYSJ, 60);
+    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H), "05");
+    wheel(IDC_SPN_RWD_JBXX_JHQYSJ, 60);
+    EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_JBXX_JHQYSJ_H), "06");
 }
 
 TEST_F(Pages, TaskDeleteRefusedFailedCancelledAndDone)
