@@ -3,7 +3,7 @@
 // platform's page of the simulated server, in a real browser) draws the
 // rectangle and names it, the server adds the marker and tells every desk
 // ("1017"), and the client fetches it into its list.
-#include "fullload/loginsession.h"
+#include "common/loginsession.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"

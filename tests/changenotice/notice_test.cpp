@@ -3,11 +3,12 @@
 // record and adds, overwrites or removes it, with its list row, tree item
 // and task card.
 
-#include "fullload/loginsession.h"
+#include "common/loginsession.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/testclient.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
@@ -22,7 +23,6 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 #include "sim/documents.h"
-#include "sim/testclient.h"
 
 #include <QTest>
 

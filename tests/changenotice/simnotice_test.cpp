@@ -1,9 +1,9 @@
 // The simulated server tells every dispatcher logged in to the plant of each
 // change its actions make ("1016"), each element naming its own user.
 
+#include "common/testclient.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
-#include "sim/testclient.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // taken offscreen and kept beside the test program (board_screenshot.png)
 // for a person to look at.
 
-#include "boardfixture.h"
-#include "loginsession.h"
+#include "common/boardfixture.h"
+#include "common/loginsession.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"

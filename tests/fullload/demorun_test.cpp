@@ -3,7 +3,7 @@
 // in/out log with their arrivals and departures, and the delivered volumes
 // of the cards grow with the server's and never run past them.
 
-#include "loginsession.h"
+#include "common/loginsession.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"

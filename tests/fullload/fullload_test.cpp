@@ -3,8 +3,8 @@
 // in their places, the totals line and the page text; a task of an unknown
 // plant area, a second load into full lists, a load that cannot be posted.
 
-#include "boardfixture.h"
-#include "loginsession.h"
+#include "common/boardfixture.h"
+#include "common/loginsession.h"
 
 #include "app/loginwnd.h"
 #include "app/model/recordlookup.h"

@@ -3,8 +3,8 @@
 // the transport note that attaches the vehicle (its icon on the card, with
 // the share of the way it has come) or detaches it, and the task's volumes.
 
-#include "boardfixture.h"
-#include "loginsession.h"
+#include "common/boardfixture.h"
+#include "common/loginsession.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"

@@ -3,7 +3,7 @@
 // plant-arrival datagram and the notices the server receives.
 
 #include "app/support/logs.h"
-#include "loginsession.h"
+#include "common/loginsession.h"
 
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"

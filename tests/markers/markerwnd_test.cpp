@@ -3,7 +3,7 @@
 // circle and rectangle imports, the delete of several markers with the
 // combos refilled after it, the map address from conf.ini, and numbers
 // written the C way under a decimal-comma locale.
-#include "fullload/loginsession.h"
+#include "common/loginsession.h"
 
 #include "app/browser/scripttext.h"
 #include "app/clientapp.h"

@@ -1,7 +1,7 @@
 // The records page against the simulated server: the toolbar's update and
 // delete, the customer and driver forms and lists, and the vehicle page.
 
-#include "fullload/loginsession.h"
+#include "common/loginsession.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"

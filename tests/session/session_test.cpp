@@ -1,8 +1,8 @@
 // The session looks after itself: the reload over a loaded plant, the lost
 // server and the new login, a heartbeat failure under a modal window, and
 // the close of the window while logged in.
-#include "fullload/boardfixture.h"
-#include "fullload/loginsession.h"
+#include "common/boardfixture.h"
+#include "common/loginsession.h"
 
 #include "app/clientapp.h"
 #include "app/loginwnd.h"

@@ -2,7 +2,7 @@
 // shape is dropped with a line on the server's output, a client that never
 // reads is dropped before it holds up the others, and the program's output
 // holds no password or session key.
-#include "testclient.h"
+#include "common/testclient.h"
 
 #include "sim/documents.h"
 #include "sim/pushserver.h"

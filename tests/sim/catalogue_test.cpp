@@ -2,7 +2,7 @@
 // of their types, and no key where none is sent: a request that misses one,
 // mistypes one or carries a key it should not is refused, the member named,
 // and nothing changes.
-#include "testclient.h"
+#include "common/testclient.h"
 
 #include "sim/catalogue.h"
 #include "sim/documents.h"

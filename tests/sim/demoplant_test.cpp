@@ -1,6 +1,6 @@
 // The moving demo plant, step by step without a server, and the demo as the
 // server's program runs it.
-#include "testclient.h"
+#include "common/testclient.h"
 
 #include "sim/demoplant.h"
 #include "sim/documents.h"

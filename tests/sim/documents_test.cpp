@@ -1,5 +1,5 @@
 // The documents and messages built from the demo plant.
-#include "testclient.h"
+#include "common/testclient.h"
 
 #include "kit/gbk.h"
 #include "sim/documents.h"

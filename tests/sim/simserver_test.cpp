@@ -1,6 +1,6 @@
 // The simulated server over its real interfaces: HTTP on one port, the push
 // connection (GBK) on the other.
-#include "testclient.h"
+#include "common/testclient.h"
 
 #include "kit/gbk.h"
 #include "sim/documents.h"

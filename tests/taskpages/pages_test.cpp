@@ -3,7 +3,7 @@
 // changed and deleted, the query trees, the pickers, tasks saved with their
 // cards and tree items, and tasks deleted.
 
-#include "fullload/loginsession.h"
+#include "common/loginsession.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"

@@ -1,10 +1,10 @@
 // The contract page's and task sheet's rules over small record lists.
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/markerfixture.h"
 #include "records/contractrules.h"
 #include "records/gradepickdlg.h"
 #include "records/taskrules.h"
-#include "tests/common/markerfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // from its records, adds give the new number in msg, updates and deletes
 // change the records, and the next full load holds them.
 #include "app/net/httppost.h"
+#include "common/testclient.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
-#include "sim/testclient.h"
 
 #include <gtest/gtest.h>
 

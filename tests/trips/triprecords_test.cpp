@@ -2,7 +2,7 @@
 // that served other reports before: nothing of those stays in it.
 #include "app/model/records.h"
 #include "app/model/triprecords.h"
-#include "tests/common/markerfixture.h"
+#include "common/markerfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A bare client of the simulated server for its own tests: HTTP posts with
+// A bare client of the simulated server for the tests: HTTP posts with
 // libcurl and a push connection on a plain socket, both bounded in time.
 
 #include "sim/streamcutter.h"

@@ -1,2 +1,0 @@
-// The logged-in client fixture of the full-load tests, shared with these.
-#include "fullload/loginsession.cpp"
