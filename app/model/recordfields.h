@@ -1,0 +1,140 @@
+#pragma once
+
+// Each record kind's fields, described once: where a field stands in the
+// server's documents and request bodies (the inner object of the body that
+// holds it, and its key), its place in the kind's list rows, and how to reach
+// it in any struct that is laid out like the kind's record (the record of the
+// lists, the document of a reply, the texts of a form, the simulated server's
+// own record: the same member names, nested the same way).
+//
+// A kind is a struct with one static function, ForEach(visit), that calls
+// visit(field, member) for every field in the order of the server's
+// documents; member is a generic accessor, member(r) giving the address of
+// the field in r.
+// The readers, appliers, list rows, form copies and request bodies are loops
+// over ForEach; what a kind does apart from its fields stays beside the code
+// that does it, named there.
+//
+// The header needs nothing but the language: the simulated server uses it as
+// the client does.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace fields {
+
+struct Field {
+    // The inner object of the body that holds the field; empty for a member
+    // of the body itself.
+    const char* object;
+    const char* key;
+    // The field's column in the kind's list rows; -1 when it is not listed.
+    int column = -1;
+};
+
+// "kehuguanli": a customer. The list row has 19 columns; column 0 is the
+// number with its "KH" prefix.
+struct Customer {
+    static constexpr int kColumns = 19;
+
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "number", "number", 0 }, [](auto& c) { return &c.number; });
+        visit(Field { "number", "creater" }, [](auto& c) { return &c.creater; });
+        visit(Field { "information", "name", 1 }, [](auto& c) { return &c.information.name; });
+        visit(Field { "information", "type", 2 }, [](auto& c) { return &c.type; });
+        visit(Field { "information", "city", 3 }, [](auto& c) { return &c.city; });
+        visit(Field { "information", "addr", 4 }, [](auto& c) { return &c.addr; });
+        visit(Field { "information", "huidan", 5 }, [](auto& c) { return &c.huidan; });
+        visit(Field { "information", "jiesuan", 6 }, [](auto& c) { return &c.jiesuan; });
+        visit(Field { "information", "youbian", 7 }, [](auto& c) { return &c.youbian; });
+        visit(Field { "information", "xinyu", 8 }, [](auto& c) { return &c.xinyu; });
+        visit(Field { "information", "fax", 9 }, [](auto& c) { return &c.fax; });
+        visit(Field { "information", "remark", 18 }, [](auto& c) { return &c.remark; });
+        visit(Field { "linkman", "name", 10 }, [](auto& c) { return &c.linkman.name; });
+        visit(Field { "linkman", "Tel", 11 }, [](auto& c) { return &c.linkman.Tel; });
+        visit(Field { "linkman", "mobile", 12 }, [](auto& c) { return &c.linkman.mobile; });
+        visit(Field { "linkman", "job", 13 }, [](auto& c) { return &c.job; });
+        visit(Field { "linkman", "email", 14 }, [](auto& c) { return &c.email; });
+        visit(Field { "fuzeren", "name", 15 }, [](auto& c) { return &c.fuzeren.name; });
+        visit(Field { "fuzeren", "Tel", 16 }, [](auto& c) { return &c.fuzeren.Tel; });
+        visit(Field { "fuzeren", "mobile", 17 }, [](auto& c) { return &c.fuzeren.mobile; });
+    }
+};
+
+// "hetongguanli": a contract.
+struct Contract {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "hetonghao", "bianhao" }, [](auto& c) { return &c.bianhao; });
+        visit(Field { "hetonghao", "nb_num" }, [](auto& c) { return &c.nb_num; });
+        visit(Field { "information", "ht_name" }, [](auto& c) { return &c.ht_name; });
+        visit(Field { "information", "gd_id" }, [](auto& c) { return &c.gd_id; });
+        visit(Field { "information", "q_time" }, [](auto& c) { return &c.q_time; });
+        visit(Field { "information", "z_time" }, [](auto& c) { return &c.z_time; });
+        visit(Field { "information", "type" }, [](auto& c) { return &c.type; });
+        visit(Field { "information", "fuzeren" }, [](auto& c) { return &c.fuzeren; });
+        visit(Field { "information", "remark" }, [](auto& c) { return &c.remark; });
+        visit(Field { "information", "Tel" }, [](auto& c) { return &c.Tel; });
+        visit(Field { "information", "mobile" }, [](auto& c) { return &c.mobile; });
+        visit(Field { "information", "jingbanren" }, [](auto& c) { return &c.jingbanren; });
+        visit(Field { "information", "state" }, [](auto& c) { return &c.state; });
+        visit(Field { "kehu", "kh_num" }, [](auto& c) { return &c.kh_num; });
+    }
+};
+
+// "renwudanguanli": a task.
+struct Task {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "information", "changqu" }, [](auto& t) { return &t.changqu; });
+        visit(Field { "information", "bianhao" }, [](auto& t) { return &t.bianhao; });
+        visit(Field { "information", "pb_num" }, [](auto& t) { return &t.pb_num; });
+        visit(Field { "information", "nb_num" }, [](auto& t) { return &t.nb_num; });
+        visit(Field { "information", "proportion" }, [](auto& t) { return &t.proportion; });
+        visit(Field { "information", "q_time" }, [](auto& t) { return &t.q_time; });
+        visit(Field { "information", "qh_time" }, [](auto& t) { return &t.qh_time; });
+        visit(Field { "information", "z_time" }, [](auto& t) { return &t.z_time; });
+        visit(Field { "information", "zh_time" }, [](auto& t) { return &t.zh_time; });
+        visit(Field { "information", "sg_site" }, [](auto& t) { return &t.sg_site; });
+        visit(Field { "information", "jz_type" }, [](auto& t) { return &t.jz_type; });
+        visit(Field { "information", "car_type" }, [](auto& t) { return &t.car_type; });
+        visit(Field { "information", "car_attribute" }, [](auto& t) { return &t.car_attribute; });
+        visit(Field { "information", "plate" }, [](auto& t) { return &t.plate; });
+        visit(Field { "information", "caozuoyuan" }, [](auto& t) { return &t.caozuoyuan; });
+        visit(Field { "information", "remark" }, [](auto& t) { return &t.remark; });
+        visit(Field { "hetong", "ht_num" }, [](auto& t) { return &t.ht_num; });
+        visit(Field { "hetong", "ht_name" }, [](auto& t) { return &t.ht_name; });
+        visit(Field { "hetong", "gd_name" }, [](auto& t) { return &t.gd_name; });
+        visit(Field { "yongliao", "biaohao" }, [](auto& t) { return &t.biaohao; });
+        visit(Field { "yongliao", "total" }, [](auto& t) { return &t.total; });
+        visit(Field { "yongliao", "guliang" }, [](auto& t) { return &t.guliang; });
+        visit(Field { "yongliao", "distance" }, [](auto& t) { return &t.distance; });
+        visit(Field { "yongliao", "slump" }, [](auto& t) { return &t.slump; });
+        visit(Field { "yongliao", "kangshen" }, [](auto& t) { return &t.kangshen; });
+        visit(Field { "yongliao", "other" }, [](auto& t) { return &t.other; });
+        visit(Field { "yongliao", "Complete" }, [](auto& t) { return &t.Complete; });
+        visit(Field { "yongliao", "altime" }, [](auto& t) { return &t.altime; });
+    }
+};
+
+// Copies every field of a kind from one struct to another laid out like it.
+template <class Kind, class From, class To> void CopyFields(const From& from, To& to)
+{
+    Kind::ForEach([&](const Field&, auto member) { *member(to) = *member(from); });
+}
+
+// The texts of a record's list row, by column; a column no field fills stays
+// empty (the kind's own code fills it, or a prefix).
+template <class Kind, class Record> std::vector<std::string> ListRow(const Record& record)
+{
+    std::vector<std::string> row(static_cast<std::size_t>(Kind::kColumns));
+    Kind::ForEach([&](const Field& field, auto member) {
+        if (field.column >= 0)
+            row[static_cast<std::size_t>(field.column)] = *member(record);
+    });
+    return row;
+}
+
+} // namespace fields
