@@ -1,4 +1,5 @@
 // The contract page's and task sheet's rules over small record lists.
+#include "app/model/recordfields.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "common/markerfixture.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -333,6 +337,71 @@ TEST_F(RulesTest, TaskLoadFollowsItsContractAndShowsErpNames)
     EXPECT_EQ(taskrules::SaveRefusal(updated, s, e), "“施工部位”不能为空！");
     EXPECT_EQ(taskrules::TaskNumberOfItem("RWD20261216003"), "20261216003");
     EXPECT_EQ(taskrules::TaskNumberOfItem("滨江花园二期"), "");
+}
+
+// The sheet's form to the whole-task body and to the record, and a task
+// back into the form: each text carries the name of the member it belongs in.
+TEST_F(RulesTest, TaskFormCopiesEveryFieldToItsPlace)
+{
+    taskrules::TaskForm f;
+    for (auto [text, value] : std::initializer_list<std::pair<std::string*, const char*>> {
+             { &f.contractName, "ht_name" }, { &f.siteName, "gd_name" }, { &f.linkman, "linkman" }, { &f.tel, "Tel" },
+             { &f.mobile, "mobile" }, { &f.contractType, "type" }, { &f.state, "zhuangtai" },
+             { &f.customerName, "kh_name" }, { &f.contractNumber, "ht_num" }, { &f.proportion, "proportion" },
+             { &f.pourPosition, "sg_site" }, { &f.grade, "biaohao" }, { &f.distance, "distance" },
+             { &f.total, "total" }, { &f.volume, "guliang" }, { &f.other, "other" }, { &f.slump, "slump" },
+             { &f.impermeability, "kangshen" }, { &f.taskNumber, "bianhao" }, { &f.mixNumber, "pb_num" },
+             { &f.innerNumber, "nb_num" }, { &f.pourMethod, "jz_type" }, { &f.pumpType, "car_type" },
+             { &f.pumpAttribute, "car_attribute" }, { &f.pumpPlate, "plate" }, { &f.operatorName, "caozuoyuan" },
+             { &f.remark, "remark" } })
+        *text = value;
+    const WholeTaskFields w = taskrules::FieldsFromForm(f, "q_time", "z_time", "changqu", "Complete");
+    const Json::Value body = BuildWholeTaskRequest(w, "2", { "c", "p", "u", "k" })["body"];
+    std::size_t members = 0;
+    for (const char* object : { "hetong", "information", "yongliao" })
+        for (const std::string& key : body[object].getMemberNames()) {
+            if (key == "creater" || key == "PID" || key == "userType")
+                continue;
+            EXPECT_EQ(body[object][key].asString(), key) << object << "." << key;
+            ++members;
+        }
+    EXPECT_EQ(members, 31u);
+
+    // The record takes all but its number, its project name, the delivered
+    // volume and what only the server sets.
+    TaskRecord t;
+    fields::Task::ForEach([&](const fields::Field&, auto member) { *member(t) = "was"; });
+    taskrules::ApplyForm(t, f, "q_time", "z_time", "changqu");
+    const std::set<std::string> kept { "bianhao", "ht_name", "qh_time", "zh_time", "Complete", "altime" };
+    fields::Task::ForEach([&](const fields::Field& field, auto member) {
+        EXPECT_EQ(member(t)->str(), kept.count(field.key) ? "was" : field.key) << field.key;
+    });
+
+    // Back into the form: the contract's, its customer's and its site's
+    // texts, the plant's name and the planned times' dates and hours.
+    fields::Task::ForEach([&](const fields::Field& field, auto member) { *member(t) = field.key; });
+    t.ht_num = "2026001";
+    t.changqu = "1";
+    t.q_time = "2026-12-16 14:00:00";
+    t.z_time = "2026-12-17  8:00:00";
+    taskrules::TaskForm loaded;
+    taskrules::LoadTask(t, true, loaded);
+    EXPECT_EQ(loaded.contractName, "滨江花园二期");
+    EXPECT_EQ(loaded.siteName, "滨江花园工地");
+    EXPECT_EQ(loaded.customerName, "城建一公司");
+    EXPECT_EQ(loaded.linkman, "陈刚");
+    EXPECT_EQ(loaded.taskNumber, "RWDbianhao");
+    EXPECT_EQ(loaded.plant, "一号厂区");
+    EXPECT_EQ(loaded.startDate + "/" + loaded.startHour + "/" + loaded.endDate + "/" + loaded.endHour,
+        "2026-12-16/14/2026-12-17/8");
+    const Json::Value again
+        = BuildWholeTaskRequest(taskrules::FieldsFromForm(loaded, "q", "z", "c", "C"), "2", {})["body"];
+    for (const char* key : { "pb_num", "nb_num", "proportion", "sg_site", "jz_type", "car_type", "car_attribute",
+             "plate", "caozuoyuan", "remark" })
+        EXPECT_EQ(again["information"][key].asString(), key);
+    for (const char* key : { "biaohao", "total", "guliang", "distance", "slump", "kangshen", "other" })
+        EXPECT_EQ(again["yongliao"][key].asString(), key);
+    EXPECT_EQ(again["hetong"]["ht_num"].asString(), "2026001");
 }
 
 TEST(GradePick, TwentyOneGradesEndingWithTheStrongest)
