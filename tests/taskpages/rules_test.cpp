@@ -49,14 +49,14 @@ protected:
     static taskrules::TaskForm GoodTask()
     {
         taskrules::TaskForm f;
-        f.contractName = "滨江花园二期";
+        f.ht_name = "滨江花园二期";
         f.startHour = "08";
         f.endHour = "18";
-        f.pourPosition = "二层楼板";
+        f.sg_site = "二层楼板";
         f.plant = "一号厂区";
-        f.pourMethod = "泵送";
-        f.grade = "C30";
-        f.volume = "120";
+        f.jz_type = "泵送";
+        f.biaohao = "C30";
+        f.guliang = "120";
         f.startDate = "2026-12-16";
         f.endDate = "2026-12-16";
         return f;
@@ -180,7 +180,7 @@ TEST_F(RulesTest, TaskSaveChecksInOrderTheFirstRefusalWins)
         { "no end hour",
             [](F& f) {
                 f.endHour.clear();
-                f.grade.clear();
+                f.biaohao.clear();
             },
             "“终止具体时间”不能为空！" },
         { "hour 24", [](F& f) { f.startHour = "24"; }, "“起始具体时间”应在0到23之间！" },
@@ -188,32 +188,32 @@ TEST_F(RulesTest, TaskSaveChecksInOrderTheFirstRefusalWins)
         { "hour text", [](F& f) { f.startHour = "八"; }, "请输入一个整数。" },
         { "no position",
             [](F& f) {
-                f.pourPosition.clear();
-                f.volume = "0";
+                f.sg_site.clear();
+                f.guliang = "0";
             },
             "“施工部位”不能为空！" },
         { "no plant",
             [](F& f) {
                 f.plant.clear();
-                f.pourMethod.clear();
+                f.jz_type.clear();
             },
             "“厂区”不能为空！" },
         { "no method",
             [](F& f) {
-                f.pourMethod.clear();
-                f.grade.clear();
+                f.jz_type.clear();
+                f.biaohao.clear();
             },
             "“浇注方式”不能为空！" },
         { "no grade",
             [](F& f) {
-                f.grade.clear();
-                f.volume = "abc";
+                f.biaohao.clear();
+                f.guliang = "abc";
             },
             "“用料标号”不能为空！" },
-        { "volume 0", [](F& f) { f.volume = "0"; }, "“任务预计方量”不能小于或等于0！" },
-        { "volume -1", [](F& f) { f.volume = "-1"; }, "“任务预计方量”不能小于或等于0！" },
-        { "volume abc", [](F& f) { f.volume = "abc"; }, "“任务预计方量”不能小于或等于0！" },
-        { "volume 0.5", [](F& f) { f.volume = "0.5"; }, "" },
+        { "volume 0", [](F& f) { f.guliang = "0"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume -1", [](F& f) { f.guliang = "-1"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume abc", [](F& f) { f.guliang = "abc"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume 0.5", [](F& f) { f.guliang = "0.5"; }, "" },
         { "14 then 9",
             [](F& f) {
                 f.startHour = "14";
@@ -320,18 +320,18 @@ TEST_F(RulesTest, TaskLoadFollowsItsContractAndShowsErpNames)
     t->q_time = "2026-12-16 14:00:00";
     taskrules::TaskForm shown;
     taskrules::LoadTask(*t, true, shown);
-    EXPECT_EQ(shown.taskNumber, "RWD20261216003");
-    EXPECT_EQ(shown.contractName, "ERP工程");
-    EXPECT_EQ(shown.siteName, "滨江花园工地");
-    EXPECT_EQ(shown.customerName, "城建一公司");
+    EXPECT_EQ(shown.bianhao, "RWD20261216003");
+    EXPECT_EQ(shown.ht_name, "ERP工程");
+    EXPECT_EQ(shown.gd_name, "滨江花园工地");
+    EXPECT_EQ(shown.kh_name, "城建一公司");
     EXPECT_EQ(shown.plant, ""); // the plant marker is gone
     EXPECT_EQ(shown.startHour, "14");
     EXPECT_EQ(shown.startDate, "2026-12-16");
     taskrules::TaskForm updated;
     updated.endHour = "07";
     taskrules::LoadTask(*t, false, updated);
-    EXPECT_EQ(updated.taskNumber, "20261216003");
-    EXPECT_EQ(updated.contractName, "滨江花园二期");
+    EXPECT_EQ(updated.bianhao, "20261216003");
+    EXPECT_EQ(updated.ht_name, "滨江花园二期");
     EXPECT_EQ(updated.endHour, "07"); // no z_time: kept
     int s = 0, e = 0;
     EXPECT_EQ(taskrules::SaveRefusal(updated, s, e), "“施工部位”不能为空！");
@@ -345,14 +345,14 @@ TEST_F(RulesTest, TaskFormCopiesEveryFieldToItsPlace)
 {
     taskrules::TaskForm f;
     for (auto [text, value] : std::initializer_list<std::pair<std::string*, const char*>> {
-             { &f.contractName, "ht_name" }, { &f.siteName, "gd_name" }, { &f.linkman, "linkman" }, { &f.tel, "Tel" },
-             { &f.mobile, "mobile" }, { &f.contractType, "type" }, { &f.state, "zhuangtai" },
-             { &f.customerName, "kh_name" }, { &f.contractNumber, "ht_num" }, { &f.proportion, "proportion" },
-             { &f.pourPosition, "sg_site" }, { &f.grade, "biaohao" }, { &f.distance, "distance" },
-             { &f.total, "total" }, { &f.volume, "guliang" }, { &f.other, "other" }, { &f.slump, "slump" },
-             { &f.impermeability, "kangshen" }, { &f.taskNumber, "bianhao" }, { &f.mixNumber, "pb_num" },
-             { &f.innerNumber, "nb_num" }, { &f.pourMethod, "jz_type" }, { &f.pumpType, "car_type" },
-             { &f.pumpAttribute, "car_attribute" }, { &f.pumpPlate, "plate" }, { &f.operatorName, "caozuoyuan" },
+             { &f.ht_name, "ht_name" }, { &f.gd_name, "gd_name" }, { &f.linkman, "linkman" }, { &f.Tel, "Tel" },
+             { &f.mobile, "mobile" }, { &f.type, "type" }, { &f.zhuangtai, "zhuangtai" },
+             { &f.kh_name, "kh_name" }, { &f.ht_num, "ht_num" }, { &f.proportion, "proportion" },
+             { &f.sg_site, "sg_site" }, { &f.biaohao, "biaohao" }, { &f.distance, "distance" },
+             { &f.total, "total" }, { &f.guliang, "guliang" }, { &f.other, "other" }, { &f.slump, "slump" },
+             { &f.kangshen, "kangshen" }, { &f.bianhao, "bianhao" }, { &f.pb_num, "pb_num" },
+             { &f.nb_num, "nb_num" }, { &f.jz_type, "jz_type" }, { &f.car_type, "car_type" },
+             { &f.car_attribute, "car_attribute" }, { &f.plate, "plate" }, { &f.caozuoyuan, "caozuoyuan" },
              { &f.remark, "remark" } })
         *text = value;
     const WholeTaskFields w = taskrules::FieldsFromForm(f, "q_time", "z_time", "changqu", "Complete");
@@ -386,11 +386,11 @@ TEST_F(RulesTest, TaskFormCopiesEveryFieldToItsPlace)
     t.z_time = "2026-12-17  8:00:00";
     taskrules::TaskForm loaded;
     taskrules::LoadTask(t, true, loaded);
-    EXPECT_EQ(loaded.contractName, "滨江花园二期");
-    EXPECT_EQ(loaded.siteName, "滨江花园工地");
-    EXPECT_EQ(loaded.customerName, "城建一公司");
+    EXPECT_EQ(loaded.ht_name, "滨江花园二期");
+    EXPECT_EQ(loaded.gd_name, "滨江花园工地");
+    EXPECT_EQ(loaded.kh_name, "城建一公司");
     EXPECT_EQ(loaded.linkman, "陈刚");
-    EXPECT_EQ(loaded.taskNumber, "RWDbianhao");
+    EXPECT_EQ(loaded.bianhao, "RWDbianhao");
     EXPECT_EQ(loaded.plant, "一号厂区");
     EXPECT_EQ(loaded.startDate + "/" + loaded.startHour + "/" + loaded.endDate + "/" + loaded.endHour,
         "2026-12-16/14/2026-12-17/8");
