@@ -17,14 +17,7 @@ void LoadTask(const TaskRecord& t, bool bShown, TaskForm& f)
     fields::CopyFieldsBut<fields::Task>(t, f, { "bianhao", "ht_name", "gd_name" });
     if (const ContractRecord* c = FindContract(t.ht_num)) {
         f.ht_name = c->ht_name;
-        f.type = c->type;
-        f.zhuangtai = c->state;
-        if (const CustomerRecord* k = FindCustomer(g_pCustomerHead, c->kh_num)) {
-            f.kh_name = k->information.name;
-            f.linkman = k->linkman.name;
-            f.Tel = k->linkman.Tel;
-            f.mobile = k->linkman.mobile;
-        }
+        SetContractMembers(f, c, FindCustomer(g_pCustomerHead, c->kh_num));
         if (const MarkerRecord* site = FindMarker(c->gd_id, true))
             f.gd_name = site->name;
     }

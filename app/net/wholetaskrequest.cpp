@@ -23,16 +23,27 @@ Json::Value BuildWholeTaskRequest(const WholeTaskFields& f, const std::string& d
     hetong["linkman"] = f.linkman;
     hetong["Tel"] = f.Tel;
     hetong["mobile"] = f.mobile;
-    Json::Value& info = body["information"];
-    info["creater"] = sender.creater;
-    info["PID"] = sender.pid;
-    info["userType"] = sender.userType;
-
-    body["creater"] = sender.creater;
-    body["PID"] = sender.pid;
-    body["userType"] = sender.userType;
+    for (Json::Value* place : { &body["information"], &body }) {
+        (*place)["creater"] = sender.creater;
+        (*place)["PID"] = sender.pid;
+        (*place)["userType"] = sender.userType;
+    }
     root["key"] = sender.key;
     return root;
+}
+
+void SetContractMembers(WholeTaskFields& f, const ContractRecord* contract, const CustomerRecord* customer)
+{
+    if (contract) {
+        f.type = contract->type;
+        f.zhuangtai = contract->state;
+    }
+    if (customer) {
+        f.kh_name = customer->information.name;
+        f.linkman = customer->linkman.name;
+        f.Tel = customer->linkman.Tel;
+        f.mobile = customer->linkman.mobile;
+    }
 }
 
 WholeTaskSender SessionSender()
@@ -52,16 +63,7 @@ WholeTaskFields WholeTaskFromRecords(const TaskRecord& task, const ContractRecor
     else
         f.ht_name = contract ? contract->ht_name.str() : std::string();
     f.gd_name = contract ? contract->gd_id.str() : std::string();
-    if (contract) {
-        f.type = contract->type;
-        f.zhuangtai = contract->state;
-    }
-    if (customer) {
-        f.kh_name = customer->information.name;
-        f.linkman = customer->linkman.name;
-        f.Tel = customer->linkman.Tel;
-        f.mobile = customer->linkman.mobile;
-    }
+    SetContractMembers(f, contract, customer);
     f.changqu = plant.id;
     f.distance = distance;
     return f;

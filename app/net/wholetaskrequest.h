@@ -33,6 +33,11 @@ struct ContractRecord;
 struct CustomerRecord;
 struct MarkerRecord;
 
+// The contract's members (type, zhuangtai) and its customer's (kh_name,
+// linkman, Tel, mobile); those of an unknown contract or customer are left as
+// they are.
+void SetContractMembers(WholeTaskFields& fields, const ContractRecord* contract, const CustomerRecord* customer);
+
 // The session's own sender values (PID by the user type rule).
 WholeTaskSender SessionSender();
 
