@@ -14,6 +14,7 @@ namespace taskrules {
 
 void LoadTask(const TaskRecord& t, bool bShown, TaskForm& f)
 {
+    // The number, the project name and the site as the sheet shows them, below.
     fields::CopyFieldsBut<fields::Task>(t, f, { "bianhao", "ht_name", "gd_name" });
     if (const ContractRecord* c = FindContract(t.ht_num)) {
         f.ht_name = c->ht_name;

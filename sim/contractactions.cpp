@@ -46,8 +46,9 @@ void ReadContract(const Json::Value& body, Contract& c)
     c.kh_num = TextOf(body["kehu"]["kh_num"]);
 }
 
-// The task's fields from a whole-task body; its number, the delivered volume,
-// the trip count and the second planned times stay the server's own.
+// The task's fields from a whole-task body; its number, the delivered volume
+// and trip count (Complete, altime), qh_time and zh_time stay the server's
+// own, and the site is read apart.
 void ReadTask(const Json::Value& body, const Fixture& f, Task& t)
 {
     fields::Task::ForEach([&](const fields::Field& field, auto member) {

@@ -204,7 +204,7 @@ NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
         const std::string_view key = field.key;
         if (key == "fangliang")  // an integer, kept as its text
             *member(doc) = std::to_string(IntMember(body, field.key));
-        else if (key == "rwdID")
+        else if (key == "rwdID")  // trimmed
             *member(doc) = Trimmed(TextMember(body, field.key));
         else
             *member(doc) = TextMember(body, field.key);

@@ -58,9 +58,7 @@ WholeTaskFields WholeTaskFromRecords(const TaskRecord& task, const ContractRecor
     fields::CopyFields<fields::Task>(task, f);
     // The project name is an "ERP" task's own, else its contract's; the site
     // is the contract's marker id.
-    if (task.remark == "ERP")
-        f.ht_name = task.ht_name;
-    else
+    if (task.remark != "ERP")
         f.ht_name = contract ? contract->ht_name.str() : std::string();
     f.gd_name = contract ? contract->gd_id.str() : std::string();
     SetContractMembers(f, contract, customer);
