@@ -202,9 +202,9 @@ NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
     NoteDoc doc;
     fields::Note::ForEach([&](const fields::Field& field, auto member) {
         const std::string_view key = field.key;
-        if (key == "fangliang")  // an integer, kept as its text
+        if (key == "fangliang") // an integer, kept as its text
             *member(doc) = std::to_string(IntMember(body, field.key));
-        else if (key == "rwdID")  // trimmed
+        else if (key == "rwdID") // trimmed
             *member(doc) = Trimmed(TextMember(body, field.key));
         else
             *member(doc) = TextMember(body, field.key);

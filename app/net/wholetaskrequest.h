@@ -12,9 +12,9 @@ struct WholeTaskFields {
     // The task's fields, laid out like its record (fields::Task); the body
     // leaves out qh_time, zh_time and altime, which only the server sets.
     std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
-        car_type, car_attribute, plate, caozuoyuan, remark;  // information
-    std::string ht_num, ht_name, gd_name;  // hetong
-    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime;  // yongliao
+        car_type, car_attribute, plate, caozuoyuan, remark; // information
+    std::string ht_num, ht_name, gd_name; // hetong
+    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime; // yongliao
     // The contract's and its customer's, in hetong.
     std::string type, zhuangtai, kh_name, linkman, Tel, mobile;
 };

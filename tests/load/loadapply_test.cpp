@@ -340,10 +340,10 @@ TEST_F(LoadApply, EveryFieldOfATaskAndANoteReachesItsMember)
         { &TaskRecord::distance, "yongliao" }, { &TaskRecord::slump, "yongliao" },
         { &TaskRecord::kangshen, "yongliao" }, { &TaskRecord::other, "yongliao" },
         { &TaskRecord::Complete, "yongliao" }, { &TaskRecord::altime, "yongliao" } };
-    const char* const taskKeys[] = { "changqu", "bianhao", "pb_num", "nb_num", "proportion", "qh_time", "z_time",
-        "zh_time", "sg_site", "jz_type", "car_type", "car_attribute", "plate", "caozuoyuan", "remark", "ht_num",
-        "ht_name", "gd_name", "biaohao", "total", "guliang", "distance", "slump", "kangshen", "other", "Complete",
-        "altime" };
+    const char* const taskKeys[]
+        = { "changqu", "bianhao", "pb_num", "nb_num", "proportion", "qh_time", "z_time", "zh_time", "sg_site",
+              "jz_type", "car_type", "car_attribute", "plate", "caozuoyuan", "remark", "ht_num", "ht_name", "gd_name",
+              "biaohao", "total", "guliang", "distance", "slump", "kangshen", "other", "Complete", "altime" };
     Json::Value task;
     task["header"]["obj"] = "renwudanguanli";
     for (std::size_t i = 0; i < std::size(taskKeys); ++i)

@@ -101,7 +101,8 @@ TEST_F(TaskNotesServer, ANoteToTheByte)
         R"({"body":{"bianhao":"YS00000001","biaohao":"C30","cq_name":"一号厂区",)"
         R"("creatertime":"2026-12-16 08:10:00","driverName":"张伟","fangliang":12,"flag":0,"gd_name":"滨江花园工地",)"
         R"("ht_name":"滨江花园二期","kh_name":"城建一公司","rwdID":"20261216001","tuiliao":0.0,"vehicleid":"101"},)"
-        R"("msg":"","result":"success"})" "\r\n");
+        R"("msg":"","result":"success"})"
+        "\r\n");
 }
 
 TEST_F(TaskNotesServer, FinishedAndCancelledTripsKeepTheirNotesInOrder)

@@ -121,10 +121,9 @@ TEST(SimDocuments, TaskAndNoteDocumentsToTheByte)
              { &t.bianhao, "2" }, { &t.pb_num, "3" }, { &t.nb_num, "4" }, { &t.proportion, "5" }, { &t.q_time, "6" },
              { &t.qh_time, "7" }, { &t.z_time, "8" }, { &t.zh_time, "9" }, { &t.sg_site, "10" }, { &t.jz_type, "11" },
              { &t.car_type, "12" }, { &t.car_attribute, "13" }, { &t.plate, "14" }, { &t.caozuoyuan, "15" },
-             { &t.remark, "16" }, { &t.ht_num, "17" }, { &t.ht_name, "18" }, { &t.gd_name, "19" },
-             { &t.biaohao, "20" }, { &t.total, "21" }, { &t.guliang, "22" }, { &t.distance, "23" },
-             { &t.slump, "24" }, { &t.kangshen, "25" }, { &t.other, "26" }, { &t.Complete, "27" },
-             { &t.altime, "28" } })
+             { &t.remark, "16" }, { &t.ht_num, "17" }, { &t.ht_name, "18" }, { &t.gd_name, "19" }, { &t.biaohao, "20" },
+             { &t.total, "21" }, { &t.guliang, "22" }, { &t.distance, "23" }, { &t.slump, "24" }, { &t.kangshen, "25" },
+             { &t.other, "26" }, { &t.Complete, "27" }, { &t.altime, "28" } })
         *field = value;
     EXPECT_EQ(sim::FastWrite(sim::TaskDocument(t)),
         R"({"body":{"hetong":{"gd_name":"19","ht_name":"18","ht_num":"17"},"information":{"bianhao":"2",)"

@@ -344,13 +344,12 @@ TEST_F(RulesTest, TaskLoadFollowsItsContractAndShowsErpNames)
 TEST_F(RulesTest, TaskFormCopiesEveryFieldToItsPlace)
 {
     taskrules::TaskForm f;
-    for (auto [text, value] : std::initializer_list<std::pair<std::string*, const char*>> {
-             { &f.ht_name, "ht_name" }, { &f.gd_name, "gd_name" }, { &f.linkman, "linkman" }, { &f.Tel, "Tel" },
-             { &f.mobile, "mobile" }, { &f.type, "type" }, { &f.zhuangtai, "zhuangtai" },
-             { &f.kh_name, "kh_name" }, { &f.ht_num, "ht_num" }, { &f.proportion, "proportion" },
-             { &f.sg_site, "sg_site" }, { &f.biaohao, "biaohao" }, { &f.distance, "distance" },
-             { &f.total, "total" }, { &f.guliang, "guliang" }, { &f.other, "other" }, { &f.slump, "slump" },
-             { &f.kangshen, "kangshen" }, { &f.bianhao, "bianhao" }, { &f.pb_num, "pb_num" },
+    for (auto [text, value] : std::initializer_list<std::pair<std::string*, const char*>> { { &f.ht_name, "ht_name" },
+             { &f.gd_name, "gd_name" }, { &f.linkman, "linkman" }, { &f.Tel, "Tel" }, { &f.mobile, "mobile" },
+             { &f.type, "type" }, { &f.zhuangtai, "zhuangtai" }, { &f.kh_name, "kh_name" }, { &f.ht_num, "ht_num" },
+             { &f.proportion, "proportion" }, { &f.sg_site, "sg_site" }, { &f.biaohao, "biaohao" },
+             { &f.distance, "distance" }, { &f.total, "total" }, { &f.guliang, "guliang" }, { &f.other, "other" },
+             { &f.slump, "slump" }, { &f.kangshen, "kangshen" }, { &f.bianhao, "bianhao" }, { &f.pb_num, "pb_num" },
              { &f.nb_num, "nb_num" }, { &f.jz_type, "jz_type" }, { &f.car_type, "car_type" },
              { &f.car_attribute, "car_attribute" }, { &f.plate, "plate" }, { &f.caozuoyuan, "caozuoyuan" },
              { &f.remark, "remark" } })
