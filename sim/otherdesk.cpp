@@ -19,16 +19,6 @@ long long NumberOf(const std::string& text)
     return ec == std::errc() && end == text.data() + text.size() ? value : -1;
 }
 
-std::string TimeText(const char* format)
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
-}
-
 } // namespace
 
 std::string SimServer::OtherDeskAddsTask()
@@ -76,7 +66,7 @@ std::string SimServer::AddTaskAsOtherDesk(unsigned pick)
     t.ht_num = contract.bianhao;
     t.ht_name = contract.ht_name;
     t.gd_name = site ? site->name : std::string();
-    t.q_time = TimeText("%Y-%m-%d %H:%M:%S") + ".0";
+    t.q_time = NowText() + ".0";
     t.remark = "";
     t.guliang = std::to_string(60 + 12 * (pick % 10));
     t.distance = "";
@@ -93,7 +83,7 @@ std::string SimServer::ChangeCustomerAsOtherDesk(unsigned pick)
         return {};
     Customer& c = m_fixture.customers[pick % m_fixture.customers.size()];
     c.xinyu = std::to_string(100000 + 10000 * (pick % 20));
-    c.remark = "额度调整" + TimeText("%H:%M");
+    c.remark = "额度调整" + NowText("%H:%M");
     NotifyChange("client", "update", c.number);
     return c.number;
 }
