@@ -45,7 +45,7 @@ protected:
     {
         CustomerDoc doc;
         doc.number = number;
-        doc.name = name;
+        doc.information.name = name;
         return LoadCustomer(doc, index);
     }
     ContractRecord* Contract(const char* number, const char* name, const char* site, const char* customer)

@@ -58,7 +58,7 @@ sim::Customer Customer(const std::string& number, const std::string& name, const
 {
     sim::Customer c;
     c.number = number;
-    c.name = name;
+    c.information.name = name;
     c.type = "普通";
     c.city = city;
     c.jiesuan = "现付";
@@ -268,7 +268,7 @@ TEST_F(RecordsPageTest, CustomerAddTakesTheServersNumberAndStaysAfterTheNextLoad
     EXPECT_EQ(list.GetItemText(0, 0), "KH2003");
     EXPECT_EQ(list.GetItemText(0, 3), "德阳");
     EXPECT_TRUE(m_pMain->m_pCustomerSearch->isVisible());
-    EXPECT_TRUE(form.m_form.name.empty());
+    EXPECT_TRUE(form.m_form.information.name.empty());
     const CustomerRecord* added = FindCustomer(g_pCustomerHead, "2003");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->linkman.name, "赵六");
@@ -321,14 +321,14 @@ TEST_F(RecordsPageTest, CustomerUpdateShowsAndSendsEveryField)
     c.xinyu = "信誉";
     c.fax = "传真";
     c.remark = "备注";
-    c.linkmanName = "联系人";
-    c.linkmanTel = "联系电话";
-    c.linkmanMobile = "联系手机";
+    c.linkman.name = "联系人";
+    c.linkman.Tel = "联系电话";
+    c.linkman.mobile = "联系手机";
     c.job = "职务";
     c.email = "邮箱";
-    c.fuzerenName = "负责人";
-    c.fuzerenTel = "负责电话";
-    c.fuzerenMobile = "负责手机";
+    c.fuzeren.name = "负责人";
+    c.fuzeren.Tel = "负责电话";
+    c.fuzeren.mobile = "负责手机";
     Open({ c });
     CListCtrl& list = CustomerList();
     list.SetItemSelected(RowOf(list, "KH3002"), true);
@@ -394,7 +394,7 @@ TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
     const std::string contact = "欧阳小明明";
     const std::string remark = "月底前结清上月全部货款";
     sim::Customer c = Customer("3001", name, "成都");
-    c.linkmanName = contact;
+    c.linkman.name = contact;
     c.remark = remark;
     // Kinds the form's combos do not offer.
     c.type = "战略客户";
@@ -433,8 +433,8 @@ TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
     EXPECT_EQ(body["information"]["jiesuan"].asString(), "季结");
     EXPECT_EQ(Boxes(), std::vector<std::string> { "修改成功" });
     ASSERT_NE(SimCustomer("3001"), nullptr);
-    EXPECT_EQ(SimCustomer("3001")->name, name);
-    EXPECT_EQ(SimCustomer("3001")->linkmanName, contact);
+    EXPECT_EQ(SimCustomer("3001")->information.name, name);
+    EXPECT_EQ(SimCustomer("3001")->linkman.name, contact);
     EXPECT_EQ(SimCustomer("3001")->remark, remark);
     EXPECT_EQ(SimCustomer("3001")->city, "德阳");
     EXPECT_EQ(FindCustomer(g_pCustomerHead, "3001")->information.name, name);

@@ -2,6 +2,7 @@
 // question and the request bodies.
 #include "records/recordrules.h"
 
+#include "app/model/loadapply.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -167,7 +168,7 @@ TEST(RecordRulesTest, CustomerSaveBodyCarriesTheStrippedNumberAndEveryField)
 
     // The record takes each field whole.
     CustomerRecord record;
-    form.linkmanName = "一二三四五六";
+    form.linkman.name = "一二三四五六";
     FillCustomerFromForm(record, form);
     EXPECT_EQ(record.linkman.name, "一二三四五六");
     EXPECT_EQ(record.fuzeren.Tel, "t16");

@@ -497,7 +497,7 @@ TEST(SimReportPage, CountsTheTripsOfTheDayAndKeepsItsTextsAsText)
     f.history.push_back(earlier);
     // A trip under way that only the notes know counts as today's.
     f.notes.push_back({ "YS00000093", "20261216002", "102", 8, "C35", "一号厂区", "高新大厦工地" });
-    f.customers[0].name = "城建</script><b>一公司";
+    f.customers[0].information.name = "城建</script><b>一公司";
 
     const std::string page = sim::ReportPage(f, "2026-12-16 10:30:00");
     struct Case {
