@@ -145,16 +145,32 @@ TEST(RecordRulesTest, LastSelectedRowIsTheLowest)
     EXPECT_EQ(LastSelectedRow({ 0, 2, 5 }), 5);
 }
 
-TEST(RecordRulesTest, CustomerSaveBodyCarriesTheStrippedNumberAndEveryField)
-{
-    g_strCreater = "demo";
-    g_strPID = "1";
-    g_strUserType = "1";
+// A session, and a customer form whose texts by column are "t0" to "t18",
+// the number "KH12".
+class CustomerFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strCreater = "demo";
+        g_strPID = "1";
+        g_strUserType = "1";
+        int n = 0;
+        for (std::string* text : form.Columns())
+            *text = "t" + std::to_string(n++);
+        form.number = "KH12";
+    }
+    void TearDown() override
+    {
+        g_strCreater.clear();
+        g_strPID.clear();
+        g_strUserType.clear();
+    }
+
     CustomerForm form;
-    int n = 0;
-    for (std::string* text : form.Columns())
-        *text = "t" + std::to_string(n++);
-    form.number = "KH12";
+};
+
+TEST_F(CustomerFormTest, SaveBodyCarriesTheStrippedNumberAndEveryField)
+{
     const Json::Value update = CustomerSaveBody(form, false);
     EXPECT_EQ(update["number"]["number"].asString(), "12");
     EXPECT_EQ(update["number"]["creater"].asString(), "demo");
@@ -173,23 +189,12 @@ TEST(RecordRulesTest, CustomerSaveBodyCarriesTheStrippedNumberAndEveryField)
     EXPECT_EQ(record.linkman.name, "一二三四五六");
     EXPECT_EQ(record.fuzeren.Tel, "t16");
     EXPECT_EQ(CustomerListRow(record).size(), 19u);
-    g_strCreater.clear();
-    g_strPID.clear();
-    g_strUserType.clear();
 }
 
-// The bytes of the customer save bodies and the texts of the customer rows,
-// from a form whose 19 texts all differ.
-TEST(RecordRulesTest, CustomerBodiesAndRowsPutEachTextInItsPlace)
+// The bytes of the save bodies and the texts of the customer rows.
+TEST_F(CustomerFormTest, BodiesAndRowsPutEachTextInItsPlace)
 {
-    g_strCreater = "demo";
     g_strPID = "7";
-    g_strUserType = "1";
-    CustomerForm form;
-    int n = 0;
-    for (std::string* text : form.Columns())
-        *text = "t" + std::to_string(n++);
-    form.number = "KH12";
     const std::string rest = R"("fuzeren":{"Tel":"t16","mobile":"t17","name":"t15"},)"
                              R"("information":{"addr":"t4","city":"t3","fax":"t9","huidan":"t5","jiesuan":"t6",)"
                              R"("name":"t1","remark":"t18","type":"t2","xinyu":"t8","youbian":"t7"},)"
@@ -218,9 +223,6 @@ TEST(RecordRulesTest, CustomerBodiesAndRowsPutEachTextInItsPlace)
     EXPECT_EQ(CustomerListRow(record), row);
     EXPECT_EQ(CustomerPickRow(record),
         (std::vector<std::string> { "KH12", "t1", "t2", "t5", "t6", "t10", "t11", "t12" }));
-    g_strCreater.clear();
-    g_strPID.clear();
-    g_strUserType.clear();
 }
 
 TEST(RecordRulesTest, VehicleKinds)
