@@ -1,5 +1,7 @@
 #include "sim/documents.h"
 
+#include "app/model/recordfields.h"
+
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -103,29 +105,7 @@ Json::Value MarkerDocument(const Marker& m)
 Json::Value CustomerDocument(const Customer& c)
 {
     Json::Value b;
-    b["number"]["number"] = c.number;
-    b["number"]["creater"] = c.creater;
-    Json::Value& i = b["information"];
-    i["name"] = c.name;
-    i["type"] = c.type;
-    i["city"] = c.city;
-    i["addr"] = c.addr;
-    i["huidan"] = c.huidan;
-    i["jiesuan"] = c.jiesuan;
-    i["youbian"] = c.youbian;
-    i["xinyu"] = c.xinyu;
-    i["fax"] = c.fax;
-    i["remark"] = c.remark;
-    Json::Value& l = b["linkman"];
-    l["name"] = c.linkmanName;
-    l["Tel"] = c.linkmanTel;
-    l["mobile"] = c.linkmanMobile;
-    l["job"] = c.job;
-    l["email"] = c.email;
-    Json::Value& z = b["fuzeren"];
-    z["name"] = c.fuzerenName;
-    z["Tel"] = c.fuzerenTel;
-    z["mobile"] = c.fuzerenMobile;
+    fields::WriteFields<fields::Customer>(c, b);
     return Envelope("kehuguanli", b);
 }
 

@@ -551,7 +551,7 @@ std::string CustomerOf(const Fixture& fixture, const Task& task)
     if (const Contract* contract = fixture.FindContract(task.ht_num)) {
         for (const Customer& c : fixture.customers)
             if (c.number == contract->kh_num)
-                return c.name;
+                return c.information.name;
     }
     return std::string();
 }

@@ -1,5 +1,6 @@
 #include "sim/simserver.h"
 
+#include "app/model/recordfields.h"
 #include "kit/gbk.h"
 #include "sim/catalogue.h"
 #include "sim/demoplant.h"
@@ -695,27 +696,12 @@ HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& do
         it->number = std::to_string(next);
     }
     Customer& c = *it;
+    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
+        // The number stays the plant's; the creater is the envelope's.
+        if (std::string_view(field.object) != "number")
+            *member(c) = TextOf(body[field.object][field.key]);
+    });
     c.creater = TextOf(body["creater"]);
-    c.name = TextOf(i["name"]);
-    c.type = TextOf(i["type"]);
-    c.city = TextOf(i["city"]);
-    c.addr = TextOf(i["addr"]);
-    c.huidan = TextOf(i["huidan"]);
-    c.jiesuan = TextOf(i["jiesuan"]);
-    c.youbian = TextOf(i["youbian"]);
-    c.xinyu = TextOf(i["xinyu"]);
-    c.fax = TextOf(i["fax"]);
-    c.remark = TextOf(i["remark"]);
-    const Json::Value& l = body["linkman"];
-    c.linkmanName = TextOf(l["name"]);
-    c.linkmanTel = TextOf(l["Tel"]);
-    c.linkmanMobile = TextOf(l["mobile"]);
-    c.job = TextOf(l["job"]);
-    c.email = TextOf(l["email"]);
-    const Json::Value& z = body["fuzeren"];
-    c.fuzerenName = TextOf(z["name"]);
-    c.fuzerenTel = TextOf(z["Tel"]);
-    c.fuzerenMobile = TextOf(z["mobile"]);
     NotifyChange("client", dotype == "1" ? "add" : "update", c.number);
     Json::Value doc = Result("success", dotype == "1" ? c.number : std::string());
     return { 200, FastWrite(doc) };

@@ -125,6 +125,16 @@ template <class Kind, class From, class To> void CopyFields(const From& from, To
     Kind::ForEach([&](const Field&, auto member) { *member(to) = *member(from); });
 }
 
+// Every field of a kind written into a JSON object (any type with the
+// operator[] of a JSON value) under its inner object and key.
+template <class Kind, class Record, class Object> void WriteFields(const Record& record, Object& json)
+{
+    Kind::ForEach([&](const Field& field, auto member) {
+        auto& holder = *field.object ? json[field.object] : json;
+        holder[field.key] = *member(record);
+    });
+}
+
 // The texts of a record's list row, by column; a column no field fills stays
 // empty (the kind's own code fills it, or a prefix).
 template <class Kind, class Record> std::vector<std::string> ListRow(const Record& record)
