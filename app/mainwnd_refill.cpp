@@ -39,29 +39,6 @@ constexpr int kImageTask = 2;
 constexpr int kImageContract = 3;
 constexpr int kImageCustomer = 4;
 
-// The customer form's controls, in the order of its 19 texts.
-constexpr int kCustomerFormControls[] = {
-    IDC_EDT_SUB_KHXX_BIANHAO,
-    IDC_EDT_SUB_JBXX_MC,
-    IDC_CMB_SUB_JBXX_LX,
-    IDC_EDT_SUB_JBXX_CITY,
-    IDC_EDT_SUB_JBXX_ADDRESS,
-    IDC_CMB_SUB_JBXX_HD,
-    IDC_CMB_SUB_JBXX_JS,
-    IDC_EDT_SUB_JBXX_YB,
-    IDC_EDT_SUB_JBXX_XY,
-    IDC_EDT_SUB_JBXX_CZ,
-    IDC_EDT_SUB_JBXX_BZ,
-    IDC_EDT_SUB_LXRX_LXR,
-    IDC_EDT_SUB_LXRX_PHONE,
-    IDC_EDT_SUB_LXRX_MOBILE,
-    IDC_EDT_SUB_LXRX_ZW,
-    IDC_EDT_SUB_LXRX_EMAIL,
-    IDC_EDT_SUB_FZRX_FZR,
-    IDC_EDT_SUB_FZRX_PHONE,
-    IDC_EDT_SUB_FZRX_MOBILE,
-};
-
 // Rows given in list order into a list where each stands above the ones
 // before it, in one change.
 void InsertEachAtTop(CListCtrl& list, std::vector<std::vector<std::string>> rows)
@@ -270,7 +247,7 @@ void CMainWnd::ClearCustomerForm()
 {
     if (!m_pCustomerEdit || !m_pCustomerEdit->IsCreated())
         return;
-    for (int id : kCustomerFormControls)
+    for (int id : CCustomerEditWnd::kControls)
         m_pCustomerEdit->SetDlgItemText(id, std::string());
     m_pCustomerEdit->EnableDlgItem(IDC_EDT_SUB_JBXX_MC, true);
     // The form's own texts take the emptied controls.

@@ -76,10 +76,10 @@ sim::Fixture BigPlant(int scale)
     for (std::size_t i = 0; i < customers; ++i) {
         sim::Customer c = demo.customers[i % demo.customers.size()];
         c.number = Format("%lld", static_cast<long long>(10000 + i));
-        c.name = std::string(Pick(kDistricts, i)) + PersonName(i) + Format("建设%lld公司", (long long)i);
+        c.information.name = std::string(Pick(kDistricts, i)) + PersonName(i) + Format("建设%lld公司", (long long)i);
         c.addr = "成都市" + std::string(Pick(kDistricts, i / 3)) + Format("府南路%lld号", (long long)(i % 300 + 1));
-        c.linkmanName = PersonName(i + 7);
-        c.linkmanMobile = Format("139%08lld", static_cast<long long>(i));
+        c.linkman.name = PersonName(i + 7);
+        c.linkman.mobile = Format("139%08lld", static_cast<long long>(i));
         f.customers.push_back(c);
     }
 

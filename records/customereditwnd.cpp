@@ -44,28 +44,33 @@ int CCustomerEditWnd::OnCreate()
     return 0;
 }
 
+const std::array<int, fields::Customer::kColumns> CCustomerEditWnd::kControls = {
+    IDC_EDT_SUB_KHXX_BIANHAO,
+    IDC_EDT_SUB_JBXX_MC,
+    IDC_CMB_SUB_JBXX_LX,
+    IDC_EDT_SUB_JBXX_CITY,
+    IDC_EDT_SUB_JBXX_ADDRESS,
+    IDC_CMB_SUB_JBXX_HD,
+    IDC_CMB_SUB_JBXX_JS,
+    IDC_EDT_SUB_JBXX_YB,
+    IDC_EDT_SUB_JBXX_XY,
+    IDC_EDT_SUB_JBXX_CZ,
+    IDC_EDT_SUB_LXRX_LXR,
+    IDC_EDT_SUB_LXRX_PHONE,
+    IDC_EDT_SUB_LXRX_MOBILE,
+    IDC_EDT_SUB_LXRX_ZW,
+    IDC_EDT_SUB_LXRX_EMAIL,
+    IDC_EDT_SUB_FZRX_FZR,
+    IDC_EDT_SUB_FZRX_PHONE,
+    IDC_EDT_SUB_FZRX_MOBILE,
+    IDC_EDT_SUB_JBXX_BZ,
+};
+
 void CCustomerEditWnd::DoDataExchange(CDataExchange& dx)
 {
-    recordrules::CustomerForm& f = m_form;
-    DDX_Text(dx, IDC_EDT_SUB_KHXX_BIANHAO, f.number);
-    DDX_Text(dx, IDC_EDT_SUB_JBXX_MC, f.name);
-    DDX_Text(dx, IDC_CMB_SUB_JBXX_LX, f.type);
-    DDX_Text(dx, IDC_EDT_SUB_JBXX_CITY, f.city);
-    DDX_Text(dx, IDC_EDT_SUB_JBXX_ADDRESS, f.addr);
-    DDX_Text(dx, IDC_CMB_SUB_JBXX_HD, f.huidan);
-    DDX_Text(dx, IDC_CMB_SUB_JBXX_JS, f.jiesuan);
-    DDX_Text(dx, IDC_EDT_SUB_JBXX_YB, f.youbian);
-    DDX_Text(dx, IDC_EDT_SUB_JBXX_XY, f.xinyu);
-    DDX_Text(dx, IDC_EDT_SUB_JBXX_CZ, f.fax);
-    DDX_Text(dx, IDC_EDT_SUB_JBXX_BZ, f.remark);
-    DDX_Text(dx, IDC_EDT_SUB_LXRX_LXR, f.linkmanName);
-    DDX_Text(dx, IDC_EDT_SUB_LXRX_PHONE, f.linkmanTel);
-    DDX_Text(dx, IDC_EDT_SUB_LXRX_MOBILE, f.linkmanMobile);
-    DDX_Text(dx, IDC_EDT_SUB_LXRX_ZW, f.job);
-    DDX_Text(dx, IDC_EDT_SUB_LXRX_EMAIL, f.email);
-    DDX_Text(dx, IDC_EDT_SUB_FZRX_FZR, f.fuzerenName);
-    DDX_Text(dx, IDC_EDT_SUB_FZRX_PHONE, f.fuzerenTel);
-    DDX_Text(dx, IDC_EDT_SUB_FZRX_MOBILE, f.fuzerenMobile);
+    const auto texts = m_form.Columns();
+    for (std::size_t column = 0; column < texts.size(); ++column)
+        DDX_Text(dx, kControls[column], *texts[column]);
 }
 
 CustomerRecord* CCustomerEditWnd::FindCustomer(const std::string& number)
@@ -76,7 +81,7 @@ CustomerRecord* CCustomerEditWnd::FindCustomer(const std::string& number)
 void CCustomerEditWnd::OnSubmit()
 {
     UpdateData(true);
-    if (m_form.name.empty()) {
+    if (m_form.information.name.empty()) {
         kit::MessageBox(this, "客户名称不能为空！", g_strBoxName, MB_OK);
         return;
     }

@@ -6,6 +6,7 @@
 #include "kit/uiwnd.h"
 #include "records/recordrules.h"
 
+#include <array>
 #include <string>
 
 class CMainWnd;
@@ -22,10 +23,14 @@ public:
     // The customer with exactly this number, or null.
     static CustomerRecord* FindCustomer(const std::string& number);
 
-    // The 19 form texts, exchanged with the controls by UpdateData. The
+    // The form texts, exchanged with the controls by UpdateData. The
     // toolbar's update loads a row into them ("KH" + number first); the
     // main window's ClearCustomerForm empties them.
     recordrules::CustomerForm m_form;
+
+    // The form's controls by the customer list's column (the texts of
+    // CustomerForm::Columns).
+    static const std::array<int, fields::Customer::kColumns> kControls;
 
     CMainWnd* m_pMainWnd = nullptr;
 

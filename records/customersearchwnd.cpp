@@ -1,5 +1,6 @@
 #include "records/customersearchwnd.h"
 
+#include "app/model/loadapply.h"
 #include "app/model/records.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
@@ -102,7 +103,7 @@ void CCustomerSearchWnd::OnSearch()
         std::vector<std::vector<std::string>> rows;
         for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
             if (recordrules::CustomerPassesFilters(*p, m_filters))
-                rows.push_back(recordrules::CustomerListRow(*p));
+                rows.push_back(CustomerListRow(*p));
         // Each customer is put above the ones before it.
         std::reverse(rows.begin(), rows.end());
         pList->InsertRows(0, rows);

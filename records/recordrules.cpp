@@ -1,9 +1,11 @@
 #include "records/recordrules.h"
 
+#include "app/model/loadapply.h"
 #include "app/model/recordlookup.h"
 #include "app/net/session.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace recordrules {
 
@@ -33,23 +35,25 @@ int LastSelectedRow(const std::vector<int>& selectedRows)
 
 // ---------------------------------------------------------------- customers
 
-std::array<std::string*, 19> CustomerForm::Columns()
+std::array<std::string*, fields::Customer::kColumns> CustomerForm::Columns()
 {
-    return { &number, &name, &type, &city, &addr, &huidan, &jiesuan, &youbian, &xinyu, &fax, &linkmanName, &linkmanTel,
-        &linkmanMobile, &job, &email, &fuzerenName, &fuzerenTel, &fuzerenMobile, &remark };
-}
-
-std::vector<std::string> CustomerListRow(const CustomerRecord& c)
-{
-    return { "KH" + c.number, c.information.name, c.type, c.city, c.addr, c.huidan, c.jiesuan, c.youbian, c.xinyu,
-        c.fax, c.linkman.name, c.linkman.Tel, c.linkman.mobile, c.job, c.email, c.fuzeren.name, c.fuzeren.Tel,
-        c.fuzeren.mobile, c.remark };
+    std::array<std::string*, fields::Customer::kColumns> columns {};
+    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
+        if (field.column >= 0)
+            columns[static_cast<std::size_t>(field.column)] = member(*this);
+    });
+    return columns;
 }
 
 std::vector<std::string> CustomerPickRow(const CustomerRecord& c)
 {
-    return { "KH" + c.number, c.information.name, c.type, c.huidan, c.jiesuan, c.linkman.name, c.linkman.Tel,
-        c.linkman.mobile };
+    // The picker's columns among those of the list.
+    constexpr std::size_t kPickColumns[] = { 0, 1, 2, 5, 6, 10, 11, 12 };
+    const std::vector<std::string> listRow = CustomerListRow(c);
+    std::vector<std::string> row;
+    for (std::size_t column : kPickColumns)
+        row.push_back(listRow[column]);
+    return row;
 }
 
 bool CustomerPassesFilters(const CustomerRecord& c, const CustomerFilters& f)
@@ -72,58 +76,24 @@ bool CustomerNameHasContract(const std::string& name)
 Json::Value CustomerSaveBody(const CustomerForm& f, bool add)
 {
     Json::Value body(Json::objectValue);
+    fields::WriteFields<fields::Customer>(f, body);
+    // The number object written over: an update's number without its "KH"
+    // prefix, and the session's members.
     Json::Value& number = body["number"];
     number["number"] = add ? f.number : StripPrefix(f.number, "KH");
     number["creater"] = g_strCreater;
     number["PID"] = SessionPID();
     number["userType"] = g_strUserType;
-
-    Json::Value& i = body["information"];
-    i["name"] = f.name;
-    i["type"] = f.type;
-    i["city"] = f.city;
-    i["addr"] = f.addr;
-    i["huidan"] = f.huidan;
-    i["jiesuan"] = f.jiesuan;
-    i["youbian"] = f.youbian;
-    i["xinyu"] = f.xinyu;
-    i["fax"] = f.fax;
-    i["remark"] = f.remark;
-
-    Json::Value& l = body["linkman"];
-    l["name"] = f.linkmanName;
-    l["Tel"] = f.linkmanTel;
-    l["mobile"] = f.linkmanMobile;
-    l["job"] = f.job;
-    l["email"] = f.email;
-
-    Json::Value& z = body["fuzeren"];
-    z["name"] = f.fuzerenName;
-    z["Tel"] = f.fuzerenTel;
-    z["mobile"] = f.fuzerenMobile;
     return body;
 }
 
 void FillCustomerFromForm(CustomerRecord& c, const CustomerForm& f)
 {
-    c.information.name = f.name;
-    c.type = f.type;
-    c.city = f.city;
-    c.addr = f.addr;
-    c.huidan = f.huidan;
-    c.jiesuan = f.jiesuan;
-    c.youbian = f.youbian;
-    c.xinyu = f.xinyu;
-    c.fax = f.fax;
-    c.remark = f.remark;
-    c.linkman.name = f.linkmanName;
-    c.linkman.Tel = f.linkmanTel;
-    c.linkman.mobile = f.linkmanMobile;
-    c.job = f.job;
-    c.email = f.email;
-    c.fuzeren.name = f.fuzerenName;
-    c.fuzeren.Tel = f.fuzerenTel;
-    c.fuzeren.mobile = f.fuzerenMobile;
+    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
+        // The number object (number and creater) is the caller's.
+        if (std::string_view(field.object) != "number")
+            *member(c) = *member(f);
+    });
 }
 
 // ---------------------------------------------------------------- drivers

@@ -5,6 +5,7 @@
 // customer and driver lists, and the bodies of the customer, driver and
 // vehicle requests.
 
+#include "app/model/recordfields.h"
 #include "app/model/records.h"
 
 #include <json/json.h>
@@ -31,28 +32,30 @@ int LastSelectedRow(const std::vector<int>& selectedRows);
 
 // ---------------------------------------------------------------- customers
 
-// The 19 texts of the customer form, in the order of the list's columns:
-// the number ("KH" + number after an update was loaded), name, type, city,
-// address, receipt settlement, settlement method, postcode, credit limit,
-// fax, contact name, contact phone, contact mobile, contact position,
-// contact e-mail, person in charge, their phone, their mobile, remark.
+// The texts of the customer form, laid out as CustomerRecord
+// (fields::Customer). The number is "KH" + number after an update was loaded.
 struct CustomerForm {
-    std::string number, name, type, city, addr, huidan, jiesuan, youbian, xinyu, fax;
-    std::string linkmanName, linkmanTel, linkmanMobile, job, email;
-    std::string fuzerenName, fuzerenTel, fuzerenMobile;
-    std::string remark;
+    std::string number;
+    std::string creater; // not on the form: the body sends the session's
+    struct {
+        std::string name;
+    } information;
+    std::string type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;
+    struct {
+        std::string name, Tel, mobile;
+    } linkman;
+    std::string job, email;
+    struct {
+        std::string name, Tel, mobile;
+    } fuzeren;
 
-    // The texts by list column (0 to 18).
-    std::array<std::string*, 19> Columns();
+    // The texts by the customer list's column (0 to 18).
+    std::array<std::string*, fields::Customer::kColumns> Columns();
 };
 
-// The 19 texts of a customer's row in the customer list: "KH" + number,
-// then the fields in the order of CustomerForm.
-std::vector<std::string> CustomerListRow(const CustomerRecord& customer);
-
-// The 8 texts of a customer's row in the customer picker: "KH" + number,
-// name, type, receipt settlement, settlement method, contact name, phone
-// and mobile.
+// The 8 texts of a customer's row in the customer picker, columns of its
+// list row: "KH" + number, name, type, receipt settlement, settlement
+// method, contact name, phone and mobile.
 std::vector<std::string> CustomerPickRow(const CustomerRecord& customer);
 
 // The filters of the customer list. A customer is listed when each filter

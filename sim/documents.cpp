@@ -105,29 +105,7 @@ Json::Value MarkerDocument(const Marker& m)
 Json::Value CustomerDocument(const Customer& c)
 {
     Json::Value b;
-    b["number"]["number"] = c.number;
-    b["number"]["creater"] = c.creater;
-    Json::Value& i = b["information"];
-    i["name"] = c.name;
-    i["type"] = c.type;
-    i["city"] = c.city;
-    i["addr"] = c.addr;
-    i["huidan"] = c.huidan;
-    i["jiesuan"] = c.jiesuan;
-    i["youbian"] = c.youbian;
-    i["xinyu"] = c.xinyu;
-    i["fax"] = c.fax;
-    i["remark"] = c.remark;
-    Json::Value& l = b["linkman"];
-    l["name"] = c.linkmanName;
-    l["Tel"] = c.linkmanTel;
-    l["mobile"] = c.linkmanMobile;
-    l["job"] = c.job;
-    l["email"] = c.email;
-    Json::Value& z = b["fuzeren"];
-    z["name"] = c.fuzerenName;
-    z["Tel"] = c.fuzerenTel;
-    z["mobile"] = c.fuzerenMobile;
+    fields::WriteFields<fields::Customer>(c, b);
     return Envelope("kehuguanli", b);
 }
 
@@ -155,7 +133,7 @@ Json::Value ContractDocument(const Contract& c)
 Json::Value TaskDocument(const Task& t)
 {
     Json::Value b;
-    fields::Task::ForEach([&](const fields::Field& field, auto member) { b[field.object][field.key] = *member(t); });
+    fields::WriteFields<fields::Task>(t, b);
     return Envelope("renwudanguanli", b);
 }
 
@@ -188,7 +166,7 @@ Json::Value VehicleTripDocument(const Vehicle& v)
 Json::Value NoteDocument(const TransportNote& n, int flag)
 {
     Json::Value b;
-    fields::Note::ForEach([&](const fields::Field& field, auto member) { b[field.key] = *member(n); });
+    fields::WriteFields<fields::Note>(n, b);
     b["flag"] = flag;
     return Envelope("yunshuguanli", b);
 }

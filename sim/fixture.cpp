@@ -55,7 +55,7 @@ Customer MakeCustomer(const std::string& number, const std::string& name, const 
     Customer c;
     c.number = number;
     c.creater = "demo";
-    c.name = name;
+    c.information.name = name;
     c.type = type;
     c.city = "成都";
     c.addr = addr;
@@ -64,14 +64,14 @@ Customer MakeCustomer(const std::string& number, const std::string& name, const 
     c.youbian = "610041";
     c.xinyu = "500000";
     c.fax = "028-85550000";
-    c.linkmanName = linkman;
-    c.linkmanTel = "028-85551234";
-    c.linkmanMobile = mobile;
+    c.linkman.name = linkman;
+    c.linkman.Tel = "028-85551234";
+    c.linkman.mobile = mobile;
     c.job = "材料员";
     c.email = "office@example.com";
-    c.fuzerenName = "刘建国";
-    c.fuzerenTel = "028-85554321";
-    c.fuzerenMobile = "13980001111";
+    c.fuzeren.name = "刘建国";
+    c.fuzeren.Tel = "028-85554321";
+    c.fuzeren.mobile = "13980001111";
     return c;
 }
 
@@ -617,14 +617,19 @@ const Marker* Fixture::SiteOf(const Task& task) const
     }
 }
 
-std::string TodayText()
+std::string NowText(const char* format)
 {
     const std::time_t t = std::time(nullptr);
     std::tm tm {};
     localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
+    char buf[64];
+    const std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
+    return std::string(buf, n);
+}
+
+std::string TodayText()
+{
+    return NowText("%Y-%m-%d");
 }
 
 } // namespace sim

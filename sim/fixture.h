@@ -34,12 +34,21 @@ struct Marker {
     double CentreLng() const { return (lng1 + lng2) / 2; }
 };
 
+// Laid out as the client's customer record (fields::Customer).
 struct Customer {
     std::string number;
     std::string creater;
-    std::string name, type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;
-    std::string linkmanName, linkmanTel, linkmanMobile, job, email;
-    std::string fuzerenName, fuzerenTel, fuzerenMobile;
+    struct {
+        std::string name;
+    } information;
+    std::string type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;
+    struct {
+        std::string name, Tel, mobile;
+    } linkman;
+    std::string job, email;
+    struct {
+        std::string name, Tel, mobile;
+    } fuzeren;
 };
 
 struct Contract {
@@ -177,6 +186,9 @@ struct Fixture {
     const Marker* SiteOf(const Task& task) const;
 };
 
+// The clock's local time in a strftime format; by default the server's
+// timestamps, "%Y-%m-%d %H:%M:%S".
+std::string NowText(const char* format = "%Y-%m-%d %H:%M:%S");
 // The date of the clock, "%Y-%m-%d" (the demo plant's day).
 std::string TodayText();
 

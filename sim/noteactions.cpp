@@ -29,7 +29,7 @@ std::string CustomerNameOf(const Fixture& f, const Task& task)
         return {};
     for (const Customer& c : f.customers) {
         if (c.number == contract->kh_num)
-            return c.name;
+            return c.information.name;
     }
     return {};
 }

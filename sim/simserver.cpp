@@ -1,5 +1,6 @@
 #include "sim/simserver.h"
 
+#include "app/model/recordfields.h"
 #include "kit/gbk.h"
 #include "sim/catalogue.h"
 #include "sim/demoplant.h"
@@ -15,22 +16,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <random>
 #include <utility>
 
 namespace sim {
 namespace {
-
-std::string Now()
-{
-    std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 // The leading number of a text ("12", "12.5", " 8方"); 0 when there is none.
 double NumberOf(const std::string& text)
@@ -472,7 +462,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
         { "/kembrin/jsp/login/loginx.jsp",
             [this] {
                 std::lock_guard lock(m_mutex);
-                return ReportPage(m_fixture, Now());
+                return ReportPage(m_fixture, NowText());
             } },
     };
     for (const auto& [path, html] : pages) {
@@ -706,27 +696,12 @@ HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& do
         it->number = std::to_string(next);
     }
     Customer& c = *it;
+    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
+        // The number stays the plant's; the creater is the envelope's.
+        if (std::string_view(field.object) != "number")
+            *member(c) = TextOf(body[field.object][field.key]);
+    });
     c.creater = TextOf(body["creater"]);
-    c.name = TextOf(i["name"]);
-    c.type = TextOf(i["type"]);
-    c.city = TextOf(i["city"]);
-    c.addr = TextOf(i["addr"]);
-    c.huidan = TextOf(i["huidan"]);
-    c.jiesuan = TextOf(i["jiesuan"]);
-    c.youbian = TextOf(i["youbian"]);
-    c.xinyu = TextOf(i["xinyu"]);
-    c.fax = TextOf(i["fax"]);
-    c.remark = TextOf(i["remark"]);
-    const Json::Value& l = body["linkman"];
-    c.linkmanName = TextOf(l["name"]);
-    c.linkmanTel = TextOf(l["Tel"]);
-    c.linkmanMobile = TextOf(l["mobile"]);
-    c.job = TextOf(l["job"]);
-    c.email = TextOf(l["email"]);
-    const Json::Value& z = body["fuzeren"];
-    c.fuzerenName = TextOf(z["name"]);
-    c.fuzerenTel = TextOf(z["Tel"]);
-    c.fuzerenMobile = TextOf(z["mobile"]);
     NotifyChange("client", dotype == "1" ? "add" : "update", c.number);
     Json::Value doc = Result("success", dotype == "1" ? c.number : std::string());
     return { 200, FastWrite(doc) };
@@ -794,7 +769,7 @@ HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>&
     const std::string vhcid = TextOf(body["carID"]);
     std::string error;
     if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), NumberOf(TextOf(body["fangliang"])), TextOf(body["biaohao"]),
-            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, Now()))
+            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, NowText()))
         return HttpReply::Refusal(error);
     m_lastNotes.erase(vhcid);
     changed.push_back(vhcid);
@@ -810,7 +785,7 @@ HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vect
         return HttpReply::Refusal("车辆不存在");
     if (!m_fixture.FindNoteOfVehicle(vhcid))
         return HttpReply::Refusal("车辆没有执行中的任务");
-    if (std::optional<TransportNote> note = m_fixture.EndTrip(vhcid, cancel, Now()))
+    if (std::optional<TransportNote> note = m_fixture.EndTrip(vhcid, cancel, NowText()))
         m_lastNotes[vhcid] = *note;
     changed.push_back(vhcid);
     return HttpReply::Success();
@@ -836,7 +811,7 @@ void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds
         bool addTask = true;
         std::unique_lock lock(m_mutex);
         while (!m_changed.wait_for(lock, tick, [this] { return m_demoStop; })) {
-            DemoPlant::Step step = plant.Advance(m_fixture, seconds, Now());
+            DemoPlant::Step step = plant.Advance(m_fixture, seconds, NowText());
             untilOtherDesk -= seconds;
             if (untilOtherDesk <= 0) {
                 untilOtherDesk = 180;
@@ -1068,7 +1043,7 @@ bool SimServer::PushMarkerChange(const std::string& markerId, const std::string&
             creater = m_fixture.accounts.front().creater;
     }
     Json::Value body;
-    body["items"].append(MarkerChangeItem(creater, Now(), markerId, mode));
+    body["items"].append(MarkerChangeItem(creater, NowText(), markerId, mode));
     return Push("1017", body);
 }
 

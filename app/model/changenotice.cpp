@@ -2,6 +2,7 @@
 
 #include "app/model/loadapply.h"
 #include "app/model/loadrules.h"
+#include "app/model/recordfields.h"
 #include "app/model/recordhelpers.h"
 #include "app/model/recordlookup.h"
 #include "app/support/jsonutil.h"
@@ -109,25 +110,10 @@ NoticeApply DecideNoticeApply(const std::string& mode, bool known)
 
 void FillCustomer(CustomerRecord& c, const reply::CustomerDoc& doc)
 {
-    c.number = doc.number;
-    c.information.name = doc.name;
-    c.type = doc.type;
-    c.city = doc.city;
-    c.addr = doc.addr;
-    c.huidan = doc.huidan;
-    c.jiesuan = doc.jiesuan;
-    c.youbian = doc.youbian;
-    c.xinyu = doc.xinyu;
-    c.fax = doc.fax;
-    c.linkman.name = doc.linkmanName;
-    c.linkman.Tel = doc.linkmanTel;
-    c.linkman.mobile = doc.linkmanMobile;
-    c.job = doc.job;
-    c.email = doc.email;
-    c.fuzeren.name = doc.fuzerenName;
-    c.fuzeren.Tel = doc.fuzerenTel;
-    c.fuzeren.mobile = doc.fuzerenMobile;
-    c.remark = doc.remark;
+    // A notice leaves the creater the record has.
+    const RecordText creater = c.creater;
+    fields::CopyFields<fields::Customer>(doc, c);
+    c.creater = creater;
 }
 
 void FillContract(ContractRecord& c, const reply::ContractDoc& doc)

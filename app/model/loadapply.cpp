@@ -32,34 +32,16 @@ CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index, Lo
         index.customers.Add(c->number, c);
     }
     g_pCustomerCur = c;
-    c->number = doc.number;
-    c->creater = doc.creater;
-    c->information.name = doc.name;
-    c->type = doc.type;
-    c->city = doc.city;
-    c->addr = doc.addr;
-    c->huidan = doc.huidan;
-    c->jiesuan = doc.jiesuan;
-    c->youbian = doc.youbian;
-    c->xinyu = doc.xinyu;
-    c->fax = doc.fax;
-    c->remark = doc.remark;
-    c->linkman.name = doc.linkmanName;
-    c->linkman.Tel = doc.linkmanTel;
-    c->linkman.mobile = doc.linkmanMobile;
-    c->job = doc.job;
-    c->email = doc.email;
-    c->fuzeren.name = doc.fuzerenName;
-    c->fuzeren.Tel = doc.fuzerenTel;
-    c->fuzeren.mobile = doc.fuzerenMobile;
+    fields::CopyFields<fields::Customer>(doc, *c);
     return c;
 }
 
 std::vector<std::string> CustomerListRow(const CustomerRecord& c)
 {
-    return {"KH" + c.number, c.information.name, c.type, c.city, c.addr, c.huidan, c.jiesuan, c.youbian, c.xinyu,
-            c.fax, c.linkman.name, c.linkman.Tel, c.linkman.mobile, c.job, c.email, c.fuzeren.name, c.fuzeren.Tel,
-            c.fuzeren.mobile, c.remark};
+    std::vector<std::string> row = fields::ListRow<fields::Customer>(c);
+    // The number is listed with its prefix.
+    row[0] = "KH" + c.number;
+    return row;
 }
 
 ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index, LoadPolicy policy)

@@ -141,6 +141,16 @@ template <class Kind, class From, class To> void CopyFields(const From& from, To
     Kind::ForEach([&](const Field&, auto member) { *member(to) = *member(from); });
 }
 
+// Every field of a kind written into a JSON object (any type with the
+// operator[] of a JSON value) under its inner object and key.
+template <class Kind, class Record, class Object> void WriteFields(const Record& record, Object& json)
+{
+    Kind::ForEach([&](const Field& field, auto member) {
+        auto& holder = *field.object ? json[field.object] : json;
+        holder[field.key] = *member(record);
+    });
+}
+
 // Whether the field's key is one of the keys (a kind's keys name its fields
 // where no key stands in two of its objects).
 inline bool KeyIn(const Field& field, std::initializer_list<std::string_view> keys)

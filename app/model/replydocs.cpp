@@ -123,30 +123,9 @@ std::string Trimmed(std::string_view text)
 CustomerDoc ReadCustomerDoc(const Json::Value& body)
 {
     CustomerDoc doc;
-    const Json::Value& number = ObjectMember(body, "number");
-    doc.number = TextMember(number, "number");
-    doc.creater = TextMember(number, "creater");
-    const Json::Value& info = ObjectMember(body, "information");
-    doc.name = TextMember(info, "name");
-    doc.type = TextMember(info, "type");
-    doc.city = TextMember(info, "city");
-    doc.addr = TextMember(info, "addr");
-    doc.huidan = TextMember(info, "huidan");
-    doc.jiesuan = TextMember(info, "jiesuan");
-    doc.youbian = TextMember(info, "youbian");
-    doc.xinyu = TextMember(info, "xinyu");
-    doc.fax = TextMember(info, "fax");
-    doc.remark = TextMember(info, "remark");
-    const Json::Value& linkman = ObjectMember(body, "linkman");
-    doc.linkmanName = TextMember(linkman, "name");
-    doc.linkmanTel = TextMember(linkman, "Tel");
-    doc.linkmanMobile = TextMember(linkman, "mobile");
-    doc.job = TextMember(linkman, "job");
-    doc.email = TextMember(linkman, "email");
-    const Json::Value& fuzeren = ObjectMember(body, "fuzeren");
-    doc.fuzerenName = TextMember(fuzeren, "name");
-    doc.fuzerenTel = TextMember(fuzeren, "Tel");
-    doc.fuzerenMobile = TextMember(fuzeren, "mobile");
+    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
+        *member(doc) = TextMember(ObjectMember(body, field.object), field.key);
+    });
     return doc;
 }
 

@@ -27,12 +27,20 @@ struct DocError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// "kehuguanli": one customer.
+// "kehuguanli": one customer, laid out as CustomerRecord (fields::Customer).
 struct CustomerDoc {
     std::string number, creater;  // from the inner object `number`
-    std::string name, type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;  // information
-    std::string linkmanName, linkmanTel, linkmanMobile, job, email;  // linkman
-    std::string fuzerenName, fuzerenTel, fuzerenMobile;  // fuzeren
+    struct {
+        std::string name;
+    } information;
+    std::string type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark; // information
+    struct {
+        std::string name, Tel, mobile;
+    } linkman;
+    std::string job, email; // linkman
+    struct {
+        std::string name, Tel, mobile;
+    } fuzeren;
 };
 
 // "hetongguanli": one contract.

@@ -132,7 +132,7 @@ TEST_F(Notices, AddOfAKnownRecordChangesNothing)
 {
     ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
     m_sim->EditFixture([](sim::Fixture& f) {
-        f.customers[1].name = "改名客户";
+        f.customers[1].information.name = "改名客户";
         f.contracts[1].ht_name = "改名合同";
         f.tasks[1].guliang = "999";
     });
@@ -158,7 +158,7 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
     m_sim->EditFixture([&](sim::Fixture& f) {
         sim::Customer c = f.customers[0];
         c.number = "1009";
-        c.name = name;
+        c.information.name = name;
         f.customers.push_back(c);
         sim::Contract k = f.contracts[0];
         k.bianhao = "2026009";
@@ -434,8 +434,8 @@ TEST_F(Notices, BadElementSkipsOnlyItselfAndOtherUsersAreIgnored)
 {
     ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
     m_sim->EditFixture([](sim::Fixture& fx) {
-        fx.customers[0].name = "第一个";
-        fx.customers[2].name = "第三个";
+        fx.customers[0].information.name = "第一个";
+        fx.customers[2].information.name = "第三个";
         fx.tasks[0].guliang = "444";
     });
     Json::Value items(Json::arrayValue);
@@ -468,7 +468,7 @@ TEST_F(Notices, UpdateOfACustomerWithoutItsRowUpdatesItAndTellsAfterTheMessage)
     ASSERT_NE(list, nullptr);
     // A search has narrowed the list to nothing.
     list->DeleteAllItems();
-    m_sim->EditFixture([](sim::Fixture& fx) { fx.customers[1].name = "华阳建设集团"; });
+    m_sim->EditFixture([](sim::Fixture& fx) { fx.customers[1].information.name = "华阳建设集团"; });
     Notice("client", "update", "1002");
     EXPECT_EQ(FindCustomer(g_pCustomerHead, "1002")->information.name, "华阳建设集团");
     EXPECT_TRUE(Has(CustomerRows(), "KH1002"));

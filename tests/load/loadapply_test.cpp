@@ -1,4 +1,5 @@
 // The full load's and the state fetch's documents applied to the record lists.
+#include "app/model/changenotice.h"
 #include "app/model/loadapply.h"
 #include "app/model/recordlookup.h"
 #include "app/model/stateapply.h"
@@ -46,7 +47,7 @@ protected:
     {
         CustomerDoc doc;
         doc.number = number;
-        doc.name = name;
+        doc.information.name = name;
         return LoadCustomer(doc, index);
     }
     ContractRecord* Contract(const char* number, const char* name, const char* site, const char* customer)
@@ -109,6 +110,31 @@ TEST_F(LoadApply, EveryCustomerDocumentIsANewRecord)
     EXPECT_EQ(g_pCustomerCur, second);
     // The index finds the first, as the list's lookup does.
     EXPECT_EQ(index.customers.Find("12"), FindCustomer(g_pCustomerHead, "12"));
+}
+
+// A customer document read, loaded and filled in by a change notice: every
+// field in its column of the list row, the creater loaded but never filled.
+TEST_F(LoadApply, CustomerDocumentReachesEveryColumn)
+{
+    const std::optional<Json::Value> root = ParseDocument(
+        R"({"header":{"obj":"kehuguanli"},"body":{"number":{"number":"12","creater":"demo"},)"
+        R"("information":{"name":"c1","type":"c2","city":"c3","addr":"c4","huidan":"c5","jiesuan":"c6",)"
+        R"("youbian":"c7","xinyu":"c8","fax":"c9","remark":"c18"},"linkman":{"name":"c10","Tel":"c11",)"
+        R"("mobile":"c12","job":"c13","email":"c14"},"fuzeren":{"name":"c15","Tel":"c16","mobile":"c17"}}})");
+    ASSERT_TRUE(root);
+    const CustomerDoc doc = std::get<CustomerDoc>(ReadAllDataDoc(*root));
+    const std::vector<std::string> row { "KH12", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11",
+        "c12", "c13", "c14", "c15", "c16", "c17", "c18" };
+
+    const CustomerRecord* loaded = LoadCustomer(doc, index);
+    EXPECT_EQ(CustomerListRow(*loaded), row);
+    EXPECT_EQ(loaded->creater, "demo");
+
+    CustomerRecord noticed;
+    noticed.creater = "kept";
+    FillCustomer(noticed, doc);
+    EXPECT_EQ(CustomerListRow(noticed), row);
+    EXPECT_EQ(noticed.creater, "kept");
 }
 
 TEST_F(LoadApply, ContractParentIsItsCustomerOrOther)

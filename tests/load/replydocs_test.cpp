@@ -67,13 +67,13 @@ TEST(ReplyDocs, ReadsEveryKindOfTheFullLoad)
     const auto& cd = std::get<CustomerDoc>(c.doc);
     EXPECT_EQ(cd.number, "12");
     EXPECT_EQ(cd.creater, "demo");
-    EXPECT_EQ(cd.name, "华建");
+    EXPECT_EQ(cd.information.name, "华建");
     EXPECT_EQ(cd.jiesuan, "月结");
     EXPECT_EQ(cd.remark, "r");
-    EXPECT_EQ(cd.linkmanName, "王");
+    EXPECT_EQ(cd.linkman.name, "王");
     EXPECT_EQ(cd.email, "e");
-    EXPECT_EQ(cd.fuzerenName, "李");
-    EXPECT_EQ(cd.fuzerenMobile, "4");
+    EXPECT_EQ(cd.fuzeren.name, "李");
+    EXPECT_EQ(cd.fuzeren.mobile, "4");
 
     auto h = ReadLine(R"({"header":{"obj":"hetongguanli"},"body":{"hetonghao":{"bianhao":"H1","nb_num":"N1"},)"
                       R"("information":{"ht_name":"大桥","gd_id":"7","state":"s"},"kehu":{"kh_num":"12"}}})");
@@ -147,7 +147,7 @@ TEST(ReplyDocs, NullsAndMissingMembersReadEmpty)
     auto c = ReadLine(R"({"header":{"obj":"kehuguanli"},"body":{"number":null,"information":{"name":null}}})");
     ASSERT_TRUE(c.read);
     EXPECT_EQ(std::get<CustomerDoc>(c.doc).number, "");
-    EXPECT_EQ(std::get<CustomerDoc>(c.doc).name, "");
+    EXPECT_EQ(std::get<CustomerDoc>(c.doc).information.name, "");
 
     auto m = ReadLine(R"({"header":{"obj":"biaozhu"},"body":{"name":"x","lat1":null}})");
     ASSERT_TRUE(m.read);

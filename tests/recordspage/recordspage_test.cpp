@@ -5,6 +5,7 @@
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/support/jsonutil.h"
 #include "kit/combobox.h"
 #include "kit/listctrl.h"
 #include "kit/treectrl.h"
@@ -57,7 +58,7 @@ sim::Customer Customer(const std::string& number, const std::string& name, const
 {
     sim::Customer c;
     c.number = number;
-    c.name = name;
+    c.information.name = name;
     c.type = "普通";
     c.city = city;
     c.jiesuan = "现付";
@@ -267,7 +268,7 @@ TEST_F(RecordsPageTest, CustomerAddTakesTheServersNumberAndStaysAfterTheNextLoad
     EXPECT_EQ(list.GetItemText(0, 0), "KH2003");
     EXPECT_EQ(list.GetItemText(0, 3), "德阳");
     EXPECT_TRUE(m_pMain->m_pCustomerSearch->isVisible());
-    EXPECT_TRUE(form.m_form.name.empty());
+    EXPECT_TRUE(form.m_form.information.name.empty());
     const CustomerRecord* added = FindCustomer(g_pCustomerHead, "2003");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->linkman.name, "赵六");
@@ -306,6 +307,85 @@ TEST_F(RecordsPageTest, CustomerUpdateSendsTheNumberWithoutPrefix)
     EXPECT_EQ(SimCustomer("12")->city, "苏州");
 }
 
+// Each field of a customer through the update: list row, form control, save
+// body.
+TEST_F(RecordsPageTest, CustomerUpdateShowsAndSendsEveryField)
+{
+    sim::Customer c = Customer("3002", "名称", "城市");
+    c.creater = "other";
+    c.type = "类型";
+    c.addr = "地址";
+    c.huidan = "回单";
+    c.jiesuan = "结算";
+    c.youbian = "邮编";
+    c.xinyu = "信誉";
+    c.fax = "传真";
+    c.remark = "备注";
+    c.linkman.name = "联系人";
+    c.linkman.Tel = "联系电话";
+    c.linkman.mobile = "联系手机";
+    c.job = "职务";
+    c.email = "邮箱";
+    c.fuzeren.name = "负责人";
+    c.fuzeren.Tel = "负责电话";
+    c.fuzeren.mobile = "负责手机";
+    Open({ c });
+    CListCtrl& list = CustomerList();
+    list.SetItemSelected(RowOf(list, "KH3002"), true);
+    Press(IDC_BTN_SUB_UPDATE);
+    CCustomerEditWnd& form = *m_pMain->m_pCustomerEdit;
+    ASSERT_TRUE(form.isVisible());
+    const struct {
+        int id;
+        const char* text;
+    } controls[] = {
+        { IDC_EDT_SUB_KHXX_BIANHAO, "KH3002" },
+        { IDC_EDT_SUB_JBXX_MC, "名称" },
+        { IDC_CMB_SUB_JBXX_LX, "类型" },
+        { IDC_EDT_SUB_JBXX_CITY, "城市" },
+        { IDC_EDT_SUB_JBXX_ADDRESS, "地址" },
+        { IDC_CMB_SUB_JBXX_HD, "回单" },
+        { IDC_CMB_SUB_JBXX_JS, "结算" },
+        { IDC_EDT_SUB_JBXX_YB, "邮编" },
+        { IDC_EDT_SUB_JBXX_XY, "信誉" },
+        { IDC_EDT_SUB_JBXX_CZ, "传真" },
+        { IDC_EDT_SUB_JBXX_BZ, "备注" },
+        { IDC_EDT_SUB_LXRX_LXR, "联系人" },
+        { IDC_EDT_SUB_LXRX_PHONE, "联系电话" },
+        { IDC_EDT_SUB_LXRX_MOBILE, "联系手机" },
+        { IDC_EDT_SUB_LXRX_ZW, "职务" },
+        { IDC_EDT_SUB_LXRX_EMAIL, "邮箱" },
+        { IDC_EDT_SUB_FZRX_FZR, "负责人" },
+        { IDC_EDT_SUB_FZRX_PHONE, "负责电话" },
+        { IDC_EDT_SUB_FZRX_MOBILE, "负责手机" },
+    };
+    for (const auto& control : controls)
+        EXPECT_EQ(form.GetDlgItemText(control.id), control.text) << control.id;
+
+    // Each control's text sent from the control, not from the list.
+    for (const auto& control : controls)
+        if (control.id != IDC_EDT_SUB_KHXX_BIANHAO)
+            form.SetDlgItemText(control.id, std::string("新") + control.text);
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    const auto saves = Sent("kehuguanli", "2");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(WriteFastJson(saves[0].json["body"]),
+        R"({"PID":"1","creater":"demo","fuzeren":{"Tel":"新负责电话","mobile":"新负责手机","name":"新负责人"},)"
+        R"("information":{"addr":"新地址","city":"新城市","fax":"新传真","huidan":"新回单","jiesuan":"新结算",)"
+        R"("name":"新名称","remark":"新备注","type":"新类型","xinyu":"新信誉","youbian":"新邮编"},)"
+        R"("linkman":{"Tel":"新联系电话","email":"新邮箱","job":"新职务","mobile":"新联系手机","name":"新联系人"},)"
+        R"("number":{"PID":"1","creater":"demo","number":"3002","userType":"1"},"userType":"1"})");
+    const CustomerRecord* saved = FindCustomer(g_pCustomerHead, "3002");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->creater, "demo");
+    const std::vector<std::string> row { "KH3002", "新名称", "新类型", "新城市", "新地址", "新回单", "新结算", "新邮编",
+        "新信誉", "新传真", "新联系人", "新联系电话", "新联系手机", "新职务", "新邮箱", "新负责人", "新负责电话",
+        "新负责手机", "新备注" };
+    const int at = RowOf(list, "KH3002");
+    for (int column = 0; column < 19; ++column)
+        EXPECT_EQ(list.GetItemText(at, column), row[static_cast<std::size_t>(column)]) << column;
+}
+
 TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
 {
     // Longer than the widths the records once had (name 29 GBK bytes,
@@ -314,7 +394,7 @@ TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
     const std::string contact = "欧阳小明明";
     const std::string remark = "月底前结清上月全部货款";
     sim::Customer c = Customer("3001", name, "成都");
-    c.linkmanName = contact;
+    c.linkman.name = contact;
     c.remark = remark;
     // Kinds the form's combos do not offer.
     c.type = "战略客户";
@@ -353,8 +433,8 @@ TEST_F(RecordsPageTest, LongTextsOfTheServerComeBackWhole)
     EXPECT_EQ(body["information"]["jiesuan"].asString(), "季结");
     EXPECT_EQ(Boxes(), std::vector<std::string> { "修改成功" });
     ASSERT_NE(SimCustomer("3001"), nullptr);
-    EXPECT_EQ(SimCustomer("3001")->name, name);
-    EXPECT_EQ(SimCustomer("3001")->linkmanName, contact);
+    EXPECT_EQ(SimCustomer("3001")->information.name, name);
+    EXPECT_EQ(SimCustomer("3001")->linkman.name, contact);
     EXPECT_EQ(SimCustomer("3001")->remark, remark);
     EXPECT_EQ(SimCustomer("3001")->city, "德阳");
     EXPECT_EQ(FindCustomer(g_pCustomerHead, "3001")->information.name, name);

@@ -2,8 +2,10 @@
 // question and the request bodies.
 #include "records/recordrules.h"
 
+#include "app/model/loadapply.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/jsonutil.h"
 #include "kit/gbk.h"
 
 #include <gtest/gtest.h>
@@ -143,16 +145,32 @@ TEST(RecordRulesTest, LastSelectedRowIsTheLowest)
     EXPECT_EQ(LastSelectedRow({ 0, 2, 5 }), 5);
 }
 
-TEST(RecordRulesTest, CustomerSaveBodyCarriesTheStrippedNumberAndEveryField)
-{
-    g_strCreater = "demo";
-    g_strPID = "1";
-    g_strUserType = "1";
+// A session, and a customer form whose texts by column are "t0" to "t18",
+// the number "KH12".
+class CustomerFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strCreater = "demo";
+        g_strPID = "1";
+        g_strUserType = "1";
+        int n = 0;
+        for (std::string* text : form.Columns())
+            *text = "t" + std::to_string(n++);
+        form.number = "KH12";
+    }
+    void TearDown() override
+    {
+        g_strCreater.clear();
+        g_strPID.clear();
+        g_strUserType.clear();
+    }
+
     CustomerForm form;
-    int n = 0;
-    for (std::string* text : form.Columns())
-        *text = "t" + std::to_string(n++);
-    form.number = "KH12";
+};
+
+TEST_F(CustomerFormTest, SaveBodyCarriesTheStrippedNumberAndEveryField)
+{
     const Json::Value update = CustomerSaveBody(form, false);
     EXPECT_EQ(update["number"]["number"].asString(), "12");
     EXPECT_EQ(update["number"]["creater"].asString(), "demo");
@@ -166,14 +184,45 @@ TEST(RecordRulesTest, CustomerSaveBodyCarriesTheStrippedNumberAndEveryField)
 
     // The record takes each field whole.
     CustomerRecord record;
-    form.linkmanName = "一二三四五六";
+    form.linkman.name = "一二三四五六";
     FillCustomerFromForm(record, form);
     EXPECT_EQ(record.linkman.name, "一二三四五六");
     EXPECT_EQ(record.fuzeren.Tel, "t16");
     EXPECT_EQ(CustomerListRow(record).size(), 19u);
-    g_strCreater.clear();
-    g_strPID.clear();
-    g_strUserType.clear();
+}
+
+// The bytes of the save bodies and the texts of the customer rows.
+TEST_F(CustomerFormTest, BodiesAndRowsPutEachTextInItsPlace)
+{
+    g_strPID = "7";
+    const std::string rest = R"("fuzeren":{"Tel":"t16","mobile":"t17","name":"t15"},)"
+                             R"("information":{"addr":"t4","city":"t3","fax":"t9","huidan":"t5","jiesuan":"t6",)"
+                             R"("name":"t1","remark":"t18","type":"t2","xinyu":"t8","youbian":"t7"},)"
+                             R"("linkman":{"Tel":"t11","email":"t14","job":"t13","mobile":"t12","name":"t10"},)";
+    const struct {
+        bool add;
+        std::string body;
+    } cases[] = {
+        { false, "{" + rest + R"("number":{"PID":"7","creater":"demo","number":"12","userType":"1"}})" },
+        { true, "{" + rest + R"("number":{"PID":"7","creater":"demo","number":"KH12","userType":"1"}})" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.add);
+        EXPECT_EQ(WriteFastJson(CustomerSaveBody(form, c.add)), c.body);
+    }
+
+    CustomerRecord record;
+    record.number = "12";
+    record.creater = "other";
+    FillCustomerFromForm(record, form);
+    EXPECT_EQ(record.number, "12");
+    EXPECT_EQ(record.creater, "other");
+    std::vector<std::string> row;
+    for (std::string* text : form.Columns())
+        row.push_back(*text);
+    EXPECT_EQ(CustomerListRow(record), row);
+    EXPECT_EQ(CustomerPickRow(record),
+        (std::vector<std::string> { "KH12", "t1", "t2", "t5", "t6", "t10", "t11", "t12" }));
 }
 
 TEST(RecordRulesTest, VehicleKinds)

@@ -21,6 +21,18 @@ std::string Obj(const Json::Value& doc)
     return doc["header"]["obj"].asString();
 }
 
+TEST(SimDocuments, CustomerDocumentHoldsEveryField)
+{
+    const sim::Fixture f = sim::Fixture::Demo();
+    EXPECT_EQ(sim::FastWrite(sim::CustomerDocument(f.customers.at(0))),
+        R"({"body":{"fuzeren":{"Tel":"028-85554321","mobile":"13980001111","name":"刘建国"},)"
+        R"("information":{"addr":"成都市青羊区府南路8号","city":"成都","fax":"028-85550000","huidan":"否",)"
+        R"("jiesuan":"月结","name":"城建一公司","remark":"","type":"VIP","xinyu":"500000","youbian":"610041"},)"
+        R"("linkman":{"Tel":"028-85551234","email":"office@example.com","job":"材料员","mobile":"13900001001",)"
+        R"("name":"陈刚"},"number":{"creater":"demo","number":"1001"}},)"
+        R"("header":{"dotype":"1","obj":"kehuguanli","type":"quorlen"}})");
+}
+
 TEST(SimDocuments, FullLoadIsOneDocumentALineInTheOrderTheClientNeeds)
 {
     const sim::Fixture f = sim::Fixture::Demo();

@@ -497,7 +497,7 @@ TEST(SimReportPage, CountsTheTripsOfTheDayAndKeepsItsTextsAsText)
     f.history.push_back(earlier);
     // A trip under way that only the notes know counts as today's.
     f.notes.push_back({ "YS00000093", "20261216002", "102", 8, "C35", "一号厂区", "高新大厦工地" });
-    f.customers[0].name = "城建</script><b>一公司";
+    f.customers[0].information.name = "城建</script><b>一公司";
 
     const std::string page = sim::ReportPage(f, "2026-12-16 10:30:00");
     struct Case {
@@ -796,6 +796,37 @@ TEST_F(SimServerTest, CustomerAddUpdateAndDeleteChangeThePlant)
     EXPECT_EQ(Post(kClient, "kehuguanli", "3", gone)["result"].asString(), "success");
     EXPECT_NE(Post(kClient, "kehuguanli", "5", fetch)["result"].asString(), "success");
     EXPECT_NE(Post(kClient, "kehuguanli", 2, body)["result"].asString(), "success");
+}
+
+// A save takes every field of the body: the client's body in, the plant's
+// document out.
+TEST_F(SimServerTest, CustomerSaveTakesEveryFieldOfTheBody)
+{
+    Json::Value body;
+    body["number"]["number"] = "1002";
+    body["number"]["creater"] = "inner";
+    body["creater"] = "outer";
+    // Each text is its object's initial and its key.
+    const char* fields[][2] = {
+        { "information", "name" }, { "information", "type" }, { "information", "city" },
+        { "information", "addr" }, { "information", "huidan" }, { "information", "jiesuan" },
+        { "information", "youbian" }, { "information", "xinyu" }, { "information", "fax" },
+        { "information", "remark" }, { "linkman", "name" }, { "linkman", "Tel" }, { "linkman", "mobile" },
+        { "linkman", "job" }, { "linkman", "email" }, { "fuzeren", "name" }, { "fuzeren", "Tel" },
+        { "fuzeren", "mobile" },
+    };
+    for (const auto& field : fields)
+        body[field[0]][field[1]] = field[0][0] + std::string(field[1]);
+    ASSERT_EQ(Post(kClient, "kehuguanli", 2, body)["result"].asString(), "success");
+    const sim::Fixture f = server.GetFixture();
+    const sim::Customer& c = f.customers[1];
+    // The number stays, the creater is the envelope's.
+    EXPECT_EQ(sim::FastWrite(sim::CustomerDocument(c)),
+        R"({"body":{"fuzeren":{"Tel":"fTel","mobile":"fmobile","name":"fname"},)"
+        R"("information":{"addr":"iaddr","city":"icity","fax":"ifax","huidan":"ihuidan","jiesuan":"ijiesuan",)"
+        R"("name":"iname","remark":"iremark","type":"itype","xinyu":"ixinyu","youbian":"iyoubian"},)"
+        R"("linkman":{"Tel":"lTel","email":"lemail","job":"ljob","mobile":"lmobile","name":"lname"},)"
+        R"("number":{"creater":"outer","number":"1002"}},"header":{"dotype":"1","obj":"kehuguanli","type":"quorlen"}})");
 }
 
 } // namespace
