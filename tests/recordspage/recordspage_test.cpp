@@ -5,6 +5,7 @@
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/support/jsonutil.h"
 #include "kit/combobox.h"
 #include "kit/listctrl.h"
 #include "kit/treectrl.h"
@@ -627,6 +628,26 @@ TEST_F(VehiclePageTest, AKindNotOfferedIsShownAndSentUnchanged)
     // And back to a kind offered.
     Select("川A10002(02)");
     EXPECT_EQ(page.GetDlgItemText(IDC_CMB_CAR_MANAGE_LEIBIE), "泵车");
+}
+
+// The change as the page sends it, to the byte: the vehicle's group, plate,
+// state and id as the vehicle has them, the form's number, load and kind,
+// the flag, the session's members and its key.
+TEST_F(VehiclePageTest, TheChangeGoesOutToTheByte)
+{
+    OpenVehicles();
+    Select("川A10002(02)");
+    FindVehicle("102")->state = "执行中";
+    Confirm("27", "14");
+    const auto sent = Sent("SetState", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    Json::Value request = sent[0].json;
+    EXPECT_EQ(request["key"].asString(), m_sim->SessionKey());
+    request.removeMember("key");
+    EXPECT_EQ(WriteFastJson(request),
+        R"({"body":{"PID":"1","carID":"102","carName":"川A10002","carType":"罐车","creater":"demo",)"
+        R"("decideCount":"14","flag":"0","groupName":"一车队","nbID":"27","state":"执行中","userType":"1"},)"
+        R"("header":{"dotype":"2","obj":"SetState","type":"quorlen"}})");
 }
 
 TEST_F(VehiclePageTest, TheLogoutEmptiesTheForms)
