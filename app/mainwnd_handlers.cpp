@@ -26,7 +26,8 @@ bool CMainWnd::OnPushGroup(const Json::Value& body)
     if (!group)
         group = AppendGroup();
     g_pGroupCur = group;
-    fields::Group::ForEach([&](const fields::Field& field, auto member) { *member(*group) = JsonText(body, field.key); });
+    fields::Group::ForEach(
+        [&](const fields::Field& field, auto member) { *member(*group) = JsonText(body, field.key); });
 
     const std::string relation = group->relation;
     const std::string parentName = relation.substr(0, relation.find(','));

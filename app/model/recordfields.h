@@ -120,8 +120,8 @@ struct Task {
 };
 
 // "SetState": the dispatch state of a vehicle, in the full load, the state
-// fetch and the fetch of a change notice. The record names the vehicle's id,
-// plate and group id, code and groupname.
+// fetch and the fetch of a change notice. The document's vhcID, vhcName and
+// groupName are the record's id, code (the plate) and groupname.
 struct VehicleState {
     template <class Visit> static void ForEach(Visit&& visit)
     {
@@ -138,7 +138,7 @@ struct VehicleState {
     }
 };
 
-// "NewTask": the last trip event of a vehicle (carID its id).
+// "NewTask": the last trip event of a vehicle; carID is the record's id.
 struct Trip {
     template <class Visit> static void ForEach(Visit&& visit)
     {
@@ -174,8 +174,9 @@ struct Vehicle {
     }
 };
 
-// The vehicle change ("SetState", dotype "2"): what the server keeps of a
-// vehicle's internal number, rated load and kind, with the vehicle it names.
+// The vehicle change ("SetState", dotype "2"): a vehicle's new internal
+// number, rated load and kind, with its group, plate, state and id. carName
+// is the record's code, carID its id, nbID its nb_ID.
 struct VehicleInfo {
     template <class Visit> static void ForEach(Visit&& visit)
     {

@@ -110,8 +110,6 @@ TEST(SimDocuments, PositionCarriesTheTripObjectOnlyWhenAsked)
     EXPECT_TRUE(trip["body"]["quorlen"]["distance"].isDouble());
 }
 
-} // namespace
-
 // The vehicle's documents and messages to the byte, from a vehicle and a
 // group whose every field differs from the others: a field sent under
 // another key, of another JSON type or with another value shows up.
@@ -177,3 +175,5 @@ TEST(SimDocuments, VehicleDocumentsAndMessagesToTheByte)
     for (const Case& c : cases)
         EXPECT_EQ(sim::FastWrite(c.doc), c.text) << c.label;
 }
+
+} // namespace
