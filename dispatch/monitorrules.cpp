@@ -1,7 +1,5 @@
 #include "dispatch/monitorrules.h"
 
-#include "app/model/records.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,18 +34,4 @@ const std::vector<std::string>& VehicleKinds()
     // Sorted as the list sorts them (by their GBK bytes).
     static const std::vector<std::string> kinds = { "泵车", "铲车", "罐车" };
     return kinds;
-}
-
-VehicleInfoValues VehicleEditValues(
-    const VehicleRecord& vehicle, const std::string& nbId, const std::string& decideCount, const std::string& carType)
-{
-    VehicleInfoValues values;
-    values.strGroupName = vehicle.groupname.str();
-    values.strCarName = vehicle.code.str();
-    values.strState = vehicle.state.str();
-    values.strCarId = vehicle.id.str();
-    values.strNbId = nbId;
-    values.strDecideCount = decideCount;
-    values.strCarType = carType;
-    return values;
 }

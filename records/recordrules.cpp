@@ -151,20 +151,6 @@ bool RatedLoadNeedsQuestion(const std::string& ratedLoad)
     return !anyDigit || negative;
 }
 
-Json::Value SetStateBody(const VehicleRecord& v, const VehicleChange& change, const std::string& flag)
-{
-    Json::Value body(Json::objectValue);
-    body["groupName"] = v.groupname.str();
-    body["carName"] = v.code.str();
-    body["state"] = v.state.str();
-    body["carID"] = v.id.str();
-    body["nbID"] = change.nbID;
-    body["decideCount"] = change.decideCount;
-    body["carType"] = change.carType;
-    body["flag"] = flag;
-    return body;
-}
-
 int VehicleKindIndex(const std::string& carType)
 {
     int index = 0;

@@ -222,23 +222,19 @@ NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
 StateDoc ReadStateDoc(const Json::Value& body)
 {
     StateDoc doc;
-    doc.vhcID = TextMember(body, "vhcID");
-    doc.state = TextMember(body, "state");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
-    doc.vhcName = TextMember(body, "vhcName");
-    doc.groupName = TextMember(body, "groupName");
-    doc.nb_ID = TextMember(body, "nb_ID");
-    doc.finishtime = TextMember(body, "finishtime");
-    doc.carType = TextMember(body, "carType");
-    doc.decideCount = std::to_string(IntMember(body, "decideCount"));
-    doc.sorttime = TextMember(body, "sorttime");
+    fields::VehicleState::ForEach([&](const fields::Field& field, auto member) {
+        std::string& text = *member(doc);
+        // The rated load comes as a number and is kept as its text.
+        text = &text == &doc.decideCount ? std::to_string(IntMember(body, field.key)) : TextMember(body, field.key);
+    });
+    doc.rwdID = Trimmed(doc.rwdID);
     return doc;
 }
 
 StateDoc ReadStateChangeDoc(const Json::Value& body)
 {
     StateDoc doc;
-    doc.vhcID = TextMember(body, "vhcID");
+    doc.id = TextMember(body, "vhcID");
     doc.state = TextMember(body, "state");
     doc.rwdID = Trimmed(TextMember(body, "rwdID"));
     doc.finishtime = Trimmed(TextMember(body, "finishtime"));
@@ -248,10 +244,7 @@ StateDoc ReadStateChangeDoc(const Json::Value& body)
 TripDoc ReadTripDoc(const Json::Value& body)
 {
     TripDoc doc;
-    doc.carID = TextMember(body, "carID");
-    doc.distance = TextMember(body, "distance");
-    doc.flag = TextMember(body, "flag");
-    doc.mark = TextMember(body, "mark");
+    fields::Trip::ForEach([&](const fields::Field& field, auto member) { *member(doc) = TextMember(body, field.key); });
     return doc;
 }
 
