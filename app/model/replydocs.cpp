@@ -1,6 +1,7 @@
 #include "app/model/replydocs.h"
 
 #include "app/support/jsonutil.h"
+#include "app/support/textutil.h"
 #include "kit/gbk.h"
 
 #include <climits>
@@ -107,16 +108,6 @@ double NumberMember(const Json::Value& object, const char* key)
     if (!member->isNumeric() || member->isBool())
         throw DocError(std::string("member ") + key + " is not a number");
     return member->asDouble();
-}
-
-std::string Trimmed(std::string_view text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
 }
 
 CustomerDoc ReadCustomerDoc(const Json::Value& body)
@@ -228,7 +219,7 @@ NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
 {
     NoteDoc doc;
     doc.bianhao = TextMember(body, "bianhao");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
+    doc.rwdID = TrimText(TextMember(body, "rwdID"));
     doc.vhcID = TextMember(body, "vhcID");
     doc.fangliang = std::to_string(IntMember(body, "fangliang"));
     doc.biaohao = TextMember(body, "biaohao");
@@ -244,7 +235,7 @@ StateDoc ReadStateDoc(const Json::Value& body)
     StateDoc doc;
     doc.vhcID = TextMember(body, "vhcID");
     doc.state = TextMember(body, "state");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
+    doc.rwdID = TrimText(TextMember(body, "rwdID"));
     doc.vhcName = TextMember(body, "vhcName");
     doc.groupName = TextMember(body, "groupName");
     doc.nb_ID = TextMember(body, "nb_ID");
@@ -260,8 +251,8 @@ StateDoc ReadStateChangeDoc(const Json::Value& body)
     StateDoc doc;
     doc.vhcID = TextMember(body, "vhcID");
     doc.state = TextMember(body, "state");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
-    doc.finishtime = Trimmed(TextMember(body, "finishtime"));
+    doc.rwdID = TrimText(TextMember(body, "rwdID"));
+    doc.finishtime = TrimText(TextMember(body, "finishtime"));
     return doc;
 }
 
