@@ -411,9 +411,9 @@ void CMyStatic::OnDispatch()
     const TaskRecord* pTask = choice.strRwdId.empty() ? nullptr : FindTask(g_pTaskHead, choice.strRwdId);
     if (!pTask)
         return;
-    const boardrules::VolumeQuestion question = boardrules::DispatchVolumeQuestion(
-        ReadLeadingReal(pTask->guliang.str()), ReadLeadingReal(pTask->Complete.str()),
-        ReadLeadingReal(choice.strFangliang));
+    const boardrules::VolumeQuestion question
+        = boardrules::DispatchVolumeQuestion(ReadLeadingReal(pTask->guliang.str()),
+            ReadLeadingReal(pTask->Complete.str()), ReadLeadingReal(choice.strFangliang));
     if (question != boardrules::VolumeQuestion::None &&
         kit::MessageBox(pBoxParent, boardrules::VolumeQuestionText(question), g_strBoxName, MB_OKCANCEL) != IDOK)
         return;

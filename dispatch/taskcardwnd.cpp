@@ -390,8 +390,8 @@ void CTaskCardWnd::Present(TaskRecord& task, const std::string& siteLabel, bool 
     SetLabel(IDC_STA_QUORLEN_YFCC_N, task.altime);
     SetLabel(IDC_STA_QUORLEN_GL_N, task.guliang);
     SetLabel(IDC_STA_QUORLEN_JF_N, task.Complete);
-    const double percent =
-        boardrules::DeliveredPercent(ReadLeadingReal(task.guliang.str()), ReadLeadingReal(task.Complete.str()));
+    const double percent
+        = boardrules::DeliveredPercent(ReadLeadingReal(task.guliang.str()), ReadLeadingReal(task.Complete.str()));
     SetLabel(IDC_STA_QUORLEN_JD_N, FormatFixed(percent, 1) + "%");
     pBar->SetPos(static_cast<int>(std::clamp(std::trunc(percent), 0.0, 100.0)));
 
@@ -784,8 +784,7 @@ void CTaskCardWnd::OnDispatchTask()
     facts.strGrade = pTask->biaohao.str();
     facts.strStart = pTask->q_time.str();
     facts.strEnd = pTask->z_time.str();
-    facts.strRemaining = FormatFixed(
-        ReadLeadingReal(pTask->guliang.str()) - ReadLeadingReal(pTask->Complete.str()), 2);
+    facts.strRemaining = FormatFixed(ReadLeadingReal(pTask->guliang.str()) - ReadLeadingReal(pTask->Complete.str()), 2);
     if (const MarkerRecord* pPlant = FindMarker(pTask->changqu, true))
         facts.strPlant = pPlant->name.str();
     const std::string taskNo = m_strTaskNo;

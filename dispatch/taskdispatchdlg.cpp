@@ -105,7 +105,7 @@ void CTaskDispatchDlg::FillFromTask(const TaskRecord& task)
     m_strDispatched = task.Complete;
     char szRemaining[64];
     std::snprintf(szRemaining, sizeof szRemaining, "%0.2f",
-                  ReadLeadingReal(task.guliang.str()) - ReadLeadingReal(task.Complete.str()));
+        ReadLeadingReal(task.guliang.str()) - ReadLeadingReal(task.Complete.str()));
     m_strRemaining = szRemaining;
     const MarkerRecord* pPlant = FindMarker(task.changqu, true);
     m_strPlant = pPlant ? pPlant->name.str() : std::string();

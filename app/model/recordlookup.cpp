@@ -115,8 +115,8 @@ MarkerRecord* FindMarkerAtPoint(float lng, float lat)
         areas.clear();
         for (MarkerRecord* m = g_pMarkerHead; m; m = m->next)
             if (m->flag == "0")
-                areas.push_back({m, ReadLeadingReal(m->lat2.str()), ReadLeadingReal(m->lat1.str()),
-                                 ReadLeadingReal(m->lng1.str()), ReadLeadingReal(m->lng2.str())});
+                areas.push_back({ m, ReadLeadingReal(m->lat2.str()), ReadLeadingReal(m->lat1.str()),
+                    ReadLeadingReal(m->lng1.str()), ReadLeadingReal(m->lng2.str()) });
         version = MarkersVersion();
         head = g_pMarkerHead;
         made = true;

@@ -35,7 +35,7 @@ bool IsPlainDecimal(std::string_view text, bool point)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 double ReadLeadingReal(std::string_view text)
 {

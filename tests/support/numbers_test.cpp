@@ -52,10 +52,35 @@ TEST(ReadLeading, LeadingDigits)
 TEST(ReadLeading, ReadsEveryTextAsTheCLibraryDoes)
 {
     const char* const texts[] = {
-        "120.050000", "30.6598213", "0.1", "2.675", "-0", "-0.0", "-0.5", "5.", "007", "-12", "1e5", "+3", " 2",
-        "0x10", "inf", "nan", "12abc", "1.2.3", "-", ".5", "-.5", "1.7976931348623157e308",
-        "123456789012345678901234567890.5", "0.00000000000000000000000000000001", "9007199254740993",
-        "99999999999999999999", "-2147483649", "2147483647", "4294967296",
+        "120.050000",
+        "30.6598213",
+        "0.1",
+        "2.675",
+        "-0",
+        "-0.0",
+        "-0.5",
+        "5.",
+        "007",
+        "-12",
+        "1e5",
+        "+3",
+        " 2",
+        "0x10",
+        "inf",
+        "nan",
+        "12abc",
+        "1.2.3",
+        "-",
+        ".5",
+        "-.5",
+        "1.7976931348623157e308",
+        "123456789012345678901234567890.5",
+        "0.00000000000000000000000000000001",
+        "9007199254740993",
+        "99999999999999999999",
+        "-2147483649",
+        "2147483647",
+        "4294967296",
     };
     for (const char* text : texts) {
         const double real = std::strtod(text, nullptr);
@@ -72,9 +97,12 @@ struct NumberCase {
     double number;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
-class LeadingNumbers : public ::testing::TestWithParam<NumberCase> {};
+class LeadingNumbers : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(LeadingNumbers, ReadLikeTheCLibraryInTheCLocale)
 {
@@ -84,9 +112,15 @@ TEST_P(LeadingNumbers, ReadLikeTheCLibraryInTheCLocale)
 }
 
 const NumberCase kNumberCases[] = {
-    {"2.5", 2, 2.5},     {" 12abc", 12, 12},  {"abc", 0, 0},   {"", 0, 0},
-    {"-3", -3, -3},      {"+7.25", 7, 7.25},  {"0", 0, 0},     {"99999999999999", 2147483647, 99999999999999.0},
-    {"-99999999999999", -2147483647 - 1, -99999999999999.0},
+    { "2.5", 2, 2.5 },
+    { " 12abc", 12, 12 },
+    { "abc", 0, 0 },
+    { "", 0, 0 },
+    { "-3", -3, -3 },
+    { "+7.25", 7, 7.25 },
+    { "0", 0, 0 },
+    { "99999999999999", 2147483647, 99999999999999.0 },
+    { "-99999999999999", -2147483647 - 1, -99999999999999.0 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LeadingNumbers, ::testing::ValuesIn(kNumberCases));
@@ -101,9 +135,12 @@ struct ReadingCase {
     int orZero;
 };
 
-void PrintTo(const ReadingCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ReadingCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
-class Readings : public ::testing::TestWithParam<ReadingCase> {};
+class Readings : public ::testing::TestWithParam<ReadingCase> { };
 
 TEST_P(Readings, AgreeUpToTheRangeOfTheirType)
 {
@@ -116,36 +153,36 @@ TEST_P(Readings, AgreeUpToTheRangeOfTheirType)
 
 const ReadingCase kReadingCases[] = {
     // No number: empty, a word, a sign alone, two signs, white space alone.
-    {"", 0, 0, 0, 0},
-    {"abc", 0, 0, 0, 0},
-    {"-", 0, 0, 0, 0},
-    {"+-3", 0, 0, 0, 0},
-    {" \t\r\n", 0, 0, 0, 0},
+    { "", 0, 0, 0, 0 },
+    { "abc", 0, 0, 0, 0 },
+    { "-", 0, 0, 0, 0 },
+    { "+-3", 0, 0, 0, 0 },
+    { " \t\r\n", 0, 0, 0, 0 },
     // Every kind of C white space before the number is skipped; a full-width
     // blank (UTF-8) is no white space.
-    {" \t\n\v\f\r12", 12, 12, 12, 12},
-    {"\xE3\x80\x80" "5", 0, 0, 0, 0},
+    { " \t\n\v\f\r12", 12, 12, 12, 12 },
+    { "　5", 0, 0, 0, 0 },
     // A sign, leading zeros, a unit or a Chinese word after the number.
-    {"+5", 5, 5, 5, 5},
-    {"-3", -3, -3, -3, -3},
-    {"-0", 0, 0, 0, 0},
-    {"007", 7, 7, 7, 7},
-    {"12.5km", 12.5, 12, 12, 12},
-    {"8方", 8, 8, 8, 8},
-    {" 8 9", 8, 8, 8, 8},
+    { "+5", 5, 5, 5, 5 },
+    { "-3", -3, -3, -3, -3 },
+    { "-0", 0, 0, 0, 0 },
+    { "007", 7, 7, 7, 7 },
+    { "12.5km", 12.5, 12, 12, 12 },
+    { "8方", 8, 8, 8, 8 },
+    { " 8 9", 8, 8, 8, 8 },
     // A fraction or an exponent ends a whole number; hexadecimal is read as a
     // real only.
-    {"0.5", 0.5, 0, 0, 0},
-    {"1e5", 1e5, 1, 1, 1},
-    {"0x10", 16, 0, 0, 0},
+    { "0.5", 0.5, 0, 0, 0 },
+    { "1e5", 1e5, 1, 1, 1 },
+    { "0x10", 16, 0, 0, 0 },
     // The ends of int, and beyond them.
-    {"2147483647", 2147483647.0, 2147483647, INT_MAX, INT_MAX},
-    {"2147483648", 2147483648.0, 2147483648LL, INT_MAX, 0},
-    {"-2147483648", -2147483648.0, -2147483648LL, INT_MIN, INT_MIN},
-    {"-2147483649", -2147483649.0, -2147483649LL, INT_MIN, 0},
-    {"99999999999", 99999999999.0, 99999999999LL, INT_MAX, 0},
-    {"99999999999999999999", 1e20, LLONG_MAX, INT_MAX, 0},
-    {"-99999999999999999999", -1e20, LLONG_MIN, INT_MIN, 0},
+    { "2147483647", 2147483647.0, 2147483647, INT_MAX, INT_MAX },
+    { "2147483648", 2147483648.0, 2147483648LL, INT_MAX, 0 },
+    { "-2147483648", -2147483648.0, -2147483648LL, INT_MIN, INT_MIN },
+    { "-2147483649", -2147483649.0, -2147483649LL, INT_MIN, 0 },
+    { "99999999999", 99999999999.0, 99999999999LL, INT_MAX, 0 },
+    { "99999999999999999999", 1e20, LLONG_MAX, INT_MAX, 0 },
+    { "-99999999999999999999", -1e20, LLONG_MIN, INT_MIN, 0 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Readings, ::testing::ValuesIn(kReadingCases));
@@ -170,4 +207,4 @@ TEST(ReadLeading, TheUsersLocaleIsNotUsed)
     EXPECT_EQ(whole, 1);
 }
 
-}  // namespace
+} // namespace

@@ -15,9 +15,12 @@ struct TrimCase {
     const char* trimmed;
 };
 
-void PrintTo(const TrimCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const TrimCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
-class Trims : public ::testing::TestWithParam<TrimCase> {};
+class Trims : public ::testing::TestWithParam<TrimCase> { };
 
 TEST_P(Trims, RemoveTheCharactersAtBothEndsOnly)
 {
@@ -27,19 +30,19 @@ TEST_P(Trims, RemoveTheCharactersAtBothEndsOnly)
 
 const TrimCase kTrimCases[] = {
     // White space: a task number, a time, a notice's creator.
-    {"  RWD0012 ", kWhiteSpace, "RWD0012"},
-    {"\t\r\n2024-05-06 08:00:00\r\n", kWhiteSpace, "2024-05-06 08:00:00"},
-    {"\v\fadmin\f\v", kWhiteSpace, "admin"},
-    {"a  b", kWhiteSpace, "a  b"},
-    {" 工地 一 ", kWhiteSpace, "工地 一"},
-    {"\xE3\x80\x80工地\xE3\x80\x80", kWhiteSpace, "\xE3\x80\x80工地\xE3\x80\x80"},
-    {" \t\r\n\v\f", kWhiteSpace, ""},
-    {"", kWhiteSpace, ""},
-    {"x", kWhiteSpace, "x"},
+    { "  RWD0012 ", kWhiteSpace, "RWD0012" },
+    { "\t\r\n2024-05-06 08:00:00\r\n", kWhiteSpace, "2024-05-06 08:00:00" },
+    { "\v\fadmin\f\v", kWhiteSpace, "admin" },
+    { "a  b", kWhiteSpace, "a  b" },
+    { " 工地 一 ", kWhiteSpace, "工地 一" },
+    { "　工地　", kWhiteSpace, "　工地　" }, // a full-width blank is no white space
+    { " \t\r\n\v\f", kWhiteSpace, "" },
+    { "", kWhiteSpace, "" },
+    { "x", kWhiteSpace, "x" },
     // Blanks only (the log lines): a carriage return or line feed stays.
-    {" \t2024-05-06 08:00:00  京A1234\r", kBlanks, "2024-05-06 08:00:00  京A1234\r"},
-    {"\n 报警 \t", kBlanks, "\n 报警"},
-    {"\t \t", kBlanks, ""},
+    { " \t2024-05-06 08:00:00  京A1234\r", kBlanks, "2024-05-06 08:00:00  京A1234\r" },
+    { "\n 报警 \t", kBlanks, "\n 报警" },
+    { "\t \t", kBlanks, "" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Trims, ::testing::ValuesIn(kTrimCases));
@@ -49,4 +52,4 @@ TEST(Trims, WhiteSpaceUnlessTold)
     EXPECT_EQ(TrimText("\r\n sent \f"), "sent");
 }
 
-}  // namespace
+} // namespace
