@@ -5,23 +5,9 @@
 #include "sim/documents.h"
 #include "sim/simserver.h"
 
-#include <ctime>
 #include <utility>
 
 namespace sim {
-namespace {
-
-std::string TimeText()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
-
-} // namespace
 
 void SimServer::NotifyChange(const std::string& type, const std::string& dotype, const std::string& id)
 {
@@ -41,7 +27,7 @@ void SimServer::SendChangeNotices()
         if (m_changeNotices.empty())
             return;
         const std::vector<ChangeNotice> notices = std::exchange(m_changeNotices, {});
-        const std::string now = TimeText();
+        const std::string now = NowText();
         for (const auto& [connection, name] : m_socketLogins) {
             const Account* account = m_fixture.FindAccount(name);
             if (!account)

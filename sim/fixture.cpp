@@ -617,14 +617,19 @@ const Marker* Fixture::SiteOf(const Task& task) const
     }
 }
 
-std::string TodayText()
+std::string NowText(const char* format)
 {
     const std::time_t t = std::time(nullptr);
     std::tm tm {};
     localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
+    char buf[64];
+    const std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
+    return std::string(buf, n);
+}
+
+std::string TodayText()
+{
+    return NowText("%Y-%m-%d");
 }
 
 } // namespace sim

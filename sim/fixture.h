@@ -177,6 +177,9 @@ struct Fixture {
     const Marker* SiteOf(const Task& task) const;
 };
 
+// The clock's local time in a strftime format; by default the server's
+// timestamps, "%Y-%m-%d %H:%M:%S".
+std::string NowText(const char* format = "%Y-%m-%d %H:%M:%S");
 // The date of the clock, "%Y-%m-%d" (the demo plant's day).
 std::string TodayText();
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 
 namespace sim {
 namespace {
@@ -17,16 +16,6 @@ long long NumberOf(const std::string& text)
     long long value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() ? value : -1;
-}
-
-std::string TimeText(const char* format)
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
 }
 
 } // namespace
@@ -76,7 +65,7 @@ std::string SimServer::AddTaskAsOtherDesk(unsigned pick)
     t.ht_num = contract.bianhao;
     t.ht_name = contract.ht_name;
     t.gd_name = site ? site->name : std::string();
-    t.q_time = TimeText("%Y-%m-%d %H:%M:%S") + ".0";
+    t.q_time = NowText() + ".0";
     t.remark = "";
     t.guliang = std::to_string(60 + 12 * (pick % 10));
     t.distance = "";
@@ -93,7 +82,7 @@ std::string SimServer::ChangeCustomerAsOtherDesk(unsigned pick)
         return {};
     Customer& c = m_fixture.customers[pick % m_fixture.customers.size()];
     c.xinyu = std::to_string(100000 + 10000 * (pick % 20));
-    c.remark = "额度调整" + TimeText("%H:%M");
+    c.remark = "额度调整" + NowText("%H:%M");
     NotifyChange("client", "update", c.number);
     return c.number;
 }

@@ -36,6 +36,28 @@ function crile2() { quorlenKeep('crile2', arguments); }
 // map.
 const char* const kLeaflet = R"(<link rel="stylesheet" href="/javascript/leaflet/leaflet.css">
 <script src="/javascript/leaflet/leaflet.js"></script>
+<script>
+// The map's tool bar, top right: one button a tool ([name, text, tip]), each
+// an element "tool-" + name that calls choose(name).
+function quorlenTools(map, tools, choose) {
+  if (!window.L) return;
+  var Tools = L.Control.extend({
+    options: { position: 'topright' },
+    onAdd: function () {
+      var bar = L.DomUtil.create('div', 'leaflet-bar quorlen-tools');
+      tools.forEach(function (t) {
+        var a = L.DomUtil.create('a', '', bar);
+        a.id = 'tool-' + t[0]; a.href = '#'; a.textContent = t[1]; a.title = t[2];
+        L.DomEvent.on(a, 'click', function (e) { L.DomEvent.preventDefault(e); choose(t[0]); });
+      });
+      L.DomEvent.disableClickPropagation(bar);
+      L.DomEvent.disableScrollPropagation(bar);
+      return bar;
+    }
+  });
+  new Tools().addTo(map);
+}
+</script>
 <style>
 .leaflet-container { background: #f4f1e8; font-family: sans-serif; }
 .leaflet-tooltip.quorlen-name { background: transparent; border: 0; box-shadow: none; padding: 0;
@@ -112,21 +134,7 @@ const char* const kMarkerMap = R"html(<div id="map" style="position:absolute;lef
   box.addEventListener('mousedown', function () { touched = true; }, true);
   box.addEventListener('wheel', function () { touched = true; }, true);
   map.on('resize', function () { if (!touched) fitAll(); });
-  var Tools = L.Control.extend({
-    options: { position: 'topright' },
-    onAdd: function () {
-      var bar = L.DomUtil.create('div', 'leaflet-bar quorlen-tools');
-      [['pan', '拖', '拖动地图'], ['point', '点', '标注中心点'], ['rect', '框', '绘制矩形']].forEach(function (t) {
-        var a = L.DomUtil.create('a', '', bar);
-        a.id = 'tool-' + t[0]; a.href = '#'; a.textContent = t[1]; a.title = t[2];
-        L.DomEvent.on(a, 'click', function (e) { L.DomEvent.preventDefault(e); choose(t[0]); });
-      });
-      L.DomEvent.disableClickPropagation(bar);
-      L.DomEvent.disableScrollPropagation(bar);
-      return bar;
-    }
-  });
-  new Tools().addTo(map);
+  quorlenTools(map, [['pan', '拖', '拖动地图'], ['point', '点', '标注中心点'], ['rect', '框', '绘制矩形']], choose);
   function choose(name) {
     tool = name;
     ['pan', 'point', 'rect'].forEach(function (n) { document.getElementById('tool-' + n).className = n === name ? 'on' : ''; });
@@ -401,21 +409,7 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
   }
   function say(text, ok) { var m = byId('newmarker-msg'); m.textContent = text; m.style.color = ok ? '#1a7f37' : '#a22'; }
   if (map) {
-    var Tools = L.Control.extend({
-      options: { position: 'topright' },
-      onAdd: function () {
-        var bar = L.DomUtil.create('div', 'leaflet-bar quorlen-tools');
-        [['pan', '拖', '拖动地图'], ['plant', '厂', '绘制厂区'], ['site', '工', '绘制工地']].forEach(function (t) {
-          var a = L.DomUtil.create('a', '', bar);
-          a.id = 'tool-' + t[0]; a.href = '#'; a.textContent = t[1]; a.title = t[2];
-          L.DomEvent.on(a, 'click', function (e) { L.DomEvent.preventDefault(e); choose(t[0]); });
-        });
-        L.DomEvent.disableClickPropagation(bar);
-        L.DomEvent.disableScrollPropagation(bar);
-        return bar;
-      }
-    });
-    new Tools().addTo(map);
+    quorlenTools(map, [['pan', '拖', '拖动地图'], ['plant', '厂', '绘制厂区'], ['site', '工', '绘制工地']], choose);
     choose('pan');
     var at = function (e) { return map.mouseEventToContainerPoint(e); };
     var moved = function (d) { return Math.abs(d.to.x - d.from.x) >= 4 && Math.abs(d.to.y - d.from.y) >= 4; };

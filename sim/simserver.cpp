@@ -15,22 +15,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <random>
 #include <utility>
 
 namespace sim {
 namespace {
-
-std::string Now()
-{
-    std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 // The leading number of a text ("12", "12.5", " 8方"); 0 when there is none.
 double NumberOf(const std::string& text)
@@ -472,7 +461,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
         { "/kembrin/jsp/login/loginx.jsp",
             [this] {
                 std::lock_guard lock(m_mutex);
-                return ReportPage(m_fixture, Now());
+                return ReportPage(m_fixture, NowText());
             } },
     };
     for (const auto& [path, html] : pages) {
@@ -794,7 +783,7 @@ HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>&
     const std::string vhcid = TextOf(body["carID"]);
     std::string error;
     if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), NumberOf(TextOf(body["fangliang"])), TextOf(body["biaohao"]),
-            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, Now()))
+            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, NowText()))
         return HttpReply::Refusal(error);
     m_lastNotes.erase(vhcid);
     changed.push_back(vhcid);
@@ -810,7 +799,7 @@ HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vect
         return HttpReply::Refusal("车辆不存在");
     if (!m_fixture.FindNoteOfVehicle(vhcid))
         return HttpReply::Refusal("车辆没有执行中的任务");
-    if (std::optional<TransportNote> note = m_fixture.EndTrip(vhcid, cancel, Now()))
+    if (std::optional<TransportNote> note = m_fixture.EndTrip(vhcid, cancel, NowText()))
         m_lastNotes[vhcid] = *note;
     changed.push_back(vhcid);
     return HttpReply::Success();
@@ -836,7 +825,7 @@ void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds
         bool addTask = true;
         std::unique_lock lock(m_mutex);
         while (!m_changed.wait_for(lock, tick, [this] { return m_demoStop; })) {
-            DemoPlant::Step step = plant.Advance(m_fixture, seconds, Now());
+            DemoPlant::Step step = plant.Advance(m_fixture, seconds, NowText());
             untilOtherDesk -= seconds;
             if (untilOtherDesk <= 0) {
                 untilOtherDesk = 180;
@@ -1068,7 +1057,7 @@ bool SimServer::PushMarkerChange(const std::string& markerId, const std::string&
             creater = m_fixture.accounts.front().creater;
     }
     Json::Value body;
-    body["items"].append(MarkerChangeItem(creater, Now(), markerId, mode));
+    body["items"].append(MarkerChangeItem(creater, NowText(), markerId, mode));
     return Push("1017", body);
 }
 

@@ -5,18 +5,17 @@
 // what removes or rebuilds the icon or card it was opened from (the truck's
 // state change, the task's delete notice), or the client reloads or logs
 // out; then the loop is answered. The client lives on and does what is left.
+#include "common/demosession.h"
+
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/confini.h"
-#include "app/net/mysocket.h"
-#include "app/net/session.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
-#include "kit/browserrecorder.h"
 #include "kit/clock.h"
 #include "kit/controlutil.h"
 #include "kit/listctrl.h"
@@ -29,8 +28,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -38,9 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,66 +91,20 @@ void PrintTo(const LoopCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RealLoops : public ::testing::TestWithParam<LoopCase> {
+class RealLoops : public ::testing::TestWithParam<LoopCase>, protected DemoSession {
 protected:
-    void SetUp() override
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(m_dir.isValid());
-        responder().Reset();
-        responder().SetExeFolder(m_dir.path().toStdString());
-        kit::BrowserRecorder::Install().Reset();
-        FreeAllRecords();
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo());
-        ASSERT_TRUE(m_sim->Start());
-        m_sim->SetAccount("demo", "demo");
-        std::ostringstream conf;
-        conf << "[login]\r\nuser=demo\r\npass=demo\r\nserver=127.0.0.1\r\nport=" << m_sim->PushPort()
-             << "\r\nport1=" << m_sim->HttpPort() << "\r\nboxname=调度\r\n";
-        std::ofstream(m_dir.path().toStdString() + "/conf.ini", std::ios::binary) << conf.str();
-    }
-    void TearDown() override
-    {
-        responder().SetRealLoops(false);
-        DeletePushSocket();
-        g_strKey.clear();
-        theApp.ExitInstance();
-        FreeAllRecords();
-        m_sim->Stop();
-        kit::BrowserRecorder::Uninstall();
-        g_strCreater.clear();
-        g_strPID.clear();
-        g_strUserType.clear();
-        g_strUserId.clear();
-        g_strBoxName.clear();
-        responder().Reset();
-        QStandardPaths::setTestModeEnabled(false);
-    }
-    static kit::TestResponder& responder() { return *kit::TestResponder::Get(); }
-    static CMainWnd* Main() { return theApp.m_pMainWnd; }
+    void SetUp() override { StartDemo(); }
+    void TearDown() override { StopDemo(); }
 
     bool LogIn()
     {
-        if (!theApp.InitInstance())
+        if (!LogInToDemo()) {
+            ADD_FAILURE() << "no login; boxes: " << ::testing::PrintToString(responder().BoxTexts());
             return false;
-        Main()->m_pLoginWnd->SendCommand(IDC_BTN_LOGIN_SUBMIT);
-        EXPECT_TRUE(m_sim->WaitForPush("1008", 10000ms).has_value())
-            << ::testing::PrintToString(responder().BoxTexts());
+        }
         EXPECT_TRUE(m_sim->WaitUntil([] { return CardOf(kTask) && CardOf(kBusyTask); }, 10000ms));
         EXPECT_TRUE(m_sim->WaitUntil([] { return CardOf(kBusyTask)->FindVehicleIcon(kBusyTruck); }, 10000ms));
         return !::testing::Test::HasFailure();
-    }
-    static CTaskCardWnd* CardOf(const std::string& taskNo)
-    {
-        TaskRecord* pTask = FindTask(g_pTaskHead, taskNo);
-        return pTask ? pTask->card.get() : nullptr;
-    }
-    static CMyStatic* StripIconOf(const std::string& vehicleId)
-    {
-        for (CMyStatic* pIcon : Main()->m_pCarState->Icons())
-            if (pIcon->m_strVehicleId == vehicleId)
-                return pIcon;
-        return nullptr;
     }
 
     // A right-click at a place of a widget, through its window as the
@@ -310,8 +259,6 @@ protected:
         }
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<sim::SimServer> m_sim;
     QPointer<QWidget> m_owner; // the icon or card the command was opened from
     std::string m_task; // the task of the card
     std::vector<std::string> m_loops;

@@ -2,18 +2,17 @@
 // idle truck in the status strip, "派单" through the vehicle dispatch window,
 // "派车成功", and the truck's icon appears on its task's card once the server
 // has pushed the state change ("1014").
+#include "common/demosession.h"
+
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
-#include "app/net/mysocket.h"
-#include "app/net/session.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "records/carmanagewnd.h"
-#include "kit/browserrecorder.h"
 #include "kit/listctrl.h"
 #include "kit/treectrl.h"
 #include "kit/testresponder.h"
@@ -22,17 +21,13 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -43,66 +38,11 @@ using namespace std::chrono_literals;
 const char kTruck[] = "103";
 const char kTask[] = "20261216002";
 
-class DispatchLoop : public ::testing::Test {
+class DispatchLoop : public ::testing::Test, protected DemoSession {
 protected:
-    void SetUp() override
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(m_dir.isValid());
-        responder().Reset();
-        responder().SetExeFolder(m_dir.path().toStdString());
-        kit::BrowserRecorder::Install().Reset();
-        FreeAllRecords();
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo());
-        ASSERT_TRUE(m_sim->Start());
-        m_sim->SetAccount("demo", "demo");
-        std::ostringstream conf;
-        conf << "[login]\r\nuser=demo\r\npass=demo\r\nserver=127.0.0.1\r\nport=" << m_sim->PushPort()
-             << "\r\nport1=" << m_sim->HttpPort() << "\r\nboxname=调度\r\n";
-        std::ofstream(m_dir.path().toStdString() + "/conf.ini", std::ios::binary) << conf.str();
-    }
-    void TearDown() override
-    {
-        DeletePushSocket();
-        g_strKey.clear();
-        theApp.ExitInstance();
-        FreeAllRecords();
-        m_sim->Stop();
-        kit::BrowserRecorder::Uninstall();
-        g_strCreater.clear();
-        g_strPID.clear();
-        g_strUserType.clear();
-        g_strUserId.clear();
-        g_strBoxName.clear();
-        responder().Reset();
-        QStandardPaths::setTestModeEnabled(false);
-    }
-    static kit::TestResponder& responder() { return *kit::TestResponder::Get(); }
-
-    // Starts the client as the program does and logs in up to "1008".
-    bool LogIn()
-    {
-        if (!theApp.InitInstance())
-            return false;
-        theApp.m_pMainWnd->m_pLoginWnd->SendCommand(IDC_BTN_LOGIN_SUBMIT);
-        return m_sim->WaitForPush("1008", 10000ms).has_value();
-    }
-
-    CMyStatic* StripIconOf(const std::string& vehicleId)
-    {
-        for (CMyStatic* pIcon : theApp.m_pMainWnd->m_pCarState->Icons())
-            if (pIcon->m_strVehicleId == vehicleId)
-                return pIcon;
-        return nullptr;
-    }
-    static CTaskCardWnd* CardOf(const std::string& taskNo)
-    {
-        TaskRecord* pTask = FindTask(g_pTaskHead, taskNo);
-        return pTask ? pTask->card.get() : nullptr;
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<sim::SimServer> m_sim;
+    void SetUp() override { StartDemo(); }
+    void TearDown() override { StopDemo(); }
+    bool LogIn() { return LogInToDemo(); }
 };
 
 TEST_F(DispatchLoop, IdleTruckFromTheStripLandsOnItsTasksCard)
