@@ -13,117 +13,23 @@
 
 namespace {
 
-TEST(ReadLeading, TakesTheNumberThatStartsTheText)
-{
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("1.5"), 1.5);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("  -2.25km"), -2.25);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("km"), 0);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal(""), 0);
-    EXPECT_EQ(ReadLeadingInt("42abc"), 42);
-    EXPECT_EQ(ReadLeadingInt("abc"), 0);
-    EXPECT_EQ(ReadLeadingInt("99999999999999999999"), INT_MAX);
-    EXPECT_EQ(ReadLeadingInt("-99999999999"), INT_MIN);
-}
-
-TEST(ReadLeading, ReadsNumbersTheCWay)
-{
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("12.5km"), 12.5);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("  +3"), 3);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("-0.5"), -0.5);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("abc"), 0);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal(""), 0);
-    EXPECT_EQ(ReadLeadingIntOrZero("2x"), 2);
-    EXPECT_EQ(ReadLeadingIntOrZero("99999999999"), 0);
-}
-
-TEST(ReadLeading, LeadingDigits)
-{
-    struct Case {
-        const char* text;
-        int value;
-    };
-    for (const Case& c : { Case { "40", 40 }, Case { "", 0 }, Case { "abc", 0 }, Case { " 12x", 12 }, Case { "-3", -3 },
-             Case { "99999999999", 2147483647 } })
-        EXPECT_EQ(ReadLeadingInt(c.text), c.value) << c.text;
-}
-
 // Plain decimals (the positions and speeds of the reports) are read apart
 // from the rest: every text reads as strtod and strtoll read it, to the bit.
 TEST(ReadLeading, ReadsEveryTextAsTheCLibraryDoes)
 {
-    const char* const texts[] = {
-        "120.050000",
-        "30.6598213",
-        "0.1",
-        "2.675",
-        "-0",
-        "-0.0",
-        "-0.5",
-        "5.",
-        "007",
-        "-12",
-        "1e5",
-        "+3",
-        " 2",
-        "0x10",
-        "inf",
-        "nan",
-        "12abc",
-        "1.2.3",
-        "-",
-        ".5",
-        "-.5",
-        "1.7976931348623157e308",
-        "123456789012345678901234567890.5",
-        "0.00000000000000000000000000000001",
-        "9007199254740993",
-        "99999999999999999999",
-        "-2147483649",
-        "2147483647",
-        "4294967296",
-    };
+    const char* const texts[] = { "120.050000", "30.6598213", "0.1", "2.675", "-0", "-0.0", "-0.5", "5.", "007", "-12",
+        "1e5", "+3", " 2", "0x10", "inf", "nan", "12abc", "1.2.3", "-", ".5", "-.5", "1.7976931348623157e308",
+        "123456789012345678901234567890.5", "0.00000000000000000000000000000001", "9007199254740993",
+        "99999999999999999999", "-2147483649", "2147483647", "4294967296" };
     for (const char* text : texts) {
         const double real = std::strtod(text, nullptr);
         const double read = ReadLeadingReal(text);
         EXPECT_EQ(std::memcmp(&read, &real, sizeof real), 0) << text << " " << read << " " << real;
         const long long whole = std::strtoll(text, nullptr, 10);
+        EXPECT_EQ(ReadLeadingLong(text), whole) << text;
         EXPECT_EQ(ReadLeadingInt(text), static_cast<int>(std::clamp<long long>(whole, INT_MIN, INT_MAX))) << text;
     }
 }
-
-struct NumberCase {
-    const char* text;
-    int whole;
-    double number;
-};
-
-void PrintTo(const NumberCase& c, std::ostream* os)
-{
-    *os << '"' << c.text << '"';
-}
-
-class LeadingNumbers : public ::testing::TestWithParam<NumberCase> { };
-
-TEST_P(LeadingNumbers, ReadLikeTheCLibraryInTheCLocale)
-{
-    const NumberCase& c = GetParam();
-    EXPECT_EQ(ReadLeadingInt(c.text), c.whole) << c.text;
-    EXPECT_DOUBLE_EQ(ReadLeadingReal(c.text), c.number) << c.text;
-}
-
-const NumberCase kNumberCases[] = {
-    { "2.5", 2, 2.5 },
-    { " 12abc", 12, 12 },
-    { "abc", 0, 0 },
-    { "", 0, 0 },
-    { "-3", -3, -3 },
-    { "+7.25", 7, 7.25 },
-    { "0", 0, 0 },
-    { "99999999999999", 2147483647, 99999999999999.0 },
-    { "-99999999999999", -2147483647 - 1, -99999999999999.0 },
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, LeadingNumbers, ::testing::ValuesIn(kNumberCases));
 
 // Each text as the four readings give it: the real, the long long, the int
 // kept within its range and the int that is 0 beyond it.
@@ -152,27 +58,41 @@ TEST_P(Readings, AgreeUpToTheRangeOfTheirType)
 }
 
 const ReadingCase kReadingCases[] = {
-    // No number: empty, a word, a sign alone, two signs, white space alone.
+    // No number: empty, a word or a unit, a sign alone, two signs, white
+    // space alone.
     { "", 0, 0, 0, 0 },
     { "abc", 0, 0, 0, 0 },
+    { "km", 0, 0, 0, 0 },
     { "-", 0, 0, 0, 0 },
     { "+-3", 0, 0, 0, 0 },
     { " \t\r\n", 0, 0, 0, 0 },
     // Every kind of C white space before the number is skipped; a full-width
-    // blank (UTF-8) is no white space.
+    // blank is no white space.
+    { " 12x", 12, 12, 12, 12 },
+    { " 12abc", 12, 12, 12, 12 },
     { " \t\n\v\f\r12", 12, 12, 12, 12 },
     { "　5", 0, 0, 0, 0 },
     // A sign, leading zeros, a unit or a Chinese word after the number.
+    { "0", 0, 0, 0, 0 },
+    { "40", 40, 40, 40, 40 },
     { "+5", 5, 5, 5, 5 },
+    { "  +3", 3, 3, 3, 3 },
     { "-3", -3, -3, -3, -3 },
     { "-0", 0, 0, 0, 0 },
     { "007", 7, 7, 7, 7 },
+    { "2x", 2, 2, 2, 2 },
+    { "42abc", 42, 42, 42, 42 },
     { "12.5km", 12.5, 12, 12, 12 },
+    { "  -2.25km", -2.25, -2, -2, -2 },
     { "8方", 8, 8, 8, 8 },
     { " 8 9", 8, 8, 8, 8 },
     // A fraction or an exponent ends a whole number; hexadecimal is read as a
     // real only.
+    { "1.5", 1.5, 1, 1, 1 },
+    { "2.5", 2.5, 2, 2, 2 },
+    { "+7.25", 7.25, 7, 7, 7 },
     { "0.5", 0.5, 0, 0, 0 },
+    { "-0.5", -0.5, 0, 0, 0 },
     { "1e5", 1e5, 1, 1, 1 },
     { "0x10", 16, 0, 0, 0 },
     // The ends of int, and beyond them.
@@ -181,6 +101,9 @@ const ReadingCase kReadingCases[] = {
     { "-2147483648", -2147483648.0, -2147483648LL, INT_MIN, INT_MIN },
     { "-2147483649", -2147483649.0, -2147483649LL, INT_MIN, 0 },
     { "99999999999", 99999999999.0, 99999999999LL, INT_MAX, 0 },
+    { "-99999999999", -99999999999.0, -99999999999LL, INT_MIN, 0 },
+    { "99999999999999", 99999999999999.0, 99999999999999LL, INT_MAX, 0 },
+    { "-99999999999999", -99999999999999.0, -99999999999999LL, INT_MIN, 0 },
     { "99999999999999999999", 1e20, LLONG_MAX, INT_MAX, 0 },
     { "-99999999999999999999", -1e20, LLONG_MIN, INT_MIN, 0 },
 };
