@@ -1,9 +1,9 @@
 #include "dispatch/monitorrules.h"
 
-#include <cerrno>
+#include "app/model/records.h"
+#include "app/support/numbers.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 VehicleLabel ParseVehicleLabel(const std::string& text)
 {
@@ -15,10 +15,7 @@ VehicleLabel ParseVehicleLabel(const std::string& text)
     const std::string rest = text.substr(open + 1);
     const std::string number = rest.substr(0, rest.find(')'));
     // Read as a decimal integer: leading digits count, anything else gives 0.
-    errno = 0;
-    const long value = std::strtol(number.c_str(), nullptr, 10);
-    if (errno == 0 && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-        label.nNumber = static_cast<int>(value);
+    label.nNumber = ReadLeadingIntOrZero(number);
     return label;
 }
 

@@ -3,8 +3,8 @@
 #include "app/model/loadapply.h"
 #include "app/model/recordlookup.h"
 #include "app/net/session.h"
+#include "app/support/numbers.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace recordrules {
@@ -136,19 +136,7 @@ std::string VehicleText(const std::string& code, const std::string& nbId)
 
 bool RatedLoadNeedsQuestion(const std::string& ratedLoad)
 {
-    // Read as a C library integer read does: blanks, a sign, the digits.
-    std::size_t i = 0;
-    while (i < ratedLoad.size() && std::isspace(static_cast<unsigned char>(ratedLoad[i])))
-        ++i;
-    bool negative = false;
-    if (i < ratedLoad.size() && (ratedLoad[i] == '+' || ratedLoad[i] == '-'))
-        negative = ratedLoad[i++] == '-';
-    bool anyDigit = false;
-    for (; i < ratedLoad.size() && std::isdigit(static_cast<unsigned char>(ratedLoad[i])); ++i)
-        if (ratedLoad[i] != '0')
-            anyDigit = true;
-    // A value other than 0 is positive exactly when it carries no minus.
-    return !anyDigit || negative;
+    return ReadLeadingInt(ratedLoad) <= 0;
 }
 
 int VehicleKindIndex(const std::string& carType)

@@ -3,6 +3,7 @@
 #include "app/model/recordfields.h"
 #include "app/model/recordlookup.h"
 #include "app/support/logs.h"
+#include "app/support/numbers.h"
 
 #include <utility>
 
@@ -253,8 +254,8 @@ VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, std::string_view line,
     WriteTraceLog("车辆位置" + (known ? known->nb_ID.str() : std::string()) + ",", line);
     VehicleRecord* v = known ? known : FindOrAppendVehicle(doc.id, index);
     if (!doc.distance.empty()) {
-        v->distance = ReadNumber(doc.distance);
-        v->flag = ReadInteger(doc.flag);
+        v->distance = ReadLeadingReal(doc.distance);
+        v->flag = ReadLeadingIntOrZero(doc.flag);
         v->mark = doc.mark;
     }
     return v;

@@ -2,6 +2,7 @@
 
 #include "app/model/recordfields.h"
 #include "app/support/jsonutil.h"
+#include "app/support/textutil.h"
 #include "kit/gbk.h"
 
 #include <climits>
@@ -110,16 +111,6 @@ double NumberMember(const Json::Value& object, const char* key)
     return member->asDouble();
 }
 
-std::string Trimmed(std::string_view text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
-
 CustomerDoc ReadCustomerDoc(const Json::Value& body)
 {
     CustomerDoc doc;
@@ -208,7 +199,7 @@ NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
 {
     NoteDoc doc;
     doc.bianhao = TextMember(body, "bianhao");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
+    doc.rwdID = TrimText(TextMember(body, "rwdID"));
     doc.vhcID = TextMember(body, "vhcID");
     doc.fangliang = std::to_string(IntMember(body, "fangliang"));
     doc.biaohao = TextMember(body, "biaohao");
@@ -227,7 +218,7 @@ StateDoc ReadStateDoc(const Json::Value& body)
         // The rated load comes as a number and is kept as its text.
         text = &text == &doc.decideCount ? std::to_string(IntMember(body, field.key)) : TextMember(body, field.key);
     });
-    doc.rwdID = Trimmed(doc.rwdID);
+    doc.rwdID = TrimText(doc.rwdID);
     return doc;
 }
 
@@ -236,8 +227,8 @@ StateDoc ReadStateChangeDoc(const Json::Value& body)
     StateDoc doc;
     doc.id = TextMember(body, "vhcID");
     doc.state = TextMember(body, "state");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
-    doc.finishtime = Trimmed(TextMember(body, "finishtime"));
+    doc.rwdID = TrimText(TextMember(body, "rwdID"));
+    doc.finishtime = TrimText(TextMember(body, "finishtime"));
     return doc;
 }
 

@@ -141,7 +141,4 @@ std::string TextMember(const Json::Value& object, const char* key);
 int IntMember(const Json::Value& object, const char* key);
 double NumberMember(const Json::Value& object, const char* key);
 
-// White space trimmed at both ends.
-std::string Trimmed(std::string_view text);
-
 }  // namespace reply
