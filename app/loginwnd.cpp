@@ -11,6 +11,7 @@
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
+#include "app/support/numbers.h"
 #include "kit/dataexchange.h"
 #include "kit/edit.h"
 #include "kit/seams.h"
@@ -86,13 +87,13 @@ void CLoginWnd::ReadSessionSettings(const std::string& conf)
     m_strPort = ReadConfValue(conf, kSection, "port");
     m_nPagePort = ReadPagePort(conf);
     g_strBoxName = ReadConfValue(conf, kSection, "boxname");
-    m_pMainWnd->m_nRows = ConfDecimal(ReadConfValue(conf, kSection, "row"));
-    m_pMainWnd->m_nColumns = ConfDecimal(ReadConfValue(conf, kSection, "column"));
-    if (const int n = ConfDecimal(ReadConfValue(conf, kSection, "huidantime")); n > 0)
+    m_pMainWnd->m_nRows = ReadLeadingInt(ReadConfValue(conf, kSection, "row"));
+    m_pMainWnd->m_nColumns = ReadLeadingInt(ReadConfValue(conf, kSection, "column"));
+    if (const int n = ReadLeadingInt(ReadConfValue(conf, kSection, "huidantime")); n > 0)
         m_pMainWnd->m_nReceiptMinutes = n;
-    if (const int n = ConfDecimal(ReadConfValue(conf, kSection, "Refreshtime")); n > 0)
+    if (const int n = ReadLeadingInt(ReadConfValue(conf, kSection, "Refreshtime")); n > 0)
         m_pMainWnd->m_nReloadMinutes = n;
-    if (const int n = ConfDecimal(ReadConfValue(conf, kSection, "ShowTask")); n > 0)
+    if (const int n = ReadLeadingInt(ReadConfValue(conf, kSection, "ShowTask")); n > 0)
         m_pMainWnd->m_nShowTask = n;
 }
 
@@ -138,7 +139,7 @@ void CLoginWnd::OnLoginButton()
     // runs during the wait sends on it or replaces it.
     auto* pSocket = m_pMainWnd->NewPushSocket();
     m_bConnecting = true;
-    const bool bConnected = pSocket->Connect(m_strServer, ConfDecimal(m_strPort));
+    const bool bConnected = pSocket->Connect(m_strServer, ReadLeadingInt(m_strPort));
     m_bConnecting = false;
     if (bConnected) {
         g_pPushSocket = pSocket;

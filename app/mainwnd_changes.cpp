@@ -7,6 +7,7 @@
 #include "app/browser/mapscript.h"
 #include "app/model/changenotice.h"
 #include "app/net/changefetchrequest.h"
+#include "app/model/recordfields.h"
 #include "app/model/recordlist.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
@@ -363,23 +364,21 @@ void CMainWnd::UpdateCarInfo(const std::string& id, const std::string& /*mode*/)
         if (!fetched)
             return;
         const reply::StateDoc& doc = *fetched;
-        VehicleRecord* vehicle = FindVehicle(doc.vhcID);
+        VehicleRecord* vehicle = FindVehicle(doc.id);
         if (!vehicle) {
             vehicle = AppendVehicle();
-            vehicle->id = doc.vhcID;
+            vehicle->id = doc.id;
             vehicle->inPlant = false;
             vehicle->plantMarkerId = -1;
         }
         const std::string oldPlate = vehicle->code;
-        vehicle->state = doc.state;
-        vehicle->rwdID = doc.rwdID;
-        WriteTraceLog("updatacarinfo" + vehicle->nb_ID + vehicle->code + vehicle->rwdID);
-        vehicle->code = doc.vhcName;
-        vehicle->nb_ID = doc.nb_ID;
-        vehicle->groupname = doc.groupName;
-        vehicle->decideCount = doc.decideCount;
-        vehicle->carType = doc.carType;
-        vehicle->sorttime = doc.sorttime;
+        const std::string oldNumber = vehicle->nb_ID;
+        // Every field but the return time: only a state change sets that.
+        fields::VehicleState::ForEach([&](const fields::Field&, auto member) {
+            if (member(*vehicle) != &vehicle->finishtime)
+                *member(*vehicle) = *member(doc);
+        });
+        WriteTraceLog("updatacarinfo" + oldNumber + oldPlate + vehicle->rwdID);
         // Only the vehicle's own item is relabelled: the one of its old plate
         // followed by its bracket, so that 京A1234 never takes the item of
         // 京A12345.

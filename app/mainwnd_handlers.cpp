@@ -4,6 +4,7 @@
 
 #include "app/mainwnd.h"
 
+#include "app/model/recordfields.h"
 #include "app/model/recordhelpers.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
@@ -25,10 +26,8 @@ bool CMainWnd::OnPushGroup(const Json::Value& body)
     if (!group)
         group = AppendGroup();
     g_pGroupCur = group;
-    group->groupname = groupname;
-    group->customer = JsonText(body, "customer");
-    group->groupid = JsonText(body, "groupid");
-    group->relation = JsonText(body, "relation");
+    fields::Group::ForEach(
+        [&](const fields::Field& field, auto member) { *member(*group) = JsonText(body, field.key); });
 
     const std::string relation = group->relation;
     const std::string parentName = relation.substr(0, relation.find(','));
@@ -80,13 +79,8 @@ bool CMainWnd::OnPushVehicle(const Json::Value& body)
         vehicle->state = "空闲";
     }
     g_pVehicleCur = vehicle;
-    vehicle->code = code;
-    vehicle->groupname = JsonText(body, "groupname");
-    vehicle->id = id;
-    vehicle->sim = JsonText(body, "sim");
-    vehicle->terminalid = JsonText(body, "terminalid");
-    vehicle->vhctype = JsonText(body, "vhctype");
-    vehicle->mobiletype = JsonText(body, "mobiletype");
+    fields::Vehicle::ForEach(
+        [&](const fields::Field& field, auto member) { *member(*vehicle) = JsonText(body, field.key); });
 
     const std::string label = vehicle->code + "(" + vehicle->nb_ID + ")";
     WriteTraceLog(label);

@@ -16,6 +16,7 @@
 #include "app/net/triprequests.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
+#include "app/support/numbers.h"
 #include "app/support/speech.h"
 #include "app/support/textutil.h"
 #include "dispatch/alarmwnd.h"
@@ -289,7 +290,7 @@ void CMainWnd::SendPlantArrivalDatagram(const std::string& text)
     const QHostAddress address = m_datagramTarget.Address(server);
     // The receiver has always read the text in GBK.
     const std::string bytes = kit::Utf8ToGbk(text);
-    const int nPort = ConfDecimal(port);
+    const int nPort = ReadLeadingInt(port);
     long long sent = -1;
     QUdpSocket socket;
     if (!address.isNull() && nPort > 0 && nPort <= 65535 && socket.bind(QHostAddress::AnyIPv4, 0))

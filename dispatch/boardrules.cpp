@@ -1,7 +1,7 @@
 #include "dispatch/boardrules.h"
 
+#include "app/support/numbers.h"
 #include "app/support/textutil.h"
-#include "dispatch/carstaterules.h"
 
 #include <algorithm>
 #include <climits>
@@ -70,7 +70,7 @@ bool PlantFilterShows(const std::string& filter, const std::string& plantName)
 
 bool JumpPageTarget(const std::string& typed, int pageCount, int& page)
 {
-    const int n = carstate::LeadingInt(typed);
+    const int n = ReadLeadingInt(typed);
     if (n < 1 || n > pageCount)
         return false;
     page = n;
@@ -136,7 +136,7 @@ int CardVehicleBitmap(const std::string& carType, const std::string& states, con
     if (motionState == "异常")
         return 180;
     if (motionState == "反转")
-        return carstate::LeadingNumber(speed) > 10 ? 180 : 177;
+        return ReadLeadingReal(speed) > 10 ? 180 : 177;
     if (motionState == "卸过料")
         return 178;
     if (motionState == "运行")
@@ -223,14 +223,14 @@ double DeliveredPercent(double estimated, double delivered)
 
 std::string SummaryRoute(const std::string& distance, bool siteKnown)
 {
-    if (!siteKnown || carstate::LeadingNumber(distance) < 0.1)
+    if (!siteKnown || ReadLeadingReal(distance) < 0.1)
         return "--";
     return distance;
 }
 
 std::string RouteLabel(const std::string& distance, bool siteKnown)
 {
-    if (!siteKnown || carstate::LeadingNumber(distance) == 0)
+    if (!siteKnown || ReadLeadingReal(distance) == 0)
         return "--";
     return distance;
 }

@@ -1,11 +1,9 @@
 #include "dispatch/carstaterules.h"
 
 #include "app/model/records.h"
+#include "app/support/numbers.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <climits>
 #include <cstdio>
 
 namespace carstate {
@@ -66,7 +64,7 @@ int MotionBitmap(const std::string& motionState, const std::string& speed)
     if (motionState == "异常")
         return 200;
     if (motionState == "反转")
-        return LeadingNumber(speed) > 10 ? 200 : 197;
+        return ReadLeadingReal(speed) > 10 ? 200 : 197;
     return 201;
 }
 
@@ -128,42 +126,6 @@ PageState ComputePageState(int taskCount, int cardsPerPage, int currentPage)
         std::snprintf(buf, sizeof buf, "共%d任务,第%d/%d页", count, st.nPageNo, st.nPageCount);
     st.strText = buf;
     return st;
-}
-
-int LeadingInt(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-double LeadingNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    double value = 0;
-    const char* begin = text.data() + i;
-    const auto [ptr, ec] = std::from_chars(begin, text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || ptr == begin)
-        return 0;
-    return value;
 }
 
 MemberFacts FactsOf(const VehicleRecord& vehicle)

@@ -95,13 +95,6 @@ struct PageState {
 // comes from boardrules::CardsPerPage, the rule the board and its panel use.
 PageState ComputePageState(int taskCount, int cardsPerPage, int currentPage);
 
-// The leading whole number of a text as the C library reads it (blanks, a
-// sign, digits); 0 when there is none, clamped to the int range.
-int LeadingInt(const std::string& text);
-
-// The leading decimal number of a text in the C locale; 0 when there is none.
-double LeadingNumber(const std::string& text);
-
 // The same values read from a vehicle record.
 MemberFacts FactsOf(const VehicleRecord& vehicle);
 BitmapFacts BitmapFactsOf(const VehicleRecord& vehicle);

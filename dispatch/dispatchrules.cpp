@@ -1,7 +1,7 @@
 #include "dispatch/dispatchrules.h"
 
 #include "app/model/recordlookup.h"
-#include "dispatch/carstaterules.h"
+#include "app/support/numbers.h"
 #include "kit/gbk.h"
 
 #include <algorithm>
@@ -152,7 +152,7 @@ VehicleRecord* FindVehicleByNbId(const std::string& nbId)
 
 int WholeVolume(const std::string& text)
 {
-    return carstate::LeadingInt(text);
+    return ReadLeadingInt(text);
 }
 
 }  // namespace dispatchrules

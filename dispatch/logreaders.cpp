@@ -9,17 +9,6 @@
 
 namespace {
 
-// Blanks and tabs removed from both ends.
-std::string TrimBlanks(const std::string& text)
-{
-    const char* blanks = " \t";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    const std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
 // "<date> <time>" off the front of rest.
 std::string TakeTime(std::string& rest)
 {
@@ -68,7 +57,7 @@ std::string AlarmType(const std::string& stateWords)
 
 AlarmRow ParseAlarmLine(const std::string& line)
 {
-    std::string rest = TrimBlanks(line);
+    std::string rest = TrimText(line, kBlanks);
     AlarmRow row;
     row.strTime = TakeTime(rest);
     row.strVehicle = SplitString(rest, ",");
@@ -83,7 +72,7 @@ AlarmRow ParseAlarmLine(const std::string& line)
 
 std::optional<ReportRow> ParseReportLine(const std::string& line, int mode, const std::string& filter)
 {
-    std::string rest = TrimBlanks(line);
+    std::string rest = TrimText(line, kBlanks);
     if (rest.empty())
         return std::nullopt;
     if (mode == 0 || mode == 1) {

@@ -1,11 +1,9 @@
 #include "dispatch/monitorrules.h"
 
 #include "app/model/records.h"
+#include "app/support/numbers.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 VehicleLabel ParseVehicleLabel(const std::string& text)
 {
@@ -17,10 +15,7 @@ VehicleLabel ParseVehicleLabel(const std::string& text)
     const std::string rest = text.substr(open + 1);
     const std::string number = rest.substr(0, rest.find(')'));
     // Read as a decimal integer: leading digits count, anything else gives 0.
-    errno = 0;
-    const long value = std::strtol(number.c_str(), nullptr, 10);
-    if (errno == 0 && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-        label.nNumber = static_cast<int>(value);
+    label.nNumber = ReadLeadingIntOrZero(number);
     return label;
 }
 
@@ -36,18 +31,4 @@ const std::vector<std::string>& VehicleKinds()
     // Sorted as the list sorts them (by their GBK bytes).
     static const std::vector<std::string> kinds = { "泵车", "铲车", "罐车" };
     return kinds;
-}
-
-VehicleInfoValues VehicleEditValues(
-    const VehicleRecord& vehicle, const std::string& nbId, const std::string& decideCount, const std::string& carType)
-{
-    VehicleInfoValues values;
-    values.strGroupName = vehicle.groupname.str();
-    values.strCarName = vehicle.code.str();
-    values.strState = vehicle.state.str();
-    values.strCarId = vehicle.id.str();
-    values.strNbId = nbId;
-    values.strDecideCount = decideCount;
-    values.strCarType = carType;
-    return values;
 }

@@ -1,14 +1,10 @@
 #pragma once
 
 // The monitor page's rules apart from the page: the vehicle tree's item
-// text and the values the vehicle edit dialog sends.
-
-#include "app/net/vehicleinforequest.h"
+// text, and the number and kinds of the vehicle edit dialog.
 
 #include <string>
 #include <vector>
-
-struct VehicleRecord;
 
 // A vehicle item's text, "plate(number)": the plate is the text before the
 // first "(", the number what stands between it and the next ")" read as a
@@ -25,8 +21,3 @@ std::string InternalNumberText(int number);
 
 // The three vehicle kinds of the edit dialog's list, in its sorted order.
 const std::vector<std::string>& VehicleKinds();
-
-// The request values of an edit of the vehicle: its group, plate, dispatch
-// state and id with the new number, rated load and kind.
-VehicleInfoValues VehicleEditValues(
-    const VehicleRecord& vehicle, const std::string& nbId, const std::string& decideCount, const std::string& carType);

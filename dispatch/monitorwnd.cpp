@@ -5,6 +5,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/net/vehicleinforequest.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/changecodedlg.h"

@@ -5,10 +5,10 @@
 #include "app/net/session.h"
 #include "app/net/triprequests.h"
 #include "app/support/jsonutil.h"
+#include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
 #include "dispatch/taskcardwnd.h"
 #include "dispatch/tasksituation.h"
 #include "kit/controlutil.h"
@@ -411,9 +411,9 @@ void CMyStatic::OnDispatch()
     const TaskRecord* pTask = choice.strRwdId.empty() ? nullptr : FindTask(g_pTaskHead, choice.strRwdId);
     if (!pTask)
         return;
-    const boardrules::VolumeQuestion question = boardrules::DispatchVolumeQuestion(
-        carstate::LeadingNumber(pTask->guliang), carstate::LeadingNumber(pTask->Complete),
-        carstate::LeadingNumber(choice.strFangliang));
+    const boardrules::VolumeQuestion question
+        = boardrules::DispatchVolumeQuestion(ReadLeadingReal(pTask->guliang.str()),
+            ReadLeadingReal(pTask->Complete.str()), ReadLeadingReal(choice.strFangliang));
     if (question != boardrules::VolumeQuestion::None &&
         kit::MessageBox(pBoxParent, boardrules::VolumeQuestionText(question), g_strBoxName, MB_OKCANCEL) != IDOK)
         return;

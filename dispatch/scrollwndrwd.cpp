@@ -2,9 +2,9 @@
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/controlutil.h"
@@ -164,9 +164,9 @@ void CScrollWndRWD::UpdateTotals()
     m_dDelivered = 0;
     m_nTrips = 0;
     for (const TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
-        m_nTrips += carstate::LeadingInt(pTask->altime);
-        m_dDelivered += carstate::LeadingNumber(pTask->Complete);
-        m_dPlanned += carstate::LeadingNumber(pTask->guliang);
+        m_nTrips += ReadLeadingInt(pTask->altime.str());
+        m_dDelivered += ReadLeadingReal(pTask->Complete.str());
+        m_dPlanned += ReadLeadingReal(pTask->guliang.str());
     }
     m_strSummary = boardrules::CardTotalsLine(m_nTrips, m_dPlanned, m_dDelivered);
     StripSetTotals(m_strSummary);

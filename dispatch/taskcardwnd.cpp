@@ -4,11 +4,11 @@
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
+#include "app/support/numbers.h"
 #include "app/support/textutil.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
 #include "dispatch/marktime.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/scrollwndrwd.h"
@@ -35,15 +35,6 @@ constexpr int kSitePicture = IDC_WL_PIC_QUORLEN_END;
 constexpr int kWorkArea = IDC_WL_PIC_WORK;
 constexpr int kBitmapNoSite = 191;
 constexpr int kBitmapSite = 192;
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 bool HitChild(const QWidget* child, const QPoint& pos)
 {
@@ -178,7 +169,7 @@ CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
     if (FindVehicleIcon(vehicle.id))
         return nullptr;
     auto* pIcon = new CMyStatic;
-    const int id = carstate::LeadingInt(vehicle.id);
+    const int id = ReadLeadingInt(vehicle.id.str());
     pIcon->Create(this, QRect(110, 50, 22, 22), id, false);
     // On a card not shown yet the icon is polished with the card, by its
     // first show, not by the event loop on its own.
@@ -285,7 +276,7 @@ void CTaskCardWnd::UpdateTaskTooltip()
     } else if (const ContractRecord* pContract = FindContract(pTask->ht_num)) {
         project = pContract->ht_name.str();
     }
-    const std::string route = carstate::LeadingNumber(pTask->distance) == 0 ? "--" : pTask->distance.str();
+    const std::string route = ReadLeadingReal(pTask->distance.str()) == 0 ? "--" : pTask->distance.str();
     const std::string tip = "任务单号:" + pTask->bianhao + " " + (pPlant ? pPlant->name.str() : std::string()) +
                             " 工程:" + project + " 部位:" + pTask->sg_site + " 标号:" + pTask->biaohao +
                             " 浇注方式:" + pTask->jz_type + " 运距:" + route + "km " + pTask->gd_name +
@@ -357,7 +348,7 @@ void CTaskCardWnd::SettleFromTask(TaskRecord& task, bool bFromPanel)
         // A blank site name is taken from the contract's site marker; the
         // label shows it from the next fill on.
         const ContractRecord* pContract = FindContract(task.ht_num);
-        if (Trimmed(task.gd_name).empty() && pContract) {
+        if (TrimText(task.gd_name.str()).empty() && pContract) {
             const MarkerRecord* pContractSite = FindMarker(pContract->gd_id, true);
             task.gd_name = pContractSite ? pContractSite->name.str() : std::string();
         }
@@ -399,8 +390,8 @@ void CTaskCardWnd::Present(TaskRecord& task, const std::string& siteLabel, bool 
     SetLabel(IDC_STA_QUORLEN_YFCC_N, task.altime);
     SetLabel(IDC_STA_QUORLEN_GL_N, task.guliang);
     SetLabel(IDC_STA_QUORLEN_JF_N, task.Complete);
-    const double percent =
-        boardrules::DeliveredPercent(carstate::LeadingNumber(task.guliang), carstate::LeadingNumber(task.Complete));
+    const double percent
+        = boardrules::DeliveredPercent(ReadLeadingReal(task.guliang.str()), ReadLeadingReal(task.Complete.str()));
     SetLabel(IDC_STA_QUORLEN_JD_N, FormatFixed(percent, 1) + "%");
     pBar->SetPos(static_cast<int>(std::clamp(std::trunc(percent), 0.0, 100.0)));
 
@@ -793,8 +784,7 @@ void CTaskCardWnd::OnDispatchTask()
     facts.strGrade = pTask->biaohao.str();
     facts.strStart = pTask->q_time.str();
     facts.strEnd = pTask->z_time.str();
-    facts.strRemaining = FormatFixed(
-        carstate::LeadingNumber(pTask->guliang) - carstate::LeadingNumber(pTask->Complete), 2);
+    facts.strRemaining = FormatFixed(ReadLeadingReal(pTask->guliang.str()) - ReadLeadingReal(pTask->Complete.str()), 2);
     if (const MarkerRecord* pPlant = FindMarker(pTask->changqu, true))
         facts.strPlant = pPlant->name.str();
     const std::string taskNo = m_strTaskNo;

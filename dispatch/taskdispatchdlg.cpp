@@ -5,7 +5,7 @@
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
-#include "dispatch/carstaterules.h"
+#include "app/support/numbers.h"
 #include "kit/combobox.h"
 #include "kit/controlutil.h"
 #include "kit/dataexchange.h"
@@ -105,7 +105,7 @@ void CTaskDispatchDlg::FillFromTask(const TaskRecord& task)
     m_strDispatched = task.Complete;
     char szRemaining[64];
     std::snprintf(szRemaining, sizeof szRemaining, "%0.2f",
-                  carstate::LeadingNumber(task.guliang) - carstate::LeadingNumber(task.Complete));
+        ReadLeadingReal(task.guliang.str()) - ReadLeadingReal(task.Complete.str()));
     m_strRemaining = szRemaining;
     const MarkerRecord* pPlant = FindMarker(task.changqu, true);
     m_strPlant = pPlant ? pPlant->name.str() : std::string();

@@ -4,6 +4,7 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
+#include "app/support/numbers.h"
 #include "app/support/textutil.h"
 #include "dispatch/boardrules.h"
 #include "dispatch/carstaterules.h"
@@ -226,8 +227,8 @@ std::string OneDecimal(double value)
 ReturnResult CheckReturnedVolume(const std::string& planned, const std::string& returned)
 {
     ReturnResult result;
-    const double dPlanned = carstate::LeadingNumber(planned);
-    const double dReturned = carstate::LeadingNumber(returned);
+    const double dPlanned = ReadLeadingReal(planned);
+    const double dReturned = ReadLeadingReal(returned);
     result.strReturned = returned;
     if (dReturned < 0) {
         result.check = ReturnCheck::Negative;
@@ -246,8 +247,8 @@ ReturnResult CheckReturnedVolume(const std::string& planned, const std::string& 
 std::string CorrectedComplete(
     const std::string& complete, const std::string& newReturned, const std::string& oldReturned)
 {
-    const double lowered = carstate::LeadingNumber(newReturned) - carstate::LeadingNumber(oldReturned);
-    return OneDecimal(carstate::LeadingNumber(complete) - lowered);
+    const double lowered = ReadLeadingReal(newReturned) - ReadLeadingReal(oldReturned);
+    return OneDecimal(ReadLeadingReal(complete) - lowered);
 }
 
 // ---------------------------------------------------------------- restore

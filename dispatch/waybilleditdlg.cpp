@@ -3,9 +3,9 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/boardrequests.h"
-#include "dispatch/carstaterules.h"
 #include "dispatch/scrollwndrwd.h"
 #include "dispatch/tasklistrules.h"
 #include "kit/dataexchange.h"
@@ -22,7 +22,7 @@ int VehicleIdOfLabel(const std::string& label)
 {
     for (const VehicleRecord* pVehicle = g_pVehicleHead; pVehicle; pVehicle = pVehicle->next)
         if (pVehicle->code.str() + "(" + pVehicle->nb_ID.str() + ")" == label)
-            return carstate::LeadingInt(pVehicle->id);
+            return ReadLeadingInt(pVehicle->id.str());
     return 0;
 }
 

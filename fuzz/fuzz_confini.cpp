@@ -1,6 +1,7 @@
 // conf.ini: any file content read for the keys the client reads; then a key
 // written into it and read back, and every other key it held unchanged.
 #include "app/net/confini.h"
+#include "app/support/numbers.h"
 #include "app/support/textutil.h"
 #include "support/fuzzsupport.h"
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string before[std::size(kKeys)];
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {
         before[i] = ReadConfValue(IniPath(), kKeys[i][0], kKeys[i][1]);
-        (void)ConfDecimal(before[i]);
+        (void)ReadLeadingInt(before[i]);
     }
 
     if (WriteConfValue(IniPath(), section, key, value)) {

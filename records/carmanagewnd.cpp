@@ -5,6 +5,7 @@
 #include "app/model/records.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/net/vehicleinforequest.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
 #include "kit/controlutil.h"
@@ -51,12 +52,23 @@ int CCarManageWnd::OnCreate()
     return 0;
 }
 
+namespace {
+
+// The form's controls, each with the field it shows: member(x) is the field
+// in the form's texts or in the vehicle.
+template <class Visit> void ForEachControl(Visit&& visit)
+{
+    visit(IDC_EDT_CAR_MANAGE_CPH, [](auto& v) { return &v.code; });
+    visit(IDC_EDT_CAR_MANAGE_BIANHAO, [](auto& v) { return &v.nb_ID; });
+    visit(IDC_EDT_CAR_MANAGE_FANGLIANG, [](auto& v) { return &v.decideCount; });
+    visit(IDC_CMB_CAR_MANAGE_LEIBIE, [](auto& v) { return &v.carType; });
+}
+
+} // namespace
+
 void CCarManageWnd::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, IDC_EDT_CAR_MANAGE_CPH, m_strPlate);
-    DDX_Text(dx, IDC_EDT_CAR_MANAGE_BIANHAO, m_strNbId);
-    DDX_Text(dx, IDC_EDT_CAR_MANAGE_FANGLIANG, m_strRatedLoad);
-    DDX_Text(dx, IDC_CMB_CAR_MANAGE_LEIBIE, m_strCarType);
+    ForEachControl([&](int id, auto member) { DDX_Text(dx, id, *member(m_form)); });
 }
 
 CTreeCtrl* CCarManageWnd::Tree() const
@@ -172,10 +184,7 @@ HTREEITEM CCarManageWnd::FindVehicleItem(const VehicleRecord& vehicle) const
 
 void CCarManageWnd::ClearForm()
 {
-    m_strPlate.clear();
-    m_strNbId.clear();
-    m_strRatedLoad.clear();
-    m_strCarType.clear();
+    m_form = {};
     m_strSelVehicleId.clear();
     if (IsCreated())
         UpdateData(false);
@@ -191,11 +200,9 @@ void CCarManageWnd::OnTreeSelChanged(const NotifyInfo& info)
         return;
     }
     m_strSelVehicleId = pVehicle->id;
-    SetDlgItemText(IDC_EDT_CAR_MANAGE_CPH, pVehicle->code);
-    SetDlgItemText(IDC_EDT_CAR_MANAGE_BIANHAO, pVehicle->nb_ID);
-    SetDlgItemText(IDC_EDT_CAR_MANAGE_FANGLIANG, pVehicle->decideCount);
-    // A kind other than the three offered is shown as the combo's text, so
-    // that "确定" sends it back as it is.
+    ForEachControl([&](int id, auto member) { SetDlgItemText(id, *member(*pVehicle)); });
+    // A kind the combo offers is also selected in its list; another is shown
+    // as the combo's text only, so that "确定" sends it back as it is.
     if (auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CAR_MANAGE_LEIBIE)) {
         const int nKind = recordrules::VehicleKindIndex(pVehicle->carType);
         if (nKind >= 0)
@@ -207,9 +214,8 @@ void CCarManageWnd::OnTreeSelChanged(const NotifyInfo& info)
 
 bool CCarManageWnd::PostVehicleChange(const VehicleRecord& vehicle, const std::string& flag, std::string& reply)
 {
-    const recordrules::VehicleChange change { m_strNbId, m_strRatedLoad, m_strCarType };
     const Json::Value request
-        = MakeRequest("SetState", "2", recordrules::SetStateBody(vehicle, change, flag), kSessionMembers | kWithKey);
+        = VehicleInfoRequest(VehicleEditValues(vehicle, m_form.nb_ID, m_form.decideCount, m_form.carType), flag);
     if (PostRequest(g_strClientUrl, request, reply))
         return true;
     kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
@@ -224,7 +230,7 @@ void CCarManageWnd::OnSetVehicleState()
     const std::string strId = m_strSelVehicleId;
     if (strId.empty() || !FindVehicle(strId))
         return;
-    if (recordrules::RatedLoadNeedsQuestion(m_strRatedLoad)
+    if (recordrules::RatedLoadNeedsQuestion(m_form.decideCount)
         && kit::MessageBox(this, "运输方量小于或等于0，是否继续派车", g_strBoxName, MB_YESNO) != IDYES)
         return;
     const VehicleRecord* pVehicle = FindVehicle(strId);
@@ -268,9 +274,11 @@ void CCarManageWnd::ApplyLocally(VehicleRecord& vehicle)
 {
     // The item is found by the vehicle's text before the change.
     HTREEITEM item = FindVehicleItem(vehicle);
-    vehicle.nb_ID = m_strNbId;
-    vehicle.decideCount = m_strRatedLoad;
-    vehicle.carType = m_strCarType;
+    ForEachControl([&](int id, auto member) {
+        // The plate is only shown.
+        if (id != IDC_EDT_CAR_MANAGE_CPH)
+            *member(vehicle) = *member(m_form);
+    });
     if (CTreeCtrl* pTree = Tree(); pTree && item)
         pTree->SetItemText(item, recordrules::VehicleText(vehicle.code, vehicle.nb_ID));
     CMainWnd* pMain = MainWnd();

@@ -34,11 +34,15 @@ public:
     // m_hRootItem while it is in the tree, else the tree's first item.
     HTREEITEM RootItem() const;
 
-    // The form texts: plate, internal number, rated load and vehicle kind.
-    std::string m_strPlate;
-    std::string m_strNbId;
-    std::string m_strRatedLoad;
-    std::string m_strCarType;
+    // The form's texts, named as the vehicle's fields: the plate, only
+    // shown, and the internal number, rated load and kind that "确定" sends.
+    struct Form {
+        std::string code;
+        std::string nb_ID;
+        std::string decideCount;
+        std::string carType;
+    };
+    Form m_form;
     // The id of the vehicle last selected in the tree; empty when the item
     // was no vehicle. The vehicle and its item are looked up by it when
     // they are used, so a vehicle that went meanwhile is simply not found.

@@ -3,6 +3,7 @@
 #include "app/browser/scripttext.h"
 #include "app/model/loadrules.h"
 #include "app/net/request.h"
+#include "app/support/numbers.h"
 
 #include <cmath>
 #include <utility>
@@ -82,7 +83,8 @@ Import ImportCircle(const std::string& latValue, const std::string& radius)
     if (!script)
         return Message(kBadCoordinates);
     Import import;
-    import.corners = SquareAroundPoint(ReadNumber(point->strLng), ReadNumber(point->strLat), ReadNumber(radius));
+    import.corners
+        = SquareAroundPoint(ReadLeadingReal(point->strLng), ReadLeadingReal(point->strLat), ReadLeadingReal(radius));
     import.strScript = *script;
     return import;
 }

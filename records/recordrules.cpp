@@ -3,8 +3,8 @@
 #include "app/model/loadapply.h"
 #include "app/model/recordlookup.h"
 #include "app/net/session.h"
+#include "app/support/numbers.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace recordrules {
@@ -136,33 +136,7 @@ std::string VehicleText(const std::string& code, const std::string& nbId)
 
 bool RatedLoadNeedsQuestion(const std::string& ratedLoad)
 {
-    // Read as a C library integer read does: blanks, a sign, the digits.
-    std::size_t i = 0;
-    while (i < ratedLoad.size() && std::isspace(static_cast<unsigned char>(ratedLoad[i])))
-        ++i;
-    bool negative = false;
-    if (i < ratedLoad.size() && (ratedLoad[i] == '+' || ratedLoad[i] == '-'))
-        negative = ratedLoad[i++] == '-';
-    bool anyDigit = false;
-    for (; i < ratedLoad.size() && std::isdigit(static_cast<unsigned char>(ratedLoad[i])); ++i)
-        if (ratedLoad[i] != '0')
-            anyDigit = true;
-    // A value other than 0 is positive exactly when it carries no minus.
-    return !anyDigit || negative;
-}
-
-Json::Value SetStateBody(const VehicleRecord& v, const VehicleChange& change, const std::string& flag)
-{
-    Json::Value body(Json::objectValue);
-    body["groupName"] = v.groupname.str();
-    body["carName"] = v.code.str();
-    body["state"] = v.state.str();
-    body["carID"] = v.id.str();
-    body["nbID"] = change.nbID;
-    body["decideCount"] = change.decideCount;
-    body["carType"] = change.carType;
-    body["flag"] = flag;
-    return body;
+    return ReadLeadingInt(ratedLoad) <= 0;
 }
 
 int VehicleKindIndex(const std::string& carType)

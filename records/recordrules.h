@@ -115,15 +115,6 @@ std::string VehicleText(const std::string& code, const std::string& nbId);
 // or less, which is asked about before it is sent.
 bool RatedLoadNeedsQuestion(const std::string& ratedLoad);
 
-// The members of the vehicle change (obj "SetState", dotype "2"); the
-// envelope adds creater, PID and userType.
-struct VehicleChange {
-    std::string nbID;
-    std::string decideCount;
-    std::string carType;
-};
-Json::Value SetStateBody(const VehicleRecord& vehicle, const VehicleChange& change, const std::string& flag);
-
 // The vehicle kinds of the vehicle page's combo, by index.
 inline constexpr const char* kVehicleKinds[] = { "泵车", "罐车", "铲车" };
 // The combo index of a kind, or -1 for another text.

@@ -4,6 +4,7 @@
 #include "app/model/recordhelpers.h"
 #include "app/model/recordlookup.h"
 #include "app/net/request.h"
+#include "app/support/numbers.h"
 #include "app/support/textutil.h"
 #include "records/recordrules.h"
 
@@ -57,17 +58,6 @@ std::string PlannedTime(const std::string& date, int hour)
     return date + " " + text;
 }
 
-double ReadNumber(const std::string& text)
-{
-    const std::string t = TrimText(text);
-    double value = 0;
-    const char* first = t.data();
-    if (!t.empty() && *first == '+')
-        ++first;
-    std::from_chars(first, t.data() + t.size(), value);
-    return value;
-}
-
 namespace {
 
 // An hour text: empty, not a whole number, or outside 0 to 23.
@@ -108,7 +98,7 @@ std::string SaveRefusal(const TaskForm& f, int& startHour, int& endHour)
         return "“浇注方式”不能为空！";
     if (f.biaohao.empty())
         return "“用料标号”不能为空！";
-    if (ReadNumber(f.guliang) <= 0)
+    if (ReadLeadingReal(f.guliang) <= 0)
         return "“任务预计方量”不能小于或等于0！";
     if (PlannedTime(f.startDate, startHour) > PlannedTime(f.endDate, endHour))
         return "日期范围不当，请确认！";
@@ -140,15 +130,15 @@ void ApplyForm(
 std::optional<std::string> SuggestRouteLength(
     const std::string& distance, const std::string& plant, const std::string& site)
 {
-    if (ReadNumber(distance) >= 1.0 || plant.empty())
+    if (ReadLeadingReal(distance) >= 1.0 || plant.empty())
         return std::nullopt;
     const MarkerRecord* p = FindMarkerByName(plant);
     const MarkerRecord* s = FindMarkerByName(site);
     if (!p || !s)
         return std::nullopt;
     auto centre = [](const MarkerRecord& m, double& lat, double& lng) {
-        lat = (ReadNumber(m.lat1) + ReadNumber(m.lat2)) * 0.5;
-        lng = (ReadNumber(m.lng1) + ReadNumber(m.lng2)) * 0.5;
+        lat = (ReadLeadingReal(m.lat1.str()) + ReadLeadingReal(m.lat2.str())) * 0.5;
+        lng = (ReadLeadingReal(m.lng1.str()) + ReadLeadingReal(m.lng2.str())) * 0.5;
     };
     double plat = 0, plng = 0, slat = 0, slng = 0;
     centre(*p, plat, plng);

@@ -46,9 +46,6 @@ std::string PlannedTime(const std::string& date, int hour);
 // empty. On success startHour and endHour receive the two hours.
 std::string SaveRefusal(const TaskForm& form, int& startHour, int& endHour);
 
-// A volume text read as a number ("abc" reads 0).
-double ReadNumber(const std::string& text);
-
 // The whole-task fields of the form with the built times, the plant marker's
 // id and the delivered volume to send.
 WholeTaskFields FieldsFromForm(const TaskForm& form, const std::string& qTime, const std::string& zTime,

@@ -137,29 +137,30 @@ Json::Value TaskDocument(const Task& t)
     return Envelope("renwudanguanli", b);
 }
 
+namespace {
+
+// The members of a flat body, one a field of the kind, each of its value's
+// own JSON type.
+template <class Kind, class Record> Json::Value FlatBody(const Record& record)
+{
+    Json::Value b(Json::objectValue);
+    Kind::ForEach([&](const fields::Field& field, auto member) { b[field.key] = *member(record); });
+    return b;
+}
+
+} // namespace
+
 Json::Value VehicleStateDocument(const Vehicle& v)
 {
-    Json::Value b;
-    b["vhcID"] = v.id;
-    b["state"] = v.state;
-    b["rwdID"] = v.rwdID;
-    b["vhcName"] = v.code;
-    b["groupName"] = v.groupname;
-    b["nb_ID"] = v.nb_ID;
-    b["finishtime"] = v.finishtime;
-    b["carType"] = v.carType;
-    b["decideCount"] = v.decideCount;
-    b["sorttime"] = v.sorttime;
-    return Envelope("SetState", b);
+    return Envelope("SetState", FlatBody<fields::VehicleState>(v));
 }
 
 Json::Value VehicleTripDocument(const Vehicle& v)
 {
-    Json::Value b;
-    b["carID"] = v.id;
+    Json::Value b = FlatBody<fields::Trip>(v);
+    // The trip's numbers go as texts; a vehicle without a trip event has no distance.
     b["distance"] = v.flag == 0 ? std::string() : Fixed(v.distance, 2);
     b["flag"] = std::to_string(v.flag);
-    b["mark"] = v.mark;
     return Envelope("NewTask", b);
 }
 
@@ -269,25 +270,12 @@ Json::Value LoginReplyMessage(bool ok, const std::string& text, int userid)
 
 Json::Value GroupMessage(const Group& g)
 {
-    Json::Value b;
-    b["groupname"] = g.groupname;
-    b["customer"] = g.customer;
-    b["groupid"] = g.groupid;
-    b["relation"] = g.relation;
-    return PushMessage("1009", b);
+    return PushMessage("1009", FlatBody<fields::Group>(g));
 }
 
 Json::Value VehicleMessage(const Vehicle& v)
 {
-    Json::Value b;
-    b["code"] = v.code;
-    b["id"] = v.id;
-    b["groupname"] = v.groupname;
-    b["sim"] = v.sim;
-    b["terminalid"] = v.terminalid;
-    b["vhctype"] = v.vhctype;
-    b["mobiletype"] = v.mobiletype;
-    return PushMessage("1011", b);
+    return PushMessage("1011", FlatBody<fields::Vehicle>(v));
 }
 
 Json::Value PositionMessage(const Vehicle& v, bool trip)

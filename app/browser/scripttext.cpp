@@ -1,7 +1,9 @@
 #include "app/browser/scripttext.h"
 
+#include "app/support/numbers.h"
+#include "app/support/textutil.h"
+
 #include <cstdio>
-#include <cstdlib>
 
 std::string JsStringLiteral(const std::string& text)
 {
@@ -106,7 +108,7 @@ int VehicleHeading(const std::string& dirText)
 {
     // Taken into 0..359 first, so that a negative or overlong heading is
     // rounded like the same direction within one turn (-100 is 260).
-    const long dir = (std::strtol(dirText.c_str(), nullptr, 10) % 360 + 360) % 360;
+    const long long dir = (ReadLeadingLong(dirText) % 360 + 360) % 360;
     return static_cast<int>((dir + 15) / 45 * 45 % 360);
 }
 
@@ -135,9 +137,7 @@ std::vector<std::string> ElementNumbers(const std::string& value)
     while (true) {
         const std::size_t comma = rest.find(',', start);
         std::string part = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const std::size_t first = part.find_first_not_of(" \t\r\n");
-        const std::size_t last = part.find_last_not_of(" \t\r\n");
-        numbers.push_back(first == std::string::npos ? std::string() : part.substr(first, last - first + 1));
+        numbers.push_back(TrimText(part));
         if (comma == std::string::npos)
             break;
         start = comma + 1;

@@ -6,6 +6,7 @@
 #include "app/model/recordhelpers.h"
 #include "app/model/recordlookup.h"
 #include "app/support/jsonutil.h"
+#include "app/support/numbers.h"
 #include "app/support/textutil.h"
 
 #include <utility>
@@ -183,10 +184,10 @@ TaskNoticeFill FillNoticeTask(TaskRecord& task, const reply::TaskDoc& doc)
         return fill;
     task.gd_name = site->name;
     fill.showMarkers.push_back(site->scriptId);
-    if (ReadNumber(task.distance.str()) == 0 && plant) {
+    if (ReadLeadingReal(task.distance.str()) == 0 && plant) {
         auto centre = [](const MarkerRecord& m, bool lat) {
-            return lat ? (ReadNumber(m.lat1.str()) + ReadNumber(m.lat2.str())) / 2
-                       : (ReadNumber(m.lng1.str()) + ReadNumber(m.lng2.str())) / 2;
+            return lat ? (ReadLeadingReal(m.lat1.str()) + ReadLeadingReal(m.lat2.str())) / 2
+                       : (ReadLeadingReal(m.lng1.str()) + ReadLeadingReal(m.lng2.str())) / 2;
         };
         const double km
             = DistanceKm(centre(*plant, true), centre(*plant, false), centre(*site, true), centre(*site, false));

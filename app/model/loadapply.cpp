@@ -3,6 +3,7 @@
 #include "app/model/recordfields.h"
 #include "app/model/recordlookup.h"
 #include "app/support/logs.h"
+#include "app/support/numbers.h"
 
 #include <utility>
 
@@ -206,33 +207,25 @@ VehicleRecord* FindOrAppendVehicle(const std::string& id, LoadIndex& index)
 
 VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
-    VehicleRecord* v = FindOrAppendVehicle(doc.vhcID, index);
-    v->state = doc.state;
-    v->rwdID = doc.rwdID;
-    v->code = doc.vhcName;
-    v->nb_ID = doc.nb_ID;
-    v->groupname = doc.groupName;
-    v->finishtime = doc.finishtime;
+    VehicleRecord* v = FindOrAppendVehicle(doc.id, index);
+    fields::CopyFields<fields::VehicleState>(doc, *v);
     v->lastFinishTime = doc.finishtime;
-    v->sorttime = doc.sorttime;
     if (policy == LoadPolicy::Fresh) {
         WriteTraceLog("askall SetState" + v->nb_ID + v->code + v->rwdID);
         if (!doc.finishtime.empty())
             v->inPlant = true;
     }
-    v->decideCount = doc.decideCount;
-    v->carType = doc.carType;
     return v;
 }
 
 VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, std::string_view line, LoadIndex& index)
 {
-    VehicleRecord* known = index.vehicles.Find(doc.carID);
+    VehicleRecord* known = index.vehicles.Find(doc.id);
     WriteTraceLog("车辆位置" + (known ? known->nb_ID.str() : std::string()) + ",", line);
-    VehicleRecord* v = known ? known : FindOrAppendVehicle(doc.carID, index);
+    VehicleRecord* v = known ? known : FindOrAppendVehicle(doc.id, index);
     if (!doc.distance.empty()) {
-        v->distance = ReadNumber(doc.distance);
-        v->flag = ReadInteger(doc.flag);
+        v->distance = ReadLeadingReal(doc.distance);
+        v->flag = ReadLeadingIntOrZero(doc.flag);
         v->mark = doc.mark;
     }
     return v;

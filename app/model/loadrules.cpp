@@ -1,37 +1,9 @@
 #include "app/model/loadrules.h"
 
+#include "app/support/numbers.h"
+
 #include <charconv>
 #include <cmath>
-
-double ReadNumber(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    (void)end;
-    if (ec != std::errc())
-        return 0;
-    return value;
-}
-
-int ReadInteger(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    (void)end;
-    if (ec != std::errc())
-        return 0;
-    return value;
-}
 
 namespace {
 
@@ -50,7 +22,7 @@ int Clamped(double percent)
 IconPlace InitialIconPlace(const std::string& mark, int flag, double distance, const std::string& route,
     const std::string& siteName, const std::string& plantName)
 {
-    const double routeKm = ReadNumber(route);
+    const double routeKm = ReadLeadingReal(route);
     IconPlace place;
     if (mark == siteName) {
         if (flag == 1 || flag == 3) {

@@ -1,16 +1,10 @@
 #pragma once
 
 // Small rules of the full load that need no record list and no window:
-// where a vehicle icon starts on its task's card, and numbers read and
-// written the C way.
+// where a vehicle icon starts on its task's card, and numbers written the C
+// way.
 
 #include <string>
-#include <string_view>
-
-// A text read as a number the C way: leading blanks skipped, the longest
-// number at the start taken, 0 when there is none. Always the C locale.
-double ReadNumber(std::string_view text);
-int ReadInteger(std::string_view text);
 
 // Phase (1 out to the site or at it, 2 returning) and progress in per cent of
 // a vehicle icon that the full load puts on a card.

@@ -11,12 +11,6 @@
 // character and the head of the next).
 bool ContainsWord(std::string_view text, std::string_view word);
 
-// Reads a number the C way (leading blanks, an optional sign, the longest
-// number that starts the text; 0 when none), in the C locale whatever the
-// user's locale is.
-double ReadLeadingReal(std::string_view text);
-int ReadLeadingInt(std::string_view text);
-
 // The state words report an alarm to log and count: "报警" and neither "进"
 // nor "出" (entering or leaving an area is not logged).
 bool IsLoggedAlarm(std::string_view states);

@@ -135,6 +135,77 @@ struct Note {
     }
 };
 
+// "SetState": the dispatch state of a vehicle, in the full load, the state
+// fetch and the fetch of a change notice. The document's vhcID, vhcName and
+// groupName are the record's id, code (the plate) and groupname.
+struct VehicleState {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "vhcID" }, [](auto& v) { return &v.id; });
+        visit(Field { "", "state" }, [](auto& v) { return &v.state; });
+        visit(Field { "", "rwdID" }, [](auto& v) { return &v.rwdID; });
+        visit(Field { "", "vhcName" }, [](auto& v) { return &v.code; });
+        visit(Field { "", "groupName" }, [](auto& v) { return &v.groupname; });
+        visit(Field { "", "nb_ID" }, [](auto& v) { return &v.nb_ID; });
+        visit(Field { "", "finishtime" }, [](auto& v) { return &v.finishtime; });
+        visit(Field { "", "carType" }, [](auto& v) { return &v.carType; });
+        visit(Field { "", "decideCount" }, [](auto& v) { return &v.decideCount; });
+        visit(Field { "", "sorttime" }, [](auto& v) { return &v.sorttime; });
+    }
+};
+
+// "NewTask": the last trip event of a vehicle; carID is the record's id.
+struct Trip {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "carID" }, [](auto& v) { return &v.id; });
+        visit(Field { "", "distance" }, [](auto& v) { return &v.distance; });
+        visit(Field { "", "flag" }, [](auto& v) { return &v.flag; });
+        visit(Field { "", "mark" }, [](auto& v) { return &v.mark; });
+    }
+};
+
+// "1009": a vehicle group.
+struct Group {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "groupname" }, [](auto& g) { return &g.groupname; });
+        visit(Field { "", "customer" }, [](auto& g) { return &g.customer; });
+        visit(Field { "", "groupid" }, [](auto& g) { return &g.groupid; });
+        visit(Field { "", "relation" }, [](auto& g) { return &g.relation; });
+    }
+};
+
+// "1011": a vehicle as the GPS platform knows it.
+struct Vehicle {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "code" }, [](auto& v) { return &v.code; });
+        visit(Field { "", "groupname" }, [](auto& v) { return &v.groupname; });
+        visit(Field { "", "id" }, [](auto& v) { return &v.id; });
+        visit(Field { "", "sim" }, [](auto& v) { return &v.sim; });
+        visit(Field { "", "terminalid" }, [](auto& v) { return &v.terminalid; });
+        visit(Field { "", "vhctype" }, [](auto& v) { return &v.vhctype; });
+        visit(Field { "", "mobiletype" }, [](auto& v) { return &v.mobiletype; });
+    }
+};
+
+// The vehicle change ("SetState", dotype "2"): a vehicle's new internal
+// number, rated load and kind, with its group, plate, state and id. carName
+// is the record's code, carID its id, nbID its nb_ID.
+struct VehicleInfo {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "groupName" }, [](auto& v) { return &v.groupname; });
+        visit(Field { "", "carName" }, [](auto& v) { return &v.code; });
+        visit(Field { "", "state" }, [](auto& v) { return &v.state; });
+        visit(Field { "", "carID" }, [](auto& v) { return &v.id; });
+        visit(Field { "", "nbID" }, [](auto& v) { return &v.nb_ID; });
+        visit(Field { "", "decideCount" }, [](auto& v) { return &v.decideCount; });
+        visit(Field { "", "carType" }, [](auto& v) { return &v.carType; });
+    }
+};
+
 // Copies every field of a kind from one struct to another laid out like it.
 template <class Kind, class From, class To> void CopyFields(const From& from, To& to)
 {

@@ -1,8 +1,8 @@
 #include "app/model/recordlookup.h"
 
 #include "app/model/recordlist.h"
+#include "app/support/numbers.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -64,20 +64,6 @@ private:
     std::vector<T*> m_nodes;  // the list's nodes in order
 };
 
-// The number at the start of a text, as atof reads it (0 when there is none),
-// in the C locale.
-double ReadReal(std::string_view text)
-{
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
-        ++pos;
-    if (pos < text.size() && text[pos] == '+')
-        ++pos;
-    double value = 0;
-    const auto result = std::from_chars(text.data() + pos, text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0;
-}
-
 }  // namespace
 
 MarkerRecord* FindMarker(const std::string& text, bool byId)
@@ -129,8 +115,8 @@ MarkerRecord* FindMarkerAtPoint(float lng, float lat)
         areas.clear();
         for (MarkerRecord* m = g_pMarkerHead; m; m = m->next)
             if (m->flag == "0")
-                areas.push_back({m, ReadReal(m->lat2.str()), ReadReal(m->lat1.str()), ReadReal(m->lng1.str()),
-                                 ReadReal(m->lng2.str())});
+                areas.push_back({ m, ReadLeadingReal(m->lat2.str()), ReadLeadingReal(m->lat1.str()),
+                    ReadLeadingReal(m->lng1.str()), ReadLeadingReal(m->lng2.str()) });
         version = MarkersVersion();
         head = g_pMarkerHead;
         made = true;

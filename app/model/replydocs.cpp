@@ -2,6 +2,7 @@
 
 #include "app/model/recordfields.h"
 #include "app/support/jsonutil.h"
+#include "app/support/textutil.h"
 #include "kit/gbk.h"
 
 #include <climits>
@@ -110,16 +111,6 @@ double NumberMember(const Json::Value& object, const char* key)
     return member->asDouble();
 }
 
-std::string Trimmed(std::string_view text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
-
 CustomerDoc ReadCustomerDoc(const Json::Value& body)
 {
     CustomerDoc doc;
@@ -184,7 +175,7 @@ NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
         if (key == "fangliang") // an integer, kept as its text
             *member(doc) = std::to_string(IntMember(body, field.key));
         else if (key == "rwdID") // trimmed
-            *member(doc) = Trimmed(TextMember(body, field.key));
+            *member(doc) = TrimText(TextMember(body, field.key));
         else
             *member(doc) = TextMember(body, field.key);
     });
@@ -197,36 +188,29 @@ NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
 StateDoc ReadStateDoc(const Json::Value& body)
 {
     StateDoc doc;
-    doc.vhcID = TextMember(body, "vhcID");
-    doc.state = TextMember(body, "state");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
-    doc.vhcName = TextMember(body, "vhcName");
-    doc.groupName = TextMember(body, "groupName");
-    doc.nb_ID = TextMember(body, "nb_ID");
-    doc.finishtime = TextMember(body, "finishtime");
-    doc.carType = TextMember(body, "carType");
-    doc.decideCount = std::to_string(IntMember(body, "decideCount"));
-    doc.sorttime = TextMember(body, "sorttime");
+    fields::VehicleState::ForEach([&](const fields::Field& field, auto member) {
+        std::string& text = *member(doc);
+        // The rated load comes as a number and is kept as its text.
+        text = &text == &doc.decideCount ? std::to_string(IntMember(body, field.key)) : TextMember(body, field.key);
+    });
+    doc.rwdID = TrimText(doc.rwdID);
     return doc;
 }
 
 StateDoc ReadStateChangeDoc(const Json::Value& body)
 {
     StateDoc doc;
-    doc.vhcID = TextMember(body, "vhcID");
+    doc.id = TextMember(body, "vhcID");
     doc.state = TextMember(body, "state");
-    doc.rwdID = Trimmed(TextMember(body, "rwdID"));
-    doc.finishtime = Trimmed(TextMember(body, "finishtime"));
+    doc.rwdID = TrimText(TextMember(body, "rwdID"));
+    doc.finishtime = TrimText(TextMember(body, "finishtime"));
     return doc;
 }
 
 TripDoc ReadTripDoc(const Json::Value& body)
 {
     TripDoc doc;
-    doc.carID = TextMember(body, "carID");
-    doc.distance = TextMember(body, "distance");
-    doc.flag = TextMember(body, "flag");
-    doc.mark = TextMember(body, "mark");
+    fields::Trip::ForEach([&](const fields::Field& field, auto member) { *member(doc) = TextMember(body, field.key); });
     return doc;
 }
 

@@ -75,14 +75,16 @@ struct NoteDoc {
     int flag = 0;  // state fetch only: 0 attach, other values detach
 };
 
-// "SetState": the dispatch state of one vehicle.
+// "SetState": the dispatch state of one vehicle, named as the vehicle's
+// record names it (fields::VehicleState); decideCount the number's text.
 struct StateDoc {
-    std::string vhcID, state, rwdID, vhcName, groupName, nb_ID, finishtime, carType, decideCount, sorttime;
+    std::string id, state, rwdID, code, groupname, nb_ID, finishtime, carType, decideCount, sorttime;
 };
 
-// "NewTask": the last trip event of one vehicle.
+// "NewTask": the last trip event of one vehicle (fields::Trip), every member
+// as the server sent it.
 struct TripDoc {
-    std::string carID, distance, flag, mark;
+    std::string id, distance, flag, mark;
 };
 
 // "driver": one driver.
@@ -130,7 +132,7 @@ TaskDoc ReadTaskDoc(const Json::Value& body);
 MarkerDoc ReadMarkerDoc(const Json::Value& body);
 NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag);
 StateDoc ReadStateDoc(const Json::Value& body);
-StateDoc ReadStateChangeDoc(const Json::Value& body);  // vhcID, state, rwdID and finishtime, both trimmed
+StateDoc ReadStateChangeDoc(const Json::Value& body);  // id, state, rwdID and finishtime, both trimmed
 TripDoc ReadTripDoc(const Json::Value& body);
 DriverDoc ReadDriverDoc(const Json::Value& body);
 TaskVolumeDoc ReadTaskVolumeDoc(const Json::Value& body);
@@ -140,8 +142,5 @@ const Json::Value& ObjectMember(const Json::Value& object, const char* key);  //
 std::string TextMember(const Json::Value& object, const char* key);
 int IntMember(const Json::Value& object, const char* key);
 double NumberMember(const Json::Value& object, const char* key);
-
-// White space trimmed at both ends.
-std::string Trimmed(std::string_view text);
 
 }  // namespace reply

@@ -1,7 +1,7 @@
 #include "app/model/sessionrules.h"
 
-#include "app/model/loadrules.h"
 #include "app/support/jsonutil.h"
+#include "app/support/numbers.h"
 
 #include <exception>
 
@@ -14,7 +14,7 @@ int AgeMinutes(long long ageMs)
 bool AutoReceiptDue(
     const std::string& remark, const std::string& altime, bool bIconsLeft, int ageMinutes, int receiptMinutes)
 {
-    return remark == "ERP" && ReadInteger(altime) >= 1 && !bIconsLeft && ageMinutes >= receiptMinutes;
+    return remark == "ERP" && ReadLeadingIntOrZero(altime) >= 1 && !bIconsLeft && ageMinutes >= receiptMinutes;
 }
 
 int ReloadPeriodMs(int reloadMinutes)

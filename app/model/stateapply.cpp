@@ -53,7 +53,7 @@ NoteChange ApplyStateNote(const reply::NoteDoc& doc)
 StateChange ApplyStateChange(const reply::StateDoc& doc)
 {
     StateChange change;
-    VehicleRecord* vehicle = FindVehicle(doc.vhcID);
+    VehicleRecord* vehicle = FindVehicle(doc.id);
     if (!vehicle)
         return change;
     change.vehicle = vehicle;

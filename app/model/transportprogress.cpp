@@ -2,25 +2,19 @@
 
 #include "app/model/recordhelpers.h"
 #include "app/model/records.h"
+#include "app/support/numbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 namespace {
 
-// A record's number text in the C notation; 0 when it holds none.
+// A record's number text in the C notation; 0 when it holds none or no
+// finite one.
 double Number(const std::string& text)
 {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && *begin == ' ')
-        ++begin;
-    if (begin < end && *begin == '+')
-        ++begin;
-    double value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && std::isfinite(value) ? value : 0;
+    const double value = ReadLeadingReal(text);
+    return std::isfinite(value) ? value : 0;
 }
 
 double DistanceFromCentre(const MarkerRecord& marker, const VehicleRecord& vehicle)

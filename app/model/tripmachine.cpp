@@ -1,7 +1,7 @@
 #include "app/model/tripmachine.h"
 
 #include "app/model/loadrules.h"
-#include "app/model/motionrules.h"
+#include "app/support/numbers.h"
 
 #include <cmath>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "app/model/triprecords.h"
 
-#include "app/model/motionrules.h"
 #include "app/model/recordlookup.h"
+#include "app/support/numbers.h"
 
 #include <cfloat>
 #include <cmath>

@@ -6,8 +6,6 @@
 
 #include <QSaveFile>
 
-#include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -136,16 +134,6 @@ bool WriteConfValue(
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
         return false;
     return file.commit();
-}
-
-int ConfDecimal(const std::string& text)
-{
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 int ReadPagePort(const std::string& path)

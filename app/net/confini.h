@@ -20,10 +20,6 @@ std::string ReadConfValue(const std::string& path, const std::string& section, c
 bool WriteConfValue(
     const std::string& path, const std::string& section, const std::string& key, const std::string& value);
 
-// The decimal value of a setting as the C library reads it: optional blanks
-// and sign, then the leading digits; 0 when there are none.
-int ConfDecimal(const std::string& text);
-
 // The port of the pages the client opens on the server (the monitor map, the
 // report page): key "pageport" of section "login", or 89 when the key is
 // missing or is no port number (a bad value is written to the trace log).

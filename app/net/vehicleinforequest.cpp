@@ -1,17 +1,24 @@
 #include "app/net/vehicleinforequest.h"
 
+#include "app/model/recordfields.h"
+#include "app/model/records.h"
 #include "app/net/request.h"
+
+VehicleInfoValues VehicleEditValues(
+    const VehicleRecord& vehicle, const std::string& nbId, const std::string& decideCount, const std::string& carType)
+{
+    VehicleInfoValues values;
+    fields::CopyFields<fields::VehicleInfo>(vehicle, values);
+    values.nb_ID = nbId;
+    values.decideCount = decideCount;
+    values.carType = carType;
+    return values;
+}
 
 Json::Value VehicleInfoRequest(const VehicleInfoValues& values, const std::optional<std::string>& flag)
 {
     Json::Value body(Json::objectValue);
-    body["groupName"] = values.strGroupName;
-    body["carName"] = values.strCarName;
-    body["state"] = values.strState;
-    body["carID"] = values.strCarId;
-    body["nbID"] = values.strNbId;
-    body["decideCount"] = values.strDecideCount;
-    body["carType"] = values.strCarType;
+    fields::VehicleInfo::ForEach([&](const fields::Field& field, auto member) { body[field.key] = *member(values); });
     if (flag)
         body["flag"] = *flag;
     return MakeRequest("SetState", "2", body, kSessionMembers | kWithKey);

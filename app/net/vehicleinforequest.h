@@ -10,15 +10,24 @@
 #include <optional>
 #include <string>
 
+struct VehicleRecord;
+
+// The values of the request, named as the vehicle's record names them
+// (fields::VehicleInfo).
 struct VehicleInfoValues {
-    std::string strGroupName; // groupName: the vehicle's group
-    std::string strCarName; // carName: its plate
-    std::string strState; // state: its dispatch state
-    std::string strCarId; // carID
-    std::string strNbId; // nbID: the internal number
-    std::string strDecideCount; // decideCount: the rated load
-    std::string strCarType; // carType: the kind
+    std::string groupname; // groupName: the vehicle's group
+    std::string code; // carName: its plate
+    std::string state; // state: its dispatch state
+    std::string id; // carID
+    std::string nb_ID; // nbID: the internal number
+    std::string decideCount; // decideCount: the rated load
+    std::string carType; // carType: the kind
 };
+
+// The values of an edit of the vehicle: its group, plate, dispatch state and
+// id as it has them, with the new number, rated load and kind.
+VehicleInfoValues VehicleEditValues(
+    const VehicleRecord& vehicle, const std::string& nbId, const std::string& decideCount, const std::string& carType);
 
 // With flag the body carries it ("0" normally, "1" to take a number that is
 // already in use); without, no flag member is sent. creater, PID and userType

@@ -51,14 +51,13 @@ void Utf8ToAnsi(std::string& text)
         text.clear();
 }
 
-std::string TrimText(const std::string& text)
+std::string TrimText(std::string_view text, std::string_view chars)
 {
-    const char* ws = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(ws);
-    if (first == std::string::npos)
+    const std::size_t first = text.find_first_not_of(chars);
+    if (first == std::string_view::npos)
         return std::string();
-    const std::size_t last = text.find_last_not_of(ws);
-    return text.substr(first, last - first + 1);
+    const std::size_t last = text.find_last_not_of(chars);
+    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string SplitString(std::string& text, const std::string& delimiter, bool trim, bool anyOf)

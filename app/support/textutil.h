@@ -4,6 +4,7 @@
 // and log lines.
 
 #include <string>
+#include <string_view>
 
 // Converts a program text to the UTF-8 of an HTTP body, in place. Program
 // texts are UTF-8 already; bytes that are not valid UTF-8 are dropped.
@@ -22,8 +23,14 @@ void Utf8ToAnsi(std::string& text);
 // white space is removed from both ends of the token.
 std::string SplitString(std::string& text, const std::string& delimiter, bool trim = false, bool anyOf = false);
 
-// White space removed from both ends.
-std::string TrimText(const std::string& text);
+// The white space of the C locale: blank, tab, line feed, vertical tab, form
+// feed and carriage return.
+inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+// Blanks and tabs only: a line end or other white space stays.
+inline constexpr std::string_view kBlanks = " \t";
+
+// The characters of chars (white space unless told) removed from both ends.
+std::string TrimText(std::string_view text, std::string_view chars = kWhiteSpace);
 
 // A number with this many decimals, as "%0.1f" writes it in the C locale.
 std::string FormatFixed(double value, int precision);

@@ -9,7 +9,7 @@
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
-#include "dispatch/carstaterules.h"
+#include "app/support/numbers.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/reportdlg.h"
@@ -910,7 +910,7 @@ TEST_F(HiddenCardTest, EveryReadOfAHiddenCardGoesThroughItsFill)
             [&] {
                 auto* bar = window->GetDlgItemAs<CProgressCtrl>(IDC_PRG_QUORLEN_JINDU);
                 ASSERT_NE(bar, nullptr);
-                EXPECT_EQ(bar->GetPos(), carstate::LeadingInt(t->Complete) * 100 / 40);
+                EXPECT_EQ(bar->GetPos(), ReadLeadingInt(t->Complete.str()) * 100 / 40);
             } },
         { "tip", [&] { EXPECT_NE(icon->Tip().find("GPS位置:" + v->posinfo.str()), std::string::npos); } },
         { "place",

@@ -405,16 +405,32 @@ TEST_F(Notices, VehicleNoticeRelabelsOnlyTheItemOfItsOldPlate)
     ASSERT_TRUE(LogIn(f));
     CTreeCtrl* tree = m_pMain->m_pCarManage->Tree();
     ASSERT_TRUE(m_sim->WaitUntil([&] { return Has(TreeTexts(tree), "京A1234(02)"); }, 10000ms));
+    const std::string finishtime = FindVehicle("102")->finishtime.str();
     m_sim->EditFixture([](sim::Fixture& fx) {
-        fx.vehicles[1].code = "京B7777";
-        fx.vehicles[1].nb_ID = "22";
+        sim::Vehicle& v = fx.vehicles[1];
+        v.code = "京B7777";
+        v.nb_ID = "22";
+        v.state = "维修中";
+        v.groupname = "二车队";
+        v.carType = "泵车";
+        v.decideCount = 18;
+        v.sorttime = "2026-12-16 07:30:00";
+        v.finishtime = "2026-12-16 23:59:59";
     });
     Notice("vehicle", "update", "102");
     const std::vector<std::string> texts = TreeTexts(tree);
     EXPECT_TRUE(Has(texts, "京B7777(22)"));
     EXPECT_TRUE(Has(texts, "京A12345(01)"));
     EXPECT_FALSE(Has(texts, "京A1234(02)"));
-    EXPECT_EQ(FindVehicle("102")->code, "京B7777");
+    const VehicleRecord& changed = *FindVehicle("102");
+    EXPECT_EQ(changed.code, "京B7777");
+    EXPECT_EQ(changed.state, "维修中");
+    EXPECT_EQ(changed.groupname, "二车队");
+    EXPECT_EQ(changed.carType, "泵车");
+    EXPECT_EQ(changed.decideCount, "18");
+    EXPECT_EQ(changed.sorttime, "2026-12-16 07:30:00");
+    // The return time is the state change's alone.
+    EXPECT_EQ(changed.finishtime, finishtime);
 
     // A vehicle the client does not know comes from the reply.
     m_sim->EditFixture([](sim::Fixture& fx) {

@@ -3,6 +3,7 @@
 // the transport note that attaches the vehicle (its icon on the card, with
 // the share of the way it has come) or detaches it, and the task's volumes.
 
+#include "app/support/numbers.h"
 #include "common/boardfixture.h"
 #include "common/loginsession.h"
 
@@ -13,7 +14,6 @@
 #include "app/net/session.h"
 #include "dispatch/boardrequests.h"
 #include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
@@ -148,9 +148,9 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
     double planned = 0;
     double delivered = 0;
     for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
-        trips += carstate::LeadingInt(t->altime);
-        planned += carstate::LeadingNumber(t->guliang);
-        delivered += carstate::LeadingNumber(t->Complete);
+        trips += ReadLeadingInt(t->altime.str());
+        planned += ReadLeadingReal(t->guliang.str());
+        delivered += ReadLeadingReal(t->Complete.str());
     }
     EXPECT_EQ(
         m_pMain->m_pCarState->GetDlgItemText(IDC_STA_AllInfor), boardrules::CardTotalsLine(trips, planned, delivered));

@@ -120,6 +120,8 @@ TEST_F(PushHandlers, GroupsGoUnderTheirParentOnceAndAreAnswered)
 
     EXPECT_EQ(GroupCount(), 2);
     EXPECT_EQ(FindGroup("一车队")->groupid, "g1");
+    EXPECT_EQ(FindGroup("一车队")->customer, "华建");
+    EXPECT_EQ(FindGroup("一车队")->relation, "华建,总部");
     EXPECT_EQ(TreeTexts(), (std::vector<std::string> { "demo", "  华建", "    一车队", "    二车队" }));
     const auto acks = m_sim->PushMessages("1010");
     EXPECT_EQ(acks[0].json["body"]["groupid"], "g1");
@@ -161,6 +163,10 @@ TEST_F(PushHandlers, VehiclesByIdElsePlateElseNew)
     EXPECT_EQ(first->state, "空闲");
     EXPECT_EQ(first->plantMarkerId, -1);
     EXPECT_EQ(first->terminalid, "T201");
+    EXPECT_EQ(first->groupname, "一车队");
+    EXPECT_EQ(first->sim, "139");
+    EXPECT_EQ(first->vhctype, "搅拌车");
+    EXPECT_EQ(first->mobiletype, "M");
     EXPECT_EQ(FindVehicle("101"), nullptr);
     EXPECT_EQ(TreeTexts(),
         (std::vector<std::string> { "demo", "  华建", "    一车队", "      川A10001()", "      川A10009()" }));

@@ -77,10 +77,10 @@ protected:
     VehicleRecord* Vehicle(const char* id, const char* state, const char* rwdID = "")
     {
         StateDoc doc;
-        doc.vhcID = id;
+        doc.id = id;
         doc.state = state;
         doc.rwdID = rwdID;
-        doc.vhcName = std::string("浙A") + id;
+        doc.code = std::string("浙A") + id;
         doc.nb_ID = std::string("0") + id;
         return LoadVehicleState(doc, index);
     }
@@ -268,9 +268,9 @@ TEST_F(LoadApply, NoteAttachesOnlyWhenEverythingItNamesIsKnown)
 TEST_F(LoadApply, VehicleStateAndTrip)
 {
     StateDoc state;
-    state.vhcID = "55";
+    state.id = "55";
     state.state = "空闲";
-    state.vhcName = "浙A55";
+    state.code = "浙A55";
     state.finishtime = "2024-05-01 10:00:00";
     state.decideCount = "16";
     VehicleRecord* vehicle = LoadVehicleState(state, index);
@@ -279,12 +279,12 @@ TEST_F(LoadApply, VehicleStateAndTrip)
     EXPECT_EQ(vehicle->lastFinishTime, "2024-05-01 10:00:00");
     EXPECT_EQ(vehicle->decideCount, "16");
 
-    state.vhcName = "浙A56";
+    state.code = "浙A56";
     EXPECT_EQ(LoadVehicleState(state, index), vehicle);
     EXPECT_EQ(vehicle->code, "浙A56");
 
     TripDoc trip;
-    trip.carID = "77";
+    trip.id = "77";
     trip.flag = "2";
     trip.mark = "工地甲";
     VehicleRecord* unknown = LoadVehicleTrip(trip, "line", index);
@@ -325,7 +325,7 @@ TEST_F(LoadApply, StateNoteAttachesABusyVehicleAndDetachesOtherwise)
 
     // The state document first, then the note: it attaches.
     StateDoc state;
-    state.vhcID = "55";
+    state.id = "55";
     state.state = "执行中";
     state.rwdID = "T1";
     ApplyStateChange(state);
@@ -414,7 +414,7 @@ TEST_F(LoadApply, StateChangeFreesTheVehicleFromItsOldTask)
     LoadNote(Note("Y1", "T1", "55"), index);
 
     StateDoc state;
-    state.vhcID = "55";
+    state.id = "55";
     state.state = "执行中";
     state.rwdID = "T2";
     state.finishtime = "2024-05-01 10:00:00";
@@ -432,6 +432,6 @@ TEST_F(LoadApply, StateChangeFreesTheVehicleFromItsOldTask)
     EXPECT_FALSE(vehicle->inPlant);
     EXPECT_EQ(vehicle->lastFinishTime, "2024-05-01 10:00:00");
 
-    state.vhcID = "66";
+    state.id = "66";
     EXPECT_EQ(ApplyStateChange(state).vehicle, nullptr);
 }

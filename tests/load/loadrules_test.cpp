@@ -1,4 +1,5 @@
-// Where the full load puts a vehicle icon on its card; numbers the C way.
+// Where the full load puts a vehicle icon on its card; numbers written the C
+// way.
 #include "app/model/loadrules.h"
 
 #include <gtest/gtest.h>
@@ -39,17 +40,6 @@ TEST(LoadRules, InitialIconPlace)
         EXPECT_EQ(place.phase, c.phase) << c.mark << " " << c.flag << " " << c.distance << " " << c.route;
         EXPECT_EQ(place.progress, c.progress) << c.mark << " " << c.flag << " " << c.distance << " " << c.route;
     }
-}
-
-TEST(LoadRules, ReadsNumbersTheCWay)
-{
-    EXPECT_DOUBLE_EQ(ReadNumber("12.5km"), 12.5);
-    EXPECT_DOUBLE_EQ(ReadNumber("  +3"), 3);
-    EXPECT_DOUBLE_EQ(ReadNumber("-0.5"), -0.5);
-    EXPECT_DOUBLE_EQ(ReadNumber("abc"), 0);
-    EXPECT_DOUBLE_EQ(ReadNumber(""), 0);
-    EXPECT_EQ(ReadInteger("2x"), 2);
-    EXPECT_EQ(ReadInteger("99999999999"), 0);
 }
 
 TEST(LoadRules, FormatsLikePercentF)

@@ -125,7 +125,7 @@ TEST(ReplyDocs, ReadsEveryKindOfTheFullLoad)
     EXPECT_EQ(sd.rwdID, "T9");
     EXPECT_EQ(sd.finishtime, " 10:00 ");
     EXPECT_EQ(sd.decideCount, "16");
-    EXPECT_EQ(sd.vhcName, "浙A1");
+    EXPECT_EQ(sd.code, "浙A1");
 
     auto trip = ReadLine(R"({"header":{"obj":"NewTask"},"body":{"carID":"55","distance":"3.5","flag":"2","mark":"G"}})");
     ASSERT_TRUE(trip.read);

@@ -114,17 +114,6 @@ TEST_F(ConfIni, SaveKeepsTheModeAndFollowsNoLink)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::System).size(), 3); // no temporary file left
 }
 
-TEST(ConfDecimal, LeadingDigits)
-{
-    struct Case {
-        const char* text;
-        int value;
-    };
-    for (const Case& c : { Case { "40", 40 }, Case { "", 0 }, Case { "abc", 0 }, Case { " 12x", 12 }, Case { "-3", -3 },
-             Case { "99999999999", 2147483647 } })
-        EXPECT_EQ(ConfDecimal(c.text), c.value) << c.text;
-}
-
 TEST_F(ConfIni, PagePortIs89UnlessAPortIsGiven)
 {
     // A bad value goes to the trace log beside the executable.

@@ -17,6 +17,10 @@
 #include "records/managetoolbarwnd.h"
 #include "res/resource.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -707,6 +711,61 @@ TEST_F(VehiclePageTest, AKindNotOfferedIsShownAndSentUnchanged)
     // And back to a kind offered.
     Select("川A10002(02)");
     EXPECT_EQ(page.GetDlgItemText(IDC_CMB_CAR_MANAGE_LEIBIE), "泵车");
+}
+
+// The change as the page sends it, to the byte: the vehicle's group, plate,
+// state and id as the vehicle has them, the form's number, load and kind,
+// the flag, the session's members and its key.
+TEST_F(VehiclePageTest, TheChangeGoesOutToTheByte)
+{
+    OpenVehicles();
+    Select("川A10002(02)");
+    FindVehicle("102")->state = "执行中";
+    Confirm("27", "14");
+    const auto sent = Sent("SetState", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    Json::Value request = sent[0].json;
+    EXPECT_EQ(request["key"].asString(), m_sim->SessionKey());
+    request.removeMember("key");
+    EXPECT_EQ(WriteFastJson(request),
+        R"({"body":{"PID":"1","carID":"102","carName":"川A10002","carType":"罐车","creater":"demo",)"
+        R"("decideCount":"14","flag":"0","groupName":"一车队","nbID":"27","state":"执行中","userType":"1"},)"
+        R"("header":{"dotype":"2","obj":"SetState","type":"quorlen"}})");
+}
+
+// The question of a number in use in its real loop: a change of the vehicle
+// that the server notices meanwhile is in what the second post sends.
+TEST_F(VehiclePageTest, TheNumberQuestionInItsRealLoop)
+{
+    OpenVehicles();
+    Select("川A10001(01)");
+    m_responder->SetRealLoops(true);
+    m_responder->QueueLoopDriver([this](QWidget& loop) {
+        m_sim->EditFixture([](sim::Fixture& f) { f.FindVehicle("101")->state = "维修中"; });
+        ASSERT_TRUE(m_sim->PushChangeNotice("vehicle", "update", "101"));
+        EXPECT_TRUE(m_sim->WaitUntil([] { return FindVehicle("101")->state == "维修中"; }));
+        auto* box = qobject_cast<QMessageBox*>(&loop);
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::YesRole) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "the box has no yes";
+    });
+    // 02 is 川A10002's: the server refuses it until the flag says take it.
+    Confirm("02", "10");
+    m_responder->SetRealLoops(false);
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "该编号已存在,车辆是否重复使用该编号？" });
+    const auto sent = Sent("SetState", "2");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].json["body"]["state"].asString(), "执行中");
+    EXPECT_EQ(sent[1].json["body"]["state"].asString(), "维修中");
+    EXPECT_EQ(sent[1].json["body"]["flag"].asString(), "1");
+    EXPECT_EQ(sent[1].json["body"]["nbID"].asString(), "02");
+    EXPECT_EQ(FindVehicle("101")->nb_ID, "02");
+    CCarManageWnd& page = *m_pMain->m_pCarManage;
+    EXPECT_NE(page.FindTreeItemByText(page.RootItem(), "川A10001(02)"), nullptr);
 }
 
 TEST_F(VehiclePageTest, TheLogoutEmptiesTheForms)

@@ -213,31 +213,6 @@ const PageCase kPageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, PageTexts, ::testing::ValuesIn(kPageCases));
 
-struct NumberCase {
-    const char* text;
-    int whole;
-    double number;
-};
-
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
-
-class LeadingNumbers : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(LeadingNumbers, ReadLikeTheCLibraryInTheCLocale)
-{
-    const NumberCase& c = GetParam();
-    EXPECT_EQ(LeadingInt(c.text), c.whole) << c.text;
-    EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.number) << c.text;
-}
-
-const NumberCase kNumberCases[] = {
-    {"2.5", 2, 2.5},     {" 12abc", 12, 12},  {"abc", 0, 0},   {"", 0, 0},
-    {"-3", -3, -3},      {"+7.25", 7, 7.25},  {"0", 0, 0},     {"99999999999999", 2147483647, 99999999999999.0},
-    {"-99999999999999", -2147483647 - 1, -99999999999999.0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, LeadingNumbers, ::testing::ValuesIn(kNumberCases));
-
 TEST(StripTexts, TooltipsByGroup)
 {
     VehicleRecord v;

@@ -156,4 +156,70 @@ TEST(SimDocuments, TaskAndNoteDocumentsToTheByte)
         R"("type":"quorlen"}})");
 }
 
+// The vehicle's documents and messages to the byte, from a vehicle and a
+// group whose every field differs from the others: a field sent under
+// another key, of another JSON type or with another value shows up.
+TEST(SimDocuments, VehicleDocumentsAndMessagesToTheByte)
+{
+    sim::Vehicle v;
+    v.id = "101";
+    v.code = "川A10001";
+    v.sim = "13900000001";
+    v.terminalid = "T101";
+    v.groupname = "一车队";
+    v.vhctype = "搅拌车";
+    v.mobiletype = "M2";
+    v.state = "执行中";
+    v.rwdID = "20261216001";
+    v.nb_ID = "07";
+    v.finishtime = "2026-12-16 08:00:00";
+    v.carType = "罐车";
+    v.sorttime = "2026-12-16 07:00:00";
+    v.decideCount = 12;
+    v.flag = 2;
+    v.distance = 3.456;
+    v.mark = "高新大厦工地";
+    v.lat = 30.1234567;
+    v.lng = 120.7654321;
+    v.dir = 90;
+    v.veo = 41.6;
+    v.states = "ACC开";
+    v.posinfo = "文一路";
+    v.gpstime = "2026-12-16 09:00:00";
+    sim::Vehicle idle = v;
+    idle.flag = 0;
+    const sim::Group g { "g1", "一车队", "华建", "华建,总部" };
+
+    struct Case {
+        const char* label;
+        Json::Value doc;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "SetState", sim::VehicleStateDocument(v),
+            R"({"body":{"carType":"罐车","decideCount":12,"finishtime":"2026-12-16 08:00:00","groupName":"一车队",)"
+            R"("nb_ID":"07","rwdID":"20261216001","sorttime":"2026-12-16 07:00:00","state":"执行中",)"
+            R"("vhcID":"101","vhcName":"川A10001"},"header":{"dotype":"1","obj":"SetState","type":"quorlen"}})" },
+        { "NewTask", sim::VehicleTripDocument(v),
+            R"({"body":{"carID":"101","distance":"3.46","flag":"2","mark":"高新大厦工地"},)"
+            R"("header":{"dotype":"1","obj":"NewTask","type":"quorlen"}})" },
+        { "NewTaskWithoutTrip", sim::VehicleTripDocument(idle),
+            R"({"body":{"carID":"101","distance":"","flag":"0","mark":"高新大厦工地"},)"
+            R"("header":{"dotype":"1","obj":"NewTask","type":"quorlen"}})" },
+        { "1009", sim::GroupMessage(g),
+            R"({"body":{"customer":"华建","groupid":"g1","groupname":"一车队","relation":"华建,总部"},)"
+            R"("header":{"cmd":"1009"}})" },
+        { "1011", sim::VehicleMessage(v),
+            R"({"body":{"code":"川A10001","groupname":"一车队","id":"101","mobiletype":"M2","sim":"13900000001",)"
+            R"("terminalid":"T101","vhctype":"搅拌车"},"header":{"cmd":"1011"}})" },
+        { "1007", sim::PositionMessage(v, true),
+            R"({"body":{"av":"1","code":"川A10001","dir":"90","gpstime":"2026-12-16 09:00:00","id":"101",)"
+            R"("lat":"30.123457","lng":"120.765432","posinfo":"文一路","quorlen":{"distance":3.456,"flag":2,)"
+            R"("mark":"高新大厦工地"},"recvtime":"2026-12-16 09:00:00","states":"ACC开","veo":"42"},)"
+            R"("header":{"cmd":"1007"}})" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sim::FastWrite(c.doc), c.text) << c.label;
+}
+
 } // namespace

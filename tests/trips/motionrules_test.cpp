@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
 namespace {
 
 struct AlarmCase {
@@ -77,36 +72,5 @@ INSTANTIATE_TEST_SUITE_P(
         MotionCase{"ACC熄火", "1", "0", "停止", "停止", false},
         MotionCase{"", "1", "0", "", "停止", true},
         MotionCase{"", "12abc", " 7", "停止", "运行", true}));
-
-TEST(ReadLeading, TakesTheNumberThatStartsTheText)
-{
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("1.5"), 1.5);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("  -2.25km"), -2.25);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal("km"), 0);
-    EXPECT_DOUBLE_EQ(ReadLeadingReal(""), 0);
-    EXPECT_EQ(ReadLeadingInt("42abc"), 42);
-    EXPECT_EQ(ReadLeadingInt("abc"), 0);
-    EXPECT_EQ(ReadLeadingInt("99999999999999999999"), INT_MAX);
-    EXPECT_EQ(ReadLeadingInt("-99999999999"), INT_MIN);
-}
-
-// Plain decimals (the positions and speeds of the reports) are read apart
-// from the rest: every text reads as strtod and strtoll read it, to the bit.
-TEST(ReadLeading, ReadsEveryTextAsTheCLibraryDoes)
-{
-    const char* const texts[] = {
-        "120.050000", "30.6598213", "0.1", "2.675", "-0", "-0.0", "-0.5", "5.", "007", "-12", "1e5", "+3", " 2",
-        "0x10", "inf", "nan", "12abc", "1.2.3", "-", ".5", "-.5", "1.7976931348623157e308",
-        "123456789012345678901234567890.5", "0.00000000000000000000000000000001", "9007199254740993",
-        "99999999999999999999", "-2147483649", "2147483647", "4294967296",
-    };
-    for (const char* text : texts) {
-        const double real = std::strtod(text, nullptr);
-        const double read = ReadLeadingReal(text);
-        EXPECT_EQ(std::memcmp(&read, &real, sizeof real), 0) << text << " " << read << " " << real;
-        const long long whole = std::strtoll(text, nullptr, 10);
-        EXPECT_EQ(ReadLeadingInt(text), static_cast<int>(std::clamp<long long>(whole, INT_MIN, INT_MAX))) << text;
-    }
-}
 
 }  // namespace
