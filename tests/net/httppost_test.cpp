@@ -1,5 +1,6 @@
 // The HTTP POST against a local server: status, reply lines, trace log.
 #include "app/net/httppost.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -372,18 +373,18 @@ TEST_F(Post, SecretsNeverReachTheTrace)
     Json::Value body;
     body["name"] = "demo";
     body["pass"] = "pa\"ss\\word";
-    std::string reply;
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("login", "1", body, 0), reply));
+    ASSERT_NE(net::Post(m_server.Url(), MakeRequest("login", "1", body, 0)).outcome, net::Outcome::PostFailed);
     m_server.Answer(200, "{\n   \"creater\" : \"demo\",\n   \"msg\" : \"NEWKEY-7\"\n}\n");
     // The logout: the key travels in msg, and comes back in msg.
     Json::Value logout;
     logout["name"] = "demo";
     logout["msg"] = "SESSION-9";
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("login", "2", logout, 0), reply));
+    ASSERT_NE(net::Post(m_server.Url(), MakeRequest("login", "2", logout, 0)).outcome, net::Outcome::PostFailed);
     // Any request with the root key.
     g_strKey = "SESSION-9";
     m_server.Answer(200, "{\"result\":\"success\"}");
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), kWithKey), reply));
+    ASSERT_NE(
+        net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), kWithKey)).outcome, net::Outcome::PostFailed);
     g_strKey.clear();
 
     const std::string trace = Trace();
@@ -414,9 +415,10 @@ TEST_F(Post, ABadDocumentCostsOnlyItself)
     };
     for (const Case& c : cases) {
         m_server.Answer(200, c.sent);
-        std::string reply = "earlier";
-        ASSERT_TRUE(PostRequestDocuments(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), reply));
-        EXPECT_EQ(reply, c.reply) << c.sent;
+        const net::Reply reply = net::Post(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0),
+            { .form = net::ReplyForm::Documents }, "earlier");
+        ASSERT_NE(reply.outcome, net::Outcome::PostFailed);
+        EXPECT_EQ(reply.text, c.reply) << c.sent;
         const std::string trace = Trace();
         if (c.traced) {
             EXPECT_NE(trace.find(c.traced), std::string::npos) << c.sent;
@@ -424,17 +426,18 @@ TEST_F(Post, ABadDocumentCostsOnlyItself)
             EXPECT_EQ(trace.find("left out"), std::string::npos) << c.sent;
         }
         // The whole-reply conversion gives nothing for the same bytes.
-        std::string whole;
-        ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), whole));
+        const net::Reply whole = net::Post(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0));
+        ASSERT_NE(whole.outcome, net::Outcome::PostFailed);
         if (c.traced) {
-            EXPECT_EQ(whole, "");
+            EXPECT_EQ(whole.text, "");
         }
         std::ofstream(TraceLogPath(), std::ios::trunc).close();
     }
     m_server.Answer(500, "{\"a\":1}");
-    std::string reply = "earlier";
-    EXPECT_FALSE(PostRequestDocuments(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), reply));
-    EXPECT_EQ(reply, "");
+    const net::Reply reply = net::Post(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0),
+        { .form = net::ReplyForm::Documents }, "earlier");
+    EXPECT_EQ(reply.outcome, net::Outcome::PostFailed);
+    EXPECT_EQ(reply.text, "");
 }
 
 // A post waits 60 s for the reply to begin, 30 s for each next byte and 5
@@ -542,9 +545,9 @@ TEST_F(Post, LongReplyIsTracedInPart)
     for (int i = 0; i < 20000; ++i)
         text += "{\"line\":" + std::to_string(i) + ",\"key\":\"K" + std::to_string(i) + "\"}\r\n";
     m_server.Answer(200, text);
-    std::string reply;
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), reply));
-    EXPECT_EQ(reply, text);
+    const net::Reply reply = net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0));
+    ASSERT_NE(reply.outcome, net::Outcome::PostFailed);
+    EXPECT_EQ(reply.text, text);
     const std::string trace = Trace();
     EXPECT_LT(trace.size(), 8000u);
     EXPECT_NE(trace.find("{\"line\":0,"), std::string::npos);
@@ -585,13 +588,14 @@ TEST_F(Post, ReplyIsHeldOnce)
         if (!c.announced)
             m_server.WithoutLength();
         m_server.Answer(200, c.text);
-        std::string reply;
         FlushLogs();
         const std::size_t before = HeldBytesNow();
-        ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), reply)) << c.name;
+        const net::Reply reply
+            = net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), { .form = net::ReplyForm::Text });
+        ASSERT_NE(reply.outcome, net::Outcome::PostFailed) << c.name;
         FlushLogs();
         const std::size_t peak = HeldBytesPeak() - before;
-        EXPECT_GE(reply.size(), c.text.size()) << c.name;
+        EXPECT_GE(reply.text.size(), c.text.size()) << c.name;
         EXPECT_LT(peak, c.text.size() * c.limitTenths / 10) << c.name;
     }
 }
