@@ -2,6 +2,7 @@
 #include "app/net/httppost.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
+#include "app/net/secretmask.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
@@ -598,6 +599,79 @@ TEST_F(Post, ReplyIsHeldOnce)
         EXPECT_GE(reply.text.size(), c.text.size()) << c.name;
         EXPECT_LT(peak, c.text.size() * c.limitTenths / 10) << c.name;
     }
+}
+
+// The one post takes its reply as asked: read for its result and msg, kept
+// as text, or as documents converted each by itself or left as they came;
+// a failed post gives nothing in any form. The request is written styled or
+// on one line, and traced with its tag where one is given.
+TEST_F(Post, ReplyForms)
+{
+    using net::Outcome;
+    using net::ReplyForm;
+    const std::string one = "{\"result\":\"fail\",\"msg\":\"甲\"}";
+    const std::string several = "{\"a\":1}\r\n{\"b\":\"\xff\"}\r\n{\"c\":3}";
+    struct Case {
+        const char* name;
+        ReplyForm form;
+        const std::string& sent;
+        Outcome outcome;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "document", ReplyForm::Document, one, Outcome::Refused, one + "\r\n" },
+        { "text", ReplyForm::Text, one, Outcome::Success, one + "\r\n" },
+        { "documents", ReplyForm::Documents, several, Outcome::Success, "{\"a\":1}\r\n{\"c\":3}\r\n" },
+        { "utf8 documents", ReplyForm::Utf8Documents, several, Outcome::Success, several + "\r\n" },
+    };
+    const Json::Value request = MakeRequest("task_concrte", "1", Json::Value(), 0);
+    for (const Case& c : cases) {
+        m_server.Answer(200, c.sent);
+        net::PostOptions options;
+        options.form = c.form;
+        const net::Reply reply = net::Post(m_server.Url(), request, options, "room of an earlier reply");
+        EXPECT_EQ(reply.outcome, c.outcome) << c.name;
+        EXPECT_EQ(reply.text, c.text) << c.name;
+        EXPECT_EQ(reply.strMsg, c.form == ReplyForm::Document ? "甲" : "") << c.name;
+        EXPECT_EQ(reply.traced, ReplyTrace::Lines) << c.name;
+
+        m_server.Answer(500, c.sent);
+        const net::Reply failed = net::Post(m_server.Url(), request, options, "room");
+        EXPECT_EQ(failed.outcome, Outcome::PostFailed) << c.name;
+        EXPECT_EQ(failed.text, "") << c.name;
+    }
+    m_server.Answer(200, several);
+    const net::Reply raw = net::Post(m_server.Url(), request, { .form = ReplyForm::Utf8Documents });
+    const std::vector<std::string_view> docs = raw.Documents();
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_EQ(docs[1], "{\"b\":\"\xff\"}");
+    EXPECT_EQ(docs[2], "{\"c\":3}");
+
+    // The request as it is written; the tag and the masked request traced
+    // before the post, the reply's size only where asked.
+    std::ofstream(TraceLogPath(), std::ios::trunc).close();
+    Json::Value body;
+    body["pass"] = "secret-1";
+    const Json::Value login = MakeRequest("login", "1", body, 0);
+    m_server.Answer(200, one);
+    net::PostOptions options;
+    options.compact = true;
+    options.trace = ReplyTrace::SizeOnly;
+    options.requestTag = "TAG:";
+    const net::Reply compact = net::Post(m_server.Url(), login, options);
+    EXPECT_EQ(compact.outcome, Outcome::Refused);
+    EXPECT_EQ(compact.traced, ReplyTrace::SizeOnly);
+    const std::string trace = Trace();
+    EXPECT_NE(trace.find("TAG:" + MaskSecrets(WriteFastJson(login))), std::string::npos);
+    EXPECT_NE(trace.find("reply of " + std::to_string(one.size() + 2) + " bytes"), std::string::npos);
+    EXPECT_EQ(trace.find("fail"), std::string::npos);
+    EXPECT_EQ(trace.find("secret-1"), std::string::npos);
+    m_server.Answer(200, one);
+    EXPECT_EQ(net::Post(m_server.Url(), login).outcome, Outcome::Refused);
+    const std::vector<std::string> bodies = m_server.Bodies();
+    ASSERT_GE(bodies.size(), 2u);
+    EXPECT_EQ(bodies[bodies.size() - 2], WriteFastJson(login));
+    EXPECT_EQ(bodies.back(), WriteStyledJson(login));
 }
 
 } // namespace
