@@ -100,8 +100,7 @@ void CRegainDlg::OnBtnRegain()
     auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_RETRUNLIST);
     if (!pList)
         return;
-    // The ticked numbers are read before the first request: the list may
-    // change while a request blocks.
+    // The ticked numbers are read once, before the requests.
     std::vector<std::string> numbers;
     for (int i = 0; i < pList->GetItemCount(); ++i) {
         const std::string number = pList->GetItemText(i, 0);

@@ -714,8 +714,8 @@ void CTaskCardWnd::OnTransportState()
     QPointer<CTaskCardWnd> self(this);
     const std::string taskNo = m_strTaskNo;
     MarkTime(vehicleId);
-    // The vehicle and the task are looked up afresh after the post (it pumps
-    // no events, but it may have stored the vehicle's times).
+    // The vehicle and the task are looked up afresh, with the times MarkTime
+    // stored.
     const VehicleRecord* pVehicle = FindVehicle(vehicleId);
     if (!pVehicle)
         return;

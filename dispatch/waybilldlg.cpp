@@ -123,7 +123,7 @@ void CWaybillDlg::OnQuery()
         = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo), { .form = net::ReplyForm::Documents });
     if (!self || reply.outcome == net::Outcome::PostFailed)
         return;
-    // The task is looked up again: it may have gone while the post blocked.
+    // The task and the list are looked up afresh before they are used.
     pTask = m_watch.Find(m_strTaskNo);
     pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JOB);
     if (!pTask || !pList)

@@ -19,29 +19,16 @@ Reply Post(const std::string& url, const Json::Value& request, const PostOptions
     raw.clear();
     const bool posted = HttpPost(url, text, raw, options.trace);
 
+    if (options.form == ReplyForm::Documents)
+        raw = ConvertReplyDocuments(raw);
+    else if (options.form != ReplyForm::Utf8Documents)
+        Utf8ToAnsi(raw);  // converted where it is: a large reply is not held twice
     Reply reply;
-    switch (options.form) {
-    case ReplyForm::Document:
-        // Converted where it is: a large reply is not held twice.
-        Utf8ToAnsi(raw);
-        if (posted)
-            reply = ReadReply(raw);
-        reply.text.swap(raw);
-        break;
-    case ReplyForm::Text:
-        Utf8ToAnsi(raw);
-        reply.text.swap(raw);
+    if (posted && options.form == ReplyForm::Document)
+        reply = ReadReply(raw);
+    else
         reply.outcome = posted ? Outcome::Success : Outcome::PostFailed;
-        break;
-    case ReplyForm::Documents:
-        reply.text = ConvertReplyDocuments(raw);
-        reply.outcome = posted ? Outcome::Success : Outcome::PostFailed;
-        break;
-    case ReplyForm::Utf8Documents:
-        reply.text.swap(raw);
-        reply.outcome = posted ? Outcome::Success : Outcome::PostFailed;
-        break;
-    }
+    reply.text = std::move(raw);
     reply.traced = options.trace;
     return reply;
 }

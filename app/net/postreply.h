@@ -21,7 +21,7 @@ enum class Outcome {
     PostFailed,  // no reply
     Unparsable,  // a reply that is no JSON
     Refused,     // result other than "success"; msg holds the reply's msg
-    Success,     // for a reply not read (Text, documents): the post succeeded
+    Success,     // result "success"; for a reply not read (Text, documents): posted
 };
 
 // How a reply is taken.
