@@ -107,8 +107,8 @@ bool CMainWnd::OnPushStateChange(const Json::Value& body)
     net::PostOptions options;
     options.form = net::ReplyForm::Utf8Documents;
     options.trace = ReplyTrace::SizeOnly;
-    const net::Reply reply
-        = net::Post(g_strClientUrl, MakeRequest("StateData", "1", fetch, kWithCreater | kWithPID | kWithUserId), options);
+    const net::Reply reply = net::Post(
+        g_strClientUrl, MakeRequest("StateData", "1", fetch, kWithCreater | kWithPID | kWithUserId), options);
     if (reply.outcome == net::Outcome::PostFailed)
         return true;
 

@@ -530,8 +530,8 @@ void CMyStatic::OnSortTime()
     }
     QPointer<CMyStatic> self(this);
     const std::string now = NowText();
-    const net::Reply reply =
-        net::Post(g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now), { .compact = true });
+    const net::Reply reply
+        = net::Post(g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now), { .compact = true });
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (reply.outcome == net::Outcome::Refused) {
         kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);

@@ -680,8 +680,7 @@ void CTaskCardWnd::Schedule(bool bCancel)
     if (!pVehicle)
         return;
     QPointer<CTaskCardWnd> self(this);
-    const net::Reply reply =
-        net::Post(g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel));
+    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel));
     QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (reply.outcome == net::Outcome::Success)
         kit::MessageBox(pParent, bCancel ? "取消完成！" : "回车完成！", g_strBoxName, MB_OK);

@@ -22,7 +22,7 @@ Reply Post(const std::string& url, const Json::Value& request, const PostOptions
     if (options.form == ReplyForm::Documents)
         raw = ConvertReplyDocuments(raw);
     else if (options.form != ReplyForm::Utf8Documents)
-        Utf8ToAnsi(raw);  // converted where it is: a large reply is not held twice
+        Utf8ToAnsi(raw); // converted where it is: a large reply is not held twice
     Reply reply;
     if (posted && options.form == ReplyForm::Document)
         reply = ReadReply(raw);
@@ -77,4 +77,4 @@ std::vector<std::string_view> Reply::Documents() const
     return reply::SplitDocuments(text);
 }
 
-}  // namespace net
+} // namespace net

@@ -18,10 +18,10 @@ namespace net {
 
 // What became of a request.
 enum class Outcome {
-    PostFailed,  // no reply
-    Unparsable,  // a reply that is no JSON
-    Refused,     // result other than "success"; msg holds the reply's msg
-    Success,     // result "success"; for a reply not read (Text, documents): posted
+    PostFailed, // no reply
+    Unparsable, // a reply that is no JSON
+    Refused, // result other than "success"; msg holds the reply's msg
+    Success, // result "success"; for a reply not read (Text, documents): posted
 };
 
 // How a reply is taken.
@@ -43,7 +43,7 @@ enum class ReplyForm {
 
 struct PostOptions {
     ReplyForm form = ReplyForm::Document;
-    bool compact = false;  // the one-line writer instead of the styled one
+    bool compact = false; // the one-line writer instead of the styled one
     ReplyTrace trace = ReplyTrace::Lines;
     // When set, the request is traced before it is posted: the tag, then the
     // request's text with secret values masked.
@@ -82,7 +82,6 @@ Reply ReadReply(const std::string& text);
 // Posts a request and takes the reply as options say. The reply's text is
 // made in room (its text given up, its storage kept), so that a caller that
 // posts large replies again and again need not grow a new one each time.
-Reply Post(const std::string& url, const Json::Value& request, const PostOptions& options = {},
-    std::string room = {});
+Reply Post(const std::string& url, const Json::Value& request, const PostOptions& options = {}, std::string room = {});
 
-}  // namespace net
+} // namespace net

@@ -107,7 +107,7 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
     const QDateTime startBefore = Task(kTask3)->startTime;
 
     // The server sends the vehicle and then tells the client its state changed.
-    ASSERT_NE(net::Post(g_strClientUrl, boardreq::DispatchRequest({kTask3, "107", "9", "", "", "", ""})).outcome,
+    ASSERT_NE(net::Post(g_strClientUrl, boardreq::DispatchRequest({ kTask3, "107", "9", "", "", "", "" })).outcome,
         net::Outcome::PostFailed);
     CTaskCardWnd* card = Card(kTask3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->FindVehicleIcon("107") != nullptr; }, 5000));

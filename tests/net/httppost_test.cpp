@@ -384,8 +384,8 @@ TEST_F(Post, SecretsNeverReachTheTrace)
     // Any request with the root key.
     g_strKey = "SESSION-9";
     m_server.Answer(200, "{\"result\":\"success\"}");
-    ASSERT_NE(
-        net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), kWithKey)).outcome, net::Outcome::PostFailed);
+    ASSERT_NE(net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), kWithKey)).outcome,
+        net::Outcome::PostFailed);
     g_strKey.clear();
 
     const std::string trace = Trace();
@@ -591,8 +591,8 @@ TEST_F(Post, ReplyIsHeldOnce)
         m_server.Answer(200, c.text);
         FlushLogs();
         const std::size_t before = HeldBytesNow();
-        const net::Reply reply
-            = net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), { .form = net::ReplyForm::Text });
+        const net::Reply reply = net::Post(
+            m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), { .form = net::ReplyForm::Text });
         ASSERT_NE(reply.outcome, net::Outcome::PostFailed) << c.name;
         FlushLogs();
         const std::size_t peak = HeldBytesPeak() - before;

@@ -239,11 +239,11 @@ TEST(Replies, ReadReplyOutcomes)
     struct Case {
         const char* text;
         Outcome outcome;
-        const char* msg;      // strMsg
-        const char* readMsg;  // ReadMsg()
-        const char* result;   // nullptr: not read
+        const char* msg; // strMsg
+        const char* readMsg; // ReadMsg()
+        const char* result; // nullptr: not read
         bool readFailed;
-        bool readError;       // strReadError set
+        bool readError; // strReadError set
     };
     const Case cases[] = {
         { R"({"result":"success","msg":"K1"})", Outcome::Success, "K1", "K1", "success", false, false },

@@ -98,14 +98,11 @@ TEST_F(SimActionsTest, AReceiptMakesTheTaskFinishedAndTheRestoreTakesItBack)
         return numbers;
     };
     EXPECT_TRUE(finished().empty());
-    ASSERT_EQ(
-        net::Post(g_strScheduleUrl, boardreq::ReceiptRequest("20261216002")).outcome, net::Outcome::Success);
+    ASSERT_EQ(net::Post(g_strScheduleUrl, boardreq::ReceiptRequest("20261216002")).outcome, net::Outcome::Success);
     EXPECT_EQ(finished(), std::vector<std::string> { "20261216002" });
-    EXPECT_EQ(net::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome,
-        net::Outcome::Success);
+    EXPECT_EQ(net::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome, net::Outcome::Success);
     EXPECT_TRUE(finished().empty());
-    EXPECT_EQ(net::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome,
-        net::Outcome::Refused);
+    EXPECT_EQ(net::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome, net::Outcome::Refused);
     // Days outside the receipts give nothing.
     const net::Reply later
         = net::Post(g_strScheduleUrl, tasklists::FinishedTasksRequest(today.addDays(1), today.addDays(2)));
