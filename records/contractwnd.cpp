@@ -252,12 +252,12 @@ void CContractWnd::OnAdd()
 
 bool CContractWnd::CheckPermission(const std::string& bianhao, const std::string& refusal)
 {
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, contractrules::CheckRequest(bianhao));
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply = net::Post(g_strClientUrl, contractrules::CheckRequest(bianhao));
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
         return false;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, refusal, g_strBoxName, MB_OK);
         return false;
     }
@@ -303,12 +303,12 @@ void CContractWnd::OnDelete()
         return;
     if (kit::MessageBox(this, "您确定要删除此工程合同信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
         return;
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, contractrules::DeleteRequest(bianhao));
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply = net::Post(g_strClientUrl, contractrules::DeleteRequest(bianhao));
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
         return;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         return;
     }
@@ -341,13 +341,13 @@ void CContractWnd::OnSave()
     const std::string bianhao = nMode == 1 ? m_form.number : m_strLoadedBianhao;
     const contractrules::ContractForm form = m_form;
     const std::string customerNumber = m_strCustomerNumber;
-    const boardreq::Reply reply
-        = boardreq::Post(g_strClientUrl, contractrules::SaveRequest(form, nMode, bianhao, gdId, customerNumber));
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply
+        = net::Post(g_strClientUrl, contractrules::SaveRequest(form, nMode, bianhao, gdId, customerNumber));
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败，请稍后再试", g_strBoxName, MB_OK);
         return;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         return;
     }

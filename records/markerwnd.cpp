@@ -345,20 +345,20 @@ bool CMarkerWnd::DeleteOne(const std::string& id)
     const Json::Value check = markerrules::MarkerCheckRequest(*pMarker);
     const Json::Value remove = markerrules::MarkerDeleteRequest(*pMarker);
 
-    const boardreq::Reply allowed = boardreq::Post(g_strClientUrl, check);
-    if (allowed.outcome == boardreq::Outcome::PostFailed)
+    const net::Reply allowed = net::Post(g_strClientUrl, check);
+    if (allowed.outcome == net::Outcome::PostFailed)
         return false;
-    if (allowed.outcome != boardreq::Outcome::Success) {
+    if (allowed.outcome != net::Outcome::Success) {
         Box("你的权限级别不能删除该标注");
         return false;
     }
 
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, remove);
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply = net::Post(g_strClientUrl, remove);
+    if (reply.outcome == net::Outcome::PostFailed) {
         Box("服务器繁忙，请稍后再试！");
         return false;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         Box(reply.strMsg);
         return false;
     }
