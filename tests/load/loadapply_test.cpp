@@ -1,4 +1,5 @@
 // The full load's and the state fetch's documents applied to the record lists.
+#include "app/model/changenotice.h"
 #include "app/model/loadapply.h"
 #include "app/model/recordlookup.h"
 #include "app/model/stateapply.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace reply;
@@ -283,6 +285,69 @@ TEST_F(LoadApply, DriverRow)
     EXPECT_EQ(row->vehicleID, "55");
     EXPECT_EQ(row->vehicleText, "浙A55(055)");
     EXPECT_EQ(row->name, "赵");
+}
+
+// Every field of a contract's, a marker's and a driver's document reaches
+// the record, through the full load and through a change notice alike.
+TEST_F(LoadApply, RecordsTakeEveryFieldOfTheirDocument)
+{
+    ContractDoc contract;
+    contract.bianhao = "H1";
+    contract.nb_num = "N1";
+    contract.ht_name = "a";
+    contract.gd_id = "b";
+    contract.q_time = "c";
+    contract.z_time = "d";
+    contract.type = "e";
+    contract.fuzeren = "f";
+    contract.remark = "g";
+    contract.Tel = "h";
+    contract.mobile = "i";
+    contract.jingbanren = "j";
+    contract.state = "k";
+    contract.kh_num = "l";
+    const std::vector<std::string> wanted = { "H1", "N1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" };
+    auto fields = [](const ContractRecord& c) {
+        return std::vector<std::string> { c.bianhao, c.nb_num, c.ht_name, c.gd_id, c.q_time, c.z_time, c.type,
+            c.fuzeren, c.remark, c.Tel, c.mobile, c.jingbanren, c.state, c.kh_num };
+    };
+    EXPECT_EQ(fields(*LoadContract(contract, index)), wanted);
+    ContractRecord noticed;
+    FillContract(noticed, contract);
+    EXPECT_EQ(fields(noticed), wanted);
+
+    MarkerDoc marker;
+    marker.id = 9;
+    marker.name = "工地乙";
+    marker.flag = 1;
+    marker.lat1 = 30.5;
+    marker.lng1 = 120.25;
+    marker.lat2 = 30.25;
+    marker.lng2 = 120.5;
+    marker.lat = 30.375;
+    marker.lng = 120.375;
+    marker.competence = 3;
+    auto markerFields = [](const MarkerRecord& m) {
+        return std::vector<std::string> { m.id, m.name, m.flag, m.lat1, m.lng1, m.lat2, m.lng2, m.lat, m.lng,
+            m.scriptId, std::to_string(m.competence) };
+    };
+    const std::vector<std::string> wantedMarker = { "9", "工地乙", "1", "30.500000", "120.250000", "30.250000",
+        "120.500000", "30.375000", "120.375000", "9", "3" };
+    EXPECT_EQ(markerFields(*LoadMarker(marker, index)), wantedMarker);
+    MarkerRecord noticedMarker;
+    FillMarker(noticedMarker, marker);
+    EXPECT_EQ(markerFields(noticedMarker), wantedMarker);
+
+    DriverDoc driver;
+    driver.id = 4;
+    driver.licenceNum = "L4";
+    driver.vehicleID = 55;
+    driver.name = "赵";
+    driver.bodyID = "B4";
+    const auto row = MakeDriverRow(driver, "浙A55(055)");
+    EXPECT_EQ((std::vector<std::string> { row->id, row->licenceNum, row->vehicleID, row->name, row->bodyID,
+                  row->vehicleText }),
+        (std::vector<std::string> { "JS4", "L4", "55", "赵", "B4", "浙A55(055)" }));
 }
 
 TEST_F(LoadApply, StateNoteAttachesABusyVehicleAndDetachesOtherwise)

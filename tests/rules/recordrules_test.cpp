@@ -4,6 +4,7 @@
 
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/jsonutil.h"
 #include "kit/gbk.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,20 @@ TEST(RecordRulesTest, DriverSearchWantsWholeFields)
         SCOPED_TRACE(c.filters.name + "/" + c.filters.bodyID + "/" + c.filters.licenceNum);
         EXPECT_EQ(DriverMatchesFilters(row, c.filters), c.matches);
     }
+}
+
+// The driver body to the byte: each member's key, JSON type and value.
+TEST(RecordRulesTest, DriverBodyKeepsItsBytes)
+{
+    DriverValues values;
+    values.driverID = "3";
+    values.name = "王磊";
+    values.vehicleID = "105";
+    values.bodyID = "510106198507073456";
+    values.licenceNum = "L510106";
+    EXPECT_EQ(WriteFastJson(DriverBody(values)),
+        R"({"bodyID":"510106198507073456","driverID":"3","flag":"0","licenceNum":"L510106","name":"王磊",)"
+        R"("phoneNum":"","vehicleID":"105"})");
 }
 
 TEST(RecordRulesTest, RatedLoadOfZeroOrLessIsAskedAbout)

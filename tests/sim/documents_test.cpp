@@ -111,3 +111,63 @@ TEST(SimDocuments, PositionCarriesTheTripObjectOnlyWhenAsked)
 }
 
 } // namespace
+
+// The record documents of the full load and the fetches, to the byte: each
+// member's key, JSON type and value.
+TEST(SimDocuments, RecordDocumentsKeepTheirBytes)
+{
+    sim::Marker m;
+    m.id = 12;
+    m.name = "滨江花园工地";
+    m.flag = 1;
+    m.lat1 = 30.69123456789;
+    m.lng1 = 104.079;
+    m.lat2 = 30.689;
+    m.lng2 = 104.0814444444;
+    m.lat = 30.69;
+    m.lng = 104.08;
+    m.competence = 2;
+
+    sim::Contract c;
+    c.bianhao = "2026001";
+    c.nb_num = "NB001";
+    c.ht_name = "滨江花园二期";
+    c.gd_id = "11";
+    c.q_time = "2026-01-01";
+    c.z_time = "2027-06-30";
+    c.type = "交易合同";
+    c.fuzeren = "王强";
+    c.remark = "夜间施工";
+    c.Tel = "028-86660000";
+    c.mobile = "13881112222";
+    c.jingbanren = "李娜";
+    c.state = "执行";
+    c.kh_num = "1001";
+
+    sim::Driver d;
+    d.id = 3;
+    d.licenceNum = "L510106";
+    d.vehicleID = 105;
+    d.name = "王磊";
+    d.bodyID = "510106198507073456";
+
+    const struct {
+        const char* kind;
+        Json::Value doc;
+        const char* bytes;
+    } cases[] = {
+        { "marker", sim::MarkerDocument(m),
+            R"({"body":{"competence":2,"flag":1,"id":12,"lat":30.69,"lat1":30.691235,"lat2":30.689,"lng":104.08,)"
+            R"("lng1":104.079,"lng2":104.081444,"name":"滨江花园工地"},"header":{"dotype":"1","obj":"biaozhu","type":"quorlen"}})" },
+        { "contract", sim::ContractDocument(c),
+            R"({"body":{"hetonghao":{"bianhao":"2026001","nb_num":"NB001"},"information":{"Tel":"028-86660000",)"
+            R"("fuzeren":"王强","gd_id":"11","ht_name":"滨江花园二期","jingbanren":"李娜","mobile":"13881112222",)"
+            R"("q_time":"2026-01-01","remark":"夜间施工","state":"执行","type":"交易合同","z_time":"2027-06-30"},)"
+            R"("kehu":{"kh_num":"1001"}},"header":{"dotype":"1","obj":"hetongguanli","type":"quorlen"}})" },
+        { "driver", sim::DriverDocument(d),
+            R"({"body":{"bodyID":"510106198507073456","id":3,"licenceNum":"L510106","name":"王磊","vehicleID":105},)"
+            R"("header":{"dotype":"1","obj":"driver","type":"quorlen"}})" },
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(sim::FastWrite(k.doc), k.bytes) << k.kind;
+}

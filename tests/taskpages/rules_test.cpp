@@ -1,6 +1,7 @@
 // The contract page's and task sheet's rules over small record lists.
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/jsonutil.h"
 #include "common/markerfixture.h"
 #include "records/contractrules.h"
 #include "records/gradepickdlg.h"
@@ -111,6 +112,48 @@ TEST_F(RulesTest, ContractSaveBodiesCarryTheirDotypeAndNumber)
     EXPECT_EQ(contractrules::CheckRequest("2026001")["header"]["dotype"].asString(), "4");
     EXPECT_TRUE(contractrules::DeleteRequest("2026001")["header"]["dotype"].isInt());
     EXPECT_EQ(contractrules::DeleteRequest("2026001")["body"]["number"].asString(), "2026001");
+    g_strCreater.clear();
+    g_strPID.clear();
+    g_strUserType.clear();
+    g_strKey.clear();
+}
+
+// The save's request to the byte: each member's key, JSON type and value.
+TEST_F(RulesTest, ContractSaveRequestKeepsItsBytes)
+{
+    g_strCreater = "demo";
+    g_strPID = "1";
+    g_strUserType = "2";
+    g_strKey = "SK1";
+    contractrules::ContractForm f;
+    f.number = "HT2026001";
+    f.innerNumber = "NB001";
+    f.name = "滨江花园二期";
+    f.site = "滨江花园工地";
+    f.type = "交易合同";
+    f.fuzeren = "王强";
+    f.tel = "028-1";
+    f.mobile = "138";
+    f.state = "执行";
+    f.handler = "李娜";
+    f.remark = "夜间施工";
+    f.file = "not sent";
+    f.customerName = "城建一公司";
+    f.customerType = "VIP";
+    f.huidan = "是";
+    f.jiesuan = "月结";
+    f.linkman = "陈刚";
+    f.linkTel = "028-2";
+    f.linkMobile = "139";
+    f.startDate = "2026-01-01";
+    f.endDate = "2027-06-30";
+    EXPECT_EQ(WriteFastJson(contractrules::SaveRequest(f, 2, "2026001", "11", "1001")),
+        R"({"body":{"PID":"demo","creater":"demo","hetonghao":{"PID":"demo","bianhao":"2026001","creater":"demo",)"
+        R"("nb_num":"NB001","userType":"2"},"information":{"Tel":"028-1","fuzeren":"王强","gd_id":"11",)"
+        R"("ht_name":"滨江花园二期","jingbanren":"李娜","mobile":"138","q_time":"2026-01-01","remark":"夜间施工",)"
+        R"("state":"执行","type":"交易合同","z_time":"2027-06-30"},"kehu":{"Tel":"028-2","huidan":"是",)"
+        R"("jiesuan":"月结","kh_num":"1001","linkman":"陈刚","mobile":"139","name":"城建一公司","type":"VIP"},)"
+        R"("userType":"2"},"header":{"dotype":2,"obj":"hetongguanli","type":"quorlen"},"key":"SK1"})");
     g_strCreater.clear();
     g_strPID.clear();
     g_strUserType.clear();
