@@ -78,10 +78,10 @@ TEST_F(RulesTest, ContractSaveChecksInOrder)
     };
     for (const Case& c : cases) {
         contractrules::ContractForm f;
-        f.name = c.name;
+        f.ht_name = c.name;
         f.site = c.site;
-        f.startDate = c.start;
-        f.endDate = c.end;
+        f.q_time = c.start;
+        f.z_time = c.end;
         std::string gdId;
         EXPECT_EQ(contractrules::SaveRefusal(f, gdId), c.message) << c.name << "/" << c.site << "/" << c.start;
         EXPECT_EQ(gdId, *c.message ? "" : "11");
@@ -95,7 +95,7 @@ TEST_F(RulesTest, ContractSaveBodiesCarryTheirDotypeAndNumber)
     g_strUserType = "1";
     g_strKey = "SK1";
     contractrules::ContractForm f;
-    f.name = "二期";
+    f.ht_name = "二期";
     f.customerName = "城建一公司";
     const Json::Value add = contractrules::SaveRequest(f, 1, "HT-typed", "11", "1001");
     EXPECT_TRUE(add["header"]["dotype"].isInt());
@@ -127,15 +127,15 @@ TEST_F(RulesTest, ContractSaveRequestKeepsItsBytes)
     g_strKey = "SK1";
     contractrules::ContractForm f;
     f.number = "HT2026001";
-    f.innerNumber = "NB001";
-    f.name = "滨江花园二期";
+    f.nb_num = "NB001";
+    f.ht_name = "滨江花园二期";
     f.site = "滨江花园工地";
     f.type = "交易合同";
     f.fuzeren = "王强";
-    f.tel = "028-1";
+    f.Tel = "028-1";
     f.mobile = "138";
     f.state = "执行";
-    f.handler = "李娜";
+    f.jingbanren = "李娜";
     f.remark = "夜间施工";
     f.file = "not sent";
     f.customerName = "城建一公司";
@@ -145,8 +145,8 @@ TEST_F(RulesTest, ContractSaveRequestKeepsItsBytes)
     f.linkman = "陈刚";
     f.linkTel = "028-2";
     f.linkMobile = "139";
-    f.startDate = "2026-01-01";
-    f.endDate = "2027-06-30";
+    f.q_time = "2026-01-01";
+    f.z_time = "2027-06-30";
     EXPECT_EQ(WriteFastJson(contractrules::SaveRequest(f, 2, "2026001", "11", "1001")),
         R"({"body":{"PID":"demo","creater":"demo","hetonghao":{"PID":"demo","bianhao":"2026001","creater":"demo",)"
         R"("nb_num":"NB001","userType":"2"},"information":{"Tel":"028-1","fuzeren":"王强","gd_id":"11",)"
@@ -158,6 +158,31 @@ TEST_F(RulesTest, ContractSaveRequestKeepsItsBytes)
     g_strPID.clear();
     g_strUserType.clear();
     g_strKey.clear();
+}
+
+// The saved form reaches the record whole, with the site's id and the
+// customer's number of the save; the record keeps its number.
+TEST_F(RulesTest, ContractRecordTakesTheSavedForm)
+{
+    contractrules::ContractForm f;
+    f.number = "HT-typed";
+    f.nb_num = "a";
+    f.ht_name = "b";
+    f.type = "c";
+    f.fuzeren = "d";
+    f.Tel = "e";
+    f.mobile = "f";
+    f.state = "g";
+    f.jingbanren = "h";
+    f.remark = "i";
+    f.q_time = "j";
+    f.z_time = "k";
+    ContractRecord c;
+    c.bianhao = "2026009";
+    contractrules::ApplyForm(c, f, "11", "1001");
+    EXPECT_EQ((std::vector<std::string> { c.bianhao, c.nb_num, c.ht_name, c.gd_id, c.q_time, c.z_time, c.type,
+                  c.fuzeren, c.remark, c.Tel, c.mobile, c.jingbanren, c.state, c.kh_num }),
+        (std::vector<std::string> { "2026009", "a", "b", "11", "j", "k", "c", "d", "i", "e", "f", "h", "g", "1001" }));
 }
 
 TEST_F(RulesTest, ContractLoadsItsSiteAndCustomer)
