@@ -112,11 +112,11 @@ TEST(RecordRulesTest, DriverSearchWantsWholeFields)
     }
 }
 
-// The driver body to the byte: each member's key, JSON type and value.
+// The driver bodies to the byte: each member's key, JSON type and value.
 TEST(RecordRulesTest, DriverBodyKeepsItsBytes)
 {
     DriverValues values;
-    values.driverID = "3";
+    values.id = "3";
     values.name = "王磊";
     values.vehicleID = "105";
     values.bodyID = "510106198507073456";
@@ -124,6 +124,8 @@ TEST(RecordRulesTest, DriverBodyKeepsItsBytes)
     EXPECT_EQ(WriteFastJson(DriverBody(values)),
         R"({"bodyID":"510106198507073456","driverID":"3","flag":"0","licenceNum":"L510106","name":"王磊",)"
         R"("phoneNum":"","vehicleID":"105"})");
+    EXPECT_EQ(WriteFastJson(DriverCheckBody("3")),
+        R"({"bodyID":"","driverID":"3","licenceNum":"","name":"","phoneNum":"","vehicleID":""})");
 }
 
 TEST(RecordRulesTest, RatedLoadOfZeroOrLessIsAskedAbout)
