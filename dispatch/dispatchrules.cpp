@@ -2,8 +2,8 @@
 
 #include "app/model/recordlookup.h"
 #include "dispatch/carstaterules.h"
-#include "records/recordrules.h"
 #include "kit/gbk.h"
+#include "records/recordrules.h"
 
 #include <algorithm>
 

@@ -234,8 +234,7 @@ void CMarkerWnd::ClearForm()
 void CMarkerWnd::OnListDblClk(const NotifyInfo&)
 {
     UpdateData(true);
-    const std::optional<std::string> script
-        = markerrules::ShowRectangleScript(m_corners);
+    const std::optional<std::string> script = markerrules::ShowRectangleScript(m_corners);
     if (!script) {
         Box(markerrules::kBadCoordinates);
         return;

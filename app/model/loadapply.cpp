@@ -162,7 +162,7 @@ template <class To, class From> void StoreField(To& to, const From& from)
         to = from;
 }
 
-}  // namespace
+} // namespace
 
 void FillMarker(MarkerRecord& m, const reply::MarkerDoc& doc)
 {

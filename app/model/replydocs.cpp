@@ -177,7 +177,7 @@ template <class Kind, class Doc> Doc ReadFields(const Json::Value& body)
     return doc;
 }
 
-}  // namespace
+} // namespace
 
 ContractDoc ReadContractDoc(const Json::Value& body)
 {

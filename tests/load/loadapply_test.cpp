@@ -291,21 +291,20 @@ TEST_F(LoadApply, DriverRow)
 // the record, through the full load and through a change notice alike.
 TEST_F(LoadApply, RecordsTakeEveryFieldOfTheirDocument)
 {
-    ContractDoc contract;
-    contract.bianhao = "H1";
-    contract.nb_num = "N1";
-    contract.ht_name = "a";
-    contract.gd_id = "b";
-    contract.q_time = "c";
-    contract.z_time = "d";
-    contract.type = "e";
-    contract.fuzeren = "f";
-    contract.remark = "g";
-    contract.Tel = "h";
-    contract.mobile = "i";
-    contract.jingbanren = "j";
-    contract.state = "k";
-    contract.kh_num = "l";
+    const ContractDoc contract { .bianhao = "H1",
+        .nb_num = "N1",
+        .ht_name = "a",
+        .gd_id = "b",
+        .q_time = "c",
+        .z_time = "d",
+        .type = "e",
+        .fuzeren = "f",
+        .remark = "g",
+        .Tel = "h",
+        .mobile = "i",
+        .jingbanren = "j",
+        .state = "k",
+        .kh_num = "l" };
     const std::vector<std::string> wanted = { "H1", "N1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" };
     auto fields = [](const ContractRecord& c) {
         return std::vector<std::string> { c.bianhao, c.nb_num, c.ht_name, c.gd_id, c.q_time, c.z_time, c.type,
@@ -316,17 +315,16 @@ TEST_F(LoadApply, RecordsTakeEveryFieldOfTheirDocument)
     FillContract(noticed, contract);
     EXPECT_EQ(fields(noticed), wanted);
 
-    MarkerDoc marker;
-    marker.id = 9;
-    marker.name = "工地乙";
-    marker.flag = 1;
-    marker.lat1 = 30.5;
-    marker.lng1 = 120.25;
-    marker.lat2 = 30.25;
-    marker.lng2 = 120.5;
-    marker.lat = 30.375;
-    marker.lng = 120.375;
-    marker.competence = 3;
+    const MarkerDoc marker { .id = 9,
+        .name = "工地乙",
+        .flag = 1,
+        .lat1 = 30.5,
+        .lng1 = 120.25,
+        .lat2 = 30.25,
+        .lng2 = 120.5,
+        .lat = 30.375,
+        .lng = 120.375,
+        .competence = 3 };
     auto markerFields = [](const MarkerRecord& m) {
         return std::vector<std::string> { m.id, m.name, m.flag, m.lat1, m.lng1, m.lat2, m.lng2, m.lat, m.lng,
             m.scriptId, std::to_string(m.competence) };
@@ -338,15 +336,10 @@ TEST_F(LoadApply, RecordsTakeEveryFieldOfTheirDocument)
     FillMarker(noticedMarker, marker);
     EXPECT_EQ(markerFields(noticedMarker), wantedMarker);
 
-    DriverDoc driver;
-    driver.id = 4;
-    driver.licenceNum = "L4";
-    driver.vehicleID = 55;
-    driver.name = "赵";
-    driver.bodyID = "B4";
+    const DriverDoc driver { .id = 4, .licenceNum = "L4", .vehicleID = 55, .name = "赵", .bodyID = "B4" };
     const auto row = MakeDriverRow(driver, "浙A55(055)");
-    EXPECT_EQ((std::vector<std::string> { row->id, row->licenceNum, row->vehicleID, row->name, row->bodyID,
-                  row->vehicleText }),
+    EXPECT_EQ((std::vector<std::string> {
+                  row->id, row->licenceNum, row->vehicleID, row->name, row->bodyID, row->vehicleText }),
         (std::vector<std::string> { "JS4", "L4", "55", "赵", "B4", "浙A55(055)" }));
 }
 

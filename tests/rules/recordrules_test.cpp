@@ -115,12 +115,12 @@ TEST(RecordRulesTest, DriverSearchWantsWholeFields)
 // The driver bodies to the byte: each member's key, JSON type and value.
 TEST(RecordRulesTest, DriverBodyKeepsItsBytes)
 {
-    DriverValues values;
-    values.id = "3";
-    values.name = "王磊";
-    values.vehicleID = "105";
-    values.bodyID = "510106198507073456";
-    values.licenceNum = "L510106";
+    const DriverValues values { .id = "3",
+        .name = "王磊",
+        .vehicleID = "105",
+        .bodyID = "510106198507073456",
+        .licenceNum = "L510106",
+        .flag = "0" };
     EXPECT_EQ(WriteFastJson(DriverBody(values)),
         R"({"bodyID":"510106198507073456","driverID":"3","flag":"0","licenceNum":"L510106","name":"王磊",)"
         R"("phoneNum":"","vehicleID":"105"})");

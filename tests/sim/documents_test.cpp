@@ -116,40 +116,35 @@ TEST(SimDocuments, PositionCarriesTheTripObjectOnlyWhenAsked)
 // member's key, JSON type and value.
 TEST(SimDocuments, RecordDocumentsKeepTheirBytes)
 {
-    sim::Marker m;
-    m.id = 12;
-    m.name = "滨江花园工地";
-    m.flag = 1;
-    m.lat1 = 30.69123456789;
-    m.lng1 = 104.079;
-    m.lat2 = 30.689;
-    m.lng2 = 104.0814444444;
-    m.lat = 30.69;
-    m.lng = 104.08;
-    m.competence = 2;
+    const sim::Marker m { .id = 12,
+        .name = "滨江花园工地",
+        .flag = 1,
+        .lat1 = 30.69123456789,
+        .lng1 = 104.079,
+        .lat2 = 30.689,
+        .lng2 = 104.0814444444,
+        .lat = 30.69,
+        .lng = 104.08,
+        .competence = 2 };
 
-    sim::Contract c;
-    c.bianhao = "2026001";
-    c.nb_num = "NB001";
-    c.ht_name = "滨江花园二期";
-    c.gd_id = "11";
-    c.q_time = "2026-01-01";
-    c.z_time = "2027-06-30";
-    c.type = "交易合同";
-    c.fuzeren = "王强";
-    c.remark = "夜间施工";
-    c.Tel = "028-86660000";
-    c.mobile = "13881112222";
-    c.jingbanren = "李娜";
-    c.state = "执行";
-    c.kh_num = "1001";
+    const sim::Contract c { .bianhao = "2026001",
+        .nb_num = "NB001",
+        .ht_name = "滨江花园二期",
+        .gd_id = "11",
+        .q_time = "2026-01-01",
+        .z_time = "2027-06-30",
+        .type = "交易合同",
+        .fuzeren = "王强",
+        .remark = "夜间施工",
+        .Tel = "028-86660000",
+        .mobile = "13881112222",
+        .jingbanren = "李娜",
+        .state = "执行",
+        .kh_num = "1001" };
 
-    sim::Driver d;
-    d.id = 3;
-    d.licenceNum = "L510106";
-    d.vehicleID = 105;
-    d.name = "王磊";
-    d.bodyID = "510106198507073456";
+    const sim::Driver d {
+        .id = 3, .licenceNum = "L510106", .vehicleID = 105, .name = "王磊", .bodyID = "510106198507073456"
+    };
 
     const struct {
         const char* kind;
