@@ -148,8 +148,9 @@ TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index)
 
 namespace {
 
-// A document's value in a record's field: a text as it is; the numbers that
-// the record keeps as texts written "%d" (whole) or "%f" (real).
+// A document's value in a record's field: a text, or a number the record
+// keeps as a number, as it is; a number the record keeps as a text written
+// "%d" (whole) or "%f" (real).
 template <class To, class From> void StoreField(To& to, const From& from)
 {
     if constexpr (std::is_arithmetic_v<To>)
