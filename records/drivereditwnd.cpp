@@ -1,6 +1,7 @@
 #include "records/drivereditwnd.h"
 
 #include "app/mainwnd.h"
+#include "app/model/recordfields.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
@@ -93,7 +94,7 @@ void CDriverEditWnd::OnSave()
     const bool bAdd = nMode == 1;
 
     recordrules::DriverValues values;
-    values.driverID = bAdd ? std::string() : m_strDriverID;
+    values.id = bAdd ? std::string() : m_strDriverID;
     values.name = m_strName;
     values.vehicleID = FindVehicleIdByText(m_strVehicleText);
     values.bodyID = m_strBodyID;
@@ -111,14 +112,16 @@ void CDriverEditWnd::OnSave()
     }
     const std::string& msg = reply.strMsg;
     CDriverSearchWnd* pSearch = pMain ? pMain->m_pDriverSearch : nullptr;
+    // The row shows the id after "JS", and the vehicle as the form names it.
+    auto fillRow = [&](DriverRecord& row, const std::string& id) {
+        fields::CopyFields<fields::Driver>(values, row);
+        row.id = "JS" + id;
+        row.vehicleText = m_strVehicleText;
+    };
 
     if (!bAdd) {
         if (DriverRecord* pRow = pSearch ? pSearch->FindRow("JS" + m_strDriverID) : nullptr) {
-            pRow->name = m_strName;
-            pRow->vehicleText = m_strVehicleText;
-            pRow->bodyID = m_strBodyID;
-            pRow->licenceNum = m_strLicenceNum;
-            pRow->vehicleID = values.vehicleID;
+            fillRow(*pRow, m_strDriverID);
             pSearch->RefillList();
             kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);
         }
@@ -129,12 +132,7 @@ void CDriverEditWnd::OnSave()
     }
 
     auto pRow = std::make_unique<DriverRecord>();
-    pRow->id = "JS" + msg;
-    pRow->name = m_strName;
-    pRow->vehicleText = m_strVehicleText;
-    pRow->bodyID = m_strBodyID;
-    pRow->licenceNum = m_strLicenceNum;
-    pRow->vehicleID = values.vehicleID;
+    fillRow(*pRow, msg);
     if (pSearch) {
         pSearch->AddRow(*pRow);
         pSearch->m_vecDrivers.push_back(std::move(pRow));
