@@ -4,6 +4,7 @@
 #include "app/model/sessionrules.h"
 #include "app/net/confini.h"
 #include "app/net/mysocket.h"
+#include "app/net/postreply.h"
 #include "app/net/protectedpassword.h"
 #include "app/net/pushmessages.h"
 #include "app/net/request.h"
@@ -190,10 +191,11 @@ bool CLoginWnd::DoLogin()
     Json::Value body;
     body["name"] = m_strUser;
     body["pass"] = m_strPassword;
-    std::string reply;
-    const bool bPosted = PostRequest(g_strClientUrl, MakeRequest("login", "1", body, 0), reply);
-    WriteTraceLog(MaskSecrets(reply));
-    if (!bPosted) {
+    // The session values are in the reply's body: read below.
+    const net::Reply reply
+        = net::Post(g_strClientUrl, MakeRequest("login", "1", body, 0), { .form = net::ReplyForm::Text });
+    WriteTraceLog(MaskSecrets(reply.text));
+    if (reply.outcome == net::Outcome::PostFailed) {
         const std::string text = "服务器异常，请稍后再试！";
         kit::MessageBox(this, text, g_strBoxName, MB_OK);
         m_pMainWnd->OnLogout();
@@ -203,7 +205,7 @@ bool CLoginWnd::DoLogin()
     }
 
     // The session values of the reply; a reply that cannot be read is a refusal.
-    const LoginReply login = ReadLoginReply(reply);
+    const LoginReply login = ReadLoginReply(reply.text);
     if (login.error.empty())
         WriteTraceLog(login.result);
     else

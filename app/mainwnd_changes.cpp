@@ -13,7 +13,7 @@
 #include "app/model/records.h"
 #include "app/model/recordsort.h"
 #include "app/model/replydocs.h"
-#include "app/net/httppost.h"
+#include "app/net/postreply.h"
 #include "app/net/secretmask.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -51,18 +51,15 @@ constexpr int kMaxTaskCards = 60;
 std::optional<std::string> CMainWnd::FetchChangedRecord(const std::string& obj, const std::string& dotype,
     const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply)
 {
-    std::string text = WriteStyledJson(MakeChangeFetchRequest(obj, dotype, id));
-    if (!tag.empty())
-        WriteTraceLog(tag + MaskSecrets(text));
-    AnsiToUtf8(text);
-    std::string replyText;
-    if (!HttpPost(url, text, replyText))
+    net::PostOptions options;
+    options.form = net::ReplyForm::Text;
+    options.requestTag = tag;
+    net::Reply reply = net::Post(url, MakeChangeFetchRequest(obj, dotype, id), options);
+    if (reply.outcome == net::Outcome::PostFailed)
         return std::nullopt;
-    std::string converted;
-    Utf8ToAnsi(replyText, converted);
     if (bTraceReply)
-        WriteTraceLog(tag + MaskSecrets(converted));
-    return converted;
+        WriteTraceLog(tag + MaskSecrets(reply.text));
+    return std::move(reply.text);
 }
 
 bool CMainWnd::OnPushChangeNotices(const Json::Value& body)

@@ -5,13 +5,10 @@
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
-#include "app/net/httppost.h"
-#include "app/net/secretmask.h"
+#include "app/net/postreply.h"
 #include "app/net/session.h"
 #include "app/net/wholetaskrequest.h"
-#include "app/support/jsonutil.h"
 #include "app/support/logs.h"
-#include "app/support/textutil.h"
 #include "kit/seams.h"
 
 void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& distance)
@@ -38,17 +35,13 @@ std::optional<std::string> CMainWnd::SendTransportDistance(TaskRecord* pTask, co
     const std::string taskNo = pTask->bianhao;
     const Json::Value request
         = BuildWholeTaskRequest(WholeTaskFromRecords(*pTask, contract, customer, *plant, distance), "2", SessionSender());
-    std::string text = WriteStyledJson(request);
-    WriteTraceLog("修改运距" + MaskSecrets(text));
-    AnsiToUtf8(text);
-    std::string replyText;
-    if (!HttpPost(g_strClientUrl, text, replyText))
+    net::PostOptions options;
+    options.requestTag = "修改运距";
+    const net::Reply reply = net::Post(g_strClientUrl, request, options);
+    if (reply.outcome == net::Outcome::PostFailed)
         return std::nullopt;
-    std::string converted;
-    Utf8ToAnsi(replyText, converted);
-    Json::Value reply;
-    ParseJson(converted, reply);
-    if (reply.isObject() && JsonText(reply, "result") == "success") {
+    // Decided by the result alone: a msg that is no text does not undo it.
+    if (reply.result == "success") {
         // The task is found again by its number before it is changed.
         if (TaskRecord* task = FindTask(g_pTaskHead, taskNo)) {
             task->distance = distance;
@@ -56,5 +49,5 @@ std::optional<std::string> CMainWnd::SendTransportDistance(TaskRecord* pTask, co
         }
         return std::nullopt;
     }
-    return "错误信息:" + (reply.isObject() ? JsonText(reply, "msg") : std::string());
+    return "错误信息:" + reply.strMsg;
 }

@@ -10,7 +10,7 @@
 #include "app/model/records.h"
 #include "app/model/recordsort.h"
 #include "app/model/replydocs.h"
-#include "app/net/httppost.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/recordtrees.h"
@@ -358,26 +358,27 @@ void CMainWnd::EmptyLoadedRecords()
 
 namespace {
 
-// Posts the "alldata" request; false when the post failed.
-bool PostAllData(std::string& replyText)
+// Posts the "alldata" request; the reply is taken into room.
+net::Reply PostAllData(std::string room)
 {
     const Json::Value request =
         MakeRequest("alldata", "1", Json::Value(Json::objectValue), kSessionMembers | kWithUserId | kWithKey);
-    std::string text = WriteStyledJson(request);
-    AnsiToUtf8(text);
-    // The reply is converted line by line: a line that is not UTF-8 costs
-    // only itself. Each line is traced as it is applied.
-    return HttpPost(g_strClientUrl, text, replyText, ReplyTrace::SizeOnly);
+    // The reply is checked line by line: a line that is not UTF-8 costs only
+    // itself. Each line is traced as it is applied.
+    net::PostOptions options;
+    options.form = net::ReplyForm::Utf8Documents;
+    options.trace = ReplyTrace::SizeOnly;
+    return net::Post(g_strClientUrl, request, options, std::move(room));
 }
 
 // Hands each document of the reply to the load, in order.
-void ApplyDocuments(const std::string& replyText, AllDataLoad& load)
+void ApplyDocuments(const net::Reply& reply, AllDataLoad& load)
 {
     // A trace line or more for each of thousands of documents: written to
     // the file together.
     const LogBatch logBatch;
     Json::Value root;
-    for (std::string_view cut : reply::SplitDocuments(replyText)) {
+    for (std::string_view cut : reply.Documents()) {
         // A line that is not UTF-8 is taken as empty. The line is read where
         // it is in the reply, which outlives the load.
         const std::string_view line = kit::IsValidUtf8(cut) ? cut : std::string_view();
@@ -418,15 +419,15 @@ bool CMainWnd::LoadAllData()
         if (pCard)
             QCoreApplication::sendPostedEvents(pCard, QEvent::DeferredDelete);
     {
-        std::string replyText = TakeReplyRoom();
-        if (!PostAllData(replyText)) {
+        net::Reply reply = PostAllData(TakeReplyRoom());
+        if (reply.outcome == net::Outcome::PostFailed) {
             FinishLoad();
             kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
             return false;
         }
         AllDataLoad load(*this, LoadPolicy::Fresh);
-        ApplyDocuments(replyText, load);
-        KeepReplyRoom(std::move(replyText));
+        ApplyDocuments(reply, load);
+        KeepReplyRoom(std::move(reply.text));
     }
     FinishLoad();
     // The load's temporaries (the reply, the parsed documents, the rows on
@@ -441,16 +442,16 @@ void CMainWnd::ReloadAllData()
     // Nobody is logged in: there is no session to load for.
     if (g_strKey.empty())
         return;
-    std::string replyText = TakeReplyRoom();
-    if (PostAllData(replyText)) {
+    net::Reply reply = PostAllData(TakeReplyRoom());
+    if (reply.outcome != net::Outcome::PostFailed) {
         try {
             AllDataLoad load(*this, LoadPolicy::Update);
-            ApplyDocuments(replyText, load);
+            ApplyDocuments(reply, load);
         } catch (const std::exception& e) {
             WriteTraceLog(std::string("reload ended: ") + e.what());
         }
     }
-    KeepReplyRoom(std::move(replyText));
+    KeepReplyRoom(std::move(reply.text));
     g_pTaskHead = SortTasks(g_pTaskHead, 1);
 }
 

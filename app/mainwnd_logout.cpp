@@ -4,6 +4,7 @@
 #include "app/mainwnd.h"
 #include "app/model/records.h"
 #include "app/net/mysocket.h"
+#include "app/net/postreply.h"
 #include "app/net/pushmessages.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
@@ -57,25 +58,28 @@ void CMainWnd::LogoutNow()
         Json::Value body;
         body["name"] = m_pLoginWnd ? m_pLoginWnd->m_strUser : std::string();
         body["msg"] = g_strKey;
-        std::string reply;
-        if (PostRequest(g_strClientUrl, MakeRequest("login", "2", body, 0), reply)) {
-            Json::Value doc;
-            ParseJson(reply, doc);
+        const net::Reply reply = net::Post(g_strClientUrl, MakeRequest("login", "2", body, 0));
+        // A reply that is no JSON or no object is a refusal without msg; one
+        // whose result or msg is no text is traced, and the logout goes on.
+        const bool bMemberUnread = reply.outcome == net::Outcome::Unparsable && reply.doc.isObject();
+        if (reply.outcome == net::Outcome::Success) {
+            g_strKey = reply.strMsg;
             try {
-                if (JsonText(doc, "result") == "success") {
-                    g_strKey = JsonText(doc, "msg");
-                    g_strCreater = JsonText(doc, "creater");
-                } else if (m_bClosing) {
-                    // The window goes all the same: the socket is told and
-                    // closed, and the records are freed.
-                    WriteTraceLog("logout refused: " + JsonText(doc, "msg"));
-                } else {
-                    kit::MessageBox(this, "错误信息：" + JsonText(doc, "msg"), g_strBoxName, MB_OK);
-                    return;
-                }
+                g_strCreater = JsonText(reply.doc, "creater");
             } catch (const std::exception& e) {
                 WriteTraceLog(std::string("logout reply not read: ") + e.what());
             }
+        } else if (bMemberUnread) {
+            WriteTraceLog("logout reply not read: " + reply.strReadError);
+        } else if (reply.outcome == net::Outcome::PostFailed) {
+            // Logged out all the same.
+        } else if (m_bClosing) {
+            // The window goes all the same: the socket is told and closed,
+            // and the records are freed.
+            WriteTraceLog("logout refused: " + reply.ReadMsg());
+        } else {
+            kit::MessageBox(this, "错误信息：" + reply.ReadMsg(), g_strBoxName, MB_OK);
+            return;
         }
     }
     g_strKey.clear();

@@ -11,7 +11,7 @@
 #include "app/model/tripmachine.h"
 #include "app/model/triprecords.h"
 #include "app/net/confini.h"
-#include "app/net/httppost.h"
+#include "app/net/postreply.h"
 #include "app/net/session.h"
 #include "app/net/triprequests.h"
 #include "app/support/jsonutil.h"
@@ -109,20 +109,6 @@ void ReadPositionReport(const Json::Value& body, PositionReport& r)
 CMyStatic* CardIconOf(const TaskRecord* pTask, const std::string& vehicleId)
 {
     return pTask && pTask->card ? pTask->card->FindVehicleIcon(vehicleId) : nullptr;
-}
-
-// Posts a notice to the schedule action; the reply, converted, or nothing
-// when the post failed.
-std::optional<std::string> PostNotice(const Json::Value& request)
-{
-    std::string text = WriteStyledJson(request);
-    AnsiToUtf8(text);
-    std::string reply;
-    if (!HttpPost(g_strScheduleUrl, text, reply))
-        return std::nullopt;
-    std::string converted;
-    Utf8ToAnsi(reply, converted);
-    return converted;
 }
 
 }  // namespace
@@ -263,12 +249,10 @@ void CMainWnd::PostReturnTime(const std::string& vehicleId, const std::string& f
 {
     const Json::Value request = BuildReturnTimeRequest(vehicleId, g_strUserId, g_strCreater, finishtime,
                                                        TripRequestPid(g_strUserType, g_strCreater, g_strPID));
-    const std::optional<std::string> reply = PostNotice(request);
-    if (!reply)
-        return;
-    Json::Value doc;
-    if (ParseJson(*reply, doc) && doc.isObject() && JsonText(doc, "result") != "success")
-        WriteTraceLog(*reply);
+    const net::Reply reply = net::Post(g_strScheduleUrl, request);
+    // Decided by the result alone: the msg is not read.
+    if (reply.result && *reply.result != "success")
+        WriteTraceLog(reply.text);
 }
 
 void CMainWnd::PostPlantArriveHelp(const std::string& vehicleId, const std::string& plantName,
@@ -276,8 +260,9 @@ void CMainWnd::PostPlantArriveHelp(const std::string& vehicleId, const std::stri
 {
     const Json::Value request = BuildPlantArriveHelpRequest(TripRequestPid(g_strUserType, g_strCreater, g_strPID),
                                                             plantName, gpstime, vehicleId);
-    if (const std::optional<std::string> reply = PostNotice(request))
-        WriteTraceLog(*reply);
+    const net::Reply reply = net::Post(g_strScheduleUrl, request, { .form = net::ReplyForm::Text });
+    if (reply.outcome != net::Outcome::PostFailed)
+        WriteTraceLog(reply.text);
 }
 
 void CMainWnd::SendPlantArrivalDatagram(const std::string& text)

@@ -6,6 +6,7 @@
 #include "app/mainwnd.h"
 
 #include "app/model/records.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -24,25 +25,11 @@
 
 namespace {
 
-// The result and msg of a reply; both empty when it cannot be read.
-struct ReplyValues {
-    std::string strResult;
-    std::string strMsg;
-};
-
-ReplyValues ReadReply(const std::string& reply)
+// A refusal's text: the reply's msg, or where it has none or could not be
+// read, the lack of permission.
+std::string RefusalText(const net::Reply& reply)
 {
-    ReplyValues values;
-    try {
-        Json::Value doc;
-        if (ParseJson(reply, doc) && doc.isObject()) {
-            values.strResult = JsonText(doc, "result");
-            values.strMsg = JsonText(doc, "msg");
-        }
-    } catch (const std::exception&) {
-        values = {};
-    }
-    return values;
+    return reply.ReadMsg().empty() ? "用户无该权限" : reply.ReadMsg();
 }
 
 CListCtrl* ListOf(CUIWnd* pPage, int id)
@@ -53,15 +40,14 @@ CListCtrl* ListOf(CUIWnd* pPage, int id)
 // Posts a permission check; a failed post or a refusal is shown.
 bool PostPermissionCheck(QWidget* pParent, const std::string& url, const Json::Value& request)
 {
-    std::string reply;
-    if (!PostRequest(url, request, reply)) {
+    const net::Reply reply = net::Post(url, request);
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(pParent, "连接服务器失败", g_strBoxName, MB_OK);
         return false;
     }
-    const ReplyValues values = ReadReply(reply);
-    if (values.strResult == "success")
+    if (reply.outcome == net::Outcome::Success)
         return true;
-    kit::MessageBox(pParent, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
+    kit::MessageBox(pParent, RefusalText(reply), g_strBoxName, MB_OK);
     return false;
 }
 
@@ -143,14 +129,13 @@ bool CMainWnd::DeleteSelectedRecord()
             return false;
         const Json::Value request
             = MakeRequest("driver", "3", recordrules::DriverCheckBody(strId), kSessionMembers | kWithUserId);
-        std::string reply;
-        if (!PostRequest(g_strScheduleUrl, request, reply)) {
+        const net::Reply reply = net::Post(g_strScheduleUrl, request);
+        if (reply.outcome == net::Outcome::PostFailed) {
             kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
             return false;
         }
-        const ReplyValues values = ReadReply(reply);
-        if (values.strResult != "success") {
-            kit::MessageBox(this, values.strMsg.empty() ? "用户无该权限" : values.strMsg, g_strBoxName, MB_OK);
+        if (reply.outcome != net::Outcome::Success) {
+            kit::MessageBox(this, RefusalText(reply), g_strBoxName, MB_OK);
             return true;
         }
         if (!m_pDriverSearch)
@@ -194,13 +179,13 @@ bool CMainWnd::DeleteSelectedRecord()
         Json::Value body(Json::objectValue);
         body["number"] = strNumber;
         const Json::Value request = MakeRequest("kehuguanli", "3", body, kSessionMembers | kWithKey);
-        std::string reply;
-        if (!PostRequest(g_strClientUrl, request, reply)) {
+        const net::Reply reply = net::Post(g_strClientUrl, request);
+        if (reply.outcome == net::Outcome::PostFailed) {
             // Said once for the whole delete; the customer stays.
             bPostFailed = true;
             continue;
         }
-        if (ReadReply(reply).strResult == "success")
+        if (reply.outcome == net::Outcome::Success)
             DeleteCustomer(strNumber);
         else
             kit::MessageBox(this, "你的权限级别不能修改该客户", g_strBoxName, MB_OK);

@@ -9,7 +9,7 @@
 #include "app/model/replydocs.h"
 #include "app/model/stateapply.h"
 #include "app/model/transportprogress.h"
-#include "app/net/httppost.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -103,16 +103,18 @@ bool CMainWnd::OnPushStateChange(const Json::Value& body)
     Json::Value fetch;
     fetch["vhcid"] = std::to_string(JsonInt(body, "vhcid"));
     // No key and no user type: the server takes the vehicle from the user.
-    std::string text = WriteStyledJson(MakeRequest("StateData", "1", fetch, kWithCreater | kWithPID | kWithUserId));
-    AnsiToUtf8(text);
-    std::string replyText;
-    // Each document is traced as it is applied.
-    if (!HttpPost(g_strClientUrl, text, replyText, ReplyTrace::SizeOnly))
+    // Each document is converted and traced as it is applied.
+    net::PostOptions options;
+    options.form = net::ReplyForm::Utf8Documents;
+    options.trace = ReplyTrace::SizeOnly;
+    const net::Reply reply = net::Post(
+        g_strClientUrl, MakeRequest("StateData", "1", fetch, kWithCreater | kWithPID | kWithUserId), options);
+    if (reply.outcome == net::Outcome::PostFailed)
         return true;
 
     // The task to redraw is kept by number and looked up again at the end.
     std::string redrawTask;
-    for (std::string_view cut : reply::SplitDocuments(replyText)) {
+    for (std::string_view cut : reply.Documents()) {
         try {
             std::string line;
             Utf8ToAnsi(std::string(cut), line);

@@ -135,5 +135,5 @@ void CMainWnd::AutoReceiptTasks(TaskRecord* pFirst)
     // The server's change notices take the receipted tasks away; until then
     // each is sent again at the next turn. Nothing is shown either way.
     for (const std::string& number : due)
-        boardreq::Post(g_strScheduleUrl, boardreq::ReceiptRequest(number));
+        net::Post(g_strScheduleUrl, boardreq::ReceiptRequest(number));
 }

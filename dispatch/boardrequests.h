@@ -1,7 +1,7 @@
 #pragma once
 
 // The requests that the vehicle icons, the task cards and the dispatch board
-// send; they are posted with boardreq::Post (app/net/postreply.h).
+// send; they are posted with net::Post (app/net/postreply.h).
 
 #include "app/net/postreply.h"
 #include "dispatch/dispatchrules.h"

@@ -338,6 +338,6 @@ void CDispatchBoardWnd::OnOneKeyReceipt()
         if (!pCard || pCard->ClearFinishedIcons())
             continue;
         // The outcome is not shown; a refused receipt is tried again later.
-        boardreq::Post(g_strScheduleUrl, boardreq::ReceiptRequest(number));
+        net::Post(g_strScheduleUrl, boardreq::ReceiptRequest(number));
     }
 }

@@ -3,6 +3,7 @@
 #include "app/model/recordlookup.h"
 #include "app/support/numbers.h"
 #include "kit/gbk.h"
+#include "records/recordrules.h"
 
 #include <algorithm>
 
@@ -63,15 +64,8 @@ Json::Value DispatchBody(const DispatchValues& values)
 
 Json::Value TempDriverBody(const std::string& name, const std::string& vehicleId)
 {
-    Json::Value body(Json::objectValue);
-    body["driverID"] = "";
-    body["flag"] = "1";
-    body["name"] = name;
-    body["vehicleID"] = vehicleId;
-    body["bodyID"] = "";
-    body["licenceNum"] = "";
-    body["phoneNum"] = "";
-    return body;
+    return recordrules::DriverBody(
+        { .id = "", .name = name, .vehicleID = vehicleId, .bodyID = "", .licenceNum = "", .flag = "1" });
 }
 
 std::vector<VehicleRow> IdleVehicleRows(const VehicleRecord* head, const DriverRows& drivers)

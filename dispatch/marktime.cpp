@@ -6,8 +6,8 @@
 
 std::optional<tasklists::CycleTimes> MarkTime(const std::string& vehicleId)
 {
-    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::MarkTimeRequest(vehicleId));
-    if (reply.outcome == boardreq::Outcome::PostFailed || reply.outcome == boardreq::Outcome::Unparsable)
+    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::MarkTimeRequest(vehicleId));
+    if (reply.outcome == net::Outcome::PostFailed || reply.outcome == net::Outcome::Unparsable)
         return std::nullopt;
     std::optional<tasklists::CycleTimes> times = tasklists::ReadCycleTimes(reply.doc);
     if (!times)

@@ -266,20 +266,20 @@ void CMonitorWnd::OnEditVehicle()
     if (!pVehicle || !FindVehicleItem(vehicleId))
         return;
 
-    const boardreq::Reply reply = boardreq::Post(
+    const net::Reply reply = net::Post(
         g_strClientUrl, VehicleInfoRequest(VehicleEditValues(*pVehicle, nbId, decideCount, carType), std::nullopt));
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     switch (reply.outcome) {
-    case boardreq::Outcome::PostFailed:
+    case net::Outcome::PostFailed:
         kit::MessageBox(pBoxParent, "连接服务器失败", g_strBoxName, MB_OK);
         return;
-    case boardreq::Outcome::Unparsable:
+    case net::Outcome::Unparsable:
         kit::MessageBox(pBoxParent, "设置失败", g_strBoxName, MB_OK);
         return;
-    case boardreq::Outcome::Refused:
+    case net::Outcome::Refused:
         kit::MessageBox(pBoxParent, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         return;
-    case boardreq::Outcome::Success:
+    case net::Outcome::Success:
         break;
     }
     if (!self)

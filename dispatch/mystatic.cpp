@@ -426,19 +426,19 @@ void CMyStatic::OnDispatch()
     values.strCqName = choice.strChangqu;
     values.strGdName = choice.strGongdi;
     values.strDriverId = driverId;
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, boardreq::DispatchRequest(values));
+    const net::Reply reply = net::Post(g_strClientUrl, boardreq::DispatchRequest(values));
     pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     switch (reply.outcome) {
-    case boardreq::Outcome::PostFailed:
+    case net::Outcome::PostFailed:
         kit::MessageBox(pBoxParent, "服务器异常，请稍后再试！", g_strBoxName, MB_OK);
         return;
-    case boardreq::Outcome::Unparsable:
+    case net::Outcome::Unparsable:
         kit::MessageBox(pBoxParent, "读取返回结果失败，请稍后再试！", g_strBoxName, MB_OK);
         return;
-    case boardreq::Outcome::Refused:
+    case net::Outcome::Refused:
         kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
         return;
-    case boardreq::Outcome::Success:
+    case net::Outcome::Success:
         break;
     }
     kit::MessageBox(pBoxParent, "派车成功", g_strBoxName, MB_OK);
@@ -455,11 +455,11 @@ void CMyStatic::SetState(const std::string& state)
     }
     QPointer<CMyStatic> self(this);
     const bool bRepair = state == "维修中";
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, boardreq::SetStateRequest(vehicleId, state));
+    const net::Reply reply = net::Post(g_strClientUrl, boardreq::SetStateRequest(vehicleId, state));
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(pBoxParent, "连接服务器失败", g_strBoxName, MB_OK);
-    } else if (reply.outcome == boardreq::Outcome::Success) {
+    } else if (reply.outcome == net::Outcome::Success) {
         if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
             pVehicle->state = state;
         if (bRepair)
@@ -468,7 +468,7 @@ void CMyStatic::SetState(const std::string& state)
             StripShowIdleInPlant();
     } else {
         // A reply whose result could not be read at all is told apart.
-        const bool bReadFailed = reply.outcome == boardreq::Outcome::Unparsable && reply.bReadFailed;
+        const bool bReadFailed = reply.outcome == net::Outcome::Unparsable && reply.bReadFailed;
         kit::MessageBox(pBoxParent, bReadFailed ? "设置状态失败2" : "设置状态失败1", g_strBoxName, MB_OK);
     }
     if (bRepair)
@@ -485,8 +485,8 @@ void CMyStatic::SetState(const std::string& state)
         return;
     const Json::Value request = BuildReturnTimeRequest(vehicleId, g_strUserId, g_strCreater, now, SessionPID());
     BoardTrace(WriteStyledJson(request));
-    const boardreq::Reply timeReply = boardreq::Post(g_strScheduleUrl, request);
-    if (timeReply.outcome == boardreq::Outcome::Success) {
+    const net::Reply timeReply = net::Post(g_strScheduleUrl, request);
+    if (timeReply.outcome == net::Outcome::Success) {
         BoardTrace(WriteStyledJson(timeReply.doc));
         StripShowIdleInPlant();
     }
@@ -508,13 +508,13 @@ void CMyStatic::OnDeleteVehicle()
     if (!FindVehicle(vehicleId))
         return;
     QPointer<CMyStatic> self(this);
-    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId));
+    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId));
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == boardreq::Outcome::Refused) {
+    if (reply.outcome == net::Outcome::Refused) {
         kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
         return;
     }
-    if (reply.outcome != boardreq::Outcome::Success)
+    if (reply.outcome != net::Outcome::Success)
         return;
     if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
         ForgetVehicleNumber(*pVehicle);
@@ -530,14 +530,14 @@ void CMyStatic::OnSortTime()
     }
     QPointer<CMyStatic> self(this);
     const std::string now = NowText();
-    const boardreq::Reply reply =
-        boardreq::Post(g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now), /*compact=*/true);
+    const net::Reply reply
+        = net::Post(g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now), { .compact = true });
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == boardreq::Outcome::Refused) {
+    if (reply.outcome == net::Outcome::Refused) {
         kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
         return;
     }
-    if (reply.outcome != boardreq::Outcome::Success)
+    if (reply.outcome != net::Outcome::Success)
         return;
     if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
         pVehicle->sorttime = now;

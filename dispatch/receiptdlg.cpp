@@ -2,6 +2,7 @@
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
@@ -78,12 +79,13 @@ void CReceiptDlg::LoadResults()
         pList->InsertColumn(nColumn++, c.pszTitle, LVCFMT_LEFT, c.nWidth);
 
     QPointer<CReceiptDlg> self(this);
-    std::string reply;
-    if (!PostRequestDocuments(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strTaskNo), reply)) {
+    const net::Reply reply
+        = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strTaskNo), { .form = net::ReplyForm::Documents });
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "派车结果获取失败", g_strBoxName, MB_OK);
         return;
     }
-    const receiptrules::ResultsList results = receiptrules::ReadResults(reply, [](const std::string& id) {
+    const receiptrules::ResultsList results = receiptrules::ReadResults(reply.text, [](const std::string& id) {
         std::optional<receiptrules::VehicleTexts> texts;
         if (const VehicleRecord* v = FindVehicle(id))
             texts = receiptrules::VehicleTexts { v->nb_ID.str(), v->code.str() };

@@ -1,5 +1,6 @@
 #include "dispatch/regaindlg.h"
 
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -58,12 +59,11 @@ void CRegainDlg::OnDtnDatetimechangeDatetimeEnd()
         = tasklists::FinishedTasksRequest(pFirst->GetDateTime().date(), pLast->GetDateTime().date());
     WriteTraceLog(WriteStyledJson(request));
     QPointer<CRegainDlg> self(this);
-    std::string reply;
-    const bool posted = PostRequestDocuments(g_strScheduleUrl, request, reply);
-    if (!self || !posted)
+    const net::Reply reply = net::Post(g_strScheduleUrl, request, { .form = net::ReplyForm::Documents });
+    if (!self || reply.outcome == net::Outcome::PostFailed)
         return;
     std::vector<std::string> pieces;
-    const std::vector<tasklists::FinishedTask> tasks = tasklists::ReadFinishedTasks(reply, &pieces);
+    const std::vector<tasklists::FinishedTask> tasks = tasklists::ReadFinishedTasks(reply.text, &pieces);
     for (const std::string& piece : pieces)
         WriteTraceLog("OnDtnDatetimechangeDatetimeEnd" + piece);
     pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_RETRUNLIST);
@@ -100,8 +100,7 @@ void CRegainDlg::OnBtnRegain()
     auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_RETRUNLIST);
     if (!pList)
         return;
-    // The ticked numbers are read before the first request runs the event
-    // loop.
+    // The ticked numbers are read once, before the requests.
     std::vector<std::string> numbers;
     for (int i = 0; i < pList->GetItemCount(); ++i) {
         const std::string number = pList->GetItemText(i, 0);
@@ -112,19 +111,14 @@ void CRegainDlg::OnBtnRegain()
     for (const std::string& number : numbers) {
         const Json::Value request = tasklists::RestoreTaskRequest(number);
         WriteTraceLog(WriteStyledJson(request));
-        std::string reply;
-        if (!PostRequest(g_strScheduleUrl, request, reply))
+        const net::Reply reply = net::Post(g_strScheduleUrl, request);
+        if (reply.outcome == net::Outcome::PostFailed)
             continue;
-        WriteTraceLog("OnBtnRegain" + reply);
-        Json::Value doc;
-        if (ParseJson(reply, doc) && doc.isObject()) {
-            try {
-                if (JsonText(doc, "result") != "success")
-                    WriteTraceLog(reply);
-            } catch (const Json::Exception&) {
-                WriteTraceLog(reply);
-            }
-        }
+        WriteTraceLog("OnBtnRegain" + reply.text);
+        // An object whose result is not "success" (or is no text) is traced
+        // again; its msg is not read.
+        if (reply.doc.isObject() && reply.result != "success")
+            WriteTraceLog(reply.text);
     }
     if (!self)
         return;

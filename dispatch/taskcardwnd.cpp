@@ -671,12 +671,11 @@ void CTaskCardWnd::Schedule(bool bCancel)
     if (!pVehicle)
         return;
     QPointer<CTaskCardWnd> self(this);
-    const boardreq::Reply reply =
-        boardreq::Post(g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel));
+    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel));
     QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == boardreq::Outcome::Success)
+    if (reply.outcome == net::Outcome::Success)
         kit::MessageBox(pParent, bCancel ? "取消完成！" : "回车完成！", g_strBoxName, MB_OK);
-    else if (reply.outcome == boardreq::Outcome::Refused)
+    else if (reply.outcome == net::Outcome::Refused)
         kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
 }
 
@@ -705,8 +704,8 @@ void CTaskCardWnd::OnTransportState()
     QPointer<CTaskCardWnd> self(this);
     const std::string taskNo = m_strTaskNo;
     MarkTime(vehicleId);
-    // The post ran the event loop: the vehicle and the task are looked up
-    // again.
+    // The vehicle and the task are looked up afresh, with the times MarkTime
+    // stored.
     const VehicleRecord* pVehicle = FindVehicle(vehicleId);
     if (!pVehicle)
         return;
@@ -811,11 +810,11 @@ void CTaskCardWnd::OnReceipt()
     QPointer<CTaskCardWnd> self(this);
     if (!RunDispatchResults(this, taskNo, std::string(), -1))
         return;
-    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::ReceiptRequest(taskNo));
+    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::ReceiptRequest(taskNo));
     QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == boardreq::Outcome::Success)
+    if (reply.outcome == net::Outcome::Success)
         kit::MessageBox(pParent, "回单成功", g_strBoxName, MB_OK);
-    else if (reply.outcome == boardreq::Outcome::Refused)
+    else if (reply.outcome == net::Outcome::Refused)
         kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
 }
 

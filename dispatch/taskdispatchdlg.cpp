@@ -1,6 +1,7 @@
 #include "dispatch/taskdispatchdlg.h"
 
 #include "app/model/recordlookup.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -381,26 +382,17 @@ int CTaskDispatchDlg::AddTempDriver(int nRow, std::string& strDriverId)
     const std::string strVehicleId = pVehicle ? pVehicle->id.str() : std::string();
     const Json::Value request = MakeRequest("driver", "1", dispatchrules::TempDriverBody(strName, strVehicleId),
                                             kSessionMembers | kWithUserId);
-    std::string strReply;
-    if (!PostRequest(g_strScheduleUrl, request, strReply)) {
+    const net::Reply reply = net::Post(g_strScheduleUrl, request);
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "添加临时驾驶员，连接服务器失败，请重试！", g_strBoxName);
         return kDriverFailed;
     }
-    Json::Value reply;
-    ParseJson(strReply, reply);
-    std::string strResult, strMsg;
-    try {
-        strResult = JsonText(reply, "result");
-        strMsg = JsonText(reply, "msg");
-    } catch (const Json::Exception&) {
-        strResult.clear();
-    }
-    if (strResult == "success") {
-        strDriverId = strMsg;
+    if (reply.outcome == net::Outcome::Success) {
+        strDriverId = reply.strMsg;
         kit::MessageBox(this, "临时驾驶员添加成功", g_strBoxName);
         return kDriverAdded;
     }
-    kit::MessageBox(this, "添加临时驾驶员错误信息：" + strMsg, g_strBoxName);
+    kit::MessageBox(this, "添加临时驾驶员错误信息：" + reply.ReadMsg(), g_strBoxName);
     return kDriverFailed;
 }
 
@@ -440,28 +432,17 @@ bool CTaskDispatchDlg::DispatchRow(int nRow)
     const Json::Value request =
         MakeRequest("yunshuguanli", "1", dispatchrules::DispatchBody(values), kSessionMembers | kWithUserId | kWithKey);
     WriteTraceLog("派车" + WriteStyledJson(request));
-    std::string strReply;
-    if (!PostRequest(g_strClientUrl, request, strReply)) {
+    const net::Reply reply = net::Post(g_strClientUrl, request);
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "服务器异常，请稍后再试！", std::string());
         return false;
     }
-    Json::Value reply;
-    std::string strResult, strMsg;
-    bool bRead = ParseJson(strReply, reply) && reply.isObject();
-    if (bRead) {
-        try {
-            strResult = JsonText(reply, "result");
-            strMsg = JsonText(reply, "msg");
-        } catch (const Json::Exception&) {
-            bRead = false;
-        }
-    }
-    if (!bRead) {
+    if (reply.outcome == net::Outcome::Unparsable) {
         kit::MessageBox(this, "读取返回结果失败，请稍后再试！", g_strBoxName);
         return false;
     }
-    if (strResult != "success") {
-        kit::MessageBox(this, strCode + ":" + strMsg, g_strBoxName);
+    if (reply.outcome == net::Outcome::Refused) {
+        kit::MessageBox(this, strCode + ":" + reply.strMsg, g_strBoxName);
         return false;
     }
     return true;

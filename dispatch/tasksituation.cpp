@@ -3,6 +3,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/model/recordsort.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -261,15 +262,15 @@ void CTask_situation::OnQueryAll()
     if (!CardOrClose())
         return;
     QPointer<CTask_situation> self(this);
-    std::string reply;
-    const bool posted = PostRequestDocuments(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strRwdId), reply);
-    if (!self || !posted)
+    const net::Reply reply
+        = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strRwdId), { .form = net::ReplyForm::Documents });
+    if (!self || reply.outcome == net::Outcome::PostFailed)
         return;
     pList = GetDlgItemAs<CListCtrl>(IDC_LST_All_Car);
     if (!pList)
         return;
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& text : SplitReplyDocuments(reply)) {
+    for (const std::string& text : SplitReplyDocuments(reply.text)) {
         Json::Value doc;
         if (!ParseJson(text, doc))
             continue;

@@ -52,8 +52,8 @@ void CUnloadListDlg::FillList()
     TaskRecord* pTask = m_watch.Find(m_strTaskNo);
     if (!pTask)
         return;
-    // The vehicles to list, taken from the card before any request runs the
-    // event loop.
+    // The vehicles to list, taken from the card before the first request is
+    // posted.
     std::vector<std::string> vehicleIds;
     for (const QPointer<CMyStatic>& pIcon : pTask->card->m_vecIcons) {
         if (!pIcon)

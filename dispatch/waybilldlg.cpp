@@ -2,6 +2,7 @@
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -118,17 +119,17 @@ void CWaybillDlg::OnQuery()
     }
     const std::string taskNo = pTask->bianhao.str();
     QPointer<CWaybillDlg> self(this);
-    std::string reply;
-    const bool posted = PostRequestDocuments(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo), reply);
-    if (!self || !posted)
+    const net::Reply reply
+        = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo), { .form = net::ReplyForm::Documents });
+    if (!self || reply.outcome == net::Outcome::PostFailed)
         return;
-    // The post ran the event loop: the task is looked up again.
+    // The task and the list are looked up afresh before they are used.
     pTask = m_watch.Find(m_strTaskNo);
     pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JOB);
     if (!pTask || !pList)
         return;
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& text : SplitReplyDocuments(reply)) {
+    for (const std::string& text : SplitReplyDocuments(reply.text)) {
         Json::Value doc;
         if (!ParseJson(text, doc))
             continue;

@@ -103,19 +103,19 @@ void CWaybillEditDlg::OnConfirm()
     values.strScheduleNo = m_strScheduleNo;
     values.strReturned = m_strReturned;
     values.nVehicleId = VehicleIdOfLabel(m_strVehicle);
-    const boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, tasklists::ReturnedVolumeRequest(values));
+    const net::Reply reply = net::Post(g_strScheduleUrl, tasklists::ReturnedVolumeRequest(values));
     if (!self)
         return;
     switch (reply.outcome) {
-    case boardreq::Outcome::PostFailed:
+    case net::Outcome::PostFailed:
         // Nothing was saved: the window stays open for another try.
         kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
         return;
-    case boardreq::Outcome::Unparsable:
-    case boardreq::Outcome::Refused:
+    case net::Outcome::Unparsable:
+    case net::Outcome::Refused:
         kit::MessageBox(this, "错误信息：" + reply.strMsg, g_strBoxName, MB_OK);
         break;
-    case boardreq::Outcome::Success:
+    case net::Outcome::Success:
         if (TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))
             pTask->Complete = tasklists::CorrectedComplete(pTask->Complete, m_strReturned, m_strRecordedReturned);
         if (CScrollWndRWD* pPanel = BoardCardPanel())

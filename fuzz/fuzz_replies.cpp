@@ -108,8 +108,8 @@ void ChangeFetch(const std::string& text)
 
 void MarkTime(const std::string& text)
 {
-    const boardreq::Reply reply = boardreq::ReadReply(text);
-    if (reply.outcome == boardreq::Outcome::Unparsable)
+    const net::Reply reply = net::ReadReply(text);
+    if (reply.outcome == net::Outcome::Unparsable)
         return;
     if (const std::optional<tasklists::CycleTimes> times = tasklists::ReadCycleTimes(reply.doc)) {
         VehicleRecord vehicle {};
@@ -119,9 +119,9 @@ void MarkTime(const std::string& text)
 
 void ResultAndMsg(const std::string& text)
 {
-    const boardreq::Reply reply = boardreq::ReadReply(text);
-    fuzz::Require(reply.outcome != boardreq::Outcome::PostFailed, "a reply read is no failed post");
-    fuzz::Require(reply.outcome != boardreq::Outcome::Unparsable || reply.strMsg.empty(),
+    const net::Reply reply = net::ReadReply(text);
+    fuzz::Require(reply.outcome != net::Outcome::PostFailed, "a reply read is no failed post");
+    fuzz::Require(reply.outcome != net::Outcome::Unparsable || reply.strMsg.empty(),
         "an unparsable reply has no msg");
 }
 

@@ -108,28 +108,6 @@ VehicleRecord* FindVehicleByText(const std::string& text)
     return nullptr;
 }
 
-struct ReplyValues {
-    bool bRead = false;
-    std::string strResult;
-    std::string strMsg;
-};
-
-ReplyValues ReadReply(const std::string& reply)
-{
-    ReplyValues values;
-    try {
-        Json::Value doc;
-        if (!ParseJson(reply, doc) || !doc.isObject())
-            return values;
-        values.strResult = JsonText(doc, "result");
-        values.strMsg = JsonText(doc, "msg");
-        values.bRead = true;
-    } catch (const std::exception&) {
-        values.bRead = false;
-    }
-    return values;
-}
-
 } // namespace
 
 HTREEITEM CCarManageWnd::FindTreeItemByText(HTREEITEM item, const std::string& text) const
@@ -212,14 +190,14 @@ void CCarManageWnd::OnTreeSelChanged(const NotifyInfo& info)
     UpdateData(true);
 }
 
-bool CCarManageWnd::PostVehicleChange(const VehicleRecord& vehicle, const std::string& flag, std::string& reply)
+net::Reply CCarManageWnd::PostVehicleChange(const VehicleRecord& vehicle, const std::string& flag)
 {
     const Json::Value request
         = VehicleInfoRequest(VehicleEditValues(vehicle, m_form.nb_ID, m_form.decideCount, m_form.carType), flag);
-    if (PostRequest(g_strClientUrl, request, reply))
-        return true;
-    kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
-    return false;
+    net::Reply reply = net::Post(g_strClientUrl, request);
+    if (reply.outcome == net::Outcome::PostFailed)
+        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+    return reply;
 }
 
 void CCarManageWnd::OnSetVehicleState()
@@ -237,13 +215,12 @@ void CCarManageWnd::OnSetVehicleState()
     if (!pVehicle)
         return;
 
-    std::string reply;
-    if (!PostVehicleChange(*pVehicle, "0", reply)) {
+    net::Reply reply = PostVehicleChange(*pVehicle, "0");
+    if (reply.outcome == net::Outcome::PostFailed) {
         UpdateData(false);
         return;
     }
-    ReplyValues values = ReadReply(reply);
-    if (values.bRead && values.strResult != "success" && values.strMsg.find("该编号本站已存在") != std::string::npos) {
+    if (reply.outcome == net::Outcome::Refused && reply.strMsg.find("该编号本站已存在") != std::string::npos) {
         // The number is used by another vehicle of the plant: taken over
         // only when the user agrees and the server then accepts it.
         if (kit::MessageBox(this, "该编号已存在,车辆是否重复使用该编号？", g_strBoxName, MB_YESNO) != IDYES) {
@@ -253,20 +230,20 @@ void CCarManageWnd::OnSetVehicleState()
         pVehicle = FindVehicle(strId);
         if (!pVehicle)
             return;
-        if (!PostVehicleChange(*pVehicle, "1", reply)) {
+        reply = PostVehicleChange(*pVehicle, "1");
+        if (reply.outcome == net::Outcome::PostFailed) {
             UpdateData(false);
             return;
         }
-        values = ReadReply(reply);
     }
 
-    if (!values.bRead)
+    if (reply.outcome == net::Outcome::Unparsable)
         kit::MessageBox(this, "设置失败", g_strBoxName, MB_OK);
-    else if (values.strResult == "success") {
+    else if (reply.outcome == net::Outcome::Success) {
         if (VehicleRecord* pChanged = FindVehicle(strId))
             ApplyLocally(*pChanged);
     } else
-        kit::MessageBox(this, "错误信息:" + values.strMsg, g_strBoxName, MB_OK);
+        kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
     UpdateData(false);
 }
 

@@ -3,6 +3,7 @@
 // The vehicle management page: the vehicles by group and the vehicle form,
 // where a vehicle is given its internal number, rated load and kind.
 
+#include "app/net/postreply.h"
 #include "kit/treectrl.h"
 #include "kit/uiwnd.h"
 
@@ -58,9 +59,8 @@ private:
     void OnTreeSelChanged(const NotifyInfo& info);
     // "确定": sends the vehicle's new internal number, rated load and kind.
     void OnSetVehicleState();
-    // Posts the change; false when the post failed (shown). reply gets the
-    // reply's text.
-    bool PostVehicleChange(const VehicleRecord& vehicle, const std::string& flag, std::string& reply);
+    // Posts the change; a failed post is shown.
+    net::Reply PostVehicleChange(const VehicleRecord& vehicle, const std::string& flag);
     // The change kept in the vehicle, its tree item and its drivers' rows.
     void ApplyLocally(VehicleRecord& vehicle);
     // The tree item of a vehicle: its "plate(internal number)", else an item

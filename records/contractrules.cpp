@@ -1,5 +1,6 @@
 #include "records/contractrules.h"
 
+#include "app/model/recordfields.h"
 #include "app/model/recordlookup.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
@@ -11,20 +12,10 @@ namespace contractrules {
 
 void LoadContract(const ContractRecord& c, ContractForm& f)
 {
+    fields::CopyFields<fields::Contract>(c, f);
     f.number = "HT" + c.bianhao;
-    f.innerNumber = c.nb_num;
-    f.name = c.ht_name;
     const MarkerRecord* site = FindMarker(c.gd_id, true);
     f.site = site ? site->name.str() : std::string();
-    f.type = c.type;
-    f.startDate = c.q_time;
-    f.endDate = c.z_time;
-    f.fuzeren = c.fuzeren;
-    f.tel = c.Tel;
-    f.mobile = c.mobile;
-    f.state = c.state;
-    f.handler = c.jingbanren;
-    f.remark = c.remark;
     if (const CustomerRecord* k = FindCustomer(g_pCustomerHead, c.kh_num)) {
         f.customerName = k->information.name;
         f.customerType = k->type;
@@ -55,14 +46,14 @@ bool ReadDate(const std::string& text, int& year, int& month, int& day)
 std::string SaveRefusal(const ContractForm& f, std::string& gdId)
 {
     gdId.clear();
-    if (f.name.empty())
+    if (f.ht_name.empty())
         return "“合同工程名称”不能为空！";
     if (f.site.empty())
         return "“工地名称”不能为空！";
     const MarkerRecord* site = FindMarkerByName(f.site);
     if (!site)
         return "未找到指定的区域名称，建议重新登录！";
-    if (f.startDate > f.endDate)
+    if (f.q_time > f.z_time)
         return "日期范围不当，请确认！";
     gdId = site->id;
     return {};
@@ -85,27 +76,20 @@ Json::Value DeleteRequest(const std::string& bianhao)
 Json::Value SaveRequest(const ContractForm& f, int editMode, const std::string& bianhao, const std::string& gdId,
     const std::string& customerNumber)
 {
+    ContractForm sent = f;
+    sent.bianhao = bianhao;
+    sent.gd_id = gdId;
+    sent.kh_num = customerNumber;
     Json::Value body(Json::objectValue);
+    fields::Contract::ForEach([&](const fields::Field& field, auto member) {
+        (*field.object ? body[field.object] : body)[field.key] = *member(sent);
+    });
     Json::Value& h = body["hetonghao"];
-    h["bianhao"] = bianhao;
     h["creater"] = g_strCreater;
     h["PID"] = SessionPID();
     h["userType"] = g_strUserType;
-    h["nb_num"] = f.innerNumber;
-    Json::Value& i = body["information"];
-    i["ht_name"] = f.name;
-    i["gd_id"] = gdId;
-    i["q_time"] = f.startDate;
-    i["z_time"] = f.endDate;
-    i["type"] = f.type;
-    i["fuzeren"] = f.fuzeren;
-    i["Tel"] = f.tel;
-    i["mobile"] = f.mobile;
-    i["state"] = f.state;
-    i["jingbanren"] = f.handler;
-    i["remark"] = f.remark;
+    // The customer's texts go with its number.
     Json::Value& k = body["kehu"];
-    k["kh_num"] = customerNumber;
     k["name"] = f.customerName;
     k["type"] = f.customerType;
     k["huidan"] = f.huidan;
@@ -118,19 +102,11 @@ Json::Value SaveRequest(const ContractForm& f, int editMode, const std::string& 
 
 void ApplyForm(ContractRecord& c, const ContractForm& f, const std::string& gdId, const std::string& customerNumber)
 {
-    c.nb_num = f.innerNumber;
-    c.ht_name = f.name;
-    c.gd_id = gdId;
-    c.q_time = f.startDate;
-    c.z_time = f.endDate;
-    c.type = f.type;
-    c.fuzeren = f.fuzeren;
-    c.Tel = f.tel;
-    c.mobile = f.mobile;
-    c.state = f.state;
-    c.jingbanren = f.handler;
-    c.remark = f.remark;
-    c.kh_num = customerNumber;
+    ContractForm saved = f;
+    saved.bianhao = c.bianhao;
+    saved.gd_id = gdId;
+    saved.kh_num = customerNumber;
+    fields::CopyFields<fields::Contract>(saved, c);
 }
 
 std::string CustomerText(const ContractRecord& contract)

@@ -13,19 +13,22 @@
 
 namespace contractrules {
 
-// The contract form: the texts of the page's controls.
+// The contract form: the texts of the page's controls, the contract's own
+// under the record's names.
 struct ContractForm {
     std::string number; // "HT" + bianhao, or as typed for an add
-    std::string innerNumber; // nb_num
-    std::string name; // ht_name
+    std::string nb_num, ht_name;
     std::string site; // the site marker's name
-    std::string type;
-    std::string fuzeren, tel, mobile, state, handler, remark;
+    std::string type, fuzeren, Tel, mobile, state, jingbanren, remark;
     std::string file; // the hidden contract-file edit; not sent
     // The customer, filled by the customer picker and by loading a contract.
     std::string customerName, customerType, huidan, jiesuan, linkman, linkTel, linkMobile;
     // The two date controls as "%Y-%m-%d".
-    std::string startDate, endDate;
+    std::string q_time, z_time;
+    // No control shows these: loading a contract copies them, and the save
+    // and ApplyForm take the number, the site's id and the customer's number
+    // they are given.
+    std::string bianhao, gd_id, kh_num;
 };
 
 // The form of a contract: its texts, its site's name (empty when the marker

@@ -120,15 +120,15 @@ void CContractWnd::DoDataExchange(CDataExchange& dx)
 {
     contractrules::ContractForm& f = m_form;
     DDX_Text(dx, IDC_EDT_GC_HTXX_GCHTH, f.number);
-    DDX_Text(dx, IDC_EDT_GX_HTXX_NBHTH, f.innerNumber);
-    DDX_Text(dx, IDC_EDT_GC_JBXX_GXHTMC, f.name);
+    DDX_Text(dx, IDC_EDT_GX_HTXX_NBHTH, f.nb_num);
+    DDX_Text(dx, IDC_EDT_GC_JBXX_GXHTMC, f.ht_name);
     DDX_Text(dx, IDC_CMB_GX_JBXX_GDMC, f.site);
     DDX_Text(dx, IDC_CMB_GX_JBXX_HTLB, f.type);
     DDX_Text(dx, IDC_EDT_GX_JBXX_FZR, f.fuzeren);
-    DDX_Text(dx, IDC_EDT_GX_JBXX_FZRPHONE, f.tel);
+    DDX_Text(dx, IDC_EDT_GX_JBXX_FZRPHONE, f.Tel);
     DDX_Text(dx, IDC_EDT_GX_JBXX_FZRMOBILE, f.mobile);
     DDX_Text(dx, IDC_EDT_GX_JBXX_ZT, f.state);
-    DDX_Text(dx, IDC_EDT_GX_JBXX_JBR, f.handler);
+    DDX_Text(dx, IDC_EDT_GX_JBXX_JBR, f.jingbanren);
     DDX_Text(dx, IDC_EDT_GX_JBXX_BZ, f.remark);
     DDX_Text(dx, IDC_EDT_GC_JBXX_HT, f.file);
     DDX_Text(dx, IDC_EDT_GC_KHXX_KHMC, f.customerName);
@@ -160,14 +160,14 @@ void CContractWnd::EnterEditMode()
 
 void CContractWnd::ReadDates()
 {
-    m_form.startDate = DateText(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GC_JBXX_GCSTIME));
-    m_form.endDate = DateText(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GX_JBXX_GCETIME));
+    m_form.q_time = DateText(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GC_JBXX_GCSTIME));
+    m_form.z_time = DateText(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GX_JBXX_GCETIME));
 }
 
 void CContractWnd::WriteDates()
 {
-    SetDate(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GC_JBXX_GCSTIME), m_form.startDate);
-    SetDate(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GX_JBXX_GCETIME), m_form.endDate);
+    SetDate(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GC_JBXX_GCSTIME), m_form.q_time);
+    SetDate(GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_GX_JBXX_GCETIME), m_form.z_time);
 }
 
 void CContractWnd::ClearForm()
@@ -252,12 +252,12 @@ void CContractWnd::OnAdd()
 
 bool CContractWnd::CheckPermission(const std::string& bianhao, const std::string& refusal)
 {
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, contractrules::CheckRequest(bianhao));
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply = net::Post(g_strClientUrl, contractrules::CheckRequest(bianhao));
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
         return false;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, refusal, g_strBoxName, MB_OK);
         return false;
     }
@@ -303,12 +303,12 @@ void CContractWnd::OnDelete()
         return;
     if (kit::MessageBox(this, "您确定要删除此工程合同信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
         return;
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, contractrules::DeleteRequest(bianhao));
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply = net::Post(g_strClientUrl, contractrules::DeleteRequest(bianhao));
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
         return;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         return;
     }
@@ -325,7 +325,7 @@ void CContractWnd::OnSave()
 {
     UpdateData(true);
     ReadDates();
-    if (m_form.name.empty() || m_form.site.empty()) {
+    if (m_form.ht_name.empty() || m_form.site.empty()) {
         std::string gdId;
         kit::MessageBox(this, contractrules::SaveRefusal(m_form, gdId), g_strBoxName, MB_OK);
         return;
@@ -341,13 +341,13 @@ void CContractWnd::OnSave()
     const std::string bianhao = nMode == 1 ? m_form.number : m_strLoadedBianhao;
     const contractrules::ContractForm form = m_form;
     const std::string customerNumber = m_strCustomerNumber;
-    const boardreq::Reply reply
-        = boardreq::Post(g_strClientUrl, contractrules::SaveRequest(form, nMode, bianhao, gdId, customerNumber));
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply
+        = net::Post(g_strClientUrl, contractrules::SaveRequest(form, nMode, bianhao, gdId, customerNumber));
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败，请稍后再试", g_strBoxName, MB_OK);
         return;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         return;
     }

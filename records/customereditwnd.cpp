@@ -3,6 +3,7 @@
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -94,25 +95,16 @@ void CCustomerEditWnd::OnSubmit()
 
     const Json::Value request = MakeRequest("kehuguanli", Json::Value(bAdd ? 1 : 2),
         recordrules::CustomerSaveBody(m_form, bAdd), kSessionMembers | kWithKey);
-    std::string reply;
-    if (!PostRequest(g_strClientUrl, request, reply)) {
+    const net::Reply reply = net::Post(g_strClientUrl, request);
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
         return;
     }
-    std::string result;
-    std::string msg;
-    try {
-        Json::Value doc;
-        ParseJson(reply, doc);
-        result = JsonText(doc, "result");
-        msg = JsonText(doc, "msg");
-    } catch (const std::exception&) {
-        result.clear();
-    }
-    if (result != "success") {
-        kit::MessageBox(this, "错误信息：" + msg, g_strBoxName, MB_OK);
+    if (reply.outcome != net::Outcome::Success) {
+        kit::MessageBox(this, "错误信息：" + reply.ReadMsg(), g_strBoxName, MB_OK);
         return;
     }
+    const std::string& msg = reply.strMsg;
 
     if (bAdd) {
         CustomerRecord* pCustomer = AppendCustomer();

@@ -1,7 +1,9 @@
 #include "records/drivereditwnd.h"
 
 #include "app/mainwnd.h"
+#include "app/model/recordfields.h"
 #include "app/model/records.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -92,41 +94,34 @@ void CDriverEditWnd::OnSave()
     const bool bAdd = nMode == 1;
 
     recordrules::DriverValues values;
-    values.driverID = bAdd ? std::string() : m_strDriverID;
+    values.id = bAdd ? std::string() : m_strDriverID;
     values.name = m_strName;
     values.vehicleID = FindVehicleIdByText(m_strVehicleText);
     values.bodyID = m_strBodyID;
     values.licenceNum = m_strLicenceNum;
     const Json::Value request
         = MakeRequest("driver", bAdd ? "1" : "2", recordrules::DriverBody(values), kSessionMembers | kWithUserId);
-    std::string reply;
-    if (!PostRequest(g_strScheduleUrl, request, reply)) {
+    const net::Reply reply = net::Post(g_strScheduleUrl, request);
+    if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
         return;
     }
-    std::string result;
-    std::string msg;
-    try {
-        Json::Value doc;
-        ParseJson(reply, doc);
-        result = JsonText(doc, "result");
-        msg = JsonText(doc, "msg");
-    } catch (const std::exception&) {
-        result.clear();
-    }
-    if (result != "success") {
-        kit::MessageBox(this, "错误信息：" + msg, g_strBoxName, MB_OK);
+    if (reply.outcome != net::Outcome::Success) {
+        kit::MessageBox(this, "错误信息：" + reply.ReadMsg(), g_strBoxName, MB_OK);
         return;
     }
+    const std::string& msg = reply.strMsg;
     CDriverSearchWnd* pSearch = pMain ? pMain->m_pDriverSearch : nullptr;
+    // The row shows the id after "JS", and the vehicle as the form names it.
+    auto fillRow = [&](DriverRecord& row, const std::string& id) {
+        fields::CopyFields<fields::Driver>(values, row);
+        row.id = "JS" + id;
+        row.vehicleText = m_strVehicleText;
+    };
 
     if (!bAdd) {
         if (DriverRecord* pRow = pSearch ? pSearch->FindRow("JS" + m_strDriverID) : nullptr) {
-            pRow->name = m_strName;
-            pRow->vehicleText = m_strVehicleText;
-            pRow->bodyID = m_strBodyID;
-            pRow->licenceNum = m_strLicenceNum;
-            pRow->vehicleID = values.vehicleID;
+            fillRow(*pRow, m_strDriverID);
             pSearch->RefillList();
             kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);
         }
@@ -137,12 +132,7 @@ void CDriverEditWnd::OnSave()
     }
 
     auto pRow = std::make_unique<DriverRecord>();
-    pRow->id = "JS" + msg;
-    pRow->name = m_strName;
-    pRow->vehicleText = m_strVehicleText;
-    pRow->bodyID = m_strBodyID;
-    pRow->licenceNum = m_strLicenceNum;
-    pRow->vehicleID = values.vehicleID;
+    fillRow(*pRow, msg);
     if (pSearch) {
         pSearch->AddRow(*pRow);
         pSearch->m_vecDrivers.push_back(std::move(pRow));

@@ -43,7 +43,7 @@ void CDriverSearchWnd::AddRow(const DriverRecord& row)
     auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JSY_SEARCH_MAIN);
     if (!pList)
         return;
-    pList->InsertRows(pList->GetItemCount(), { { row.id, row.name, row.vehicleText, row.bodyID, row.licenceNum } });
+    pList->InsertRows(pList->GetItemCount(), { recordrules::DriverListRow(row) });
 }
 
 DriverRecord* CDriverSearchWnd::FindRow(const std::string& idText) const
@@ -68,7 +68,7 @@ void CDriverSearchWnd::RefillList()
             continue;
         if (const VehicleRecord* pVehicle = FindVehicle(pRow->vehicleID))
             pRow->vehicleText = recordrules::VehicleText(pVehicle->code, pVehicle->nb_ID);
-        rows.push_back({ pRow->id, pRow->name, pRow->vehicleText, pRow->bodyID, pRow->licenceNum });
+        rows.push_back(recordrules::DriverListRow(*pRow));
     }
     if (pList) {
         pList->InsertRows(0, rows);
@@ -84,7 +84,7 @@ void CDriverSearchWnd::OnSearch()
         std::vector<std::vector<std::string>> rows;
         for (const auto& pRow : m_vecDrivers)
             if (pRow && recordrules::DriverMatchesFilters(*pRow, m_filters))
-                rows.push_back({ pRow->id, pRow->name, pRow->vehicleText, pRow->bodyID, pRow->licenceNum });
+                rows.push_back(recordrules::DriverListRow(*pRow));
         pList->InsertRows(0, rows);
     }
     UpdateData(false);

@@ -143,10 +143,10 @@ void CMarkerWnd::OnSize(int, int cx, int cy)
 void CMarkerWnd::DoDataExchange(CDataExchange& dx)
 {
     DDX_Text(dx, IDC_EDT_XLQY_XX_GDMC, m_strName);
-    DDX_Text(dx, IDC_EDT_XLQY_XX_ZXJD, m_strLng1);
-    DDX_Text(dx, IDC_EDT_XLQY_XX_ZXWD, m_strLat1);
-    DDX_Text(dx, IDC_EDT_XLQY_XX_YSJD, m_strLng2);
-    DDX_Text(dx, IDC_EDT_XLQY_XX_YSWD, m_strLat2);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_ZXJD, m_corners.strLng1);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_ZXWD, m_corners.strLat1);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_YSJD, m_corners.strLng2);
+    DDX_Text(dx, IDC_EDT_XLQY_XX_YSWD, m_corners.strLat2);
     DDX_Text(dx, IDC_EDT_XLQY_XX_CHANG, m_strRadius);
     DDX_Text(dx, IDC_EDT_ID, m_strNumber);
     DDX_Text(dx, IDC_CMB_SHUXING, m_strKind);
@@ -213,10 +213,7 @@ void CMarkerWnd::ShowMarker(const MarkerRecord& marker)
         }
     }
     m_strName = marker.name;
-    m_strLng1 = marker.lng1;
-    m_strLat1 = marker.lat1;
-    m_strLng2 = marker.lng2;
-    m_strLat2 = marker.lat2;
+    m_corners = { marker.lng1, marker.lat1, marker.lng2, marker.lat2 };
     m_strNumber = marker.id;
     if (marker.flag == "1")
         m_strKind = "工地";
@@ -227,9 +224,9 @@ void CMarkerWnd::ShowMarker(const MarkerRecord& marker)
 
 void CMarkerWnd::ClearForm()
 {
-    for (std::string* text : { &m_strName, &m_strLng1, &m_strLat1, &m_strLng2, &m_strLat2, &m_strRadius,
-             &m_strNumber, &m_strKind })
+    for (std::string* text : { &m_strName, &m_strRadius, &m_strNumber, &m_strKind })
         text->clear();
+    m_corners = {};
     if (IsCreated())
         UpdateData(false);
 }
@@ -237,8 +234,7 @@ void CMarkerWnd::ClearForm()
 void CMarkerWnd::OnListDblClk(const NotifyInfo&)
 {
     UpdateData(true);
-    const std::optional<std::string> script
-        = markerrules::ShowRectangleScript({ m_strLng1, m_strLat1, m_strLng2, m_strLat2 });
+    const std::optional<std::string> script = markerrules::ShowRectangleScript(m_corners);
     if (!script) {
         Box(markerrules::kBadCoordinates);
         return;
@@ -263,10 +259,7 @@ void CMarkerWnd::OnImportCircle()
         Box(*import.strMessage);
         return;
     }
-    m_strLng1 = import.corners.strLng1;
-    m_strLat1 = import.corners.strLat1;
-    m_strLng2 = import.corners.strLng2;
-    m_strLat2 = import.corners.strLat2;
+    m_corners = import.corners;
     RunPageScript(&m_wndMap, import.strScript);
     UpdateData(false);
 }
@@ -290,10 +283,7 @@ void CMarkerWnd::OnImportRect()
         Box(*import.strMessage);
         return;
     }
-    m_strLng1 = import.corners.strLng1;
-    m_strLat1 = import.corners.strLat1;
-    m_strLng2 = import.corners.strLng2;
-    m_strLat2 = import.corners.strLat2;
+    m_corners = import.corners;
     UpdateData(false);
 }
 
@@ -345,20 +335,20 @@ bool CMarkerWnd::DeleteOne(const std::string& id)
     const Json::Value check = markerrules::MarkerCheckRequest(*pMarker);
     const Json::Value remove = markerrules::MarkerDeleteRequest(*pMarker);
 
-    const boardreq::Reply allowed = boardreq::Post(g_strClientUrl, check);
-    if (allowed.outcome == boardreq::Outcome::PostFailed)
+    const net::Reply allowed = net::Post(g_strClientUrl, check);
+    if (allowed.outcome == net::Outcome::PostFailed)
         return false;
-    if (allowed.outcome != boardreq::Outcome::Success) {
+    if (allowed.outcome != net::Outcome::Success) {
         Box("你的权限级别不能删除该标注");
         return false;
     }
 
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, remove);
-    if (reply.outcome == boardreq::Outcome::PostFailed) {
+    const net::Reply reply = net::Post(g_strClientUrl, remove);
+    if (reply.outcome == net::Outcome::PostFailed) {
         Box("服务器繁忙，请稍后再试！");
         return false;
     }
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         Box(reply.strMsg);
         return false;
     }

@@ -8,6 +8,7 @@
 #include "app/browser/htmlwndctrl.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
+#include "records/markerrules.h"
 
 #include <QPointer>
 #include <QRect>
@@ -46,10 +47,7 @@ public:
     void ClearForm();
 
     std::string m_strName;
-    std::string m_strLng1; // north-west corner
-    std::string m_strLat1;
-    std::string m_strLng2; // south-east corner
-    std::string m_strLat2;
+    markerrules::Corners m_corners; // north-west and south-east
     std::string m_strRadius; // metres, for the circle import
     std::string m_strNumber;
     std::string m_strKind; // "厂区" or "工地"

@@ -1,6 +1,7 @@
 #include "records/recordrules.h"
 
 #include "app/model/loadapply.h"
+#include "app/model/recordfields.h"
 #include "app/model/recordlookup.h"
 #include "app/net/session.h"
 #include "app/support/numbers.h"
@@ -98,15 +99,22 @@ void FillCustomerFromForm(CustomerRecord& c, const CustomerForm& f)
 
 // ---------------------------------------------------------------- drivers
 
+namespace {
+
+// A driver's field in the driver requests: its own key, the id's driverID.
+const char* DriverRequestKey(const fields::Field& field)
+{
+    return std::string_view(field.key) == "id" ? "driverID" : field.key;
+}
+
+} // namespace
+
 Json::Value DriverBody(const DriverValues& v)
 {
     Json::Value body(Json::objectValue);
-    body["driverID"] = v.driverID;
+    fields::Driver::ForEach(
+        [&](const fields::Field& field, auto member) { body[DriverRequestKey(field)] = *member(v); });
     body["flag"] = v.flag;
-    body["name"] = v.name;
-    body["vehicleID"] = v.vehicleID;
-    body["bodyID"] = v.bodyID;
-    body["licenceNum"] = v.licenceNum;
     body["phoneNum"] = "";
     return body;
 }
@@ -114,10 +122,17 @@ Json::Value DriverBody(const DriverValues& v)
 Json::Value DriverCheckBody(const std::string& driverId)
 {
     Json::Value body(Json::objectValue);
+    fields::Driver::ForEach([&](const fields::Field& field, auto) { body[DriverRequestKey(field)] = ""; });
     body["driverID"] = driverId;
-    for (const char* key : { "name", "vehicleID", "bodyID", "licenceNum", "phoneNum" })
-        body[key] = "";
+    body["phoneNum"] = "";
     return body;
+}
+
+std::vector<std::string> DriverListRow(const DriverRecord& row)
+{
+    std::vector<std::string> texts = fields::ListRow<fields::Driver>(row);
+    texts[2] = row.vehicleText;
+    return texts;
 }
 
 bool DriverMatchesFilters(const DriverRecord& row, const DriverFilters& f)

@@ -82,11 +82,11 @@ void FillCustomerFromForm(CustomerRecord& customer, const CustomerForm& form);
 
 // ---------------------------------------------------------------- drivers
 
-// The body of the driver add, update, permission check and delete: the
-// driver's own members (driverID, flag, name, vehicleID, bodyID, licenceNum,
-// phoneNum empty); the envelope adds userid, creater, PID and userType.
+// The body of the driver add and update: the driver's fields (its id as
+// driverID), flag and an empty phoneNum; the envelope adds userid, creater,
+// PID and userType.
 struct DriverValues {
-    std::string driverID;
+    std::string id; // the driver's number, without "JS"
     std::string name;
     std::string vehicleID;
     std::string bodyID;
@@ -96,6 +96,10 @@ struct DriverValues {
 Json::Value DriverBody(const DriverValues& values);
 // The permission check ("4") and the delete ("3"): the id and empty texts.
 Json::Value DriverCheckBody(const std::string& driverId);
+
+// The 5 texts of a driver's row in the driver list: "JS" + id, name, the
+// vehicle's text, identity-card number, licence number.
+std::vector<std::string> DriverListRow(const DriverRecord& row);
 
 // The driver list's search: every non-empty filter equals the row's field
 // (name, identity-card number, licence number) exactly.

@@ -341,10 +341,10 @@ void CTaskSheetWnd::OnTreeDblClk(const NotifyInfo& info)
 
 bool CTaskSheetWnd::CheckPermission(const std::string& number, const std::string& refusal)
 {
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, taskrules::CheckRequest(number));
-    if (reply.outcome == boardreq::Outcome::PostFailed)
+    const net::Reply reply = net::Post(g_strClientUrl, taskrules::CheckRequest(number));
+    if (reply.outcome == net::Outcome::PostFailed)
         return false;
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, refusal, g_strBoxName, MB_OK);
         return false;
     }
@@ -380,10 +380,10 @@ void CTaskSheetWnd::OnDelete()
         return;
     if (kit::MessageBox(this, "您确定要删除该任务单吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
         return;
-    const boardreq::Reply reply = boardreq::Post(g_strClientUrl, taskrules::DeleteRequest(number));
-    if (reply.outcome == boardreq::Outcome::PostFailed)
+    const net::Reply reply = net::Post(g_strClientUrl, taskrules::DeleteRequest(number));
+    if (reply.outcome == net::Outcome::PostFailed)
         return;
-    if (reply.outcome != boardreq::Outcome::Success) {
+    if (reply.outcome != net::Outcome::Success) {
         kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         return;
     }

@@ -42,9 +42,9 @@ void CTaskSheetWnd::OnSave()
         }
         WholeTaskFields fields = taskrules::FieldsFromForm(m_form, qTime, zTime, plantId, complete);
         fields.bianhao = number;
-        const boardreq::Reply reply
-            = boardreq::Post(g_strClientUrl, BuildWholeTaskRequest(fields, nMode == 1 ? "1" : "2", SessionSender()));
-        if (reply.outcome == boardreq::Outcome::Success) {
+        const net::Reply reply
+            = net::Post(g_strClientUrl, BuildWholeTaskRequest(fields, nMode == 1 ? "1" : "2", SessionSender()));
+        if (reply.outcome == net::Outcome::Success) {
             if (nMode == 1)
                 ApplyAddedTask(reply.strMsg, qTime, zTime, plantId);
             else
@@ -57,7 +57,7 @@ void CTaskSheetWnd::OnSave()
                     recordtrees::ShowSavedItem(*pTree, recordtrees::FindTaskItem(*pTree, saved));
                 ShowTask(*pSaved, true);
             }
-        } else if (reply.outcome != boardreq::Outcome::PostFailed) {
+        } else if (reply.outcome != net::Outcome::PostFailed) {
             kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         }
     }

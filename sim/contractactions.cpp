@@ -27,23 +27,13 @@ long long TrailingNumber(const std::string& text)
     return ec == std::errc() && end == text.data() + text.size() ? value : -1;
 }
 
+// The contract's fields from a save's body; its number stays the server's.
 void ReadContract(const Json::Value& body, Contract& c)
 {
-    const Json::Value& h = body["hetonghao"];
-    const Json::Value& i = body["information"];
-    c.nb_num = TextOf(h["nb_num"]);
-    c.ht_name = TextOf(i["ht_name"]);
-    c.gd_id = TextOf(i["gd_id"]);
-    c.q_time = TextOf(i["q_time"]);
-    c.z_time = TextOf(i["z_time"]);
-    c.type = TextOf(i["type"]);
-    c.fuzeren = TextOf(i["fuzeren"]);
-    c.Tel = TextOf(i["Tel"]);
-    c.mobile = TextOf(i["mobile"]);
-    c.state = TextOf(i["state"]);
-    c.jingbanren = TextOf(i["jingbanren"]);
-    c.remark = TextOf(i["remark"]);
-    c.kh_num = TextOf(body["kehu"]["kh_num"]);
+    fields::Contract::ForEach([&](const fields::Field& field, auto member) {
+        if (member(c) != &c.bianhao)
+            *member(c) = TextOf((*field.object ? body[field.object] : body)[field.key]);
+    });
 }
 
 // The task's fields from a whole-task body; its number, the delivered volume

@@ -24,6 +24,33 @@ Json::Value Real(double value)
     return Json::Value(std::round(value * 1e6) / 1e6);
 }
 
+// A field's value as the documents send it: a text or a whole number as it
+// is, a real with six decimals.
+Json::Value FieldValue(const std::string& value)
+{
+    return value;
+}
+Json::Value FieldValue(int value)
+{
+    return value;
+}
+Json::Value FieldValue(double value)
+{
+    return Real(value);
+}
+
+// The body of a record's document: every field of its kind, a field of an
+// inner object in that object.
+template <class Kind, class Record> Json::Value FieldsBody(const Record& record)
+{
+    Json::Value body;
+    Kind::ForEach([&](const fields::Field& field, auto member) {
+        Json::Value& object = *field.object ? body[field.object] : body;
+        object[field.key] = FieldValue(*member(record));
+    });
+    return body;
+}
+
 } // namespace
 
 std::string FastWrite(const Json::Value& value)
@@ -88,18 +115,7 @@ Json::Value Result(const std::string& result, const std::string& msg)
 
 Json::Value MarkerDocument(const Marker& m)
 {
-    Json::Value b;
-    b["id"] = m.id;
-    b["name"] = m.name;
-    b["flag"] = m.flag;
-    b["lat1"] = Real(m.lat1);
-    b["lng1"] = Real(m.lng1);
-    b["lat2"] = Real(m.lat2);
-    b["lng2"] = Real(m.lng2);
-    b["lat"] = Real(m.lat);
-    b["lng"] = Real(m.lng);
-    b["competence"] = m.competence;
-    return Envelope("biaozhu", b);
+    return Envelope("biaozhu", FieldsBody<fields::Marker>(m));
 }
 
 Json::Value CustomerDocument(const Customer& c)
@@ -111,23 +127,7 @@ Json::Value CustomerDocument(const Customer& c)
 
 Json::Value ContractDocument(const Contract& c)
 {
-    Json::Value b;
-    b["hetonghao"]["bianhao"] = c.bianhao;
-    b["hetonghao"]["nb_num"] = c.nb_num;
-    Json::Value& i = b["information"];
-    i["ht_name"] = c.ht_name;
-    i["gd_id"] = c.gd_id;
-    i["q_time"] = c.q_time;
-    i["z_time"] = c.z_time;
-    i["type"] = c.type;
-    i["fuzeren"] = c.fuzeren;
-    i["remark"] = c.remark;
-    i["Tel"] = c.Tel;
-    i["mobile"] = c.mobile;
-    i["jingbanren"] = c.jingbanren;
-    i["state"] = c.state;
-    b["kehu"]["kh_num"] = c.kh_num;
-    return Envelope("hetongguanli", b);
+    return Envelope("hetongguanli", FieldsBody<fields::Contract>(c));
 }
 
 Json::Value TaskDocument(const Task& t)
@@ -174,13 +174,7 @@ Json::Value NoteDocument(const TransportNote& n, int flag)
 
 Json::Value DriverDocument(const Driver& d)
 {
-    Json::Value b;
-    b["id"] = d.id;
-    b["licenceNum"] = d.licenceNum;
-    b["vehicleID"] = d.vehicleID;
-    b["name"] = d.name;
-    b["bodyID"] = d.bodyID;
-    return Envelope("driver", b);
+    return Envelope("driver", FieldsBody<fields::Driver>(d));
 }
 
 std::string AllDataReply(const Fixture& f)

@@ -1,15 +1,17 @@
 // The records page's actions: the customer permission check, the driver
-// update, delete and permission check, the vehicle change of the vehicle
+// add, update, delete and permission check, the vehicle change of the vehicle
 // page (internal number, rated load, kind), and the board's vehicle
 // commands that change the vehicle's record (taken out of the plant's own
 // vehicles, queued). Each answers from the
 // fixture and changes it, so that the next full load shows the change.
 
+#include "app/model/recordfields.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 
 namespace sim {
 namespace {
@@ -32,7 +34,36 @@ int IntegerOf(const std::string& text)
     return value;
 }
 
+// A driver's fields from an add or an update, but its id (the server's):
+// the texts as sent, the vehicle's id the integer its text begins with.
+void ReadDriver(const Json::Value& body, Driver& d)
+{
+    fields::Driver::ForEach([&](const fields::Field& field, auto member) {
+        using Value = std::remove_pointer_t<decltype(member(d))>;
+        if constexpr (std::is_same_v<Value, int>) {
+            if (member(d) != &d.id)
+                *member(d) = IntegerOf(TextOf(body[field.key]));
+        } else {
+            *member(d) = TextOf(body[field.key]);
+        }
+    });
+}
+
 } // namespace
+
+HttpReply SimServer::AddDriver(const Json::Value& body)
+{
+    Driver d;
+    for (const Driver& known : m_fixture.drivers)
+        d.id = std::max(d.id, known.id);
+    ++d.id;
+    ReadDriver(body, d);
+    m_fixture.drivers.push_back(d);
+    NotifyChange("driver", "add", std::to_string(d.id));
+    Json::Value extra;
+    extra["msg"] = std::to_string(d.id);
+    return HttpReply::Success(extra);
+}
 
 HttpReply SimServer::CheckCustomer(const Json::Value& body)
 {
@@ -55,10 +86,7 @@ HttpReply SimServer::SaveDriver(const Json::Value& body, const std::string& doty
         m_fixture.drivers.erase(it);
         NotifyChange("driver", "del", std::to_string(id));
     } else if (dotype == "2") {
-        it->name = TextOf(body["name"]);
-        it->vehicleID = IntegerOf(TextOf(body["vehicleID"]));
-        it->bodyID = TextOf(body["bodyID"]);
-        it->licenceNum = TextOf(body["licenceNum"]);
+        ReadDriver(body, *it);
         NotifyChange("driver", "update", std::to_string(id));
     }
     return HttpReply::Success();

@@ -747,23 +747,6 @@ HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
     return { 200, FastWrite(doc) };
 }
 
-HttpReply SimServer::AddDriver(const Json::Value& body)
-{
-    Driver d;
-    for (const Driver& known : m_fixture.drivers)
-        d.id = std::max(d.id, known.id);
-    ++d.id;
-    d.name = TextOf(body["name"]);
-    d.vehicleID = static_cast<int>(NumberOf(TextOf(body["vehicleID"])));
-    d.bodyID = TextOf(body["bodyID"]);
-    d.licenceNum = TextOf(body["licenceNum"]);
-    m_fixture.drivers.push_back(d);
-    NotifyChange("driver", "add", std::to_string(d.id));
-    Json::Value extra;
-    extra["msg"] = std::to_string(d.id);
-    return HttpReply::Success(extra);
-}
-
 HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>& changed)
 {
     const std::string vhcid = TextOf(body["carID"]);

@@ -119,42 +119,7 @@ void FillCustomer(CustomerRecord& c, const reply::CustomerDoc& doc)
 
 void FillContract(ContractRecord& c, const reply::ContractDoc& doc)
 {
-    c.bianhao = doc.bianhao;
-    c.nb_num = doc.nb_num;
-    c.ht_name = doc.ht_name;
-    c.gd_id = doc.gd_id;
-    c.q_time = doc.q_time;
-    c.z_time = doc.z_time;
-    c.type = doc.type;
-    c.fuzeren = doc.fuzeren;
-    c.remark = doc.remark;
-    c.Tel = doc.Tel;
-    c.mobile = doc.mobile;
-    c.jingbanren = doc.jingbanren;
-    c.state = doc.state;
-    c.kh_num = doc.kh_num;
-}
-
-void FillMarker(MarkerRecord& m, const reply::MarkerDoc& doc)
-{
-    double lat1 = doc.lat1, lng1 = doc.lng1, lat2 = doc.lat2, lng2 = doc.lng2;
-    if (lat2 > lat1)
-        std::swap(lat1, lat2);
-    if (lng1 > lng2)
-        std::swap(lng1, lng2);
-    const std::string id = std::to_string(doc.id);
-    m.id = id;
-    m.name = doc.name;
-    m.flag = std::to_string(doc.flag);
-    m.lat1 = FormatF(lat1);
-    m.lng1 = FormatF(lng1);
-    m.lat2 = FormatF(lat2);
-    m.lng2 = FormatF(lng2);
-    m.lat = FormatF(doc.lat);
-    m.lng = FormatF(doc.lng);
-    m.scriptId = id;
-    m.competence = doc.competence;
-    MarkerRewritten();
+    fields::CopyFields<fields::Contract>(doc, c);
 }
 
 TaskNoticeFill FillNoticeTask(TaskRecord& task, const reply::TaskDoc& doc)

@@ -6,6 +6,7 @@
 // app/net/changefetchrequest.h). Nothing here touches a window; the main
 // window carries the results out on its pages (mainwnd_changes.cpp).
 
+#include "app/model/loadapply.h" // FillMarker, for a fetched marker as for a loaded one
 #include "app/model/records.h"
 #include "app/model/replydocs.h"
 
@@ -63,9 +64,6 @@ NoticeApply DecideNoticeApply(const std::string& mode, bool known);
 void FillCustomer(CustomerRecord& customer, const reply::CustomerDoc& doc);
 // The fields of a fetched contract into a record.
 void FillContract(ContractRecord& contract, const reply::ContractDoc& doc);
-// The fields of a fetched marker: corners ordered (lat1 the larger, lng1 the
-// smaller), texts "%f", id and script id the decimal id.
-void FillMarker(MarkerRecord& marker, const reply::MarkerDoc& doc);
 
 // The fields of a fetched task into a task record, as the change notice
 // keeps them. The site name is written only when a marker of that name

@@ -5,6 +5,7 @@
 #include "app/support/logs.h"
 #include "app/support/numbers.h"
 
+#include <type_traits>
 #include <utility>
 
 void LoadIndex::Build()
@@ -54,19 +55,7 @@ ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index, Lo
         index.contracts.Add(c->bianhao, c);
     }
     g_pContractCur = c;
-    c->nb_num = doc.nb_num;
-    c->ht_name = doc.ht_name;
-    c->gd_id = doc.gd_id;
-    c->q_time = doc.q_time;
-    c->z_time = doc.z_time;
-    c->type = doc.type;
-    c->fuzeren = doc.fuzeren;
-    c->remark = doc.remark;
-    c->Tel = doc.Tel;
-    c->mobile = doc.mobile;
-    c->jingbanren = doc.jingbanren;
-    c->state = doc.state;
-    c->kh_num = doc.kh_num;
+    fields::CopyFields<fields::Contract>(doc, *c);
     if (policy == LoadPolicy::Fresh && !index.markers.Find(c->gd_id))
         WriteTraceLog("合同" + c->ht_name + "中工地" + c->gd_id + "未找到对应标注");
     return c;
@@ -115,13 +104,42 @@ TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index)
     return TaskTreeTextsOf(task, index);
 }
 
+namespace {
+
+// A document's value in a record's field: a text, or a number the record
+// keeps as a number, as it is; a number the record keeps as a text written
+// "%d" (whole) or "%f" (real).
+template <class To, class From> void StoreField(To& to, const From& from)
+{
+    if constexpr (std::is_arithmetic_v<To>)
+        to = from;
+    else if constexpr (std::is_same_v<From, int>)
+        to = std::to_string(from);
+    else if constexpr (std::is_same_v<From, double>)
+        to = FormatF(from);
+    else
+        to = from;
+}
+
+} // namespace
+
+void FillMarker(MarkerRecord& m, const reply::MarkerDoc& doc)
+{
+    // The corners are kept ordered: lat1 the larger latitude, lng1 the
+    // smaller longitude.
+    reply::MarkerDoc ordered = doc;
+    if (ordered.lat2 > ordered.lat1)
+        std::swap(ordered.lat1, ordered.lat2);
+    if (ordered.lng1 > ordered.lng2)
+        std::swap(ordered.lng1, ordered.lng2);
+    fields::Marker::ForEach([&](const fields::Field&, auto member) { StoreField(*member(m), *member(ordered)); });
+    // The map page's scripts name the marker by its id again.
+    m.scriptId = m.id;
+    MarkerRewritten();
+}
+
 MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPolicy policy)
 {
-    double lat1 = doc.lat1, lng1 = doc.lng1, lat2 = doc.lat2, lng2 = doc.lng2;
-    if (lat2 > lat1)
-        std::swap(lat1, lat2);
-    if (lng1 > lng2)
-        std::swap(lng1, lng2);
     const std::string id = std::to_string(doc.id);
     MarkerRecord* m = index.markers.Find(id);
     if (m && policy == LoadPolicy::Fresh)
@@ -131,17 +149,7 @@ MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPoli
         m->id = id;
         index.markers.Add(m->id, m);
     }
-    m->flag = std::to_string(doc.flag);
-    m->name = doc.name;
-    m->lat1 = FormatF(lat1);
-    m->lng1 = FormatF(lng1);
-    m->lat2 = FormatF(lat2);
-    m->lng2 = FormatF(lng2);
-    m->lat = FormatF(doc.lat);
-    m->lng = FormatF(doc.lng);
-    m->scriptId = id;
-    m->competence = doc.competence;
-    MarkerRewritten();
+    FillMarker(*m, doc);
     return m;
 }
 
@@ -234,12 +242,10 @@ VehicleRecord* LoadVehicleTrip(const reply::TripDoc& doc, std::string_view line,
 std::unique_ptr<DriverRecord> MakeDriverRow(const reply::DriverDoc& doc, const std::string& vehicleText)
 {
     auto row = std::make_unique<DriverRecord>();
-    row->id = "JS" + std::to_string(doc.id);
-    row->licenceNum = doc.licenceNum;
-    row->vehicleID = std::to_string(doc.vehicleID);
+    fields::Driver::ForEach([&](const fields::Field&, auto member) { StoreField(*member(*row), *member(doc)); });
+    // The row shows the id after "JS"; the vehicle's text is the caller's.
+    row->id = "JS" + row->id;
     row->vehicleText = vehicleText;
-    row->name = doc.name;
-    row->bodyID = doc.bodyID;
     return row;
 }
 

@@ -56,6 +56,11 @@ TaskTreeTexts ResolveTaskContract(TaskRecord& task, const LoadIndex& index);
 // The same texts without touching the task or the trace log.
 TaskTreeTexts TaskTreeTextsOf(const TaskRecord& task, const LoadIndex& index);
 
+// The fields of a marker's document (of the load or of a change notice):
+// corners ordered (lat1 the larger, lng1 the smaller), texts "%f", id and
+// script id the decimal id.
+void FillMarker(MarkerRecord& marker, const reply::MarkerDoc& doc);
+
 // "biaozhu": a new marker at the end of the list, corners ordered. A marker
 // of this id that is known: Fresh ignores the document (null), Update writes
 // it over in place (a renamed marker stays one record).

@@ -86,6 +86,41 @@ struct Contract {
     }
 };
 
+// "biaozhu": a map marker, a plant area (flag 0) or a site (flag 1). The
+// document's id, flag and competence are whole numbers, its corners and
+// point reals.
+struct Marker {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "id" }, [](auto& m) { return &m.id; });
+        visit(Field { "", "name" }, [](auto& m) { return &m.name; });
+        visit(Field { "", "flag" }, [](auto& m) { return &m.flag; });
+        visit(Field { "", "lat1" }, [](auto& m) { return &m.lat1; });
+        visit(Field { "", "lng1" }, [](auto& m) { return &m.lng1; });
+        visit(Field { "", "lat2" }, [](auto& m) { return &m.lat2; });
+        visit(Field { "", "lng2" }, [](auto& m) { return &m.lng2; });
+        visit(Field { "", "lat" }, [](auto& m) { return &m.lat; });
+        visit(Field { "", "lng" }, [](auto& m) { return &m.lng; });
+        visit(Field { "", "competence" }, [](auto& m) { return &m.competence; });
+    }
+};
+
+// "driver": a driver. The document's id and vehicleID are whole numbers. The
+// list row has 5 columns; column 0 is the id with its "JS" prefix, column 2
+// the text of the driver's vehicle.
+struct Driver {
+    static constexpr int kColumns = 5;
+
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "id", 0 }, [](auto& d) { return &d.id; });
+        visit(Field { "", "licenceNum", 4 }, [](auto& d) { return &d.licenceNum; });
+        visit(Field { "", "vehicleID" }, [](auto& d) { return &d.vehicleID; });
+        visit(Field { "", "name", 1 }, [](auto& d) { return &d.name; });
+        visit(Field { "", "bodyID", 3 }, [](auto& d) { return &d.bodyID; });
+    }
+};
+
 // "renwudanguanli": a task.
 struct Task {
     template <class Visit> static void ForEach(Visit&& visit)

@@ -120,26 +120,38 @@ CustomerDoc ReadCustomerDoc(const Json::Value& body)
     return doc;
 }
 
+namespace {
+
+// A field read by the type of its member: a text, a whole number or a real.
+void ReadMember(const Json::Value& object, const char* key, std::string& to)
+{
+    to = TextMember(object, key);
+}
+void ReadMember(const Json::Value& object, const char* key, int& to)
+{
+    to = IntMember(object, key);
+}
+void ReadMember(const Json::Value& object, const char* key, double& to)
+{
+    to = NumberMember(object, key);
+}
+
+// Every field of a kind from a document's body, in the kind's order; a field
+// of an inner object is read from that object.
+template <class Kind, class Doc> Doc ReadFields(const Json::Value& body)
+{
+    Doc doc;
+    Kind::ForEach([&](const fields::Field& field, auto member) {
+        ReadMember(*field.object ? ObjectMember(body, field.object) : body, field.key, *member(doc));
+    });
+    return doc;
+}
+
+} // namespace
+
 ContractDoc ReadContractDoc(const Json::Value& body)
 {
-    ContractDoc doc;
-    const Json::Value& number = ObjectMember(body, "hetonghao");
-    doc.bianhao = TextMember(number, "bianhao");
-    doc.nb_num = TextMember(number, "nb_num");
-    const Json::Value& info = ObjectMember(body, "information");
-    doc.ht_name = TextMember(info, "ht_name");
-    doc.gd_id = TextMember(info, "gd_id");
-    doc.q_time = TextMember(info, "q_time");
-    doc.z_time = TextMember(info, "z_time");
-    doc.type = TextMember(info, "type");
-    doc.fuzeren = TextMember(info, "fuzeren");
-    doc.remark = TextMember(info, "remark");
-    doc.Tel = TextMember(info, "Tel");
-    doc.mobile = TextMember(info, "mobile");
-    doc.jingbanren = TextMember(info, "jingbanren");
-    doc.state = TextMember(info, "state");
-    doc.kh_num = TextMember(ObjectMember(body, "kehu"), "kh_num");
-    return doc;
+    return ReadFields<fields::Contract, ContractDoc>(body);
 }
 
 TaskDoc ReadTaskDoc(const Json::Value& body)
@@ -153,18 +165,7 @@ TaskDoc ReadTaskDoc(const Json::Value& body)
 
 MarkerDoc ReadMarkerDoc(const Json::Value& body)
 {
-    MarkerDoc doc;
-    doc.id = IntMember(body, "id");
-    doc.name = TextMember(body, "name");
-    doc.flag = IntMember(body, "flag");
-    doc.lat1 = NumberMember(body, "lat1");
-    doc.lng1 = NumberMember(body, "lng1");
-    doc.lat2 = NumberMember(body, "lat2");
-    doc.lng2 = NumberMember(body, "lng2");
-    doc.lat = NumberMember(body, "lat");
-    doc.lng = NumberMember(body, "lng");
-    doc.competence = IntMember(body, "competence");
-    return doc;
+    return ReadFields<fields::Marker, MarkerDoc>(body);
 }
 
 NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
@@ -216,13 +217,7 @@ TripDoc ReadTripDoc(const Json::Value& body)
 
 DriverDoc ReadDriverDoc(const Json::Value& body)
 {
-    DriverDoc doc;
-    doc.id = IntMember(body, "id");
-    doc.licenceNum = TextMember(body, "licenceNum");
-    doc.vehicleID = IntMember(body, "vehicleID");
-    doc.name = TextMember(body, "name");
-    doc.bodyID = TextMember(body, "bodyID");
-    return doc;
+    return ReadFields<fields::Driver, DriverDoc>(body);
 }
 
 TaskVolumeDoc ReadTaskVolumeDoc(const Json::Value& body)

@@ -1,16 +1,36 @@
 #include "app/net/postreply.h"
 
+#include "app/model/replydocs.h"
 #include "app/net/request.h"
+#include "app/net/secretmask.h"
 #include "app/support/jsonutil.h"
+#include "app/support/logs.h"
+#include "app/support/textutil.h"
 
-namespace boardreq {
+namespace net {
 
-Reply Post(const std::string& url, const Json::Value& request, bool compact)
+Reply Post(const std::string& url, const Json::Value& request, const PostOptions& options, std::string room)
 {
-    std::string text;
-    if (!PostRequest(url, request, text, compact))
-        return Reply {};
-    return ReadReply(text);
+    std::string text = options.compact ? WriteFastJson(request) : WriteStyledJson(request);
+    if (!options.requestTag.empty())
+        WriteTraceLog(options.requestTag + MaskSecrets(text));
+    AnsiToUtf8(text);
+    std::string raw = std::move(room);
+    raw.clear();
+    const bool posted = HttpPost(url, text, raw, options.trace);
+
+    if (options.form == ReplyForm::Documents)
+        raw = ConvertReplyDocuments(raw);
+    else if (options.form != ReplyForm::Utf8Documents)
+        Utf8ToAnsi(raw); // converted where it is: a large reply is not held twice
+    Reply reply;
+    if (posted && options.form == ReplyForm::Document)
+        reply = ReadReply(raw);
+    else
+        reply.outcome = posted ? Outcome::Success : Outcome::PostFailed;
+    reply.text = std::move(raw);
+    reply.traced = options.trace;
+    return reply;
 }
 
 Reply ReadReply(const std::string& text)
@@ -22,14 +42,39 @@ Reply ReadReply(const std::string& text)
         reply.bReadFailed = !reply.doc.isNull();
         return reply;
     }
+    // Each member is read by itself: a sender that decides by the result
+    // alone still has it where the msg is no text.
+    bool bRead = true;
     try {
         reply.strMsg = JsonText(reply.doc, "msg");
-        reply.outcome = JsonText(reply.doc, "result") == "success" ? Outcome::Success : Outcome::Refused;
-    } catch (const Json::Exception&) {
+    } catch (const Json::Exception& e) {
+        bRead = false;
+        reply.strReadError = e.what();
+    }
+    try {
+        reply.result = JsonText(reply.doc, "result");
+    } catch (const Json::Exception& e) {
+        bRead = false;
+        reply.strReadError = e.what();
+    }
+    if (bRead) {
+        reply.outcome = *reply.result == "success" ? Outcome::Success : Outcome::Refused;
+    } else {
         reply.outcome = Outcome::Unparsable;
         reply.bReadFailed = true;
     }
     return reply;
 }
 
-}  // namespace boardreq
+const std::string& Reply::ReadMsg() const
+{
+    static const std::string kNone;
+    return outcome == Outcome::Success || outcome == Outcome::Refused ? strMsg : kNone;
+}
+
+std::vector<std::string_view> Reply::Documents() const
+{
+    return reply::SplitDocuments(text);
+}
+
+} // namespace net

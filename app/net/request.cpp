@@ -1,9 +1,7 @@
 #include "app/net/request.h"
 
 #include "app/model/replydocs.h"
-#include "app/net/httppost.h"
 #include "app/net/session.h"
-#include "app/support/jsonutil.h"
 #include "app/support/logs.h"
 #include "app/support/textutil.h"
 
@@ -28,36 +26,6 @@ Json::Value MakeRequest(const std::string& obj, const Json::Value& dotype, Json:
     if (flags & kWithKey)
         root["key"] = g_strKey;
     return root;
-}
-
-namespace {
-
-// Posts the request as UTF-8; raw is the reply as it came.
-bool PostRaw(const std::string& url, const Json::Value& request, bool compact, std::string& raw)
-{
-    std::string text = compact ? WriteFastJson(request) : WriteStyledJson(request);
-    AnsiToUtf8(text);
-    return HttpPost(url, text, raw);
-}
-
-}  // namespace
-
-bool PostRequest(const std::string& url, const Json::Value& request, std::string& reply, bool compact)
-{
-    std::string raw;
-    const bool ok = PostRaw(url, request, compact, raw);
-    // Converted where it is: a large reply is not held twice.
-    Utf8ToAnsi(raw);
-    reply.swap(raw);
-    return ok;
-}
-
-bool PostRequestDocuments(const std::string& url, const Json::Value& request, std::string& reply)
-{
-    std::string raw;
-    const bool ok = PostRaw(url, request, false, raw);
-    reply = ConvertReplyDocuments(raw);
-    return ok;
 }
 
 std::string ConvertReplyDocuments(const std::string& raw)

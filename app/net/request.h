@@ -1,15 +1,13 @@
 #pragma once
 
-// The request envelope and its posting. Every request to the server is built
-// by MakeRequest and posted by PostRequest:
+// The request envelope. Every request to the server is built by MakeRequest
+// and posted by net::Post (app/net/postreply.h):
 //
 //   Json::Value body;
 //   body["bianhao"] = strBianhao;
 //   Json::Value req = MakeRequest("renwudanguanli", "4", body, kSessionMembers | kWithKey);
-//   std::string reply;
-//   if (!PostRequest(g_strClientUrl, req, reply)) { ...connection message... }
-//   Json::Value doc;
-//   ParseJson(reply, doc); ... JsonText(doc, "result") ...
+//   const net::Reply reply = net::Post(g_strClientUrl, req);
+//   if (reply.outcome == net::Outcome::PostFailed) { ...connection message... }
 
 #include <json/json.h>
 
@@ -30,16 +28,6 @@ enum : unsigned {
 // members plus the session members named by flags) and the root key when
 // flags say so. dotype is a text ("1") or, in a few requests, an integer.
 Json::Value MakeRequest(const std::string& obj, const Json::Value& dotype, Json::Value body, unsigned flags);
-
-// Writes the request (styled writer, or the one-line writer when compact),
-// converts it to UTF-8, posts it and converts the reply back. False when the
-// post failed; reply is set to the reply text (empty after a failure).
-bool PostRequest(const std::string& url, const Json::Value& request, std::string& reply, bool compact = false);
-
-// Posts a request whose reply holds several documents separated by CR LF, as
-// PostRequest does, but converts each document by itself (see
-// ConvertReplyDocuments): a bad document costs only itself.
-bool PostRequestDocuments(const std::string& url, const Json::Value& request, std::string& reply);
 
 // The documents of a reply that holds several (CR LF between them), each
 // converted back by itself: a document that is not valid UTF-8 is left out

@@ -300,6 +300,42 @@ TEST_F(DispatchDlgTest, RefusedDispatchIsShownWithThePlateAndTheNextRowIsTried)
     EXPECT_EQ(responder().BoxTexts().back(), "川A20006:车辆正在执行任务");
 }
 
+// A reply that cannot be read: the temporary driver's shows no msg, the
+// dispatch's says it could not read the result; a missing msg reads empty.
+TEST_F(DispatchDlgTest, UnreadableRepliesOfTheDriverAndTheDispatch)
+{
+    struct Case {
+        const char* obj;
+        const char* body;
+        const char* box;
+    };
+    const Case cases[] = {
+        { "driver", "<html>", "添加临时驾驶员错误信息：" },
+        { "driver", R"(["success"])", "添加临时驾驶员错误信息：" },
+        { "driver", R"({"result":"failure"})", "添加临时驾驶员错误信息：" },
+        { "driver", R"({"result":{"a":1},"msg":"m"})", "添加临时驾驶员错误信息：" },
+        { "driver", R"({"result":"success","msg":[1]})", "添加临时驾驶员错误信息：" },
+        { "yunshuguanli", "<html>", "读取返回结果失败，请稍后再试！" },
+        { "yunshuguanli", "[1]", "读取返回结果失败，请稍后再试！" },
+        { "yunshuguanli", R"({"result":"success","msg":{}})", "读取返回结果失败，请稍后再试！" },
+        { "yunshuguanli", R"({"result":"failure"})", "川A10002:" },
+    };
+    for (const Case& c : cases) {
+        server.ScriptHttp(c.obj, "1", sim::HttpReply::Status(200, c.body));
+        const std::size_t before = responder().BoxTexts().size();
+        const bool driver = std::string(c.obj) == "driver";
+        RunTaskDispatch([driver](CTaskDispatchDlg& dlg) {
+            CListCtrl* table = Table(dlg);
+            ClickBox(table, RowOf(table, driver ? "03" : "02"));
+            Finish(dlg);
+        });
+        const std::vector<std::string> boxes = responder().BoxTexts();
+        ASSERT_EQ(boxes.size(), before + 1) << c.body;
+        EXPECT_EQ(boxes.back(), c.box) << c.body;
+    }
+    EXPECT_EQ(server.HttpRequests("yunshuguanli", "1").size(), 4u);
+}
+
 TEST_F(DispatchDlgTest, VehicleThatIsGoneGetsNoTemporaryDriver)
 {
     RunTaskDispatch([](CTaskDispatchDlg& dlg) {

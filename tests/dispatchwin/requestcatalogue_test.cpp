@@ -61,7 +61,7 @@ contractrules::ContractForm Contract()
 {
     contractrules::ContractForm f;
     f.number = "HT2026001";
-    f.name = "滨江花园";
+    f.ht_name = "滨江花园";
     return f;
 }
 

@@ -10,6 +10,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/model/transportprogress.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "dispatch/boardrequests.h"
@@ -106,8 +107,8 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
     const QDateTime startBefore = Task(kTask3)->startTime;
 
     // The server sends the vehicle and then tells the client its state changed.
-    std::string reply;
-    ASSERT_TRUE(PostRequest(g_strClientUrl, boardreq::DispatchRequest({kTask3, "107", "9", "", "", "", ""}), reply));
+    ASSERT_NE(net::Post(g_strClientUrl, boardreq::DispatchRequest({ kTask3, "107", "9", "", "", "", "" })).outcome,
+        net::Outcome::PostFailed);
     CTaskCardWnd* card = Card(kTask3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->FindVehicleIcon("107") != nullptr; }, 5000));
     const auto fetch = m_sim->WaitForHttp("StateData", "1");
@@ -160,7 +161,8 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
     QPointer<CMyStatic> shell = icon;
     Json::Value back;
     back["carID"] = "107";
-    ASSERT_TRUE(PostRequest(g_strScheduleUrl, MakeRequest("schedule", "1", back, kSessionMembers | kWithKey), reply));
+    ASSERT_NE(net::Post(g_strScheduleUrl, MakeRequest("schedule", "1", back, kSessionMembers | kWithKey)).outcome,
+        net::Outcome::PostFailed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v->rwdID.empty() && v->state == "空闲"; }, 5000));
     EXPECT_FALSE(FindTransportNote("107", false));
     EXPECT_FALSE(card->FindVehicleIcon("107"));

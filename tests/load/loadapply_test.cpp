@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -311,6 +312,62 @@ TEST_F(LoadApply, DriverRow)
     EXPECT_EQ(row->vehicleID, "55");
     EXPECT_EQ(row->vehicleText, "浙A55(055)");
     EXPECT_EQ(row->name, "赵");
+}
+
+// Every field of a contract's, a marker's and a driver's document reaches
+// the record, through the full load and through a change notice alike.
+TEST_F(LoadApply, RecordsTakeEveryFieldOfTheirDocument)
+{
+    const ContractDoc contract { .bianhao = "H1",
+        .nb_num = "N1",
+        .ht_name = "a",
+        .gd_id = "b",
+        .q_time = "c",
+        .z_time = "d",
+        .type = "e",
+        .fuzeren = "f",
+        .remark = "g",
+        .Tel = "h",
+        .mobile = "i",
+        .jingbanren = "j",
+        .state = "k",
+        .kh_num = "l" };
+    const std::vector<std::string> wanted = { "H1", "N1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" };
+    auto fields = [](const ContractRecord& c) {
+        return std::vector<std::string> { c.bianhao, c.nb_num, c.ht_name, c.gd_id, c.q_time, c.z_time, c.type,
+            c.fuzeren, c.remark, c.Tel, c.mobile, c.jingbanren, c.state, c.kh_num };
+    };
+    EXPECT_EQ(fields(*LoadContract(contract, index)), wanted);
+    ContractRecord noticed;
+    FillContract(noticed, contract);
+    EXPECT_EQ(fields(noticed), wanted);
+
+    const MarkerDoc marker { .id = 9,
+        .name = "工地乙",
+        .flag = 1,
+        .lat1 = 30.5,
+        .lng1 = 120.25,
+        .lat2 = 30.25,
+        .lng2 = 120.5,
+        .lat = 30.375,
+        .lng = 120.375,
+        .competence = 3 };
+    auto markerFields = [](const MarkerRecord& m) {
+        return std::vector<std::string> { m.id, m.name, m.flag, m.lat1, m.lng1, m.lat2, m.lng2, m.lat, m.lng,
+            m.scriptId, std::to_string(m.competence) };
+    };
+    const std::vector<std::string> wantedMarker = { "9", "工地乙", "1", "30.500000", "120.250000", "30.250000",
+        "120.500000", "30.375000", "120.375000", "9", "3" };
+    EXPECT_EQ(markerFields(*LoadMarker(marker, index)), wantedMarker);
+    MarkerRecord noticedMarker;
+    FillMarker(noticedMarker, marker);
+    EXPECT_EQ(markerFields(noticedMarker), wantedMarker);
+
+    const DriverDoc driver { .id = 4, .licenceNum = "L4", .vehicleID = 55, .name = "赵", .bodyID = "B4" };
+    const auto row = MakeDriverRow(driver, "浙A55(055)");
+    EXPECT_EQ((std::vector<std::string> {
+                  row->id, row->licenceNum, row->vehicleID, row->name, row->bodyID, row->vehicleText }),
+        (std::vector<std::string> { "JS4", "L4", "55", "赵", "B4", "浙A55(055)" }));
 }
 
 TEST_F(LoadApply, StateNoteAttachesABusyVehicleAndDetachesOtherwise)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -140,6 +142,42 @@ TEST(ReplyDocs, ReadsEveryKindOfTheFullLoad)
     auto other = ReadLine(R"({"header":{"obj":"weather"},"body":[1,2]})");
     ASSERT_TRUE(other.read);
     EXPECT_EQ(std::get<OtherDoc>(other.doc).obj, "weather");
+}
+
+// Every member of a contract, a marker and a driver lands in its own field.
+TEST(ReplyDocs, ContractMarkerAndDriverReadEveryMember)
+{
+    auto h = ReadLine(R"({"header":{"obj":"hetongguanli"},"body":{"hetonghao":{"bianhao":"H1","nb_num":"N1"},)"
+                      R"("information":{"ht_name":"a","gd_id":"b","q_time":"c","z_time":"d","type":"e","fuzeren":"f",)"
+                      R"("remark":"g","Tel":"h","mobile":"i","jingbanren":"j","state":"k"},"kehu":{"kh_num":"l"}}})");
+    ASSERT_TRUE(h.read);
+    const auto& hd = std::get<ContractDoc>(h.doc);
+    const std::string contract[] = { hd.bianhao, hd.nb_num, hd.ht_name, hd.gd_id, hd.q_time, hd.z_time, hd.type,
+        hd.fuzeren, hd.remark, hd.Tel, hd.mobile, hd.jingbanren, hd.state, hd.kh_num };
+    const std::string wanted[] = { "H1", "N1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" };
+    EXPECT_TRUE(std::equal(std::begin(contract), std::end(contract), std::begin(wanted)));
+
+    auto m = ReadLine(R"({"header":{"obj":"biaozhu"},"body":{"id":7,"name":"一号厂","flag":1,"lat1":1.5,"lng1":2.5,)"
+                      R"("lat2":3.5,"lng2":4.5,"lat":5.5,"lng":6.5,"competence":2}})");
+    ASSERT_TRUE(m.read);
+    const auto& md = std::get<MarkerDoc>(m.doc);
+    EXPECT_EQ(md.id, 7);
+    EXPECT_EQ(md.name, "一号厂");
+    EXPECT_EQ(md.flag, 1);
+    const double corners[] = { md.lat1, md.lng1, md.lat2, md.lng2, md.lat, md.lng };
+    const double wantedCorners[] = { 1.5, 2.5, 3.5, 4.5, 5.5, 6.5 };
+    EXPECT_TRUE(std::equal(std::begin(corners), std::end(corners), std::begin(wantedCorners)));
+    EXPECT_EQ(md.competence, 2);
+
+    auto d = ReadLine(R"({"header":{"obj":"driver"},"body":{"id":4,"licenceNum":"L","vehicleID":55,"name":"赵",)"
+                      R"("bodyID":"B"}})");
+    ASSERT_TRUE(d.read);
+    const auto& dd = std::get<DriverDoc>(d.doc);
+    EXPECT_EQ(dd.id, 4);
+    EXPECT_EQ(dd.licenceNum, "L");
+    EXPECT_EQ(dd.vehicleID, 55);
+    EXPECT_EQ(dd.name, "赵");
+    EXPECT_EQ(dd.bodyID, "B");
 }
 
 TEST(ReplyDocs, NullsAndMissingMembersReadEmpty)

@@ -1,6 +1,8 @@
 // The HTTP POST against a local server: status, reply lines, trace log.
 #include "app/net/httppost.h"
+#include "app/net/postreply.h"
 #include "app/net/request.h"
+#include "app/net/secretmask.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
@@ -372,18 +374,18 @@ TEST_F(Post, SecretsNeverReachTheTrace)
     Json::Value body;
     body["name"] = "demo";
     body["pass"] = "pa\"ss\\word";
-    std::string reply;
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("login", "1", body, 0), reply));
+    ASSERT_NE(net::Post(m_server.Url(), MakeRequest("login", "1", body, 0)).outcome, net::Outcome::PostFailed);
     m_server.Answer(200, "{\n   \"creater\" : \"demo\",\n   \"msg\" : \"NEWKEY-7\"\n}\n");
     // The logout: the key travels in msg, and comes back in msg.
     Json::Value logout;
     logout["name"] = "demo";
     logout["msg"] = "SESSION-9";
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("login", "2", logout, 0), reply));
+    ASSERT_NE(net::Post(m_server.Url(), MakeRequest("login", "2", logout, 0)).outcome, net::Outcome::PostFailed);
     // Any request with the root key.
     g_strKey = "SESSION-9";
     m_server.Answer(200, "{\"result\":\"success\"}");
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), kWithKey), reply));
+    ASSERT_NE(net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), kWithKey)).outcome,
+        net::Outcome::PostFailed);
     g_strKey.clear();
 
     const std::string trace = Trace();
@@ -414,9 +416,10 @@ TEST_F(Post, ABadDocumentCostsOnlyItself)
     };
     for (const Case& c : cases) {
         m_server.Answer(200, c.sent);
-        std::string reply = "earlier";
-        ASSERT_TRUE(PostRequestDocuments(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), reply));
-        EXPECT_EQ(reply, c.reply) << c.sent;
+        const net::Reply reply = net::Post(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0),
+            { .form = net::ReplyForm::Documents }, "earlier");
+        ASSERT_NE(reply.outcome, net::Outcome::PostFailed);
+        EXPECT_EQ(reply.text, c.reply) << c.sent;
         const std::string trace = Trace();
         if (c.traced) {
             EXPECT_NE(trace.find(c.traced), std::string::npos) << c.sent;
@@ -424,17 +427,18 @@ TEST_F(Post, ABadDocumentCostsOnlyItself)
             EXPECT_EQ(trace.find("left out"), std::string::npos) << c.sent;
         }
         // The whole-reply conversion gives nothing for the same bytes.
-        std::string whole;
-        ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), whole));
+        const net::Reply whole = net::Post(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0));
+        ASSERT_NE(whole.outcome, net::Outcome::PostFailed);
         if (c.traced) {
-            EXPECT_EQ(whole, "");
+            EXPECT_EQ(whole.text, "");
         }
         std::ofstream(TraceLogPath(), std::ios::trunc).close();
     }
     m_server.Answer(500, "{\"a\":1}");
-    std::string reply = "earlier";
-    EXPECT_FALSE(PostRequestDocuments(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0), reply));
-    EXPECT_EQ(reply, "");
+    const net::Reply reply = net::Post(m_server.Url(), MakeRequest("task_concrte", "1", Json::Value(), 0),
+        { .form = net::ReplyForm::Documents }, "earlier");
+    EXPECT_EQ(reply.outcome, net::Outcome::PostFailed);
+    EXPECT_EQ(reply.text, "");
 }
 
 // A post waits 60 s for the reply to begin, 30 s for each next byte and 5
@@ -542,9 +546,9 @@ TEST_F(Post, LongReplyIsTracedInPart)
     for (int i = 0; i < 20000; ++i)
         text += "{\"line\":" + std::to_string(i) + ",\"key\":\"K" + std::to_string(i) + "\"}\r\n";
     m_server.Answer(200, text);
-    std::string reply;
-    ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), reply));
-    EXPECT_EQ(reply, text);
+    const net::Reply reply = net::Post(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0));
+    ASSERT_NE(reply.outcome, net::Outcome::PostFailed);
+    EXPECT_EQ(reply.text, text);
     const std::string trace = Trace();
     EXPECT_LT(trace.size(), 8000u);
     EXPECT_NE(trace.find("{\"line\":0,"), std::string::npos);
@@ -585,15 +589,89 @@ TEST_F(Post, ReplyIsHeldOnce)
         if (!c.announced)
             m_server.WithoutLength();
         m_server.Answer(200, c.text);
-        std::string reply;
         FlushLogs();
         const std::size_t before = HeldBytesNow();
-        ASSERT_TRUE(PostRequest(m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), reply)) << c.name;
+        const net::Reply reply = net::Post(
+            m_server.Url(), MakeRequest("alldata", "1", Json::Value(), 0), { .form = net::ReplyForm::Text });
+        ASSERT_NE(reply.outcome, net::Outcome::PostFailed) << c.name;
         FlushLogs();
         const std::size_t peak = HeldBytesPeak() - before;
-        EXPECT_GE(reply.size(), c.text.size()) << c.name;
+        EXPECT_GE(reply.text.size(), c.text.size()) << c.name;
         EXPECT_LT(peak, c.text.size() * c.limitTenths / 10) << c.name;
     }
+}
+
+// The one post takes its reply as asked: read for its result and msg, kept
+// as text, or as documents converted each by itself or left as they came;
+// a failed post gives nothing in any form. The request is written styled or
+// on one line, and traced with its tag where one is given.
+TEST_F(Post, ReplyForms)
+{
+    using net::Outcome;
+    using net::ReplyForm;
+    const std::string one = "{\"result\":\"fail\",\"msg\":\"甲\"}";
+    const std::string several = "{\"a\":1}\r\n{\"b\":\"\xff\"}\r\n{\"c\":3}";
+    struct Case {
+        const char* name;
+        ReplyForm form;
+        const std::string& sent;
+        Outcome outcome;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "document", ReplyForm::Document, one, Outcome::Refused, one + "\r\n" },
+        { "text", ReplyForm::Text, one, Outcome::Success, one + "\r\n" },
+        { "documents", ReplyForm::Documents, several, Outcome::Success, "{\"a\":1}\r\n{\"c\":3}\r\n" },
+        { "utf8 documents", ReplyForm::Utf8Documents, several, Outcome::Success, several + "\r\n" },
+    };
+    const Json::Value request = MakeRequest("task_concrte", "1", Json::Value(), 0);
+    for (const Case& c : cases) {
+        m_server.Answer(200, c.sent);
+        net::PostOptions options;
+        options.form = c.form;
+        const net::Reply reply = net::Post(m_server.Url(), request, options, "room of an earlier reply");
+        EXPECT_EQ(reply.outcome, c.outcome) << c.name;
+        EXPECT_EQ(reply.text, c.text) << c.name;
+        EXPECT_EQ(reply.strMsg, c.form == ReplyForm::Document ? "甲" : "") << c.name;
+        EXPECT_EQ(reply.traced, ReplyTrace::Lines) << c.name;
+
+        m_server.Answer(500, c.sent);
+        const net::Reply failed = net::Post(m_server.Url(), request, options, "room");
+        EXPECT_EQ(failed.outcome, Outcome::PostFailed) << c.name;
+        EXPECT_EQ(failed.text, "") << c.name;
+    }
+    m_server.Answer(200, several);
+    const net::Reply raw = net::Post(m_server.Url(), request, { .form = ReplyForm::Utf8Documents });
+    const std::vector<std::string_view> docs = raw.Documents();
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_EQ(docs[1], "{\"b\":\"\xff\"}");
+    EXPECT_EQ(docs[2], "{\"c\":3}");
+
+    // The request as it is written; the tag and the masked request traced
+    // before the post, the reply's size only where asked.
+    std::ofstream(TraceLogPath(), std::ios::trunc).close();
+    Json::Value body;
+    body["pass"] = "secret-1";
+    const Json::Value login = MakeRequest("login", "1", body, 0);
+    m_server.Answer(200, one);
+    net::PostOptions options;
+    options.compact = true;
+    options.trace = ReplyTrace::SizeOnly;
+    options.requestTag = "TAG:";
+    const net::Reply compact = net::Post(m_server.Url(), login, options);
+    EXPECT_EQ(compact.outcome, Outcome::Refused);
+    EXPECT_EQ(compact.traced, ReplyTrace::SizeOnly);
+    const std::string trace = Trace();
+    EXPECT_NE(trace.find("TAG:" + MaskSecrets(WriteFastJson(login))), std::string::npos);
+    EXPECT_NE(trace.find("reply of " + std::to_string(one.size() + 2) + " bytes"), std::string::npos);
+    EXPECT_EQ(trace.find("fail"), std::string::npos);
+    EXPECT_EQ(trace.find("secret-1"), std::string::npos);
+    m_server.Answer(200, one);
+    EXPECT_EQ(net::Post(m_server.Url(), login).outcome, Outcome::Refused);
+    const std::vector<std::string> bodies = m_server.Bodies();
+    ASSERT_GE(bodies.size(), 2u);
+    EXPECT_EQ(bodies[bodies.size() - 2], WriteFastJson(login));
+    EXPECT_EQ(bodies.back(), WriteStyledJson(login));
 }
 
 } // namespace

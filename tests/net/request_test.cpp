@@ -1,4 +1,5 @@
 // The request envelope, the PID rule, the text helpers and secret masking.
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/secretmask.h"
 #include "app/net/session.h"
@@ -227,6 +228,49 @@ TEST(Replies, SplitManyDocuments)
     ASSERT_EQ(docs.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(docs.front(), "{\"header\":{\"obj\":\"SetState\"},\"n\":0}");
     EXPECT_EQ(docs.back(), "{\"header\":{\"obj\":\"SetState\"},\"n\":299999}");
+}
+
+// What a reply's result and msg make of it: a reply that is no JSON, no
+// object, or whose result or msg is no text cannot be read; a missing member
+// reads empty; the result is kept where it is text whatever the msg is.
+TEST(Replies, ReadReplyOutcomes)
+{
+    using net::Outcome;
+    struct Case {
+        const char* text;
+        Outcome outcome;
+        const char* msg; // strMsg
+        const char* readMsg; // ReadMsg()
+        const char* result; // nullptr: not read
+        bool readFailed;
+        bool readError; // strReadError set
+    };
+    const Case cases[] = {
+        { R"({"result":"success","msg":"K1"})", Outcome::Success, "K1", "K1", "success", false, false },
+        { R"({"result":"fail","msg":"不行"})", Outcome::Refused, "不行", "不行", "fail", false, false },
+        { R"({"result":"fail"})", Outcome::Refused, "", "", "fail", false, false },
+        { R"({"msg":"m"})", Outcome::Refused, "m", "m", "", false, false },
+        { R"({"result":5,"msg":7})", Outcome::Refused, "7", "7", "5", false, false },
+        { "not json", Outcome::Unparsable, "", "", nullptr, false, false },
+        { "", Outcome::Unparsable, "", "", nullptr, false, false },
+        { "[1,2]", Outcome::Unparsable, "", "", nullptr, true, false },
+        { R"("success")", Outcome::Unparsable, "", "", nullptr, true, false },
+        { R"({"result":"success","msg":{"a":1}})", Outcome::Unparsable, "", "", "success", true, true },
+        { R"({"result":{},"msg":"m"})", Outcome::Unparsable, "m", "", nullptr, true, true },
+        { R"({"result":["success"]})", Outcome::Unparsable, "", "", nullptr, true, true },
+    };
+    for (const Case& c : cases) {
+        const net::Reply reply = net::ReadReply(c.text);
+        EXPECT_EQ(reply.outcome, c.outcome) << c.text;
+        EXPECT_EQ(reply.strMsg, c.msg) << c.text;
+        EXPECT_EQ(reply.ReadMsg(), c.readMsg) << c.text;
+        EXPECT_EQ(reply.result.has_value(), c.result != nullptr) << c.text;
+        if (c.result && reply.result) {
+            EXPECT_EQ(*reply.result, c.result) << c.text;
+        }
+        EXPECT_EQ(reply.bReadFailed, c.readFailed) << c.text;
+        EXPECT_EQ(!reply.strReadError.empty(), c.readError) << c.text;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The simulated server's answer to "task_concrte" dotype "1": every transport
 // note of a task, running, finished and cancelled, with the members the
 // dispatch results, the waybills and the task view read.
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -37,10 +38,10 @@ protected:
 
     std::vector<Json::Value> Notes(const std::string& taskNo)
     {
-        std::string reply;
-        EXPECT_TRUE(PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo), reply));
+        const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest(taskNo));
+        EXPECT_NE(reply.outcome, net::Outcome::PostFailed);
         std::vector<Json::Value> docs;
-        for (const std::string& text : SplitReplyDocuments(reply)) {
+        for (const std::string& text : SplitReplyDocuments(reply.text)) {
             Json::Value doc;
             EXPECT_TRUE(ParseJson(text, doc)) << text;
             docs.push_back(doc);
@@ -50,11 +51,11 @@ protected:
 
     void Post(const std::string& url, const Json::Value& request)
     {
-        std::string reply;
-        ASSERT_TRUE(PostRequest(url, request, reply));
+        const net::Reply reply = net::Post(url, request);
+        ASSERT_NE(reply.outcome, net::Outcome::PostFailed);
         Json::Value doc;
-        ASSERT_TRUE(ParseJson(reply, doc));
-        ASSERT_EQ(JsonText(doc, "result"), "success") << reply;
+        ASSERT_TRUE(ParseJson(reply.text, doc));
+        ASSERT_EQ(JsonText(doc, "result"), "success") << reply.text;
     }
 
     void Send(const std::string& carId, const std::string& taskNo, const std::string& volume)

@@ -113,6 +113,22 @@ TEST(RecordRulesTest, DriverSearchWantsWholeFields)
     }
 }
 
+// The driver bodies to the byte: each member's key, JSON type and value.
+TEST(RecordRulesTest, DriverBodyKeepsItsBytes)
+{
+    const DriverValues values { .id = "3",
+        .name = "王磊",
+        .vehicleID = "105",
+        .bodyID = "510106198507073456",
+        .licenceNum = "L510106",
+        .flag = "0" };
+    EXPECT_EQ(WriteFastJson(DriverBody(values)),
+        R"({"bodyID":"510106198507073456","driverID":"3","flag":"0","licenceNum":"L510106","name":"王磊",)"
+        R"("phoneNum":"","vehicleID":"105"})");
+    EXPECT_EQ(WriteFastJson(DriverCheckBody("3")),
+        R"({"bodyID":"","driverID":"3","licenceNum":"","name":"","phoneNum":"","vehicleID":""})");
+}
+
 TEST(RecordRulesTest, RatedLoadOfZeroOrLessIsAskedAbout)
 {
     const struct {

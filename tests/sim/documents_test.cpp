@@ -223,3 +223,58 @@ TEST(SimDocuments, VehicleDocumentsAndMessagesToTheByte)
 }
 
 } // namespace
+
+// The record documents of the full load and the fetches, to the byte: each
+// member's key, JSON type and value.
+TEST(SimDocuments, RecordDocumentsKeepTheirBytes)
+{
+    const sim::Marker m { .id = 12,
+        .name = "滨江花园工地",
+        .flag = 1,
+        .lat1 = 30.69123456789,
+        .lng1 = 104.079,
+        .lat2 = 30.689,
+        .lng2 = 104.0814444444,
+        .lat = 30.69,
+        .lng = 104.08,
+        .competence = 2 };
+
+    const sim::Contract c { .bianhao = "2026001",
+        .nb_num = "NB001",
+        .ht_name = "滨江花园二期",
+        .gd_id = "11",
+        .q_time = "2026-01-01",
+        .z_time = "2027-06-30",
+        .type = "交易合同",
+        .fuzeren = "王强",
+        .remark = "夜间施工",
+        .Tel = "028-86660000",
+        .mobile = "13881112222",
+        .jingbanren = "李娜",
+        .state = "执行",
+        .kh_num = "1001" };
+
+    const sim::Driver d {
+        .id = 3, .licenceNum = "L510106", .vehicleID = 105, .name = "王磊", .bodyID = "510106198507073456"
+    };
+
+    const struct {
+        const char* kind;
+        Json::Value doc;
+        const char* bytes;
+    } cases[] = {
+        { "marker", sim::MarkerDocument(m),
+            R"({"body":{"competence":2,"flag":1,"id":12,"lat":30.69,"lat1":30.691235,"lat2":30.689,"lng":104.08,)"
+            R"("lng1":104.079,"lng2":104.081444,"name":"滨江花园工地"},"header":{"dotype":"1","obj":"biaozhu","type":"quorlen"}})" },
+        { "contract", sim::ContractDocument(c),
+            R"({"body":{"hetonghao":{"bianhao":"2026001","nb_num":"NB001"},"information":{"Tel":"028-86660000",)"
+            R"("fuzeren":"王强","gd_id":"11","ht_name":"滨江花园二期","jingbanren":"李娜","mobile":"13881112222",)"
+            R"("q_time":"2026-01-01","remark":"夜间施工","state":"执行","type":"交易合同","z_time":"2027-06-30"},)"
+            R"("kehu":{"kh_num":"1001"}},"header":{"dotype":"1","obj":"hetongguanli","type":"quorlen"}})" },
+        { "driver", sim::DriverDocument(d),
+            R"({"body":{"bodyID":"510106198507073456","id":3,"licenceNum":"L510106","name":"王磊","vehicleID":105},)"
+            R"("header":{"dotype":"1","obj":"driver","type":"quorlen"}})" },
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(sim::FastWrite(k.doc), k.bytes) << k.kind;
+}

@@ -1027,3 +1027,49 @@ TEST_F(SimServerTest, QueueTimeComesBackWithTheFullLoadAndTheStateFetch)
 }
 
 } // namespace
+
+namespace {
+
+// A driver added and then changed keeps every field the body names; its id
+// is the server's.
+TEST_F(SimServerTest, DriverAddAndUpdateKeepEveryField)
+{
+    Json::Value add;
+    add["name"] = "孙七";
+    add["vehicleID"] = "103";
+    add["bodyID"] = "510101";
+    add["licenceNum"] = "L7";
+    add["driverID"] = "";
+    // The schedule address takes no session key.
+    auto post = [&](const char* dotype, const Json::Value& body) {
+        const simtest::HttpResult r = HttpPost(
+            server.HttpPort(), kSchedule, Envelope("driver", dotype, simtest::WithEveryMember("driver", dotype, body)));
+        Json::Value reply;
+        EXPECT_TRUE(sim::ParseJson(r.body, reply)) << r.body;
+        return reply;
+    };
+    const Json::Value added = post("1", add);
+    ASSERT_EQ(added["result"].asString(), "success");
+    const int id = std::stoi(added["msg"].asString());
+    auto document = [&] {
+        for (const sim::Driver& d : server.GetFixture().drivers)
+            if (d.id == id)
+                return sim::FastWrite(sim::DriverDocument(d));
+        return std::string();
+    };
+    EXPECT_EQ(document(),
+        R"({"body":{"bodyID":"510101","id":)" + std::to_string(id)
+            + R"(,"licenceNum":"L7","name":"孙七","vehicleID":103},"header":{"dotype":"1","obj":"driver","type":"quorlen"}})");
+
+    Json::Value update = add;
+    update["driverID"] = "JS" + std::to_string(id);
+    update["name"] = "孙七七";
+    update["vehicleID"] = " 104";
+    update["licenceNum"] = "L8";
+    EXPECT_EQ(post("2", update)["result"].asString(), "success");
+    EXPECT_EQ(document(),
+        R"({"body":{"bodyID":"510101","id":)" + std::to_string(id)
+            + R"(,"licenceNum":"L8","name":"孙七七","vehicleID":104},"header":{"dotype":"1","obj":"driver","type":"quorlen"}})");
+}
+
+} // namespace

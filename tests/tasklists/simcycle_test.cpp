@@ -1,5 +1,6 @@
 // The simulated server's cycle times, finished tasks and their restore, from
 // its own records.
+#include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -74,14 +75,14 @@ TEST_F(SimActionsTest, MarkTimeAnswersFromTheVehicleRecord)
         f.FindVehicle("103")->outFacTime = "2026-12-16 08:00:00";
         f.FindVehicle("103")->intoBulTime = "2026-12-16 08:20:00";
     });
-    boardreq::Reply reply = boardreq::Post(g_strScheduleUrl, boardreq::MarkTimeRequest("103"));
-    ASSERT_EQ(reply.outcome, boardreq::Outcome::Success);
+    net::Reply reply = net::Post(g_strScheduleUrl, boardreq::MarkTimeRequest("103"));
+    ASSERT_EQ(reply.outcome, net::Outcome::Success);
     const auto times = tasklists::ReadCycleTimes(reply.doc);
     ASSERT_TRUE(times);
     EXPECT_EQ(times->strPlantLeave, "2026-12-16 08:00:00");
     EXPECT_EQ(times->strSiteArrive, "2026-12-16 08:20:00");
-    reply = boardreq::Post(g_strScheduleUrl, boardreq::MarkTimeRequest("999"));
-    EXPECT_EQ(reply.outcome, boardreq::Outcome::Refused);
+    reply = net::Post(g_strScheduleUrl, boardreq::MarkTimeRequest("999"));
+    EXPECT_EQ(reply.outcome, net::Outcome::Refused);
     EXPECT_FALSE(tasklists::ReadCycleTimes(reply.doc));
 }
 
@@ -89,27 +90,24 @@ TEST_F(SimActionsTest, AReceiptMakesTheTaskFinishedAndTheRestoreTakesItBack)
 {
     const QDate today = QDate::currentDate();
     auto finished = [&] {
-        std::string text;
-        EXPECT_TRUE(PostRequest(g_strScheduleUrl, tasklists::FinishedTasksRequest(today, today), text));
+        const net::Reply reply = net::Post(g_strScheduleUrl, tasklists::FinishedTasksRequest(today, today));
+        EXPECT_NE(reply.outcome, net::Outcome::PostFailed);
         std::vector<std::string> numbers;
-        for (const tasklists::FinishedTask& t : tasklists::ReadFinishedTasks(text))
+        for (const tasklists::FinishedTask& t : tasklists::ReadFinishedTasks(reply.text))
             numbers.push_back(t.strNumber);
         return numbers;
     };
     EXPECT_TRUE(finished().empty());
-    ASSERT_EQ(
-        boardreq::Post(g_strScheduleUrl, boardreq::ReceiptRequest("20261216002")).outcome, boardreq::Outcome::Success);
+    ASSERT_EQ(net::Post(g_strScheduleUrl, boardreq::ReceiptRequest("20261216002")).outcome, net::Outcome::Success);
     EXPECT_EQ(finished(), std::vector<std::string> { "20261216002" });
-    EXPECT_EQ(boardreq::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome,
-        boardreq::Outcome::Success);
+    EXPECT_EQ(net::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome, net::Outcome::Success);
     EXPECT_TRUE(finished().empty());
-    EXPECT_EQ(boardreq::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome,
-        boardreq::Outcome::Refused);
+    EXPECT_EQ(net::Post(g_strScheduleUrl, tasklists::RestoreTaskRequest("20261216002")).outcome, net::Outcome::Refused);
     // Days outside the receipts give nothing.
-    std::string text;
-    ASSERT_TRUE(
-        PostRequest(g_strScheduleUrl, tasklists::FinishedTasksRequest(today.addDays(1), today.addDays(2)), text));
-    EXPECT_TRUE(tasklists::ReadFinishedTasks(text).empty());
+    const net::Reply later
+        = net::Post(g_strScheduleUrl, tasklists::FinishedTasksRequest(today.addDays(1), today.addDays(2)));
+    ASSERT_NE(later.outcome, net::Outcome::PostFailed);
+    EXPECT_TRUE(tasklists::ReadFinishedTasks(later.text).empty());
 }
 
 TEST_F(SimActionsTest, AReturnedVolumeIsKeptAndLowersTheDeliveredVolume)
@@ -119,13 +117,13 @@ TEST_F(SimActionsTest, AReturnedVolumeIsKeptAndLowersTheDeliveredVolume)
     const sim::TransportNote note = f.history.front().note;
     const double before = std::stod(f.FindTask(note.rwdID)->Complete);
     auto send = [&](const std::string& number, const std::string& returned) {
-        return boardreq::Post(g_strScheduleUrl, tasklists::ReturnedVolumeRequest({ note.rwdID, number, returned, 0 }))
+        return net::Post(g_strScheduleUrl, tasklists::ReturnedVolumeRequest({ note.rwdID, number, returned, 0 }))
             .outcome;
     };
     auto listed = [&] {
-        std::string text;
-        EXPECT_TRUE(PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest(note.rwdID), text));
-        for (const std::string& line : SplitReplyDocuments(text)) {
+        const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest(note.rwdID));
+        EXPECT_NE(reply.outcome, net::Outcome::PostFailed);
+        for (const std::string& line : SplitReplyDocuments(reply.text)) {
             Json::Value doc;
             if (ParseJson(line, doc)) {
                 const auto waybill = tasklists::ReadWaybillNote(doc);
@@ -135,15 +133,15 @@ TEST_F(SimActionsTest, AReturnedVolumeIsKeptAndLowersTheDeliveredVolume)
         }
         return -1.0;
     };
-    EXPECT_EQ(send(note.bianhao, "2"), boardreq::Outcome::Success);
+    EXPECT_EQ(send(note.bianhao, "2"), net::Outcome::Success);
     EXPECT_DOUBLE_EQ(listed(), 2);
     EXPECT_DOUBLE_EQ(std::stod(server.GetFixture().FindTask(note.rwdID)->Complete), before - 2);
-    EXPECT_EQ(send(note.bianhao, "3"), boardreq::Outcome::Success);
+    EXPECT_EQ(send(note.bianhao, "3"), net::Outcome::Success);
     EXPECT_DOUBLE_EQ(listed(), 3);
     EXPECT_DOUBLE_EQ(std::stod(server.GetFixture().FindTask(note.rwdID)->Complete), before - 3);
-    EXPECT_EQ(send("YS-none", "1"), boardreq::Outcome::Refused);
-    EXPECT_EQ(send(note.bianhao, std::to_string(note.fangliang + 1)), boardreq::Outcome::Refused);
-    EXPECT_EQ(send(note.bianhao, "-1"), boardreq::Outcome::Refused);
+    EXPECT_EQ(send("YS-none", "1"), net::Outcome::Refused);
+    EXPECT_EQ(send(note.bianhao, std::to_string(note.fangliang + 1)), net::Outcome::Refused);
+    EXPECT_EQ(send(note.bianhao, "-1"), net::Outcome::Refused);
     EXPECT_DOUBLE_EQ(listed(), 3);
 }
 

@@ -2,6 +2,7 @@
 #include "app/model/recordfields.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/jsonutil.h"
 #include "common/markerfixture.h"
 #include "records/contractrules.h"
 #include "records/gradepickdlg.h"
@@ -81,10 +82,10 @@ TEST_F(RulesTest, ContractSaveChecksInOrder)
     };
     for (const Case& c : cases) {
         contractrules::ContractForm f;
-        f.name = c.name;
+        f.ht_name = c.name;
         f.site = c.site;
-        f.startDate = c.start;
-        f.endDate = c.end;
+        f.q_time = c.start;
+        f.z_time = c.end;
         std::string gdId;
         EXPECT_EQ(contractrules::SaveRefusal(f, gdId), c.message) << c.name << "/" << c.site << "/" << c.start;
         EXPECT_EQ(gdId, *c.message ? "" : "11");
@@ -98,7 +99,7 @@ TEST_F(RulesTest, ContractSaveBodiesCarryTheirDotypeAndNumber)
     g_strUserType = "1";
     g_strKey = "SK1";
     contractrules::ContractForm f;
-    f.name = "二期";
+    f.ht_name = "二期";
     f.customerName = "城建一公司";
     const Json::Value add = contractrules::SaveRequest(f, 1, "HT-typed", "11", "1001");
     EXPECT_TRUE(add["header"]["dotype"].isInt());
@@ -119,6 +120,73 @@ TEST_F(RulesTest, ContractSaveBodiesCarryTheirDotypeAndNumber)
     g_strPID.clear();
     g_strUserType.clear();
     g_strKey.clear();
+}
+
+// The save's request to the byte: each member's key, JSON type and value.
+TEST_F(RulesTest, ContractSaveRequestKeepsItsBytes)
+{
+    g_strCreater = "demo";
+    g_strPID = "1";
+    g_strUserType = "2";
+    g_strKey = "SK1";
+    contractrules::ContractForm f;
+    f.number = "HT2026001";
+    f.nb_num = "NB001";
+    f.ht_name = "滨江花园二期";
+    f.site = "滨江花园工地";
+    f.type = "交易合同";
+    f.fuzeren = "王强";
+    f.Tel = "028-1";
+    f.mobile = "138";
+    f.state = "执行";
+    f.jingbanren = "李娜";
+    f.remark = "夜间施工";
+    f.file = "not sent";
+    f.customerName = "城建一公司";
+    f.customerType = "VIP";
+    f.huidan = "是";
+    f.jiesuan = "月结";
+    f.linkman = "陈刚";
+    f.linkTel = "028-2";
+    f.linkMobile = "139";
+    f.q_time = "2026-01-01";
+    f.z_time = "2027-06-30";
+    EXPECT_EQ(WriteFastJson(contractrules::SaveRequest(f, 2, "2026001", "11", "1001")),
+        R"({"body":{"PID":"demo","creater":"demo","hetonghao":{"PID":"demo","bianhao":"2026001","creater":"demo",)"
+        R"("nb_num":"NB001","userType":"2"},"information":{"Tel":"028-1","fuzeren":"王强","gd_id":"11",)"
+        R"("ht_name":"滨江花园二期","jingbanren":"李娜","mobile":"138","q_time":"2026-01-01","remark":"夜间施工",)"
+        R"("state":"执行","type":"交易合同","z_time":"2027-06-30"},"kehu":{"Tel":"028-2","huidan":"是",)"
+        R"("jiesuan":"月结","kh_num":"1001","linkman":"陈刚","mobile":"139","name":"城建一公司","type":"VIP"},)"
+        R"("userType":"2"},"header":{"dotype":2,"obj":"hetongguanli","type":"quorlen"},"key":"SK1"})");
+    g_strCreater.clear();
+    g_strPID.clear();
+    g_strUserType.clear();
+    g_strKey.clear();
+}
+
+// The saved form reaches the record whole, with the site's id and the
+// customer's number of the save; the record keeps its number.
+TEST_F(RulesTest, ContractRecordTakesTheSavedForm)
+{
+    contractrules::ContractForm f;
+    f.number = "HT-typed";
+    f.nb_num = "a";
+    f.ht_name = "b";
+    f.type = "c";
+    f.fuzeren = "d";
+    f.Tel = "e";
+    f.mobile = "f";
+    f.state = "g";
+    f.jingbanren = "h";
+    f.remark = "i";
+    f.q_time = "j";
+    f.z_time = "k";
+    ContractRecord c;
+    c.bianhao = "2026009";
+    contractrules::ApplyForm(c, f, "11", "1001");
+    EXPECT_EQ((std::vector<std::string> { c.bianhao, c.nb_num, c.ht_name, c.gd_id, c.q_time, c.z_time, c.type,
+                  c.fuzeren, c.remark, c.Tel, c.mobile, c.jingbanren, c.state, c.kh_num }),
+        (std::vector<std::string> { "2026009", "a", "b", "11", "j", "k", "c", "d", "i", "e", "f", "h", "g", "1001" }));
 }
 
 TEST_F(RulesTest, ContractLoadsItsSiteAndCustomer)

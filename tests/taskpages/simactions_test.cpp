@@ -86,6 +86,38 @@ TEST_F(SimActions, ContractsAreAddedChangedAndDeletedUnlessTheyHaveTasks)
     EXPECT_EQ(server.GetFixture().FindContract(number), nullptr);
 }
 
+// An update keeps every field the body names and the number the contract
+// has; the full load sends them as they came.
+TEST_F(SimActions, ContractUpdateKeepsEveryFieldOfTheBody)
+{
+    Json::Value update;
+    update["hetonghao"]["bianhao"] = "2026002";
+    update["hetonghao"]["nb_num"] = "NB9";
+    Json::Value& i = update["information"];
+    i["ht_name"] = "高新大厦裙楼";
+    i["gd_id"] = "13";
+    i["q_time"] = "2026-03-01";
+    i["z_time"] = "2026-09-30";
+    i["type"] = "临时合同";
+    i["fuzeren"] = "周敏";
+    i["remark"] = "夜间施工";
+    i["Tel"] = "028-1";
+    i["mobile"] = "139";
+    i["jingbanren"] = "吴昊";
+    i["state"] = "暂停";
+    update["kehu"]["kh_num"] = "1003";
+    update["kehu"]["name"] = "not kept";
+    EXPECT_EQ(Post("hetongguanli", 2, update)["result"].asString(), "success");
+    const sim::Fixture fixture = server.GetFixture();
+    const sim::Contract* c = fixture.FindContract("2026002");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(sim::FastWrite(sim::ContractDocument(*c)),
+        R"({"body":{"hetonghao":{"bianhao":"2026002","nb_num":"NB9"},"information":{"Tel":"028-1","fuzeren":"周敏",)"
+        R"("gd_id":"13","ht_name":"高新大厦裙楼","jingbanren":"吴昊","mobile":"139","q_time":"2026-03-01",)"
+        R"("remark":"夜间施工","state":"暂停","type":"临时合同","z_time":"2026-09-30"},"kehu":{"kh_num":"1003"}},)"
+        R"("header":{"dotype":"1","obj":"hetongguanli","type":"quorlen"}})");
+}
+
 TEST_F(SimActions, TasksAreAddedChangedAndDeleted)
 {
     Json::Value add;
