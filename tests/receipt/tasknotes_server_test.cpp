@@ -96,9 +96,9 @@ TEST_F(TaskNotesServer, ANoteCarriesEveryMemberOfItsTaskVehicleAndDriver)
 
 TEST_F(TaskNotesServer, ANoteToTheByte)
 {
-    std::string reply;
-    ASSERT_TRUE(PostRequest(g_strScheduleUrl, boardreq::TaskNotesRequest("20261216001"), reply));
-    EXPECT_EQ(reply,
+    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest("20261216001"));
+    ASSERT_NE(reply.outcome, net::Outcome::PostFailed);
+    EXPECT_EQ(reply.text,
         R"({"body":{"bianhao":"YS00000001","biaohao":"C30","cq_name":"一号厂区",)"
         R"("creatertime":"2026-12-16 08:10:00","driverName":"张伟","fangliang":12,"flag":0,"gd_name":"滨江花园工地",)"
         R"("ht_name":"滨江花园二期","kh_name":"城建一公司","rwdID":"20261216001","tuiliao":0.0,"vehicleid":"101"},)"
