@@ -132,9 +132,7 @@ Json::Value ContractDocument(const Contract& c)
 
 Json::Value TaskDocument(const Task& t)
 {
-    Json::Value b;
-    fields::WriteFields<fields::Task>(t, b);
-    return Envelope("renwudanguanli", b);
+    return Envelope("renwudanguanli", FieldsBody<fields::Task>(t));
 }
 
 namespace {
@@ -166,8 +164,7 @@ Json::Value VehicleTripDocument(const Vehicle& v)
 
 Json::Value NoteDocument(const TransportNote& n, int flag)
 {
-    Json::Value b;
-    fields::WriteFields<fields::Note>(n, b);
+    Json::Value b = FieldsBody<fields::Note>(n);
     b["flag"] = flag;
     return Envelope("yunshuguanli", b);
 }
