@@ -1,5 +1,6 @@
 #include "records/taskrules.h"
 
+#include "app/model/recordfields.h"
 #include "app/model/recordhelpers.h"
 #include "app/model/recordlookup.h"
 #include "app/net/request.h"
@@ -14,25 +15,17 @@ namespace taskrules {
 
 void LoadTask(const TaskRecord& t, bool bShown, TaskForm& f)
 {
+    // The number, the project name and the site as the sheet shows them, below.
+    fields::CopyFieldsBut<fields::Task>(t, f, { "bianhao", "ht_name", "gd_name" });
     if (const ContractRecord* c = FindContract(t.ht_num)) {
-        f.contractName = c->ht_name;
-        f.contractType = c->type;
-        f.state = c->state;
-        if (const CustomerRecord* k = FindCustomer(g_pCustomerHead, c->kh_num)) {
-            f.customerName = k->information.name;
-            f.linkman = k->linkman.name;
-            f.tel = k->linkman.Tel;
-            f.mobile = k->linkman.mobile;
-        }
+        f.ht_name = c->ht_name;
+        SetContractMembers(f, c, FindCustomer(g_pCustomerHead, c->kh_num));
         if (const MarkerRecord* site = FindMarker(c->gd_id, true))
-            f.siteName = site->name;
+            f.gd_name = site->name;
     }
     if (bShown && t.remark == "ERP")
-        f.contractName = t.ht_name;
-    f.taskNumber = bShown ? "RWD" + t.bianhao : t.bianhao.str();
-    f.mixNumber = t.pb_num;
-    f.innerNumber = t.nb_num;
-    f.proportion = t.proportion;
+        f.ht_name = t.ht_name;
+    f.bianhao = bShown ? "RWD" + t.bianhao : t.bianhao.str();
     std::string date, hour;
     if (SplitPlannedTime(t.q_time, date, hour)) {
         f.startHour = hour;
@@ -42,23 +35,8 @@ void LoadTask(const TaskRecord& t, bool bShown, TaskForm& f)
         f.endHour = hour;
         f.endDate = date;
     }
-    f.pourPosition = t.sg_site;
     const MarkerRecord* plant = FindMarker(t.changqu, true);
     f.plant = plant ? plant->name.str() : std::string();
-    f.pourMethod = t.jz_type;
-    f.pumpType = t.car_type;
-    f.pumpAttribute = t.car_attribute;
-    f.pumpPlate = t.plate;
-    f.operatorName = t.caozuoyuan;
-    f.remark = t.remark;
-    f.grade = t.biaohao;
-    f.total = t.total;
-    f.volume = t.guliang;
-    f.distance = t.distance;
-    f.slump = t.slump;
-    f.impermeability = t.kangshen;
-    f.other = t.other;
-    f.contractNumber = t.ht_num;
 }
 
 bool SplitPlannedTime(const std::string& text, std::string& date, std::string& hour)
@@ -103,7 +81,7 @@ std::string HourRefusal(const std::string& text, const char* emptyMessage, const
 
 std::string SaveRefusal(const TaskForm& f, int& startHour, int& endHour)
 {
-    if (f.contractName.empty())
+    if (f.ht_name.empty())
         return "“工程合同名称”不能为空！";
     if (std::string m
         = HourRefusal(f.startHour, "“起始具体时间”不能为空！", "“起始具体时间”应在0到23之间！", startHour);
@@ -112,15 +90,15 @@ std::string SaveRefusal(const TaskForm& f, int& startHour, int& endHour)
     if (std::string m = HourRefusal(f.endHour, "“终止具体时间”不能为空！", "“终止具体时间”应在0到23之间！", endHour);
         !m.empty())
         return m;
-    if (f.pourPosition.empty())
+    if (f.sg_site.empty())
         return "“施工部位”不能为空！";
     if (f.plant.empty())
         return "“厂区”不能为空！";
-    if (f.pourMethod.empty())
+    if (f.jz_type.empty())
         return "“浇注方式”不能为空！";
-    if (f.grade.empty())
+    if (f.biaohao.empty())
         return "“用料标号”不能为空！";
-    if (ReadLeadingReal(f.volume) <= 0)
+    if (ReadLeadingReal(f.guliang) <= 0)
         return "“任务预计方量”不能小于或等于0！";
     if (PlannedTime(f.startDate, startHour) > PlannedTime(f.endDate, endHour))
         return "日期范围不当，请确认！";
@@ -130,37 +108,10 @@ std::string SaveRefusal(const TaskForm& f, int& startHour, int& endHour)
 WholeTaskFields FieldsFromForm(const TaskForm& f, const std::string& qTime, const std::string& zTime,
     const std::string& plantId, const std::string& complete)
 {
-    WholeTaskFields w;
-    w.ht_num = f.contractNumber;
-    w.ht_name = f.contractName;
-    w.gd_name = f.siteName;
-    w.type = f.contractType;
-    w.zhuangtai = f.state;
-    w.kh_name = f.customerName;
-    w.linkman = f.linkman;
-    w.Tel = f.tel;
-    w.mobile = f.mobile;
-    w.bianhao = f.taskNumber;
-    w.pb_num = f.mixNumber;
-    w.nb_num = f.innerNumber;
-    w.proportion = f.proportion;
+    WholeTaskFields w = f;
     w.q_time = qTime;
     w.z_time = zTime;
-    w.sg_site = f.pourPosition;
     w.changqu = plantId;
-    w.jz_type = f.pourMethod;
-    w.car_type = f.pumpType;
-    w.car_attribute = f.pumpAttribute;
-    w.plate = f.pumpPlate;
-    w.caozuoyuan = f.operatorName;
-    w.remark = f.remark;
-    w.biaohao = f.grade;
-    w.total = f.total;
-    w.guliang = f.volume;
-    w.distance = f.distance;
-    w.slump = f.slump;
-    w.kangshen = f.impermeability;
-    w.other = f.other;
     w.Complete = complete;
     return w;
 }
@@ -168,28 +119,12 @@ WholeTaskFields FieldsFromForm(const TaskForm& f, const std::string& qTime, cons
 void ApplyForm(
     TaskRecord& t, const TaskForm& f, const std::string& qTime, const std::string& zTime, const std::string& plantId)
 {
-    t.ht_num = f.contractNumber;
-    t.gd_name = f.siteName;
-    t.pb_num = f.mixNumber;
-    t.nb_num = f.innerNumber;
-    t.proportion = f.proportion;
+    // The project name stays the task's own (an "ERP" task's differs from
+    // its contract's).
+    fields::CopyFieldsBut<fields::Task>(f, t, { "bianhao", "ht_name", "qh_time", "zh_time", "Complete", "altime" });
     t.q_time = qTime;
     t.z_time = zTime;
-    t.sg_site = f.pourPosition;
     t.changqu = plantId;
-    t.jz_type = f.pourMethod;
-    t.car_type = f.pumpType;
-    t.car_attribute = f.pumpAttribute;
-    t.plate = f.pumpPlate;
-    t.caozuoyuan = f.operatorName;
-    t.remark = f.remark;
-    t.biaohao = f.grade;
-    t.total = f.total;
-    t.guliang = f.volume;
-    t.distance = f.distance;
-    t.slump = f.slump;
-    t.kangshen = f.impermeability;
-    t.other = f.other;
 }
 
 std::optional<std::string> SuggestRouteLength(

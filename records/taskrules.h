@@ -15,16 +15,13 @@
 
 namespace taskrules {
 
-// The task form: the texts of the page's controls.
-struct TaskForm {
-    // The contract, set by the contract picker and by loading a task.
-    std::string contractName, siteName, linkman, tel, mobile, contractType, state, customerName;
-    std::string contractNumber;
-    // The task.
-    std::string proportion, pourPosition, grade, distance, total, volume, other, slump, impermeability;
-    std::string taskNumber, mixNumber, innerNumber;
+// The task form: the texts of the page's controls, with the whole task as
+// its record holds it (what no control shows, such as the planned times and
+// the plant's id, is built by the save). The contract's members are set by
+// the contract picker and by loading a task.
+struct TaskForm : WholeTaskFields {
     std::string startHour, endHour; // as typed
-    std::string plant, pourMethod, pumpType, pumpAttribute, pumpPlate, operatorName, remark;
+    std::string plant; // the plant area's name
     // The two date pickers as "%Y-%m-%d".
     std::string startDate, endDate;
 };
@@ -54,8 +51,8 @@ std::string SaveRefusal(const TaskForm& form, int& startHour, int& endHour);
 WholeTaskFields FieldsFromForm(const TaskForm& form, const std::string& qTime, const std::string& zTime,
     const std::string& plantId, const std::string& complete);
 
-// The record's fields from the form (all but bianhao, startTime, Complete
-// and the card).
+// The record's fields from the form (all but bianhao, ht_name, Complete,
+// those only the server sets, startTime and the card).
 void ApplyForm(TaskRecord& task, const TaskForm& form, const std::string& qTime, const std::string& zTime,
     const std::string& plantId);
 

@@ -174,34 +174,34 @@ int CTaskSheetWnd::OnCreate()
 void CTaskSheetWnd::DoDataExchange(CDataExchange& dx)
 {
     taskrules::TaskForm& f = m_form;
-    DDX_Text(dx, IDC_EDT_IDC_STA_RWD_GCHTXX_MC, f.contractName);
-    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_GDMC, f.siteName);
+    DDX_Text(dx, IDC_EDT_IDC_STA_RWD_GCHTXX_MC, f.ht_name);
+    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_GDMC, f.gd_name);
     DDX_Text(dx, IDC_EDT_RWD_GXHTXX_LXR, f.linkman);
-    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_PHONE, f.tel);
+    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_PHONE, f.Tel);
     DDX_Text(dx, IDC_EDT_RWD_GCHTXX_MOBILE, f.mobile);
     DDX_Text(dx, IDC_EDT_RWD_JBXX_SJPHB, f.proportion);
-    DDX_Text(dx, IDC_EDT_GC_JBXX_HT, f.pourPosition);
-    DDX_Text(dx, IDC_EDT_RWD_YLXX_BH, f.grade);
+    DDX_Text(dx, IDC_EDT_GC_JBXX_HT, f.sg_site);
+    DDX_Text(dx, IDC_EDT_RWD_YLXX_BH, f.biaohao);
     DDX_Text(dx, IDC_EDT_RWD_YLXX_YJ, f.distance);
     DDX_Text(dx, IDC_EDT_RWD_YLXX_ZFL, f.total);
-    DDX_Text(dx, IDC_EDT_RWD_YLXX_RWYJFL, f.volume);
+    DDX_Text(dx, IDC_EDT_RWD_YLXX_RWYJFL, f.guliang);
     DDX_Text(dx, IDC_EDT_RWD_YLXX_QTYQ, f.other);
     DDX_Text(dx, IDC_EDT_RWD_YLXX_TLD, f.slump);
-    DDX_Text(dx, IDC_EDT_RWD_YLXX_KSDJ, f.impermeability);
-    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_HTLB, f.contractType);
-    DDX_Text(dx, IDC_CMB_RWD_GCHTXX_ZT, f.state);
-    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_KHMC, f.customerName);
-    DDX_Text(dx, IDC_EDT_RWD_JBXX_RWDD, f.taskNumber);
-    DDX_Text(dx, IDC_EDT_RDW_JBXX_PBDH, f.mixNumber);
-    DDX_Text(dx, IDC_EDT_RWD_JBXX_NBRWDH, f.innerNumber);
+    DDX_Text(dx, IDC_EDT_RWD_YLXX_KSDJ, f.kangshen);
+    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_HTLB, f.type);
+    DDX_Text(dx, IDC_CMB_RWD_GCHTXX_ZT, f.zhuangtai);
+    DDX_Text(dx, IDC_EDT_RWD_GCHTXX_KHMC, f.kh_name);
+    DDX_Text(dx, IDC_EDT_RWD_JBXX_RWDD, f.bianhao);
+    DDX_Text(dx, IDC_EDT_RDW_JBXX_PBDH, f.pb_num);
+    DDX_Text(dx, IDC_EDT_RWD_JBXX_NBRWDH, f.nb_num);
     DDX_Text(dx, IDC_EDT_RWD_JBXX_JHQYSJ_H, f.startHour);
     DDX_Text(dx, IDC_EDT_RWD_JBXX_JHJSSJ_H, f.endHour);
     DDX_Text(dx, IDC_CMB_RWD_JBXX_CQ, f.plant);
-    DDX_Text(dx, IDC_CMB_RWD_JBXX_JZFS, f.pourMethod);
-    DDX_Text(dx, IDC_CMB_RWD_JBXX_BCLX, f.pumpType);
-    DDX_Text(dx, IDC_CMB_RWD_JBXX_BCSX, f.pumpAttribute);
-    DDX_Text(dx, IDC_CMB_RWD_JBXX_BCCPH, f.pumpPlate);
-    DDX_Text(dx, IDC_EDT_RWD_JBXX_CZY, f.operatorName);
+    DDX_Text(dx, IDC_CMB_RWD_JBXX_JZFS, f.jz_type);
+    DDX_Text(dx, IDC_CMB_RWD_JBXX_BCLX, f.car_type);
+    DDX_Text(dx, IDC_CMB_RWD_JBXX_BCSX, f.car_attribute);
+    DDX_Text(dx, IDC_CMB_RWD_JBXX_BCCPH, f.plate);
+    DDX_Text(dx, IDC_EDT_RWD_JBXX_CZY, f.caozuoyuan);
     DDX_Text(dx, IDC_EDT_RWD_JBXX_BZ, f.remark);
 }
 
@@ -249,9 +249,9 @@ void CTaskSheetWnd::WriteDates()
 
 void CTaskSheetWnd::ClearForm()
 {
-    const std::string contractNumber = m_form.contractNumber;
+    const std::string contractNumber = m_form.ht_num;
     m_form = taskrules::TaskForm();
-    m_form.contractNumber = contractNumber;
+    m_form.ht_num = contractNumber;
     m_form.startHour = HourNow();
     m_form.endHour = m_form.startHour;
     for (int id : { IDC_DATETIME_RWD_JBXX_JHQYSJ, IDC_DATETIME_RWD_JBXX_JHJSSJ })
@@ -405,16 +405,16 @@ void CTaskSheetWnd::OnPickContract()
     ReadDates();
     CContractPickDlg dlg;
     if (dlg.DoModal(this) == IDOK) {
-        m_form.contractName = dlg.m_strContractName;
-        m_form.siteName = dlg.m_strSiteName;
-        m_form.contractType = dlg.m_strContractType;
-        m_form.state = dlg.m_strState;
-        m_form.customerName = dlg.m_strCustomerName;
+        m_form.ht_name = dlg.m_strContractName;
+        m_form.gd_name = dlg.m_strSiteName;
+        m_form.type = dlg.m_strContractType;
+        m_form.zhuangtai = dlg.m_strState;
+        m_form.kh_name = dlg.m_strCustomerName;
         m_form.linkman = dlg.m_strLinkman;
-        m_form.tel = dlg.m_strTel;
+        m_form.Tel = dlg.m_strTel;
         m_form.mobile = dlg.m_strMobile;
-        m_form.contractNumber = dlg.m_strContractNumber;
-        if (const auto distance = taskrules::SuggestRouteLength(m_form.distance, m_form.plant, m_form.siteName))
+        m_form.ht_num = dlg.m_strContractNumber;
+        if (const auto distance = taskrules::SuggestRouteLength(m_form.distance, m_form.plant, m_form.gd_name))
             m_form.distance = *distance;
     }
     UpdateData(false);
@@ -423,7 +423,7 @@ void CTaskSheetWnd::OnPickContract()
 void CTaskSheetWnd::OnPlantSelChange()
 {
     UpdateData(true);
-    if (const auto distance = taskrules::SuggestRouteLength(m_form.distance, m_form.plant, m_form.siteName)) {
+    if (const auto distance = taskrules::SuggestRouteLength(m_form.distance, m_form.plant, m_form.gd_name)) {
         m_form.distance = *distance;
         UpdateData(false);
     }
@@ -445,7 +445,7 @@ void CTaskSheetWnd::OnPickGrade()
     CGradePickDlg dlg;
     if (dlg.DoModal(this) != IDOK)
         return;
-    m_form.grade = dlg.m_strGrade;
+    m_form.biaohao = dlg.m_strGrade;
     UpdateData(false);
 }
 

@@ -34,7 +34,7 @@ void CTaskSheetWnd::OnSave()
     const int nMode = m_nEditMode;
     if (pPlant && (nMode == 1 || nMode == 2)) {
         const std::string plantId = pPlant->id;
-        const std::string number = nMode == 1 ? std::string() : m_form.taskNumber;
+        const std::string number = nMode == 1 ? std::string() : m_form.bianhao;
         std::string complete = "0";
         if (nMode == 2) {
             const TaskRecord* pTask = FindTaskInList(g_pTaskHead, number);
@@ -90,8 +90,8 @@ void CTaskSheetWnd::ApplyAddedTask(
     }
     RelayoutBoard();
     if (CTreeCtrl* pTree = TaskTree()) {
-        const std::string customer = m_form.customerName.empty() ? std::string("其他") : m_form.customerName;
-        recordtrees::InsertTaskItem(*pTree, customer, m_form.contractName, number);
+        const std::string customer = m_form.kh_name.empty() ? std::string("其他") : m_form.kh_name;
+        recordtrees::InsertTaskItem(*pTree, customer, m_form.ht_name, number);
     }
     if (m_pMainWnd)
         ++m_pMainWnd->m_nTaskCount;

@@ -36,41 +36,21 @@ void ReadContract(const Json::Value& body, Contract& c)
     });
 }
 
-// The task's fields from a whole-task body; the delivered volume and the
-// trip count stay the server's own.
+// The task's fields from a whole-task body; its number, the delivered volume
+// and trip count (Complete, altime), qh_time and zh_time stay the server's
+// own, and the site is read apart.
 void ReadTask(const Json::Value& body, const Fixture& f, Task& t)
 {
-    const Json::Value& h = body["hetong"];
-    const Json::Value& i = body["information"];
-    const Json::Value& y = body["yongliao"];
-    t.ht_num = TextOf(h["ht_num"]);
-    t.ht_name = TextOf(h["ht_name"]);
+    fields::Task::ForEach([&](const fields::Field& field, auto member) {
+        if (!fields::KeyIn(field, { "bianhao", "gd_name", "qh_time", "zh_time", "Complete", "altime" }))
+            *member(t) = TextOf(body[field.object][field.key]);
+    });
     // The site is named by its marker; the route-length update sends the
     // contract's marker id here instead, which leaves the name as it was.
-    const std::string site = TextOf(h["gd_name"]);
+    const std::string site = TextOf(body["hetong"]["gd_name"]);
     for (const Marker& m : f.markers)
         if (m.flag == 1 && m.name == site)
             t.gd_name = site;
-    t.pb_num = TextOf(i["pb_num"]);
-    t.nb_num = TextOf(i["nb_num"]);
-    t.proportion = TextOf(i["proportion"]);
-    t.q_time = TextOf(i["q_time"]);
-    t.z_time = TextOf(i["z_time"]);
-    t.sg_site = TextOf(i["sg_site"]);
-    t.changqu = TextOf(i["changqu"]);
-    t.jz_type = TextOf(i["jz_type"]);
-    t.car_type = TextOf(i["car_type"]);
-    t.car_attribute = TextOf(i["car_attribute"]);
-    t.plate = TextOf(i["plate"]);
-    t.caozuoyuan = TextOf(i["caozuoyuan"]);
-    t.remark = TextOf(i["remark"]);
-    t.biaohao = TextOf(y["biaohao"]);
-    t.total = TextOf(y["total"]);
-    t.guliang = TextOf(y["guliang"]);
-    t.distance = TextOf(y["distance"]);
-    t.slump = TextOf(y["slump"]);
-    t.kangshen = TextOf(y["kangshen"]);
-    t.other = TextOf(y["other"]);
 }
 
 } // namespace

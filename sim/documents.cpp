@@ -132,39 +132,7 @@ Json::Value ContractDocument(const Contract& c)
 
 Json::Value TaskDocument(const Task& t)
 {
-    Json::Value b;
-    Json::Value& i = b["information"];
-    i["changqu"] = t.changqu;
-    i["bianhao"] = t.bianhao;
-    i["pb_num"] = t.pb_num;
-    i["nb_num"] = t.nb_num;
-    i["proportion"] = t.proportion;
-    i["q_time"] = t.q_time;
-    i["qh_time"] = t.qh_time;
-    i["z_time"] = t.z_time;
-    i["zh_time"] = t.zh_time;
-    i["sg_site"] = t.sg_site;
-    i["jz_type"] = t.jz_type;
-    i["car_type"] = t.car_type;
-    i["car_attribute"] = t.car_attribute;
-    i["plate"] = t.plate;
-    i["caozuoyuan"] = t.caozuoyuan;
-    i["remark"] = t.remark;
-    Json::Value& h = b["hetong"];
-    h["ht_num"] = t.ht_num;
-    h["ht_name"] = t.ht_name;
-    h["gd_name"] = t.gd_name;
-    Json::Value& y = b["yongliao"];
-    y["biaohao"] = t.biaohao;
-    y["total"] = t.total;
-    y["guliang"] = t.guliang;
-    y["distance"] = t.distance;
-    y["slump"] = t.slump;
-    y["kangshen"] = t.kangshen;
-    y["other"] = t.other;
-    y["Complete"] = t.Complete;
-    y["altime"] = t.altime;
-    return Envelope("renwudanguanli", b);
+    return Envelope("renwudanguanli", FieldsBody<fields::Task>(t));
 }
 
 namespace {
@@ -196,14 +164,7 @@ Json::Value VehicleTripDocument(const Vehicle& v)
 
 Json::Value NoteDocument(const TransportNote& n, int flag)
 {
-    Json::Value b;
-    b["bianhao"] = n.bianhao;
-    b["rwdID"] = n.rwdID;
-    b["vhcID"] = n.vhcID;
-    b["fangliang"] = n.fangliang;
-    b["biaohao"] = n.biaohao;
-    b["cq_name"] = n.cq_name;
-    b["gd_name"] = n.gd_name;
+    Json::Value b = FieldsBody<fields::Note>(n);
     b["flag"] = flag;
     return Envelope("yunshuguanli", b);
 }

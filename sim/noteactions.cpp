@@ -1,10 +1,12 @@
 // The transport notes of a task ("task_concrte" dotype "1"): the dispatch
 // results, the waybills and the task view read them.
 
+#include "app/model/recordfields.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace sim {
 namespace {
@@ -45,18 +47,15 @@ HttpReply SimServer::TaskNotes(const Json::Value& body) const
         const TransportNote& n = r.note;
         Json::Value doc = Result("success");
         Json::Value& b = doc["body"];
-        b["bianhao"] = n.bianhao;
-        b["fangliang"] = n.fangliang;
+        // The note's fields, the vehicle's id named "vehicleid" here.
+        fields::Note::ForEach([&](const fields::Field& field, auto member) {
+            b[std::string_view(field.key) == "vhcID" ? "vehicleid" : field.key] = *member(n);
+        });
         b["tuiliao"] = std::round(r.tuiliao * 10) / 10;
         b["flag"] = r.flag;
-        b["vehicleid"] = n.vhcID;
-        b["rwdID"] = n.rwdID;
         b["ht_name"] = task->ht_name;
         b["kh_name"] = customer;
-        b["cq_name"] = n.cq_name;
-        b["gd_name"] = n.gd_name;
         b["creatertime"] = r.creatertime;
-        b["biaohao"] = n.biaohao;
         b["driverName"] = DriverOf(m_fixture, n.vhcID);
         if (!out.empty())
             out += "\r\n";

@@ -70,35 +70,10 @@ std::string ContractParentText(const ContractRecord& contract, const LoadIndex& 
 
 void FillTask(TaskRecord& t, const reply::TaskDoc& doc)
 {
-    t.ht_num = doc.ht_num;
-    t.ht_name = doc.ht_name;
-    t.gd_name = doc.gd_name;
-    t.bianhao = doc.bianhao;
-    t.pb_num = doc.pb_num;
-    t.nb_num = doc.nb_num;
-    t.proportion = doc.proportion;
+    fields::CopyFieldsBut<fields::Task>(doc, t, { "q_time" });
+    // The planned start is cut and read as a time; an empty one keeps it.
     if (!doc.q_time.empty())
         AssignTaskQTime(t, doc.q_time);
-    t.qh_time = doc.qh_time;
-    t.z_time = doc.z_time;
-    t.zh_time = doc.zh_time;
-    t.sg_site = doc.sg_site;
-    t.changqu = doc.changqu;
-    t.jz_type = doc.jz_type;
-    t.car_type = doc.car_type;
-    t.car_attribute = doc.car_attribute;
-    t.plate = doc.plate;
-    t.caozuoyuan = doc.caozuoyuan;
-    t.remark = doc.remark;
-    t.biaohao = doc.biaohao;
-    t.total = doc.total;
-    t.guliang = doc.guliang;
-    t.distance = doc.distance;
-    t.slump = doc.slump;
-    t.kangshen = doc.kangshen;
-    t.other = doc.other;
-    t.Complete = doc.Complete;
-    t.altime = doc.altime;
 }
 
 TaskTreeTexts TaskTreeTextsOf(const TaskRecord& task, const LoadIndex& index)
@@ -189,12 +164,7 @@ NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index, LoadPolicy poli
         index.notes.Add(note->bianhao, note);
     }
     attach.note = note;
-    note->rwdID = doc.rwdID;
-    note->vhcID = doc.vhcID;
-    note->fangliang = doc.fangliang;
-    note->biaohao = doc.biaohao;
-    note->cq_name = doc.cq_name;
-    note->gd_name = doc.gd_name;
+    fields::CopyFields<fields::Note>(doc, *note);
 
     VehicleRecord* vehicle = index.vehicles.Find(doc.vhcID);
     if (!vehicle) {

@@ -19,7 +19,9 @@
 // the client does.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fields {
@@ -154,6 +156,20 @@ struct Task {
     }
 };
 
+// "yunshuguanli": a transport note, every field a member of the body itself.
+struct Note {
+    template <class Visit> static void ForEach(Visit&& visit)
+    {
+        visit(Field { "", "bianhao" }, [](auto& n) { return &n.bianhao; });
+        visit(Field { "", "rwdID" }, [](auto& n) { return &n.rwdID; });
+        visit(Field { "", "vhcID" }, [](auto& n) { return &n.vhcID; });
+        visit(Field { "", "fangliang" }, [](auto& n) { return &n.fangliang; });
+        visit(Field { "", "biaohao" }, [](auto& n) { return &n.biaohao; });
+        visit(Field { "", "cq_name" }, [](auto& n) { return &n.cq_name; });
+        visit(Field { "", "gd_name" }, [](auto& n) { return &n.gd_name; });
+    }
+};
+
 // "SetState": the dispatch state of a vehicle, in the full load, the state
 // fetch and the fetch of a change notice. The document's vhcID, vhcName and
 // groupName are the record's id, code (the plate) and groupname.
@@ -238,6 +254,27 @@ template <class Kind, class Record, class Object> void WriteFields(const Record&
     Kind::ForEach([&](const Field& field, auto member) {
         auto& holder = *field.object ? json[field.object] : json;
         holder[field.key] = *member(record);
+    });
+}
+
+// Whether the field's key is one of the keys (a kind's keys name its fields
+// where no key stands in two of its objects).
+inline bool KeyIn(const Field& field, std::initializer_list<std::string_view> keys)
+{
+    for (std::string_view key : keys)
+        if (key == field.key)
+            return true;
+    return false;
+}
+
+// Copies every field of a kind but those of the keys, which the caller
+// treats apart.
+template <class Kind, class From, class To>
+void CopyFieldsBut(const From& from, To& to, std::initializer_list<std::string_view> apart)
+{
+    Kind::ForEach([&](const Field& field, auto member) {
+        if (!KeyIn(field, apart))
+            *member(to) = *member(from);
     });
 }
 

@@ -157,37 +157,9 @@ ContractDoc ReadContractDoc(const Json::Value& body)
 TaskDoc ReadTaskDoc(const Json::Value& body)
 {
     TaskDoc doc;
-    const Json::Value& info = ObjectMember(body, "information");
-    doc.changqu = TextMember(info, "changqu");
-    doc.bianhao = TextMember(info, "bianhao");
-    doc.pb_num = TextMember(info, "pb_num");
-    doc.nb_num = TextMember(info, "nb_num");
-    doc.proportion = TextMember(info, "proportion");
-    doc.q_time = TextMember(info, "q_time");
-    doc.qh_time = TextMember(info, "qh_time");
-    doc.z_time = TextMember(info, "z_time");
-    doc.zh_time = TextMember(info, "zh_time");
-    doc.sg_site = TextMember(info, "sg_site");
-    doc.jz_type = TextMember(info, "jz_type");
-    doc.car_type = TextMember(info, "car_type");
-    doc.car_attribute = TextMember(info, "car_attribute");
-    doc.plate = TextMember(info, "plate");
-    doc.caozuoyuan = TextMember(info, "caozuoyuan");
-    doc.remark = TextMember(info, "remark");
-    const Json::Value& hetong = ObjectMember(body, "hetong");
-    doc.ht_num = TextMember(hetong, "ht_num");
-    doc.ht_name = TextMember(hetong, "ht_name");
-    doc.gd_name = TextMember(hetong, "gd_name");
-    const Json::Value& yongliao = ObjectMember(body, "yongliao");
-    doc.biaohao = TextMember(yongliao, "biaohao");
-    doc.total = TextMember(yongliao, "total");
-    doc.guliang = TextMember(yongliao, "guliang");
-    doc.distance = TextMember(yongliao, "distance");
-    doc.slump = TextMember(yongliao, "slump");
-    doc.kangshen = TextMember(yongliao, "kangshen");
-    doc.other = TextMember(yongliao, "other");
-    doc.Complete = TextMember(yongliao, "Complete");
-    doc.altime = TextMember(yongliao, "altime");
+    fields::Task::ForEach([&](const fields::Field& field, auto member) {
+        *member(doc) = TextMember(ObjectMember(body, field.object), field.key);
+    });
     return doc;
 }
 
@@ -199,13 +171,16 @@ MarkerDoc ReadMarkerDoc(const Json::Value& body)
 NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag)
 {
     NoteDoc doc;
-    doc.bianhao = TextMember(body, "bianhao");
-    doc.rwdID = TrimText(TextMember(body, "rwdID"));
-    doc.vhcID = TextMember(body, "vhcID");
-    doc.fangliang = std::to_string(IntMember(body, "fangliang"));
-    doc.biaohao = TextMember(body, "biaohao");
-    doc.cq_name = TextMember(body, "cq_name");
-    doc.gd_name = TextMember(body, "gd_name");
+    fields::Note::ForEach([&](const fields::Field& field, auto member) {
+        const std::string_view key = field.key;
+        if (key == "fangliang") // an integer, kept as its text
+            *member(doc) = std::to_string(IntMember(body, field.key));
+        else if (key == "rwdID") // trimmed
+            *member(doc) = TrimText(TextMember(body, field.key));
+        else
+            *member(doc) = TextMember(body, field.key);
+    });
+    // Not a field of the note: what the state fetch tells to do with it.
     if (withFlag)
         doc.flag = IntMember(body, "flag");
     return doc;

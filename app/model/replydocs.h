@@ -50,7 +50,8 @@ struct ContractDoc {
     std::string kh_num;  // kehu
 };
 
-// "renwudanguanli": one task, every member as the server sent it.
+// "renwudanguanli": one task, every member as the server sent it, laid out
+// like the record (fields::Task).
 struct TaskDoc {
     std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
         car_type, car_attribute, plate, caozuoyuan, remark;  // information
@@ -67,7 +68,8 @@ struct MarkerDoc {
     int competence = 0;
 };
 
-// "yunshuguanli": one transport note (a vehicle sent to a task).
+// "yunshuguanli": one transport note (a vehicle sent to a task), laid out like
+// the record (fields::Note).
 struct NoteDoc {
     std::string bianhao, rwdID, vhcID, fangliang, biaohao, cq_name, gd_name;  // rwdID trimmed, fangliang "%d"
     int flag = 0;  // state fetch only: 0 attach, other values detach

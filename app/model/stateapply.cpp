@@ -1,5 +1,6 @@
 #include "app/model/stateapply.h"
 
+#include "app/model/recordfields.h"
 #include "app/model/recordlookup.h"
 #include "app/support/logs.h"
 
@@ -36,13 +37,7 @@ NoteChange ApplyStateNote(const reply::NoteDoc& doc)
         }
         if (!change.task)
             WriteTraceLog("运输单" + doc.bianhao + "所属任务单" + doc.rwdID + "不存在");
-        note->bianhao = doc.bianhao;
-        note->rwdID = doc.rwdID;
-        note->vhcID = doc.vhcID;
-        note->fangliang = doc.fangliang;
-        note->biaohao = doc.biaohao;
-        note->cq_name = doc.cq_name;
-        note->gd_name = doc.gd_name;
+        fields::CopyFields<fields::Note>(doc, *note);
         return change;
     }
 

@@ -9,13 +9,14 @@
 #include <string>
 
 struct WholeTaskFields {
-    // hetong
-    std::string ht_num, ht_name, gd_name, type, zhuangtai, kh_name, linkman, Tel, mobile;
-    // information
-    std::string bianhao, pb_num, nb_num, proportion, q_time, z_time, sg_site, changqu, jz_type, car_type,
-        car_attribute, plate, caozuoyuan, remark;
-    // yongliao
-    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete;
+    // The task's fields, laid out like its record (fields::Task); the body
+    // leaves out qh_time, zh_time and altime, which only the server sets.
+    std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
+        car_type, car_attribute, plate, caozuoyuan, remark; // information
+    std::string ht_num, ht_name, gd_name; // hetong
+    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime; // yongliao
+    // The contract's and its customer's, in hetong.
+    std::string type, zhuangtai, kh_name, linkman, Tel, mobile;
 };
 
 // Who sends the request: creater, PID (already chosen by the user type) and
@@ -31,6 +32,11 @@ struct TaskRecord;
 struct ContractRecord;
 struct CustomerRecord;
 struct MarkerRecord;
+
+// The contract's members (type, zhuangtai) and its customer's (kh_name,
+// linkman, Tel, mobile); those of an unknown contract or customer are left as
+// they are.
+void SetContractMembers(WholeTaskFields& fields, const ContractRecord* contract, const CustomerRecord* customer);
 
 // The session's own sender values (PID by the user type rule).
 WholeTaskSender SessionSender();

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace reply;
@@ -402,6 +404,64 @@ TEST_F(LoadApply, StateNoteAttachesABusyVehicleAndDetachesOtherwise)
     EXPECT_EQ(vehicle->rwdID, "");
 
     EXPECT_EQ(ApplyStateNote(Note("Y2", "T1", "66")).kind, NoteChange::None);
+}
+
+// Every member of a task and a note document, read and applied: each text
+// is the name of the record member it belongs in.
+TEST_F(LoadApply, EveryFieldOfATaskAndANoteReachesItsMember)
+{
+    const std::pair<RecordText TaskRecord::*, const char*> taskFields[] = { { &TaskRecord::changqu, "information" },
+        { &TaskRecord::bianhao, "information" }, { &TaskRecord::pb_num, "information" },
+        { &TaskRecord::nb_num, "information" }, { &TaskRecord::proportion, "information" },
+        { &TaskRecord::qh_time, "information" }, { &TaskRecord::z_time, "information" },
+        { &TaskRecord::zh_time, "information" }, { &TaskRecord::sg_site, "information" },
+        { &TaskRecord::jz_type, "information" }, { &TaskRecord::car_type, "information" },
+        { &TaskRecord::car_attribute, "information" }, { &TaskRecord::plate, "information" },
+        { &TaskRecord::caozuoyuan, "information" }, { &TaskRecord::remark, "information" },
+        { &TaskRecord::ht_num, "hetong" }, { &TaskRecord::ht_name, "hetong" }, { &TaskRecord::gd_name, "hetong" },
+        { &TaskRecord::biaohao, "yongliao" }, { &TaskRecord::total, "yongliao" }, { &TaskRecord::guliang, "yongliao" },
+        { &TaskRecord::distance, "yongliao" }, { &TaskRecord::slump, "yongliao" },
+        { &TaskRecord::kangshen, "yongliao" }, { &TaskRecord::other, "yongliao" },
+        { &TaskRecord::Complete, "yongliao" }, { &TaskRecord::altime, "yongliao" } };
+    const char* const taskKeys[]
+        = { "changqu", "bianhao", "pb_num", "nb_num", "proportion", "qh_time", "z_time", "zh_time", "sg_site",
+              "jz_type", "car_type", "car_attribute", "plate", "caozuoyuan", "remark", "ht_num", "ht_name", "gd_name",
+              "biaohao", "total", "guliang", "distance", "slump", "kangshen", "other", "Complete", "altime" };
+    Json::Value task;
+    task["header"]["obj"] = "renwudanguanli";
+    for (std::size_t i = 0; i < std::size(taskKeys); ++i)
+        task["body"][taskFields[i].second][taskKeys[i]] = taskKeys[i];
+    task["body"]["information"]["q_time"] = "2024-05-01 08:30:00.0";
+    TaskRecord* t = AppendTask();
+    FillTask(*t, std::get<TaskDoc>(ReadAllDataDoc(task)));
+    for (std::size_t i = 0; i < std::size(taskKeys); ++i)
+        EXPECT_EQ((*t).*taskFields[i].first, taskKeys[i]);
+    EXPECT_EQ(t->q_time, "2024-05-01 08:30:00");
+    const TaskVolumeDoc volume = std::get<TaskVolumeDoc>(ReadStateDataDoc(task));
+    EXPECT_EQ(volume.bianhao + "/" + volume.Complete + "/" + volume.altime, "bianhao/Complete/altime");
+    // An empty q_time keeps the planned start.
+    task["body"]["information"]["q_time"] = "";
+    FillTask(*t, std::get<TaskDoc>(ReadAllDataDoc(task)));
+    EXPECT_EQ(t->q_time, "2024-05-01 08:30:00");
+
+    Json::Value note;
+    note["header"]["obj"] = "yunshuguanli";
+    for (const char* key : { "bianhao", "vhcID", "biaohao", "cq_name", "gd_name" })
+        note["body"][key] = key;
+    note["body"]["rwdID"] = " rwdID\t";
+    note["body"]["fangliang"] = 12;
+    note["body"]["flag"] = 0;
+    auto expectNote = [](const TransportNoteRecord* n) {
+        ASSERT_TRUE(n);
+        EXPECT_EQ(n->bianhao.str() + n->rwdID + n->vhcID + n->fangliang + n->biaohao + n->cq_name + n->gd_name,
+            "bianhaorwdIDvhcID12biaohaocq_namegd_name");
+    };
+    expectNote(LoadNote(std::get<NoteDoc>(ReadAllDataDoc(note)), index).note);
+    FreeAllRecords();
+    Vehicle("vhcID", "执行中");
+    const NoteDoc fetched = std::get<NoteDoc>(ReadStateDataDoc(note));
+    EXPECT_EQ(ApplyStateNote(fetched).kind, NoteChange::Attach);
+    expectNote(g_pNoteHead);
 }
 
 TEST_F(LoadApply, StateChangeFreesTheVehicleFromItsOldTask)

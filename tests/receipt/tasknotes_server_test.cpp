@@ -94,6 +94,18 @@ TEST_F(TaskNotesServer, ANoteCarriesEveryMemberOfItsTaskVehicleAndDriver)
     EXPECT_EQ(b["driverName"].asString(), "张伟");
 }
 
+TEST_F(TaskNotesServer, ANoteToTheByte)
+{
+    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest("20261216001"));
+    ASSERT_NE(reply.outcome, net::Outcome::PostFailed);
+    EXPECT_EQ(reply.text,
+        R"({"body":{"bianhao":"YS00000001","biaohao":"C30","cq_name":"一号厂区",)"
+        R"("creatertime":"2026-12-16 08:10:00","driverName":"张伟","fangliang":12,"flag":0,"gd_name":"滨江花园工地",)"
+        R"("ht_name":"滨江花园二期","kh_name":"城建一公司","rwdID":"20261216001","tuiliao":0.0,"vehicleid":"101"},)"
+        R"("msg":"","result":"success"})"
+        "\r\n");
+}
+
 TEST_F(TaskNotesServer, FinishedAndCancelledTripsKeepTheirNotesInOrder)
 {
     Back("101", false); // the running trip ends

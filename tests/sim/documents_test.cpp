@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,6 +122,38 @@ TEST(SimDocuments, PositionCarriesTheTripObjectOnlyWhenAsked)
     EXPECT_EQ(trip["body"]["quorlen"]["flag"].asInt(), v.flag);
     EXPECT_EQ(trip["body"]["quorlen"]["mark"].asString(), v.mark);
     EXPECT_TRUE(trip["body"]["quorlen"]["distance"].isDouble());
+}
+
+// The task and transport-note documents to the byte, every field under its
+// own key with a value of its own.
+TEST(SimDocuments, TaskAndNoteDocumentsToTheByte)
+{
+    sim::Task t;
+    for (auto [field, value] : std::initializer_list<std::pair<std::string*, const char*>> { { &t.changqu, "1" },
+             { &t.bianhao, "2" }, { &t.pb_num, "3" }, { &t.nb_num, "4" }, { &t.proportion, "5" }, { &t.q_time, "6" },
+             { &t.qh_time, "7" }, { &t.z_time, "8" }, { &t.zh_time, "9" }, { &t.sg_site, "10" }, { &t.jz_type, "11" },
+             { &t.car_type, "12" }, { &t.car_attribute, "13" }, { &t.plate, "14" }, { &t.caozuoyuan, "15" },
+             { &t.remark, "16" }, { &t.ht_num, "17" }, { &t.ht_name, "18" }, { &t.gd_name, "19" }, { &t.biaohao, "20" },
+             { &t.total, "21" }, { &t.guliang, "22" }, { &t.distance, "23" }, { &t.slump, "24" }, { &t.kangshen, "25" },
+             { &t.other, "26" }, { &t.Complete, "27" }, { &t.altime, "28" } })
+        *field = value;
+    EXPECT_EQ(sim::FastWrite(sim::TaskDocument(t)),
+        R"({"body":{"hetong":{"gd_name":"19","ht_name":"18","ht_num":"17"},"information":{"bianhao":"2",)"
+        R"("caozuoyuan":"15","car_attribute":"13","car_type":"12","changqu":"1","jz_type":"11","nb_num":"4",)"
+        R"("pb_num":"3","plate":"14","proportion":"5","q_time":"6","qh_time":"7","remark":"16","sg_site":"10",)"
+        R"("z_time":"8","zh_time":"9"},"yongliao":{"Complete":"27","altime":"28","biaohao":"20","distance":"23",)"
+        R"("guliang":"22","kangshen":"25","other":"26","slump":"24","total":"21"}},)"
+        R"("header":{"dotype":"1","obj":"renwudanguanli","type":"quorlen"}})");
+
+    const sim::TransportNote n { "YS1", "T2", "103", 12, "C30", "一号厂区", "滨江花园工地" };
+    EXPECT_EQ(sim::FastWrite(sim::NoteDocument(n)),
+        R"({"body":{"bianhao":"YS1","biaohao":"C30","cq_name":"一号厂区","fangliang":12,"flag":0,)"
+        R"("gd_name":"滨江花园工地","rwdID":"T2","vhcID":"103"},"header":{"dotype":"1","obj":"yunshuguanli",)"
+        R"("type":"quorlen"}})");
+    EXPECT_EQ(sim::FastWrite(sim::NoteDocument(n, 1)),
+        R"({"body":{"bianhao":"YS1","biaohao":"C30","cq_name":"一号厂区","fangliang":12,"flag":1,)"
+        R"("gd_name":"滨江花园工地","rwdID":"T2","vhcID":"103"},"header":{"dotype":"1","obj":"yunshuguanli",)"
+        R"("type":"quorlen"}})");
 }
 
 // The vehicle's documents and messages to the byte, from a vehicle and a

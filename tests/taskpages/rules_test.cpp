@@ -1,4 +1,5 @@
 // The contract page's and task sheet's rules over small record lists.
+#include "app/model/recordfields.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,14 +50,14 @@ protected:
     static taskrules::TaskForm GoodTask()
     {
         taskrules::TaskForm f;
-        f.contractName = "滨江花园二期";
+        f.ht_name = "滨江花园二期";
         f.startHour = "08";
         f.endHour = "18";
-        f.pourPosition = "二层楼板";
+        f.sg_site = "二层楼板";
         f.plant = "一号厂区";
-        f.pourMethod = "泵送";
-        f.grade = "C30";
-        f.volume = "120";
+        f.jz_type = "泵送";
+        f.biaohao = "C30";
+        f.guliang = "120";
         f.startDate = "2026-12-16";
         f.endDate = "2026-12-16";
         return f;
@@ -244,7 +248,7 @@ TEST_F(RulesTest, TaskSaveChecksInOrderTheFirstRefusalWins)
         { "no end hour",
             [](F& f) {
                 f.endHour.clear();
-                f.grade.clear();
+                f.biaohao.clear();
             },
             "“终止具体时间”不能为空！" },
         { "hour 24", [](F& f) { f.startHour = "24"; }, "“起始具体时间”应在0到23之间！" },
@@ -252,32 +256,32 @@ TEST_F(RulesTest, TaskSaveChecksInOrderTheFirstRefusalWins)
         { "hour text", [](F& f) { f.startHour = "八"; }, "请输入一个整数。" },
         { "no position",
             [](F& f) {
-                f.pourPosition.clear();
-                f.volume = "0";
+                f.sg_site.clear();
+                f.guliang = "0";
             },
             "“施工部位”不能为空！" },
         { "no plant",
             [](F& f) {
                 f.plant.clear();
-                f.pourMethod.clear();
+                f.jz_type.clear();
             },
             "“厂区”不能为空！" },
         { "no method",
             [](F& f) {
-                f.pourMethod.clear();
-                f.grade.clear();
+                f.jz_type.clear();
+                f.biaohao.clear();
             },
             "“浇注方式”不能为空！" },
         { "no grade",
             [](F& f) {
-                f.grade.clear();
-                f.volume = "abc";
+                f.biaohao.clear();
+                f.guliang = "abc";
             },
             "“用料标号”不能为空！" },
-        { "volume 0", [](F& f) { f.volume = "0"; }, "“任务预计方量”不能小于或等于0！" },
-        { "volume -1", [](F& f) { f.volume = "-1"; }, "“任务预计方量”不能小于或等于0！" },
-        { "volume abc", [](F& f) { f.volume = "abc"; }, "“任务预计方量”不能小于或等于0！" },
-        { "volume 0.5", [](F& f) { f.volume = "0.5"; }, "" },
+        { "volume 0", [](F& f) { f.guliang = "0"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume -1", [](F& f) { f.guliang = "-1"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume abc", [](F& f) { f.guliang = "abc"; }, "“任务预计方量”不能小于或等于0！" },
+        { "volume 0.5", [](F& f) { f.guliang = "0.5"; }, "" },
         { "14 then 9",
             [](F& f) {
                 f.startHour = "14";
@@ -384,23 +388,87 @@ TEST_F(RulesTest, TaskLoadFollowsItsContractAndShowsErpNames)
     t->q_time = "2026-12-16 14:00:00";
     taskrules::TaskForm shown;
     taskrules::LoadTask(*t, true, shown);
-    EXPECT_EQ(shown.taskNumber, "RWD20261216003");
-    EXPECT_EQ(shown.contractName, "ERP工程");
-    EXPECT_EQ(shown.siteName, "滨江花园工地");
-    EXPECT_EQ(shown.customerName, "城建一公司");
+    EXPECT_EQ(shown.bianhao, "RWD20261216003");
+    EXPECT_EQ(shown.ht_name, "ERP工程");
+    EXPECT_EQ(shown.gd_name, "滨江花园工地");
+    EXPECT_EQ(shown.kh_name, "城建一公司");
     EXPECT_EQ(shown.plant, ""); // the plant marker is gone
     EXPECT_EQ(shown.startHour, "14");
     EXPECT_EQ(shown.startDate, "2026-12-16");
     taskrules::TaskForm updated;
     updated.endHour = "07";
     taskrules::LoadTask(*t, false, updated);
-    EXPECT_EQ(updated.taskNumber, "20261216003");
-    EXPECT_EQ(updated.contractName, "滨江花园二期");
+    EXPECT_EQ(updated.bianhao, "20261216003");
+    EXPECT_EQ(updated.ht_name, "滨江花园二期");
     EXPECT_EQ(updated.endHour, "07"); // no z_time: kept
     int s = 0, e = 0;
     EXPECT_EQ(taskrules::SaveRefusal(updated, s, e), "“施工部位”不能为空！");
     EXPECT_EQ(taskrules::TaskNumberOfItem("RWD20261216003"), "20261216003");
     EXPECT_EQ(taskrules::TaskNumberOfItem("滨江花园二期"), "");
+}
+
+// The sheet's form to the whole-task body and to the record, and a task
+// back into the form: each text carries the name of the member it belongs in.
+TEST_F(RulesTest, TaskFormCopiesEveryFieldToItsPlace)
+{
+    taskrules::TaskForm f;
+    for (auto [text, value] : std::initializer_list<std::pair<std::string*, const char*>> { { &f.ht_name, "ht_name" },
+             { &f.gd_name, "gd_name" }, { &f.linkman, "linkman" }, { &f.Tel, "Tel" }, { &f.mobile, "mobile" },
+             { &f.type, "type" }, { &f.zhuangtai, "zhuangtai" }, { &f.kh_name, "kh_name" }, { &f.ht_num, "ht_num" },
+             { &f.proportion, "proportion" }, { &f.sg_site, "sg_site" }, { &f.biaohao, "biaohao" },
+             { &f.distance, "distance" }, { &f.total, "total" }, { &f.guliang, "guliang" }, { &f.other, "other" },
+             { &f.slump, "slump" }, { &f.kangshen, "kangshen" }, { &f.bianhao, "bianhao" }, { &f.pb_num, "pb_num" },
+             { &f.nb_num, "nb_num" }, { &f.jz_type, "jz_type" }, { &f.car_type, "car_type" },
+             { &f.car_attribute, "car_attribute" }, { &f.plate, "plate" }, { &f.caozuoyuan, "caozuoyuan" },
+             { &f.remark, "remark" } })
+        *text = value;
+    const WholeTaskFields w = taskrules::FieldsFromForm(f, "q_time", "z_time", "changqu", "Complete");
+    const Json::Value body = BuildWholeTaskRequest(w, "2", { "c", "p", "u", "k" })["body"];
+    std::size_t members = 0;
+    for (const char* object : { "hetong", "information", "yongliao" })
+        for (const std::string& key : body[object].getMemberNames()) {
+            if (key == "creater" || key == "PID" || key == "userType")
+                continue;
+            EXPECT_EQ(body[object][key].asString(), key) << object << "." << key;
+            ++members;
+        }
+    EXPECT_EQ(members, 31u);
+
+    // The record takes all but its number, its project name, the delivered
+    // volume and what only the server sets.
+    TaskRecord t;
+    fields::Task::ForEach([&](const fields::Field&, auto member) { *member(t) = "was"; });
+    taskrules::ApplyForm(t, f, "q_time", "z_time", "changqu");
+    const std::set<std::string> kept { "bianhao", "ht_name", "qh_time", "zh_time", "Complete", "altime" };
+    fields::Task::ForEach([&](const fields::Field& field, auto member) {
+        EXPECT_EQ(member(t)->str(), kept.count(field.key) ? "was" : field.key) << field.key;
+    });
+
+    // Back into the form: the contract's, its customer's and its site's
+    // texts, the plant's name and the planned times' dates and hours.
+    fields::Task::ForEach([&](const fields::Field& field, auto member) { *member(t) = field.key; });
+    t.ht_num = "2026001";
+    t.changqu = "1";
+    t.q_time = "2026-12-16 14:00:00";
+    t.z_time = "2026-12-17  8:00:00";
+    taskrules::TaskForm loaded;
+    taskrules::LoadTask(t, true, loaded);
+    EXPECT_EQ(loaded.ht_name, "滨江花园二期");
+    EXPECT_EQ(loaded.gd_name, "滨江花园工地");
+    EXPECT_EQ(loaded.kh_name, "城建一公司");
+    EXPECT_EQ(loaded.linkman, "陈刚");
+    EXPECT_EQ(loaded.bianhao, "RWDbianhao");
+    EXPECT_EQ(loaded.plant, "一号厂区");
+    EXPECT_EQ(loaded.startDate + "/" + loaded.startHour + "/" + loaded.endDate + "/" + loaded.endHour,
+        "2026-12-16/14/2026-12-17/8");
+    const Json::Value again
+        = BuildWholeTaskRequest(taskrules::FieldsFromForm(loaded, "q", "z", "c", "C"), "2", {})["body"];
+    for (const char* key : { "pb_num", "nb_num", "proportion", "sg_site", "jz_type", "car_type", "car_attribute",
+             "plate", "caozuoyuan", "remark" })
+        EXPECT_EQ(again["information"][key].asString(), key);
+    for (const char* key : { "biaohao", "total", "guliang", "distance", "slump", "kangshen", "other" })
+        EXPECT_EQ(again["yongliao"][key].asString(), key);
+    EXPECT_EQ(again["hetong"]["ht_num"].asString(), "2026001");
 }
 
 TEST(GradePick, TwentyOneGradesEndingWithTheStrongest)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -160,6 +161,45 @@ TEST_F(SimActions, TasksAreAddedChangedAndDeleted)
     EXPECT_EQ(Post("renwudanguanli", "3", del)["result"].asString(), "success");
     EXPECT_EQ(server.GetFixture().FindTask(number), nullptr);
     EXPECT_NE(Post("renwudanguanli", "4", del)["result"].asString(), "success");
+}
+
+TEST_F(SimActions, ATaskUpdateTakesEveryFieldOfTheBodyButTheServersOwn)
+{
+    const sim::Task before = *server.GetFixture().FindTask("20261216001");
+    // Each member of the body a value of its own; a site that names no
+    // marker (the route-length update sends the marker's id) leaves the
+    // task's site name.
+    const char* const taken[][2] = { { "hetong", "ht_num" }, { "hetong", "ht_name" }, { "information", "pb_num" },
+        { "information", "nb_num" }, { "information", "proportion" }, { "information", "q_time" },
+        { "information", "z_time" }, { "information", "sg_site" }, { "information", "changqu" },
+        { "information", "jz_type" }, { "information", "car_type" }, { "information", "car_attribute" },
+        { "information", "plate" }, { "information", "caozuoyuan" }, { "information", "remark" },
+        { "yongliao", "biaohao" }, { "yongliao", "total" }, { "yongliao", "guliang" }, { "yongliao", "distance" },
+        { "yongliao", "slump" }, { "yongliao", "kangshen" }, { "yongliao", "other" } };
+    Json::Value whole;
+    for (const auto& [object, key] : taken)
+        whole[object][key] = std::string(key) + "!";
+    whole["information"]["bianhao"] = "20261216001";
+    whole["hetong"]["gd_name"] = "11";
+    for (const auto& [object, key] : { std::pair { "information", "qh_time" }, std::pair { "information", "zh_time" },
+             std::pair { "yongliao", "Complete" }, std::pair { "yongliao", "altime" } })
+        whole[object][key] = "the server's own";
+    ASSERT_EQ(Post("renwudanguanli", "2", whole)["result"].asString(), "success");
+
+    const sim::Task after = *server.GetFixture().FindTask("20261216001");
+    const Json::Value doc = sim::TaskDocument(after)["body"];
+    const Json::Value was = sim::TaskDocument(before)["body"];
+    for (const auto& [object, key] : taken)
+        EXPECT_EQ(doc[object][key].asString(), std::string(key) + "!") << key;
+    for (const auto& [object, key] : { std::pair { "information", "bianhao" }, std::pair { "information", "qh_time" },
+             std::pair { "information", "zh_time" }, std::pair { "hetong", "gd_name" },
+             std::pair { "yongliao", "Complete" }, std::pair { "yongliao", "altime" } })
+        EXPECT_EQ(doc[object][key], was[object][key]) << key;
+
+    // A site marker's name is taken.
+    whole["hetong"]["gd_name"] = "高新大厦工地";
+    ASSERT_EQ(Post("renwudanguanli", "2", whole)["result"].asString(), "success");
+    EXPECT_EQ(server.GetFixture().FindTask("20261216001")->gd_name, "高新大厦工地");
 }
 
 } // namespace
