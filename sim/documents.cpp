@@ -43,11 +43,8 @@ Json::Value FieldValue(double value)
 // inner object in that object.
 template <class Kind, class Record> Json::Value FieldsBody(const Record& record)
 {
-    Json::Value body;
-    Kind::ForEach([&](const fields::Field& field, auto member) {
-        Json::Value& object = *field.object ? body[field.object] : body;
-        object[field.key] = FieldValue(*member(record));
-    });
+    Json::Value body(Json::objectValue);
+    fields::WriteFields<Kind>(record, body, [](const auto& value) { return FieldValue(value); });
     return body;
 }
 
@@ -120,9 +117,7 @@ Json::Value MarkerDocument(const Marker& m)
 
 Json::Value CustomerDocument(const Customer& c)
 {
-    Json::Value b;
-    fields::WriteFields<fields::Customer>(c, b);
-    return Envelope("kehuguanli", b);
+    return Envelope("kehuguanli", FieldsBody<fields::Customer>(c));
 }
 
 Json::Value ContractDocument(const Contract& c)
@@ -135,27 +130,14 @@ Json::Value TaskDocument(const Task& t)
     return Envelope("renwudanguanli", FieldsBody<fields::Task>(t));
 }
 
-namespace {
-
-// The members of a flat body, one a field of the kind, each of its value's
-// own JSON type.
-template <class Kind, class Record> Json::Value FlatBody(const Record& record)
-{
-    Json::Value b(Json::objectValue);
-    Kind::ForEach([&](const fields::Field& field, auto member) { b[field.key] = *member(record); });
-    return b;
-}
-
-} // namespace
-
 Json::Value VehicleStateDocument(const Vehicle& v)
 {
-    return Envelope("SetState", FlatBody<fields::VehicleState>(v));
+    return Envelope("SetState", FieldsBody<fields::VehicleState>(v));
 }
 
 Json::Value VehicleTripDocument(const Vehicle& v)
 {
-    Json::Value b = FlatBody<fields::Trip>(v);
+    Json::Value b = FieldsBody<fields::Trip>(v);
     // The trip's numbers go as texts; a vehicle without a trip event has no distance.
     b["distance"] = v.flag == 0 ? std::string() : Fixed(v.distance, 2);
     b["flag"] = std::to_string(v.flag);
@@ -261,12 +243,12 @@ Json::Value LoginReplyMessage(bool ok, const std::string& text, int userid)
 
 Json::Value GroupMessage(const Group& g)
 {
-    return PushMessage("1009", FlatBody<fields::Group>(g));
+    return PushMessage("1009", FieldsBody<fields::Group>(g));
 }
 
 Json::Value VehicleMessage(const Vehicle& v)
 {
-    return PushMessage("1011", FlatBody<fields::Vehicle>(v));
+    return PushMessage("1011", FieldsBody<fields::Vehicle>(v));
 }
 
 Json::Value PositionMessage(const Vehicle& v, bool trip)

@@ -248,12 +248,17 @@ template <class Kind, class From, class To> void CopyFields(const From& from, To
 }
 
 // Every field of a kind written into a JSON object (any type with the
-// operator[] of a JSON value) under its inner object and key.
-template <class Kind, class Record, class Object> void WriteFields(const Record& record, Object& json)
+// operator[] of a JSON value) under its inner object and key, each value as
+// convert gives it (by default as it is).
+struct AsItIs {
+    template <class T> const T& operator()(const T& value) const { return value; }
+};
+template <class Kind, class Record, class Object, class Convert = AsItIs>
+void WriteFields(const Record& record, Object& json, Convert convert = {})
 {
     Kind::ForEach([&](const Field& field, auto member) {
         auto& holder = *field.object ? json[field.object] : json;
-        holder[field.key] = *member(record);
+        holder[field.key] = convert(*member(record));
     });
 }
 

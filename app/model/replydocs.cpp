@@ -111,15 +111,6 @@ double NumberMember(const Json::Value& object, const char* key)
     return member->asDouble();
 }
 
-CustomerDoc ReadCustomerDoc(const Json::Value& body)
-{
-    CustomerDoc doc;
-    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
-        *member(doc) = TextMember(ObjectMember(body, field.object), field.key);
-    });
-    return doc;
-}
-
 namespace {
 
 // A field read by the type of its member: a text, a whole number or a real.
@@ -148,6 +139,11 @@ template <class Kind, class Doc> Doc ReadFields(const Json::Value& body)
 }
 
 } // namespace
+
+CustomerDoc ReadCustomerDoc(const Json::Value& body)
+{
+    return ReadFields<fields::Customer, CustomerDoc>(body);
+}
 
 ContractDoc ReadContractDoc(const Json::Value& body)
 {
@@ -210,9 +206,7 @@ StateDoc ReadStateChangeDoc(const Json::Value& body)
 
 TripDoc ReadTripDoc(const Json::Value& body)
 {
-    TripDoc doc;
-    fields::Trip::ForEach([&](const fields::Field& field, auto member) { *member(doc) = TextMember(body, field.key); });
-    return doc;
+    return ReadFields<fields::Trip, TripDoc>(body);
 }
 
 DriverDoc ReadDriverDoc(const Json::Value& body)
