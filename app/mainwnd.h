@@ -40,8 +40,11 @@ struct TaskRecord;
 struct TripEvent;
 struct TripReport;
 struct VehicleRecord;
+namespace fields {
+struct TaskTexts;
+}
 namespace reply {
-struct TaskDoc;
+using TaskDoc = fields::TaskTexts;
 }
 
 // The group icons of the contract, monitor and task trees (indexes 0 to 4).

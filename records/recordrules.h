@@ -33,22 +33,9 @@ int LastSelectedRow(const std::vector<int>& selectedRows);
 // ---------------------------------------------------------------- customers
 
 // The texts of the customer form, laid out as CustomerRecord
-// (fields::Customer). The number is "KH" + number after an update was loaded.
-struct CustomerForm {
-    std::string number;
-    std::string creater; // not on the form: the body sends the session's
-    struct {
-        std::string name;
-    } information;
-    std::string type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;
-    struct {
-        std::string name, Tel, mobile;
-    } linkman;
-    std::string job, email;
-    struct {
-        std::string name, Tel, mobile;
-    } fuzeren;
-
+// (fields::Customer). The number is "KH" + number after an update was loaded;
+// the creater is not on the form (the body sends the session's).
+struct CustomerForm : fields::CustomerTexts {
     // The texts by the customer list's column (0 to 18).
     std::array<std::string*, fields::Customer::kColumns> Columns();
 };

@@ -5,6 +5,8 @@
 // transport notes and drivers. Plain data; the server builds every reply and
 // pushed message from it, and tests load and change it.
 
+#include "app/model/recordfields.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,38 +36,11 @@ struct Marker {
     double CentreLng() const { return (lng1 + lng2) / 2; }
 };
 
-// Laid out as the client's customer record (fields::Customer).
-struct Customer {
-    std::string number;
-    std::string creater;
-    struct {
-        std::string name;
-    } information;
-    std::string type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;
-    struct {
-        std::string name, Tel, mobile;
-    } linkman;
-    std::string job, email;
-    struct {
-        std::string name, Tel, mobile;
-    } fuzeren;
-};
+using Customer = fields::CustomerTexts;
 
-struct Contract {
-    std::string bianhao, nb_num;
-    std::string ht_name, gd_id, q_time, z_time, type, fuzeren, remark, Tel, mobile, jingbanren, state;
-    std::string kh_num;
-};
+using Contract = fields::ContractTexts;
 
-struct Task {
-    // information
-    std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
-        car_type, car_attribute, plate, caozuoyuan, remark;
-    // hetong
-    std::string ht_num, ht_name, gd_name;
-    // yongliao
-    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime;
-};
+using Task = fields::TaskTexts;
 
 struct Group {
     std::string groupid, groupname, customer, relation;

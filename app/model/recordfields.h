@@ -241,6 +241,37 @@ struct VehicleInfo {
     }
 };
 
+// The texts of a customer, a contract and a task laid out as their records,
+// for the reply documents, the forms and the simulated server's records.
+struct CustomerTexts {
+    std::string number;
+    std::string creater;
+    struct {
+        std::string name;
+    } information;
+    std::string type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark;
+    struct {
+        std::string name, Tel, mobile;
+    } linkman;
+    std::string job, email;
+    struct {
+        std::string name, Tel, mobile;
+    } fuzeren;
+};
+
+struct ContractTexts {
+    std::string bianhao, nb_num; // hetonghao
+    std::string ht_name, gd_id, q_time, z_time, type, fuzeren, remark, Tel, mobile, jingbanren, state; // information
+    std::string kh_num; // kehu
+};
+
+struct TaskTexts {
+    std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
+        car_type, car_attribute, plate, caozuoyuan, remark; // information
+    std::string ht_num, ht_name, gd_name; // hetong
+    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime; // yongliao
+};
+
 // Copies every field of a kind from one struct to another laid out like it.
 template <class Kind, class From, class To> void CopyFields(const From& from, To& to)
 {

@@ -11,6 +11,8 @@
 // where a number is read, an array where an object is read) makes the whole
 // document unreadable; the caller logs and skips it and goes on.
 
+#include "app/model/recordfields.h"
+
 #include <json/json.h>
 
 #include <optional>
@@ -28,36 +30,14 @@ struct DocError : std::runtime_error {
 };
 
 // "kehuguanli": one customer, laid out as CustomerRecord (fields::Customer).
-struct CustomerDoc {
-    std::string number, creater;  // from the inner object `number`
-    struct {
-        std::string name;
-    } information;
-    std::string type, city, addr, huidan, jiesuan, youbian, xinyu, fax, remark; // information
-    struct {
-        std::string name, Tel, mobile;
-    } linkman;
-    std::string job, email; // linkman
-    struct {
-        std::string name, Tel, mobile;
-    } fuzeren;
-};
+using CustomerDoc = fields::CustomerTexts;
 
 // "hetongguanli": one contract.
-struct ContractDoc {
-    std::string bianhao, nb_num;  // hetonghao
-    std::string ht_name, gd_id, q_time, z_time, type, fuzeren, remark, Tel, mobile, jingbanren, state;  // information
-    std::string kh_num;  // kehu
-};
+using ContractDoc = fields::ContractTexts;
 
 // "renwudanguanli": one task, every member as the server sent it, laid out
 // like the record (fields::Task).
-struct TaskDoc {
-    std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
-        car_type, car_attribute, plate, caozuoyuan, remark;  // information
-    std::string ht_num, ht_name, gd_name;  // hetong
-    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime;  // yongliao
-};
+using TaskDoc = fields::TaskTexts;
 
 // "biaozhu": one plant area (flag 0) or site (flag 1).
 struct MarkerDoc {

@@ -4,17 +4,15 @@
 // every member of a task with its contract and customer, as the task sheet's
 // save and the route-length update send it. Every value is a JSON text.
 
+#include "app/model/recordfields.h"
+
 #include <json/json.h>
 
 #include <string>
 
-struct WholeTaskFields {
-    // The task's fields, laid out like its record (fields::Task); the body
-    // leaves out qh_time, zh_time and altime, which only the server sets.
-    std::string changqu, bianhao, pb_num, nb_num, proportion, q_time, qh_time, z_time, zh_time, sg_site, jz_type,
-        car_type, car_attribute, plate, caozuoyuan, remark; // information
-    std::string ht_num, ht_name, gd_name; // hetong
-    std::string biaohao, total, guliang, distance, slump, kangshen, other, Complete, altime; // yongliao
+// The task's fields, laid out like its record (fields::Task); the body
+// leaves out qh_time, zh_time and altime, which only the server sets.
+struct WholeTaskFields : fields::TaskTexts {
     // The contract's and its customer's, in hetong.
     std::string type, zhuangtai, kh_name, linkman, Tel, mobile;
 };
