@@ -27,7 +27,8 @@ bool CClientApp::InitInstance()
     SetPostBusyHandler(&kit::ShowBusyCursor);
     // Sockets need no start-up step on this platform; the skin does.
     if (!CSkinLoader::SkinAvailable()) {
-        kit::MessageBox(nullptr, "Failed to set the ui path or the ui path isn't exist!", "Quorlen_web", MB_OK | MB_ICONERROR);
+        kit::MessageBox(
+            nullptr, "Failed to set the ui path or the ui path isn't exist!", "Quorlen_web", MB_OK | MB_ICONERROR);
         return false;
     }
     m_pMainWnd = new CMainWnd;

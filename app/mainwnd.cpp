@@ -35,14 +35,14 @@ CImageList g_ImageList;
 namespace {
 
 // The menu radios, by module page.
-constexpr int kMenuRadios[] = {IDC_RAD_MENU_USER,     IDC_RAD_MENU_HETONG,   IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
-                               IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, 0,                    IDC_RAD_REPORT};
+constexpr int kMenuRadios[] = { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+    IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, 0, IDC_RAD_REPORT };
 
 // Bitmaps of m_bmpIcons, in order.
-constexpr int kIconBitmaps[14] = {179, 176, 173, 178, 181, 180, 177, 199, 196, 193, 198, 201, 200, 197};
+constexpr int kIconBitmaps[14] = { 179, 176, 173, 178, 181, 180, 177, 199, 196, 193, 198, 201, 200, 197 };
 
 // Bitmaps of g_ImageList, in order.
-constexpr int kGroupIcons[5] = {168, 169, 170, 171, 172};
+constexpr int kGroupIcons[5] = { 168, 169, 170, 171, 172 };
 
 std::string HeartbeatMessage()
 {
@@ -55,7 +55,7 @@ std::string HeartbeatMessage()
     return Json::writeString(builder, root);
 }
 
-}  // namespace
+} // namespace
 
 CMainWnd::CMainWnd()
 {
@@ -115,10 +115,21 @@ int CMainWnd::OnCreate()
         int nChildId;
     };
     const PageWindow windows[] = {
-        {m_pManageToolbar, 100}, {m_pContractWnd, 101},   {m_pMarkerWnd, 102},      {m_pTaskSheet, 103},
-        {m_pDispatchBoard, 104}, {m_pMonitorWnd, 105},    {m_pCustomerEdit, 108},   {m_pCustomerSearch, 200},
-        {m_pCarState, 300},      {m_pLoginWnd, 301},      {m_pDriverEdit, 1641},    {m_pDriverSearch, 1655},
-        {m_pCarManage, 1664},    {m_pAlarmWnd, 1678},     {m_pReportWnd, 1740},
+        { m_pManageToolbar, 100 },
+        { m_pContractWnd, 101 },
+        { m_pMarkerWnd, 102 },
+        { m_pTaskSheet, 103 },
+        { m_pDispatchBoard, 104 },
+        { m_pMonitorWnd, 105 },
+        { m_pCustomerEdit, 108 },
+        { m_pCustomerSearch, 200 },
+        { m_pCarState, 300 },
+        { m_pLoginWnd, 301 },
+        { m_pDriverEdit, 1641 },
+        { m_pDriverSearch, 1655 },
+        { m_pCarManage, 1664 },
+        { m_pAlarmWnd, 1678 },
+        { m_pReportWnd, 1740 },
     };
     for (const PageWindow& w : windows)
         w.pPage->Create(this, w.nChildId, true);
@@ -183,8 +194,8 @@ void CMainWnd::LoadImages()
 
 void CMainWnd::EnableMenuButtons(bool bEnable)
 {
-    for (int id : {IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
-                   IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT, IDC_BTN_LOGIN_LOGOUT})
+    for (int id : { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+             IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT, IDC_BTN_LOGIN_LOGOUT })
         EnableDlgItem(id, bEnable);
 }
 
@@ -192,10 +203,9 @@ void CMainWnd::HideAllPages()
 {
     if (!m_pManageToolbar || !m_pManageToolbar->IsCreated())
         return;
-    for (CUIWnd* pPage : std::initializer_list<CUIWnd*>{
-             m_pDispatchBoard, m_pManageToolbar, m_pContractWnd, m_pTaskSheet, m_pMarkerWnd, m_pMonitorWnd,
-             m_pCustomerEdit, m_pCustomerSearch, m_pCarState, m_pLoginWnd, m_pAlarmWnd, m_pReportWnd, m_pDriverEdit,
-             m_pDriverSearch, m_pCarManage})
+    for (CUIWnd* pPage : std::initializer_list<CUIWnd*> { m_pDispatchBoard, m_pManageToolbar, m_pContractWnd,
+             m_pTaskSheet, m_pMarkerWnd, m_pMonitorWnd, m_pCustomerEdit, m_pCustomerSearch, m_pCarState, m_pLoginWnd,
+             m_pAlarmWnd, m_pReportWnd, m_pDriverEdit, m_pDriverSearch, m_pCarManage })
         if (pPage && pPage->IsCreated())
             pPage->ShowWindow(SW_HIDE);
 }
@@ -231,19 +241,32 @@ void CMainWnd::ShowPage(int nPage, int nSubPage)
         PlacePage(m_pManageToolbar, CRect(client.left + 1, client.top + 100, client.right - 1, client.top + 142));
         ShowRecordsForm(CRect(client.left + 1, 184, client.right - 1, client.bottom - 1));
         break;
-    case 1: PlacePage(m_pContractWnd, page); break;
-    case 2: PlacePage(m_pMarkerWnd, page); break;
-    case 3: PlacePage(m_pTaskSheet, page); break;
+    case 1:
+        PlacePage(m_pContractWnd, page);
+        break;
+    case 2:
+        PlacePage(m_pMarkerWnd, page);
+        break;
+    case 3:
+        PlacePage(m_pTaskSheet, page);
+        break;
     case 4:
         if (m_pDispatchBoard && m_pDispatchBoard->IsCreated() && m_pCarState && m_pCarState->IsCreated()) {
             m_pCarState->LayoutWithBoard(m_pCarState->m_bCompact != 0);
             m_pCarState->UpdatePageText();
         }
         break;
-    case 5: PlacePage(m_pMonitorWnd, page); break;
-    case 6: PlacePage(m_pLoginWnd, page); break;
-    case 7: PlacePage(m_pReportWnd, page); break;
-    default: break;
+    case 5:
+        PlacePage(m_pMonitorWnd, page);
+        break;
+    case 6:
+        PlacePage(m_pLoginWnd, page);
+        break;
+    case 7:
+        PlacePage(m_pReportWnd, page);
+        break;
+    default:
+        break;
     }
 }
 
@@ -314,7 +337,7 @@ void CMainWnd::OpenMonitorPage()
     HideAllPages();
     if (!m_bMonitorNavigated && m_pMonitorWnd && m_pLoginWnd) {
         const std::string url = MonitorPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_nPagePort,
-                                                   m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword, std::rand());
+            m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword, std::rand());
         m_pMonitorWnd->m_wndMap.Navigate(url);
     }
     ShowPage(-1, -1);
@@ -327,9 +350,8 @@ void CMainWnd::OpenReportPage()
     m_nCurPage = 7;
     HideAllPages();
     if (!m_bReportNavigated && m_pReportWnd && m_pLoginWnd) {
-        const std::string url =
-            ReportPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_nPagePort, m_pLoginWnd->m_strUser,
-                              m_pLoginWnd->m_strPassword);
+        const std::string url = ReportPageAddress(
+            m_pLoginWnd->m_strServer, m_pLoginWnd->m_nPagePort, m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword);
         m_pReportWnd->m_wndReport.Navigate(url);
     }
     ShowPage(-1, -1);

@@ -156,8 +156,8 @@ public:
     // The handlers by message code; a code with none is ignored.
     static const std::vector<std::pair<std::string, PushHandler>>& PushHandlers();
 
-    std::string m_strLastMessage;  // the message being handled; empty between messages
-    std::time_t m_tLastMessage = 0;  // when the last message that parsed arrived
+    std::string m_strLastMessage; // the message being handled; empty between messages
+    std::time_t m_tLastMessage = 0; // when the last message that parsed arrived
 
 protected:
     // Cuts and handles the buffered messages; false when a handler ended the call.
@@ -174,7 +174,7 @@ protected:
     CDatagramTarget m_datagramTarget;
     CPushFramer m_recvFramer;
     bool m_bInReceive = false;
-    std::vector<std::string> m_vecCardsToFill;  // task numbers, in the order of their first report
+    std::vector<std::string> m_vecCardsToFill; // task numbers, in the order of their first report
 
 public:
     // --- Push handlers: session, groups, vehicles, state changes ---
@@ -222,7 +222,7 @@ private:
     // vehicleId and taskNo: the vehicle's id and its task's number (empty
     // without a task), kept apart from the records the trip's events may free.
     void RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report, const std::string& vehicleId,
-                   const std::string& taskNo);
+        const std::string& taskNo);
     void CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo);
     void SetBoardCaption(int id, const std::string& text);
     void RefreshCarStateIcons();
@@ -240,7 +240,6 @@ private:
     bool m_bMonitorRefillQueued = false;
 
 public:
-
     // --- Full load and per-record updates ---
 public:
     // Loads every record of the plant ("alldata") into emptied lists, with
@@ -333,8 +332,7 @@ private:
     // when the post failed. With a tag the request (and with bTraceReply the
     // reply) is traced after it.
     std::optional<std::string> FetchChangedRecord(const std::string& obj, const std::string& dotype,
-                                                  const std::string& id, const std::string& url,
-                                                  const std::string& tag, bool bTraceReply);
+        const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply);
     // A new task at the end of the list with its hidden card; null (traced)
     // when the card cannot be made.
     TaskRecord* AppendNoticeTask(const std::string& taskNo);

@@ -33,8 +33,8 @@ std::optional<std::string> CMainWnd::SendTransportDistance(TaskRecord* pTask, co
         return std::nullopt;
 
     const std::string taskNo = pTask->bianhao;
-    const Json::Value request
-        = BuildWholeTaskRequest(WholeTaskFromRecords(*pTask, contract, customer, *plant, distance), "2", SessionSender());
+    const Json::Value request = BuildWholeTaskRequest(
+        WholeTaskFromRecords(*pTask, contract, customer, *plant, distance), "2", SessionSender());
     net::PostOptions options;
     options.requestTag = "修改运距";
     const net::Reply reply = net::Post(g_strClientUrl, request, options);

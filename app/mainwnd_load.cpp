@@ -68,16 +68,16 @@ template <class T> T* PageControl(CUIWnd* pPage, int id)
 class AllDataLoad {
 public:
     AllDataLoad(CMainWnd& wnd, LoadPolicy policy)
-        : m_wnd(wnd),
-          m_policy(policy),
-          m_pCustomerList(Shown(PageControl<CListCtrl>(wnd.m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))),
-          m_pMarkerList(Shown(PageControl<CListCtrl>(wnd.m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST))),
-          m_pPlantCombo(Shown(PageControl<CComboBox>(wnd.m_pDispatchBoard, IDC_CMB_CHANGQU))),
-          m_contractTree(Shown(wnd.m_pContractWnd ? wnd.m_pContractWnd->ContractTree() : nullptr)),
-          m_taskTree(Shown(wnd.m_pTaskSheet ? wnd.m_pTaskSheet->TaskTree() : nullptr)),
-          m_pCardParent(wnd.m_pDispatchBoard && wnd.m_pDispatchBoard->IsCreated()
-                            ? wnd.m_pDispatchBoard->m_wndCards.CardParent()
-                            : nullptr)
+        : m_wnd(wnd)
+        , m_policy(policy)
+        , m_pCustomerList(Shown(PageControl<CListCtrl>(wnd.m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN)))
+        , m_pMarkerList(Shown(PageControl<CListCtrl>(wnd.m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST)))
+        , m_pPlantCombo(Shown(PageControl<CComboBox>(wnd.m_pDispatchBoard, IDC_CMB_CHANGQU)))
+        , m_contractTree(Shown(wnd.m_pContractWnd ? wnd.m_pContractWnd->ContractTree() : nullptr))
+        , m_taskTree(Shown(wnd.m_pTaskSheet ? wnd.m_pTaskSheet->TaskTree() : nullptr))
+        , m_pCardParent(wnd.m_pDispatchBoard && wnd.m_pDispatchBoard->IsCreated()
+                  ? wnd.m_pDispatchBoard->m_wndCards.CardParent()
+                  : nullptr)
     {
         m_index.Build();
     }
@@ -120,7 +120,7 @@ private:
     // A control that this load fills: none for the reload.
     template <class T> T* Shown(T* control) const { return m_policy == LoadPolicy::Fresh ? control : nullptr; }
 
-    void On(const reply::OtherDoc&, std::string_view) {}
+    void On(const reply::OtherDoc&, std::string_view) { }
 
     void On(const reply::CustomerDoc& doc, std::string_view)
     {
@@ -161,8 +161,8 @@ private:
         // made, or whose filling fails, is taken out again.
         TaskRecord* task = AppendTask();
         auto drop = [task] {
-            recordlist::Remove(g_pTaskHead, &g_pTaskTail, {&g_pTaskCur},
-                               [task](const TaskRecord& t) { return &t == task; });
+            recordlist::Remove(
+                g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [task](const TaskRecord& t) { return &t == task; });
         };
         TaskTreeTexts texts;
         try {
@@ -193,7 +193,7 @@ private:
             return;
         // Each marker above the ones before it.
         if (m_pMarkerList) {
-            m_markerRows.push_back({m->id, m->name, m->flag == "0" ? "厂区" : m->flag == "1" ? "工地" : ""});
+            m_markerRows.push_back({ m->id, m->name, m->flag == "0" ? "厂区" : m->flag == "1" ? "工地" : "" });
             if (m_markerRows.size() >= kRowsPerFlush)
                 FlushRows(m_pMarkerList, m_markerRows);
         }
@@ -225,13 +225,13 @@ private:
         WriteTraceLog("yunshuguanli" + VehicleTipText(*vehicle));
         WriteTraceLog(line);
         WriteTraceLog(vehicle->mark.str());
-        const IconPlace place = InitialIconPlace(vehicle->mark, vehicle->flag, vehicle->distance,
-                                                 attach.task->distance, attach.siteName, attach.plantName);
+        const IconPlace place = InitialIconPlace(
+            vehicle->mark, vehicle->flag, vehicle->distance, attach.task->distance, attach.siteName, attach.plantName);
         icon->m_nPhase = place.phase;
         icon->m_nProgress = place.progress;
         if (vehicle->mark == attach.siteName && vehicle->flag == 2)
-            WriteTraceLog("int_bili" + std::string("askal") + FormatF(vehicle->distance) + "," +
-                          attach.task->distance + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
+            WriteTraceLog("int_bili" + std::string("askal") + FormatF(vehicle->distance) + "," + attach.task->distance
+                + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
     }
 
     void On(const reply::StateDoc& doc, std::string_view) { LoadVehicleState(doc, m_index, m_policy); }
@@ -250,8 +250,8 @@ private:
         DriverRows& rows = m_wnd.m_pDriverSearch->m_vecDrivers;
         if (m_policy == LoadPolicy::Update) {
             // A driver known already keeps its one row.
-            const auto known =
-                std::find_if(rows.begin(), rows.end(), [&row](const auto& r) { return r && r->id == row->id; });
+            const auto known
+                = std::find_if(rows.begin(), rows.end(), [&row](const auto& r) { return r && r->id == row->id; });
             if (known != rows.end()) {
                 DriverRecord& r = **known;
                 r.licenceNum = row->licenceNum;
@@ -281,8 +281,8 @@ private:
         // A new task that cannot be filled or shown goes again, with its
         // place in the count.
         auto drop = [this, task] {
-            recordlist::Remove(g_pTaskHead, &g_pTaskTail, {&g_pTaskCur},
-                               [task](const TaskRecord& t) { return &t == task; });
+            recordlist::Remove(
+                g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [task](const TaskRecord& t) { return &t == task; });
             --m_wnd.m_nTaskCount;
         };
         try {
@@ -317,13 +317,13 @@ private:
     CComboBox* m_pPlantCombo;
     TreeIndex m_contractTree;
     TreeIndex m_taskTree;
-    QWidget* m_pCardParent;  // the board's card panel
+    QWidget* m_pCardParent; // the board's card panel
     // Rows waiting for Flush, in document order.
     std::vector<std::vector<std::string>> m_customerRows;
     std::vector<std::vector<std::string>> m_markerRows;
 };
 
-}  // namespace
+} // namespace
 
 void CMainWnd::EmptyLoadedRecords()
 {
@@ -333,8 +333,8 @@ void CMainWnd::EmptyLoadedRecords()
     recordlist::FreeAll(g_pContractHead, &g_pContractTail, &g_pContractCur);
     recordlist::FreeAll(g_pTaskHead, &g_pTaskTail, &g_pTaskCur);
     recordlist::FreeAll(g_pMarkerHead, static_cast<MarkerRecord**>(nullptr), &g_pMarkerCur);
-    recordlist::FreeAll(g_pNoteHead, static_cast<TransportNoteRecord**>(nullptr),
-                        static_cast<TransportNoteRecord**>(nullptr));
+    recordlist::FreeAll(
+        g_pNoteHead, static_cast<TransportNoteRecord**>(nullptr), static_cast<TransportNoteRecord**>(nullptr));
     m_nTaskCount = 0;
     if (m_pDriverSearch)
         FreeDriverRows(m_pDriverSearch->m_vecDrivers);
@@ -361,8 +361,8 @@ namespace {
 // Posts the "alldata" request; the reply is taken into room.
 net::Reply PostAllData(std::string room)
 {
-    const Json::Value request =
-        MakeRequest("alldata", "1", Json::Value(Json::objectValue), kSessionMembers | kWithUserId | kWithKey);
+    const Json::Value request
+        = MakeRequest("alldata", "1", Json::Value(Json::objectValue), kSessionMembers | kWithUserId | kWithKey);
     // The reply is checked line by line: a line that is not UTF-8 costs only
     // itself. Each line is traced as it is applied.
     net::PostOptions options;
@@ -401,7 +401,7 @@ void ApplyDocuments(const net::Reply& reply, AllDataLoad& load)
     load.Flush();
 }
 
-}  // namespace
+} // namespace
 
 bool CMainWnd::LoadAllData()
 {
@@ -471,7 +471,8 @@ void CMainWnd::KeepReplyRoom(std::string&& text)
 
 void CMainWnd::FinishLoad()
 {
-    for (CUIWnd* pPage : std::initializer_list<CUIWnd*>{m_pCustomerSearch, m_pMarkerWnd, m_pContractWnd, m_pTaskSheet})
+    for (CUIWnd* pPage :
+        std::initializer_list<CUIWnd*> { m_pCustomerSearch, m_pMarkerWnd, m_pContractWnd, m_pTaskSheet })
         if (pPage && pPage->IsCreated())
             pPage->UpdateData(false);
     if (m_pCustomerSearch)

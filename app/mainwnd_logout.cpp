@@ -178,9 +178,9 @@ void CMainWnd::OnDestroy()
 
     // The pages, in this order; their objects go with their windows.
     m_bPagesDestroyed = true;
-    CUIWnd* const pages[] = {m_pDispatchBoard, m_pManageToolbar, m_pContractWnd,   m_pMarkerWnd, m_pMonitorWnd,
-                             m_pCustomerEdit,  m_pCustomerSearch, m_pCarState,     m_pLoginWnd,  m_pTaskSheet,
-                             m_pDriverEdit,    m_pDriverSearch,  m_pAlarmWnd,      m_pCarManage, m_pReportWnd};
+    CUIWnd* const pages[] = { m_pDispatchBoard, m_pManageToolbar, m_pContractWnd, m_pMarkerWnd, m_pMonitorWnd,
+        m_pCustomerEdit, m_pCustomerSearch, m_pCarState, m_pLoginWnd, m_pTaskSheet, m_pDriverEdit, m_pDriverSearch,
+        m_pAlarmWnd, m_pCarManage, m_pReportWnd };
     for (CUIWnd* pPage : pages)
         if (pPage)
             pPage->DestroyWindow();

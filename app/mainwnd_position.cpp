@@ -88,8 +88,8 @@ std::optional<TripObject> ReadTripObject(const Json::Value& body)
 
 void ReadPositionReport(const Json::Value& body, PositionReport& r)
 {
-    static constexpr const char* kKeys[] = {"id",     "code", "gpstime", "recvtime", "lat", "lng",
-                                            "states", "dir",  "posinfo", "veo",      "av"};
+    static constexpr const char* kKeys[]
+        = { "id", "code", "gpstime", "recvtime", "lat", "lng", "states", "dir", "posinfo", "veo", "av" };
     std::string_view views[std::size(kKeys)];
     JsonTextViews(body, kKeys, views, r.kept);
     r.id = views[0];
@@ -111,7 +111,7 @@ CMyStatic* CardIconOf(const TaskRecord* pTask, const std::string& vehicleId)
     return pTask && pTask->card ? pTask->card->FindVehicleIcon(vehicleId) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool CMainWnd::OnPushPosition(const Json::Value& body)
 {
@@ -168,7 +168,7 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
     if (vehicle && pInfoList) {
         const std::string distance = FormatF(vehicle->distance);
         UpdateMonitorRow(nMonitorRows, r.code,
-                         {r.gpstime, r.recvtime, r.lng, r.lat, r.states, r.posinfo, vehicle->mark.str(), distance});
+            { r.gpstime, r.recvtime, r.lng, r.lat, r.states, r.posinfo, vehicle->mark.str(), distance });
     }
     if (!taskNo.empty())
         QueueCardFill(taskNo);
@@ -176,7 +176,7 @@ bool CMainWnd::OnPushPosition(const Json::Value& body)
 }
 
 void CMainWnd::RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report,
-                         const std::string& vehicleId, const std::string& taskNo)
+    const std::string& vehicleId, const std::string& taskNo)
 {
     // The context and the vehicle's fields go through the trip step in texts
     // kept from one report to the next: their room is made once.
@@ -217,12 +217,24 @@ void CMainWnd::RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripRe
 void CMainWnd::CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo)
 {
     switch (event.kind) {
-    case TripEvent::Trace: WriteTraceLog(event.text); break;
-    case TripEvent::ReturnTime: PostReturnTime(vehicleId, event.text); break;
-    case TripEvent::PlantArriveHelp: PostPlantArriveHelp(vehicleId, event.text, event.extra); break;
-    case TripEvent::RefreshIcons: RefreshCarStateIcons(); break;
-    case TripEvent::Datagram: SendPlantArrivalDatagram(event.text); break;
-    case TripEvent::Announce: Announce(event.text, event.extra); break;
+    case TripEvent::Trace:
+        WriteTraceLog(event.text);
+        break;
+    case TripEvent::ReturnTime:
+        PostReturnTime(vehicleId, event.text);
+        break;
+    case TripEvent::PlantArriveHelp:
+        PostPlantArriveHelp(vehicleId, event.text, event.extra);
+        break;
+    case TripEvent::RefreshIcons:
+        RefreshCarStateIcons();
+        break;
+    case TripEvent::Datagram:
+        SendPlantArrivalDatagram(event.text);
+        break;
+    case TripEvent::Announce:
+        Announce(event.text, event.extra);
+        break;
     case TripEvent::CountInfo:
         ++m_nInfoCount;
         SetBoardCaption(IDC_BTN_INOUT, Counted("信息(%d)", m_nInfoCount));
@@ -247,19 +259,19 @@ void CMainWnd::Announce(const std::string& text, const std::string& inOutLine)
 
 void CMainWnd::PostReturnTime(const std::string& vehicleId, const std::string& finishtime)
 {
-    const Json::Value request = BuildReturnTimeRequest(vehicleId, g_strUserId, g_strCreater, finishtime,
-                                                       TripRequestPid(g_strUserType, g_strCreater, g_strPID));
+    const Json::Value request = BuildReturnTimeRequest(
+        vehicleId, g_strUserId, g_strCreater, finishtime, TripRequestPid(g_strUserType, g_strCreater, g_strPID));
     const net::Reply reply = net::Post(g_strScheduleUrl, request);
     // Decided by the result alone: the msg is not read.
     if (reply.result && *reply.result != "success")
         WriteTraceLog(reply.text);
 }
 
-void CMainWnd::PostPlantArriveHelp(const std::string& vehicleId, const std::string& plantName,
-                                   const std::string& gpstime)
+void CMainWnd::PostPlantArriveHelp(
+    const std::string& vehicleId, const std::string& plantName, const std::string& gpstime)
 {
-    const Json::Value request = BuildPlantArriveHelpRequest(TripRequestPid(g_strUserType, g_strCreater, g_strPID),
-                                                            plantName, gpstime, vehicleId);
+    const Json::Value request = BuildPlantArriveHelpRequest(
+        TripRequestPid(g_strUserType, g_strCreater, g_strPID), plantName, gpstime, vehicleId);
     const net::Reply reply = net::Post(g_strScheduleUrl, request, { .form = net::ReplyForm::Text });
     if (reply.outcome != net::Outcome::PostFailed)
         WriteTraceLog(reply.text);
@@ -279,14 +291,14 @@ void CMainWnd::SendPlantArrivalDatagram(const std::string& text)
     long long sent = -1;
     QUdpSocket socket;
     if (!address.isNull() && nPort > 0 && nPort <= 65535 && socket.bind(QHostAddress::AnyIPv4, 0))
-        sent = socket.writeDatagram(bytes.data(), static_cast<qint64>(bytes.size()), address,
-                                    static_cast<quint16>(nPort));
+        sent = socket.writeDatagram(
+            bytes.data(), static_cast<qint64>(bytes.size()), address, static_cast<quint16>(nPort));
     WriteTraceLog(std::to_string(sent) + ":" + text);
 }
 
 void CMainWnd::QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text)
 {
-    if (!m_setRouteRefusalsShown.insert({taskNo, text}).second)
+    if (!m_setRouteRefusalsShown.insert({ taskNo, text }).second)
         return;
     m_vecRouteRefusals.emplace_back(taskNo, text);
     if (m_bRouteRefusalsQueued)
@@ -331,7 +343,7 @@ void CMainWnd::UpdateMonitorRow(int nRows, std::string_view code, const std::arr
     CListCtrl* pList = m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr;
     if (!pList)
         return;
-    static constexpr std::array<int, 8> kColumns = {1, 2, 6, 7, 8, 9, 10, 11};
+    static constexpr std::array<int, 8> kColumns = { 1, 2, 6, 7, 8, 9, 10, 11 };
     // Only the rows the list had when the report came are looked at.
     const int row = pList->FindItemByText(code);
     if (row < 0 || row >= std::min(nRows, pList->GetItemCount()))

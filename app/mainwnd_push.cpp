@@ -34,7 +34,8 @@ constexpr int kReadChunk = 30720;
 // together when the call ends, as the cards are filled.
 class HeldMonitorRows {
 public:
-    explicit HeldMonitorRows(CListCtrl* pList) : m_pList(pList)
+    explicit HeldMonitorRows(CListCtrl* pList)
+        : m_pList(pList)
     {
         if (m_pList)
             m_pList->HoldTextChanges();

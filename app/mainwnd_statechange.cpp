@@ -96,7 +96,7 @@ void ApplyStateToCard(const reply::StateDoc& doc)
         icon->ClearVehicle();
 }
 
-}  // namespace
+} // namespace
 
 bool CMainWnd::OnPushStateChange(const Json::Value& body)
 {

@@ -40,7 +40,7 @@ private:
 
     CTreeCtrl* m_pTree;
     std::unordered_map<std::string, HTREEITEM> m_top;
-    std::unordered_map<HTREEITEM, std::unordered_map<std::string, HTREEITEM>> m_children;  // of the parents asked for
+    std::unordered_map<HTREEITEM, std::unordered_map<std::string, HTREEITEM>> m_children; // of the parents asked for
     QList<HTREEITEM> m_newTop; // new top-level items, in order
     std::unordered_map<HTREEITEM, QList<HTREEITEM>> m_newChildren; // new children of items in the tree
 };

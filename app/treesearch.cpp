@@ -29,7 +29,7 @@ HTREEITEM FindVehicleFrom(const CTreeCtrl& tree, HTREEITEM item, const std::stri
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 HTREEITEM FindVehicleTreeItem(const CTreeCtrl* pTree, const std::string& code)
 {

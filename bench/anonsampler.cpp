@@ -37,8 +37,7 @@ void AnonSampler::Sample()
 {
     const double now = NowMb();
     double peak = m_peakMb.load();
-    while (now > peak && !m_peakMb.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !m_peakMb.compare_exchange_weak(peak, now)) { }
 }
 
 double AnonSampler::NowMb()
@@ -58,4 +57,4 @@ double AnonSampler::NowMb()
     return static_cast<double>(kb) / 1024.0;
 }
 
-}  // namespace bench
+} // namespace bench

@@ -32,11 +32,11 @@ private:
     void Sample();
 
     const std::chrono::milliseconds m_period;
-    std::atomic<double> m_peakMb {0};
+    std::atomic<double> m_peakMb { 0 };
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_bStop = false;
     std::thread m_thread;
 };
 
-}  // namespace bench
+} // namespace bench

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     if (!folder.isValid())
         return 1;
     kit::TestResponder::Get()->SetExeFolder(folder.path().toStdString());
-    kit::TestResponder::Get()->SetClock(1797408000);  // 2026-12-16 08:00 UTC
+    kit::TestResponder::Get()->SetClock(1797408000); // 2026-12-16 08:00 UTC
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

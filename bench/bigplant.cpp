@@ -38,7 +38,7 @@ std::string PersonName(std::size_t i)
     return std::string(Pick(kSurnames, i)) + Pick(kGiven, i / 10) + (i % 3 ? Pick(kGiven, i / 7) : "");
 }
 
-}  // namespace
+} // namespace
 
 sim::Fixture BigPlant(int scale)
 {
@@ -186,8 +186,8 @@ sim::Fixture BigPlant(int scale)
 
 PushStream PositionStream(const sim::Fixture& plant, std::size_t count, std::uint32_t seed)
 {
-    static const char* const kStates[] = { "ACC点火,定位", "ACC点火,定位", "ACC点火,定位", "ACC熄火,定位",
-        "ACC点火,反转,定位" };
+    static const char* const kStates[]
+        = { "ACC点火,定位", "ACC点火,定位", "ACC点火,定位", "ACC熄火,定位", "ACC点火,反转,定位" };
     std::mt19937 random(seed);
     std::vector<sim::Vehicle> vehicles = plant.vehicles;
     std::vector<std::size_t> stateOf(vehicles.size());
@@ -207,8 +207,8 @@ PushStream PositionStream(const sim::Fixture& plant, std::size_t count, std::uin
         v.veo = v.states.find("ACC熄火") == std::string::npos ? static_cast<double>(20 + random() % 40) : 0;
         const long long second = 8 * 3600 + static_cast<long long>(n / 20);
         char time[64];
-        std::snprintf(time, sizeof time, "2026-12-16 %02lld:%02lld:%02lld", second / 3600, second / 60 % 60,
-            second % 60);
+        std::snprintf(
+            time, sizeof time, "2026-12-16 %02lld:%02lld:%02lld", second / 3600, second / 60 % 60, second % 60);
         v.gpstime = time;
         v.posinfo = "成都市" + std::string(Pick(kDistricts, i)) + "人民南路" + std::to_string(i % 90 + 1) + "号附近";
         // One report in ten carries the trip object of a vehicle staying
@@ -242,4 +242,4 @@ std::vector<std::size_t> ReadSizes(std::size_t total, std::size_t maxRead, std::
     return sizes;
 }
 
-}  // namespace bench
+} // namespace bench

@@ -34,4 +34,4 @@ PushStream PositionStream(const sim::Fixture& plant, std::size_t count, std::uin
 // Read sizes from 1 to maxRead bytes that add up to total.
 std::vector<std::size_t> ReadSizes(std::size_t total, std::size_t maxRead, std::uint32_t seed);
 
-}  // namespace bench
+} // namespace bench

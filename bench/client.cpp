@@ -1,10 +1,10 @@
 #include "client.h"
 
 #include "app/mainwnd.h"
-#include "dispatch/dispatchboardwnd.h"
 #include "app/model/records.h"
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
+#include "dispatch/dispatchboardwnd.h"
 #include "kit/gbk.h"
 #include "sim/documents.h"
 
@@ -28,7 +28,7 @@ namespace {
     std::exit(2);
 }
 
-}  // namespace
+} // namespace
 
 Client::Client()
 {
@@ -102,7 +102,8 @@ bool Client::Load(const std::string& reply)
         m_pSim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
         if (!m_pSim->Start())
             Fail("the simulated server does not start");
-        g_strClientUrl = "http://127.0.0.1:" + std::to_string(m_pSim->HttpPort()) + "/Tarnel/ClientManagerAction.action";
+        g_strClientUrl
+            = "http://127.0.0.1:" + std::to_string(m_pSim->HttpPort()) + "/Tarnel/ClientManagerAction.action";
         g_strKey = m_pSim->OpenSession();
         g_strUserId = "7";
     }
@@ -157,4 +158,4 @@ double PeakRssMb()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-}  // namespace bench
+} // namespace bench

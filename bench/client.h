@@ -59,10 +59,10 @@ private:
     // memory measured).
     const std::string* m_pReply = nullptr;
     QTcpServer m_server;
-    QTcpSocket* m_pPeer = nullptr;  // the server's side, a child of m_server
+    QTcpSocket* m_pPeer = nullptr; // the server's side, a child of m_server
 };
 
 // The process's peak resident memory so far, in MiB.
 double PeakRssMb();
 
-}  // namespace bench
+} // namespace bench

@@ -66,4 +66,4 @@ std::size_t ParseLines(std::string_view reply)
     return parsed;
 }
 
-}  // namespace bench
+} // namespace bench

@@ -30,4 +30,4 @@ private:
 // jsoncpp reader; returns how many parsed.
 std::size_t ParseLines(std::string_view reply);
 
-}  // namespace bench
+} // namespace bench

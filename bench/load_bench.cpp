@@ -105,4 +105,4 @@ void BM_LoginToBoard(benchmark::State& state)
 }
 BENCHMARK(BM_LoginToBoard)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-}  // namespace
+} // namespace

@@ -48,8 +48,8 @@ template <class Feed> void EachRead(const PushData& data, Feed&& feed)
 
 void SetRate(benchmark::State& state, const PushData& data)
 {
-    state.counters["msgs_per_s"] = benchmark::Counter(
-        static_cast<double>(data.stream.messages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["msgs_per_s"]
+        = benchmark::Counter(static_cast<double>(data.stream.messages), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["bytes_per_msg"] = static_cast<double>(data.stream.bytes.size() / data.stream.messages);
 }
 
@@ -105,4 +105,4 @@ void BM_PushFramer(benchmark::State& state)
 }
 BENCHMARK(BM_PushFramer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ void CAlarmWnd::SetSkinWindowId()
 void CAlarmWnd::ShowAlarmText(const std::string& text)
 {
     const std::time_t now = kit::Now();
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);

@@ -86,7 +86,7 @@ CMonitorWnd* OpenMonitorFromBoard()
     return pMain->m_pMonitorWnd;
 }
 
-}  // namespace
+} // namespace
 
 void ShowVehicleOnMap(const std::string& vehicleId)
 {
@@ -153,7 +153,7 @@ const DriverRows* DriverSearchRows()
     return pMain && pMain->m_pDriverSearch ? &pMain->m_pDriverSearch->m_vecDrivers : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::string DriverIdOfVehicle(const VehicleRecord& vehicle)
 {
@@ -182,7 +182,7 @@ CCarStateWnd* Strip()
     return pMain && pMain->m_pCarState && pMain->m_pCarState->IsCreated() ? pMain->m_pCarState : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void StripShowIdleInPlant()
 {
@@ -269,7 +269,7 @@ bool RunDispatchResults(QWidget* parent, const std::string& taskNo, const std::s
 
 namespace {
 int g_nPrintLayoutWithoutMain = 0;
-}  // namespace
+} // namespace
 
 int PrintLayout()
 {

@@ -27,9 +27,9 @@ CScrollWndRWD* BoardCardPanel();
 // The main window's settings from conf.ini that the board reads (all 0
 // without a main window).
 struct BoardSettingValues {
-    int nRows = 0;      // row
-    int nColumns = 0;   // column
-    int nShowTask = 0;  // ShowTask
+    int nRows = 0; // row
+    int nColumns = 0; // column
+    int nShowTask = 0; // ShowTask
 };
 BoardSettingValues BoardSettings();
 // The number of tasks that have cards, written into the main window's
@@ -67,43 +67,43 @@ std::string DriverIdOfVehicle(const VehicleRecord& vehicle);
 
 // ---------------------------------------------------------------- status strip
 
-void StripShowIdleInPlant();  // radio "在厂空闲" checked, group rebuilt
-void StripShowUnderRepair();  // radio "维修中" checked, group rebuilt
+void StripShowIdleInPlant(); // radio "在厂空闲" checked, group rebuilt
+void StripShowUnderRepair(); // radio "维修中" checked, group rebuilt
 void StripUpdatePageText();
 void StripShowPageState(const carstate::PageState& st);
 void StripSetPlant(const std::string& markerId);
-void StripSetTotals(const std::string& text);  // IDC_STA_AllInfor
+void StripSetTotals(const std::string& text); // IDC_STA_AllInfor
 
 // ---------------------------------------------------------------- windows
 
 // The vehicle dispatch window; true when it ended with OK, the choice then
 // filled in.
 struct VehicleDispatchChoice {
-    std::string strPlate;      // in: the vehicle's plate
-    std::string strNbId;       // in: its internal number
-    std::string strRatedLoad;  // in: its rated load
-    std::string strRwdId;      // out: the chosen task
-    std::string strFangliang;  // out: the volume as typed
-    std::string strBiaohao;    // out: the task's grade
-    std::string strChangqu;    // out: the plant name
-    std::string strGongdi;     // out: the site name
+    std::string strPlate; // in: the vehicle's plate
+    std::string strNbId; // in: its internal number
+    std::string strRatedLoad; // in: its rated load
+    std::string strRwdId; // out: the chosen task
+    std::string strFangliang; // out: the volume as typed
+    std::string strBiaohao; // out: the task's grade
+    std::string strChangqu; // out: the plant name
+    std::string strGongdi; // out: the site name
 };
 bool RunVehicleDispatch(QWidget* parent, VehicleDispatchChoice& choice);
 
 // The task dispatch window; true when it ended with OK.
 struct TaskDispatchFacts {
     std::string strTaskNo;
-    std::string strProject;    // the contract's project name
-    std::string strCustomer;   // the contract's customer name
-    std::string strSite;       // the contract's site marker name
-    std::string strPosition;   // sg_site
-    std::string strDelivered;  // Complete
-    std::string strEstimated;  // guliang
-    std::string strGrade;      // biaohao
-    std::string strStart;      // q_time
-    std::string strEnd;        // z_time
-    std::string strRemaining;  // "%0.2f" of guliang − Complete
-    std::string strPlant;      // the task's plant marker name
+    std::string strProject; // the contract's project name
+    std::string strCustomer; // the contract's customer name
+    std::string strSite; // the contract's site marker name
+    std::string strPosition; // sg_site
+    std::string strDelivered; // Complete
+    std::string strEstimated; // guliang
+    std::string strGrade; // biaohao
+    std::string strStart; // q_time
+    std::string strEnd; // z_time
+    std::string strRemaining; // "%0.2f" of guliang − Complete
+    std::string strPlant; // the task's plant marker name
 };
 bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts);
 
@@ -129,14 +129,14 @@ void RunTaskView(QWidget* parent, TaskRecord& task);
 
 // The vehicle trip window.
 struct VehicleTripFacts {
-    std::string strVehicleId;  // the vehicle, for its position row
+    std::string strVehicleId; // the vehicle, for its position row
     std::string strPlate;
     std::string strTaskNo;
-    std::string strPosition;  // the task's sg_site
-    std::string strVolume;    // from the vehicle's transport note
+    std::string strPosition; // the task's sg_site
+    std::string strVolume; // from the vehicle's transport note
     std::string strGrade;
     std::string strSite;
-    std::string strNoteFlag;  // "1" when from a note
+    std::string strNoteFlag; // "1" when from a note
     std::string strState;
     std::string strPlantLeave;
     std::string strSiteArrive;

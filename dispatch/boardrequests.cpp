@@ -7,7 +7,8 @@ namespace boardreq {
 
 Json::Value DispatchRequest(const dispatchrules::DispatchValues& values)
 {
-    return MakeRequest("yunshuguanli", "1", dispatchrules::DispatchBody(values), kSessionMembers | kWithUserId | kWithKey);
+    return MakeRequest(
+        "yunshuguanli", "1", dispatchrules::DispatchBody(values), kSessionMembers | kWithUserId | kWithKey);
 }
 
 Json::Value SetStateRequest(const std::string& carId, const std::string& state)
@@ -62,4 +63,4 @@ Json::Value ReceiptRequest(const std::string& taskNo)
     return MakeRequest("task_concrte", "2", body, kSessionMembers | kWithKey);
 }
 
-}  // namespace boardreq
+} // namespace boardreq

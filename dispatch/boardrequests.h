@@ -35,4 +35,4 @@ Json::Value TaskNotesRequest(const std::string& taskNo);
 // "task_concrte" (dotype "2"): the receipt of a task; to the schedule URL.
 Json::Value ReceiptRequest(const std::string& taskNo);
 
-}  // namespace boardreq
+} // namespace boardreq

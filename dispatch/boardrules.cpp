@@ -84,19 +84,19 @@ std::vector<MenuEntry> IconMenuFor(const std::string& state)
     const bool busy = state == "执行中";
     std::vector<MenuEntry> items;
     if (idle) {
-        items.push_back({ID_ICON_DISPATCH, "派单"});
-        items.push_back({ID_ICON_SORT_TIME, "排序"});
-        items.push_back({ID_ICON_SET_REPAIR, "设置为维修状态"});
+        items.push_back({ ID_ICON_DISPATCH, "派单" });
+        items.push_back({ ID_ICON_SORT_TIME, "排序" });
+        items.push_back({ ID_ICON_SET_REPAIR, "设置为维修状态" });
     }
     if (repair)
-        items.push_back({ID_ICON_SET_NORMAL, "设置为正常状态"});
-    items.push_back({ID_ICON_SHOW_POSITION, "查看车辆位置"});
+        items.push_back({ ID_ICON_SET_NORMAL, "设置为正常状态" });
+    items.push_back({ ID_ICON_SHOW_POSITION, "查看车辆位置" });
     if (busy) {
-        items.push_back({ID_ICON_RETURN, "回车"});
-        items.push_back({ID_ICON_CANCEL_TRIP, "取消出车"});
+        items.push_back({ ID_ICON_RETURN, "回车" });
+        items.push_back({ ID_ICON_CANCEL_TRIP, "取消出车" });
     }
-    items.push_back({ID_ICON_REPORT, "车辆报告"});
-    items.push_back({ID_ICON_DELETE, "删除车辆"});
+    items.push_back({ ID_ICON_REPORT, "车辆报告" });
+    items.push_back({ ID_ICON_DELETE, "删除车辆" });
     return items;
 }
 
@@ -122,8 +122,8 @@ std::string VolumeQuestionText(VolumeQuestion question)
     return std::string();
 }
 
-int CardVehicleBitmap(const std::string& carType, const std::string& states, const std::string& motionState,
-                      const std::string& speed)
+int CardVehicleBitmap(
+    const std::string& carType, const std::string& states, const std::string& motionState, const std::string& speed)
 {
     if (carType == "泵车")
         return states.find("ACC点火") != std::string::npos ? 174 : 175;
@@ -163,8 +163,8 @@ std::vector<IconSlot> PlaceCardIcons(const std::vector<IconTrip>& icons, const Q
         } else if (icon.nProgress <= 0) {
             if (plantSide < kPlaces) {
                 slot.kind = IconSlot::Move;
-                slot.rect = QRect(card.left() + 3 + 24 * (plantSide % 2), card.top() + 20 + 24 * (plantSide / 2),
-                                  kSize, kSize);
+                slot.rect = QRect(
+                    card.left() + 3 + 24 * (plantSide % 2), card.top() + 20 + 24 * (plantSide / 2), kSize, kSize);
                 ++plantSide;
             } else {
                 slot.kind = IconSlot::Keep;
@@ -172,8 +172,8 @@ std::vector<IconSlot> PlaceCardIcons(const std::vector<IconTrip>& icons, const Q
         } else if (icon.nProgress >= 100) {
             if (siteSide < kPlaces) {
                 slot.kind = IconSlot::Move;
-                slot.rect = QRect(barRight + 45 + 24 * (siteSide % 2), card.top() + 20 + 24 * (siteSide / 2),
-                                  kSize, kSize);
+                slot.rect
+                    = QRect(barRight + 45 + 24 * (siteSide % 2), card.top() + 20 + 24 * (siteSide / 2), kSize, kSize);
                 ++siteSide;
             } else {
                 slot.kind = IconSlot::Keep;
@@ -240,8 +240,8 @@ std::string CardTotalsLine(int trips, double planned, double delivered)
     double percent = 0;
     if (delivered > 0.000001)
         percent = planned > 0 ? delivered / planned * 100.0 : 100.0;
-    return "已发车次：" + std::to_string(trips) + "，预计：" + FormatFixed(planned, 1) + ",交付:" +
-           FormatFixed(delivered, 1) + ",进度:" + FormatFixed(percent, 1) + "%";
+    return "已发车次：" + std::to_string(trips) + "，预计：" + FormatFixed(planned, 1)
+        + ",交付:" + FormatFixed(delivered, 1) + ",进度:" + FormatFixed(percent, 1) + "%";
 }
 
-}  // namespace boardrules
+} // namespace boardrules

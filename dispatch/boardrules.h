@@ -19,18 +19,18 @@ namespace boardrules {
 enum class CardColumns { Single, Double, Several };
 
 // Geometry of the card panel.
-inline constexpr int kRowHeight = 90;         // one row of cards
-inline constexpr int kCardTop = 3;            // a card starts this far below its row's top
+inline constexpr int kRowHeight = 90; // one row of cards
+inline constexpr int kCardTop = 3; // a card starts this far below its row's top
 inline constexpr int kCardHeight = 87;
 inline constexpr int kDoubleCardWidth = 616;
 inline constexpr int kSeveralCardWidth = 634;
-inline constexpr int kDoubleColumnMinWidth = 1020;   // narrower panels fall back to one column
-inline constexpr int kSeveralColumnMinWidth = 1800;  // the several-column mode needs this much
+inline constexpr int kDoubleColumnMinWidth = 1020; // narrower panels fall back to one column
+inline constexpr int kSeveralColumnMinWidth = 1800; // the several-column mode needs this much
 
 struct CardGrid {
     CardColumns mode = CardColumns::Single;
-    int nPerPage = 6;  // never below 1
-    int nPerRow = 1;   // never below 1
+    int nPerPage = 6; // never below 1
+    int nPerRow = 1; // never below 1
 };
 
 // The one rule of the board, the panel and the status strip: double-column
@@ -90,18 +90,18 @@ std::string VolumeQuestionText(VolumeQuestion question);
 
 // The picture of a vehicle on a card, as a bitmap resource number: pump
 // trucks 174 with the ignition on, else 175; others by motion state.
-int CardVehicleBitmap(const std::string& carType, const std::string& states, const std::string& motionState,
-                      const std::string& speed);
+int CardVehicleBitmap(
+    const std::string& carType, const std::string& states, const std::string& motionState, const std::string& speed);
 
 // Where a vehicle icon stands on its card. In card client co-ordinates:
 // the progress bar's rectangle and the card's own rectangle.
 struct IconTrip {
-    int nPhase = 0;     // 0 no trip, 1 out to the site or at it, 2 returning
-    int nProgress = 0;  // per cent from the plant to the site, -1 unknown
+    int nPhase = 0; // 0 no trip, 1 out to the site or at it, 2 returning
+    int nProgress = 0; // per cent from the plant to the site, -1 unknown
 };
 struct IconSlot {
     enum Kind { Hide, Move, Keep } kind = Hide;
-    QRect rect;  // for Move
+    QRect rect; // for Move
 };
 // The six places beside the plant and the six beside the site are taken in
 // the order of the icons; a seventh at either end keeps where it stands.
@@ -127,4 +127,4 @@ std::string RouteLabel(const std::string& distance, bool siteKnown);
 // the per cent is 0; with deliveries but no estimate it is 100.
 std::string CardTotalsLine(int trips, double planned, double delivered);
 
-}  // namespace boardrules
+} // namespace boardrules

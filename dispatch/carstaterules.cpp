@@ -12,7 +12,7 @@ namespace {
 const char* const kIdle = "空闲";
 const char* const kOnTask = "执行中";
 const char* const kRepair = "维修中";
-}  // namespace
+} // namespace
 
 Half GroupHalf(int group, const MemberFacts& facts, const PlantConf& conf)
 {
@@ -130,12 +130,12 @@ PageState ComputePageState(int taskCount, int cardsPerPage, int currentPage)
 
 MemberFacts FactsOf(const VehicleRecord& vehicle)
 {
-    return MemberFacts{vehicle.state, vehicle.inPlant, vehicle.mark};
+    return MemberFacts { vehicle.state, vehicle.inPlant, vehicle.mark };
 }
 
 BitmapFacts BitmapFactsOf(const VehicleRecord& vehicle)
 {
-    return BitmapFacts{vehicle.carType, vehicle.states, vehicle.motionState, vehicle.veo};
+    return BitmapFacts { vehicle.carType, vehicle.states, vehicle.motionState, vehicle.veo };
 }
 
 std::string StripTooltip(int group, const VehicleRecord& v)
@@ -143,11 +143,11 @@ std::string StripTooltip(int group, const VehicleRecord& v)
     const std::string plate = "车牌号码:" + v.code + "\r\n";
     switch (group) {
     case kIdleInPlant:
-        return plate + "入场时间:" + v.finishtime + "\r\n排序时间:" + v.sorttime + "\r\n车辆状态:" + v.states +
-               "\r\nGPS位置:" + v.posinfo + "\r";
+        return plate + "入场时间:" + v.finishtime + "\r\n排序时间:" + v.sorttime + "\r\n车辆状态:" + v.states
+            + "\r\nGPS位置:" + v.posinfo + "\r";
     case kOutOnTask:
-        return plate + "GPS时间:" + v.gpstime + "\r\n车辆状态:" + v.states + "\r\nGPS位置:" + v.posinfo +
-               "\r\n任务:" + v.projectName;
+        return plate + "GPS时间:" + v.gpstime + "\r\n车辆状态:" + v.states + "\r\nGPS位置:" + v.posinfo
+            + "\r\n任务:" + v.projectName;
     default:
         return plate + "GPS时间:" + v.gpstime + "\r\n车辆状态:" + v.states + "\r\nGPS位置:" + v.posinfo + "\r";
     }
@@ -155,8 +155,8 @@ std::string StripTooltip(int group, const VehicleRecord& v)
 
 std::string IdleInPlantTraceLine(const VehicleRecord& v)
 {
-    return "ZCKX" + v.code + "," + v.state + "," + std::to_string(v.inPlant ? 1 : 0) + "," +
-           std::to_string(v.plantMarkerId) + "," + v.finishtime + "," + v.motionState;
+    return "ZCKX" + v.code + "," + v.state + "," + std::to_string(v.inPlant ? 1 : 0) + ","
+        + std::to_string(v.plantMarkerId) + "," + v.finishtime + "," + v.motionState;
 }
 
-}  // namespace carstate
+} // namespace carstate

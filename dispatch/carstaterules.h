@@ -12,10 +12,10 @@ namespace carstate {
 
 // The four state groups of the strip.
 enum Group : int {
-    kIdleInPlant = 1,   // "在厂空闲"
-    kOutOnTask = 2,     // "离厂执行任务"
-    kUnderRepair = 3,   // "维修中"
-    kIdleOutside = 4,   // "离厂空闲"
+    kIdleInPlant = 1, // "在厂空闲"
+    kOutOnTask = 2, // "离厂执行任务"
+    kUnderRepair = 3, // "维修中"
+    kIdleOutside = 4, // "离厂空闲"
 };
 
 // Where a vehicle's icon goes: not shown, the upper half (and the whole strip
@@ -31,9 +31,9 @@ struct PlantConf {
 
 // The vehicle values that decide membership.
 struct MemberFacts {
-    std::string strState;  // dispatch state: "空闲", "执行中", "维修中"
+    std::string strState; // dispatch state: "空闲", "执行中", "维修中"
     bool bInPlant = false;
-    std::string strMark;   // marker of the last trip event
+    std::string strMark; // marker of the last trip event
 };
 
 // Whether the vehicle belongs to the group, and where its icon goes.
@@ -84,11 +84,11 @@ bool NextIconPos(IconPlacer& placer, Half half, int stripWidth, bool compact, in
 
 // The page state of the board's card panel.
 struct PageState {
-    int nPageNo = 1;      // the current page, clamped
+    int nPageNo = 1; // the current page, clamped
     int nPageCount = 0;
     bool bPrevEnabled = false;
     bool bNextEnabled = false;
-    std::string strText;  // "共%d任务,第%d/%d页"
+    std::string strText; // "共%d任务,第%d/%d页"
 };
 // The page is kept within 1 and the page count (1 when there is no page);
 // each button is enabled only where its move stays within them. cardsPerPage
@@ -105,4 +105,4 @@ std::string StripTooltip(int group, const VehicleRecord& vehicle);
 // The trace line that group 1 writes for every vehicle it looks at.
 std::string IdleInPlantTraceLine(const VehicleRecord& vehicle);
 
-}  // namespace carstate
+} // namespace carstate

@@ -36,12 +36,18 @@ struct LegendEntry {
     int bitmap;
 };
 const LegendEntry kLegend[] = {
-    {IDC_STA_QL_CAR_BS_GRAY, 178},   {IDC_STA_QL_CAR_BS_BC_BLUE, 174}, {IDC_STA_QL_CAR_BS_BC_ORANGE, 175},
-    {IDC_STA_QL_CAR_BS_ROSE, 181},   {IDC_STA_QL_CAR_BS_BLUE, 177},    {IDC_STA_QL_CAR_BS_RED, 180},
-    {IDC_STA_QL_CAR_BS_YELLOW, 173}, {IDC_STA_QL_CAR_BS_GREEN, 179},   {IDC_STA_QL_CAR_BS_BLACK, 176},
+    { IDC_STA_QL_CAR_BS_GRAY, 178 },
+    { IDC_STA_QL_CAR_BS_BC_BLUE, 174 },
+    { IDC_STA_QL_CAR_BS_BC_ORANGE, 175 },
+    { IDC_STA_QL_CAR_BS_ROSE, 181 },
+    { IDC_STA_QL_CAR_BS_BLUE, 177 },
+    { IDC_STA_QL_CAR_BS_RED, 180 },
+    { IDC_STA_QL_CAR_BS_YELLOW, 173 },
+    { IDC_STA_QL_CAR_BS_GREEN, 179 },
+    { IDC_STA_QL_CAR_BS_BLACK, 176 },
 };
 
-}  // namespace
+} // namespace
 
 CDispatchBoardWnd::CDispatchBoardWnd()
 {
@@ -179,8 +185,8 @@ void CDispatchBoardWnd::RelayoutCards()
 void CDispatchBoardWnd::UpdatePageLabel()
 {
     const BoardSettingValues settings = BoardSettings();
-    const int perPage = boardrules::CardsPerPage(m_wndCards.m_bDoubleColumn, IsDlgButtonChecked(IDC_RAD_MORE),
-                                                 settings.nRows, settings.nColumns);
+    const int perPage = boardrules::CardsPerPage(
+        m_wndCards.m_bDoubleColumn, IsDlgButtonChecked(IDC_RAD_MORE), settings.nRows, settings.nColumns);
     const carstate::PageState st = carstate::ComputePageState(SyncTaskCount(), perPage, m_nPageNo);
     m_nPageNo = st.nPageNo;
     m_nPageCount = st.nPageCount;

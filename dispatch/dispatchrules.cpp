@@ -16,8 +16,8 @@ bool VehicleTextHoldsNbId(const std::string& vehicleText, const std::string& nbI
     // The internal number is the last parenthesised part: "plate(nb)". The
     // plate itself may hold parentheses, so the match is made at the end.
     const std::string tail = "(" + nbId + ")";
-    return vehicleText.size() >= tail.size() &&
-           vehicleText.compare(vehicleText.size() - tail.size(), tail.size(), tail) == 0;
+    return vehicleText.size() >= tail.size()
+        && vehicleText.compare(vehicleText.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::string DriverNumber(const std::string& driverRowId)
@@ -149,4 +149,4 @@ int WholeVolume(const std::string& text)
     return ReadLeadingInt(text);
 }
 
-}  // namespace dispatchrules
+} // namespace dispatchrules

@@ -64,7 +64,7 @@ struct VehicleRow {
     std::string strVehicleId;
     std::string strNbId;
     std::string strCarType;
-    std::string strDriver;  // name of the first driver row of the vehicle
+    std::string strDriver; // name of the first driver row of the vehicle
     std::string strRatedLoad;
     std::string strFinishTime;
     std::string strPosInfo;
@@ -74,7 +74,7 @@ std::vector<VehicleRow> IdleVehicleRows(const VehicleRecord* head, const DriverR
 // One row of the vehicle dispatch window's task list; the last task of the
 // list comes first.
 struct TaskRow {
-    std::string strNumber;  // "RWD" + number
+    std::string strNumber; // "RWD" + number
     std::string strProject;
     std::string strCustomer;
     std::string strPlant;
@@ -101,4 +101,4 @@ VehicleRecord* FindVehicleByNbId(const std::string& nbId);
 // The whole-number reading of a volume text ("2.5" reads 2, "abc" 0).
 int WholeVolume(const std::string& text);
 
-}  // namespace dispatchrules
+} // namespace dispatchrules

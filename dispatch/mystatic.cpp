@@ -31,12 +31,16 @@ std::string NowText()
     return kit::S(kit::NowDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-}  // namespace
+} // namespace
 
 // Marks the icon busy while it lives; the icon may be deleted before it ends.
 class CMyStatic::BusyScope {
 public:
-    explicit BusyScope(CMyStatic* pIcon) : m_pIcon(pIcon) { ++pIcon->m_nBusy; }
+    explicit BusyScope(CMyStatic* pIcon)
+        : m_pIcon(pIcon)
+    {
+        ++pIcon->m_nBusy;
+    }
     ~BusyScope()
     {
         if (m_pIcon)
@@ -49,7 +53,8 @@ private:
     QPointer<CMyStatic> m_pIcon;
 };
 
-CMyStatic::CMyStatic(QWidget* parent) : QWidget(parent)
+CMyStatic::CMyStatic(QWidget* parent)
+    : QWidget(parent)
 {
     m_fontBold = QFont(QStringLiteral("Times New Roman"));
     m_fontBold.setPixelSize(11);
@@ -414,8 +419,8 @@ void CMyStatic::OnDispatch()
     const boardrules::VolumeQuestion question
         = boardrules::DispatchVolumeQuestion(ReadLeadingReal(pTask->guliang.str()),
             ReadLeadingReal(pTask->Complete.str()), ReadLeadingReal(choice.strFangliang));
-    if (question != boardrules::VolumeQuestion::None &&
-        kit::MessageBox(pBoxParent, boardrules::VolumeQuestionText(question), g_strBoxName, MB_OKCANCEL) != IDOK)
+    if (question != boardrules::VolumeQuestion::None
+        && kit::MessageBox(pBoxParent, boardrules::VolumeQuestionText(question), g_strBoxName, MB_OKCANCEL) != IDOK)
         return;
 
     dispatchrules::DispatchValues values;

@@ -86,15 +86,15 @@ public:
 
     QColor m_crText = QColor(0, 0, 0);
     QFont m_fontBold;
-    std::string m_strVehicleId;  // the vehicle's id; the key of every command
-    std::string m_strState;      // copy of the vehicle's state (status strip)
-    std::string m_strNbId;       // copy of the vehicle's internal number
-    int m_nId = -1;              // control id in the parent; on a card the vehicle id as a number
-    int m_nForward = 1;          // 0: a right-button press goes on to the parent card too
-    int m_nProgress = -1;        // per cent from the plant to the site, -1 unknown
-    int m_nPhase = 0;            // 0 no trip, 1 out to the site or at it, 2 returning
+    std::string m_strVehicleId; // the vehicle's id; the key of every command
+    std::string m_strState; // copy of the vehicle's state (status strip)
+    std::string m_strNbId; // copy of the vehicle's internal number
+    int m_nId = -1; // control id in the parent; on a card the vehicle id as a number
+    int m_nForward = 1; // 0: a right-button press goes on to the parent card too
+    int m_nProgress = -1; // per cent from the plant to the site, -1 unknown
+    int m_nPhase = 0; // 0 no trip, 1 out to the site or at it, 2 returning
     std::string m_strFinishTime; // copy of the vehicle's finishtime
-    std::string m_strTaskNo;     // the task whose card holds an icon of this vehicle (set by the menu)
+    std::string m_strTaskNo; // the task whose card holds an icon of this vehicle (set by the menu)
 
 protected:
     bool event(QEvent* event) override;
@@ -112,7 +112,7 @@ private:
     void BringUpToDate();
 
     QPixmap m_bitmap;
-    int m_nBitmap = -1;  // the resource number of m_bitmap, -1 unknown
+    int m_nBitmap = -1; // the resource number of m_bitmap, -1 unknown
     std::string m_strText;
     bool m_bVehicleNumber = false;
     std::string m_strTip;

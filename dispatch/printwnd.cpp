@@ -46,8 +46,8 @@ QImage CPrintWnd::RenderPage() const
 
 QImage CPrintWnd::RenderPage(int dpiX, int dpiY) const
 {
-    QImage page(static_cast<int>(182 * PerMillimetre(dpiX)), static_cast<int>(257 * PerMillimetre(dpiY)),
-        QImage::Format_RGB32);
+    QImage page(
+        static_cast<int>(182 * PerMillimetre(dpiX)), static_cast<int>(257 * PerMillimetre(dpiY)), QImage::Format_RGB32);
     // Rounded up, so that the image's resolution reads back as dpi (it is
     // read in whole dots per inch, rounded down).
     page.setDotsPerMeterX(static_cast<int>(std::ceil(dpiX / 0.0254)));
@@ -74,8 +74,8 @@ void CPrintWnd::OnPaint(QPainter& painter)
 {
     // A page smaller than the screen's is drawn at a lower resolution (the
     // next whole one above its size), so that its lines and texts stay sharp.
-    const QSize full(static_cast<int>(182 * PerMillimetre(logicalDpiX())),
-        static_cast<int>(257 * PerMillimetre(logicalDpiY())));
+    const QSize full(
+        static_cast<int>(182 * PerMillimetre(logicalDpiX())), static_cast<int>(257 * PerMillimetre(logicalDpiY())));
     const QRect place = PageRect(full);
     const double scale = full.width() > 0 ? static_cast<double>(place.width()) / full.width() : 1.0;
     const QImage page = RenderPage(std::max(1, static_cast<int>(std::ceil(logicalDpiX() * scale))),

@@ -22,7 +22,8 @@ constexpr int kMinScrollHeight = 570;
 
 } // namespace
 
-CScrollWndRWD::CScrollWndRWD(QWidget* parent) : QAbstractScrollArea(parent)
+CScrollWndRWD::CScrollWndRWD(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     // The horizontal bar shows when the cards are wider than the panel.
@@ -106,8 +107,8 @@ void CScrollWndRWD::LayoutCards(int)
     }
     const BoardSettingValues settings = BoardSettings();
     const bool bMore = m_pBoard && m_pBoard->IsDlgButtonChecked(IDC_RAD_MORE);
-    const boardrules::CardGrid grid =
-        boardrules::CardGridFor(m_bDoubleColumn, bMore, settings.nRows, settings.nColumns);
+    const boardrules::CardGrid grid
+        = boardrules::CardGridFor(m_bDoubleColumn, bMore, settings.nRows, settings.nColumns);
     // The page texts and buttons follow the task count of this layout, and
     // the page shown is one of them.
     if (m_pBoard)
@@ -132,8 +133,8 @@ void CScrollWndRWD::LayoutCards(int)
     }
     const int hPos = horizontalScrollBar()->value();
 
-    int n = 0;  // tasks with cards so far
-    int s = 0;  // cards placed in this layout
+    int n = 0; // tasks with cards so far
+    int s = 0; // cards placed in this layout
     for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
         CTaskCardWnd* pCard = pTask->card.get();
         if (!pCard)

@@ -67,7 +67,7 @@ void AppendNumber(std::string& text, int number)
 // number, separated by commas.
 void MakeIconTrace(std::string& line, const VehicleRecord& vehicle, const CMyStatic& icon, const std::string& taskNo)
 {
-    constexpr std::size_t kFixed = 4 + 5 + 2 * 11;  // "TEST", the commas, two numbers at their longest
+    constexpr std::size_t kFixed = 4 + 5 + 2 * 11; // "TEST", the commas, two numbers at their longest
     line.clear();
     line.reserve(kFixed + vehicle.code.size() + vehicle.finishtime.size() + vehicle.nb_ID.size() + taskNo.size());
     line.append("TEST").append(vehicle.code.str());
@@ -80,10 +80,12 @@ void MakeIconTrace(std::string& line, const VehicleRecord& vehicle, const CMySta
     line.append(1, ',').append(taskNo);
 }
 
-}  // namespace
+} // namespace
 
 CTaskCardWnd::CTaskCardWnd()
-    : m_bmpCar(kit::CachedBitmap(179)), m_bmpPumpWorking(kit::CachedBitmap(174)), m_bmpPump(kit::CachedBitmap(175))
+    : m_bmpCar(kit::CachedBitmap(179))
+    , m_bmpPumpWorking(kit::CachedBitmap(174))
+    , m_bmpPump(kit::CachedBitmap(175))
 {
 }
 
@@ -127,7 +129,7 @@ CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, QWidget* pParent)
 
 int CTaskCardWnd::OnCreate()
 {
-    for (int id : {IDC_STA_QUORLEN_QI, IDC_STA_QUORLEN_JZ_T, IDC_STA_QUORLEN_JZ_N})
+    for (int id : { IDC_STA_QUORLEN_QI, IDC_STA_QUORLEN_JZ_T, IDC_STA_QUORLEN_JZ_N })
         EnableDlgItem(id, false);
     for (int id = IDC_STA_QUORLEN_GC_T; id <= IDC_STA_QUORLEN_JD_N; ++id)
         EnableDlgItem(id, false);
@@ -185,8 +187,8 @@ CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
     pIcon->m_nPhase = 0;
     // The icon is hidden until a fill places it: its first tip is made
     // when it is shown or read.
-    pIcon->SetTipWhenShown("车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo,
-                           200);
+    pIcon->SetTipWhenShown(
+        "车牌号码:" + vehicle.code + "\r\nGPS时间:" + vehicle.gpstime + "\r\nGPS位置:" + vehicle.posinfo, 200);
     pIcon->raise();
     m_vecIcons.emplace_back(pIcon);
     return pIcon;
@@ -245,7 +247,7 @@ void CTaskCardWnd::SetLabel(int id, const std::string& text)
     // The card is filled again with every report of its trucks: a text that
     // did not change is not set again.
     auto known = std::find_if(m_labelTexts.begin(), m_labelTexts.end(),
-                              [id](const std::pair<int, std::string>& label) { return label.first == id; });
+        [id](const std::pair<int, std::string>& label) { return label.first == id; });
     if (known != m_labelTexts.end() && known->second == text)
         return;
     QWidget* pLabel = GetDlgItem(id);
@@ -277,11 +279,10 @@ void CTaskCardWnd::UpdateTaskTooltip()
         project = pContract->ht_name.str();
     }
     const std::string route = ReadLeadingReal(pTask->distance.str()) == 0 ? "--" : pTask->distance.str();
-    const std::string tip = "任务单号:" + pTask->bianhao + " " + (pPlant ? pPlant->name.str() : std::string()) +
-                            " 工程:" + project + " 部位:" + pTask->sg_site + " 标号:" + pTask->biaohao +
-                            " 浇注方式:" + pTask->jz_type + " 运距:" + route + "km " + pTask->gd_name +
-                            " 已发车次" + pTask->altime;
-    for (int id : {IDC_STA_INFO, IDC_STA_QUORLEN_END, IDC_STA_QUORLEN_YFCC_N, IDC_STA_QUORLEN_YFCC_T})
+    const std::string tip = "任务单号:" + pTask->bianhao + " " + (pPlant ? pPlant->name.str() : std::string())
+        + " 工程:" + project + " 部位:" + pTask->sg_site + " 标号:" + pTask->biaohao + " 浇注方式:" + pTask->jz_type
+        + " 运距:" + route + "km " + pTask->gd_name + " 已发车次" + pTask->altime;
+    for (int id : { IDC_STA_INFO, IDC_STA_QUORLEN_END, IDC_STA_QUORLEN_YFCC_N, IDC_STA_QUORLEN_YFCC_T })
         if (QWidget* w = GetDlgItem(id))
             kit::SetToolTip(w, tip);
 }
@@ -396,8 +397,9 @@ void CTaskCardWnd::Present(TaskRecord& task, const std::string& siteLabel, bool 
     pBar->SetPos(static_cast<int>(std::clamp(std::trunc(percent), 0.0, 100.0)));
 
     // Summary line.
-    SetLabel(IDC_STA_INFO, plantName + "  " + project + "  " + task.sg_site + "  " + task.biaohao + "  " + task.jz_type +
-                               "  " + boardrules::SummaryRoute(task.distance, bSiteKnown) + "km");
+    SetLabel(IDC_STA_INFO,
+        plantName + "  " + project + "  " + task.sg_site + "  " + task.biaohao + "  " + task.jz_type + "  "
+            + boardrules::SummaryRoute(task.distance, bSiteKnown) + "km");
 
     // The labels' places depend only on the card's size.
     const CRect rcCard = GetClientRect();
@@ -419,7 +421,7 @@ bool LeftTheTask(const VehicleRecord& vehicle, const TaskRecord& task)
     return vehicle.state == "空闲" || !(vehicle.rwdID == task.bianhao.str());
 }
 
-}  // namespace
+} // namespace
 
 void CTaskCardWnd::DropDepartedIcons(const TaskRecord& task)
 {
@@ -464,29 +466,34 @@ void CTaskCardWnd::PlaceIcons(TaskRecord& task, const std::string& project, bool
         pIcon->m_strFinishTime = pVehicle->finishtime.str();
         // The card fills its icons with every report of one of its trucks:
         // an icon whose bitmap and tip would come out as before keeps them.
-        const int bitmap =
-            boardrules::CardVehicleBitmap(pVehicle->carType, pVehicle->states, pVehicle->motionState, pVehicle->veo);
+        const int bitmap
+            = boardrules::CardVehicleBitmap(pVehicle->carType, pVehicle->states, pVehicle->motionState, pVehicle->veo);
         if (pIcon->BitmapNumber() != bitmap)
-            pIcon->SetBitmap(
-                bitmap == 174 ? m_bmpPumpWorking : bitmap == 175 ? m_bmpPump : kit::CachedBitmap(bitmap), bitmap);
-        const std::initializer_list<std::string_view> tipTexts = {
-            pVehicle->code.str(), pVehicle->gpstime.str(), pVehicle->states.str(), pVehicle->posinfo.str(), project};
+            pIcon->SetBitmap(bitmap == 174 ? m_bmpPumpWorking
+                    : bitmap == 175        ? m_bmpPump
+                                           : kit::CachedBitmap(bitmap),
+                bitmap);
+        const std::initializer_list<std::string_view> tipTexts = { pVehicle->code.str(), pVehicle->gpstime.str(),
+            pVehicle->states.str(), pVehicle->posinfo.str(), project };
         if (!pIcon->ShowsTipOf(tipTexts)) {
             tip.clear();
             tip.append("车牌号码:").append(pVehicle->code.str()).append("\r\nGPS时间:").append(pVehicle->gpstime.str());
-            tip.append("\r\n车辆状态:").append(pVehicle->states.str()).append("\r\nGPS位置:").append(pVehicle->posinfo.str());
+            tip.append("\r\n车辆状态:")
+                .append(pVehicle->states.str())
+                .append("\r\nGPS位置:")
+                .append(pVehicle->posinfo.str());
             tip.append("\r\n任务:").append(project);
             pIcon->SetTipOf(tipTexts, tip, 200);
         }
         MakeIconTrace(trace, *pVehicle, *pIcon, task.bianhao.str());
         BoardTrace(trace);
         placed.push_back(pIcon);
-        trips.push_back({pIcon->m_nPhase, pIcon->m_nProgress});
+        trips.push_back({ pIcon->m_nPhase, pIcon->m_nProgress });
         ++i;
     }
     const QWidget* pBar = m_pProgress;
-    const std::vector<boardrules::IconSlot> places =
-        boardrules::PlaceCardIcons(trips, pBar ? pBar->geometry() : QRect(), rect());
+    const std::vector<boardrules::IconSlot> places
+        = boardrules::PlaceCardIcons(trips, pBar ? pBar->geometry() : QRect(), rect());
     for (std::size_t i = 0; i < placed.size(); ++i) {
         CMyStatic* pIcon = placed[i];
         switch (places[i].kind) {
@@ -513,16 +520,16 @@ void CTaskCardWnd::LayoutControls(const CRect& rcCard)
 {
     // The parts of the summary on the top row, from the left, hidden.
     int x = rcCard.left;
-    for (int id : {IDC_STA_QUORLEN_QI, IDC_STA_QUORLEN_GC_N, IDC_STA_QUORLEN_BW_N, IDC_STA_QUORLEN_BH_N,
-                   IDC_STA_QUORLEN_JZ_N, IDC_STA_QUORLEN_YJ_N}) {
+    for (int id : { IDC_STA_QUORLEN_QI, IDC_STA_QUORLEN_GC_N, IDC_STA_QUORLEN_BW_N, IDC_STA_QUORLEN_BH_N,
+             IDC_STA_QUORLEN_JZ_N, IDC_STA_QUORLEN_YJ_N }) {
         if (QWidget* w = GetDlgItem(id)) {
             w->move(x, rcCard.top);
             x += w->width();
             w->hide();
         }
     }
-    for (int id : {IDC_STA_QUORLEN_YJ_U, IDC_STA_QUORLEN_GC_T, IDC_STA_QUORLEN_BW_T, IDC_STA_QUORLEN_BH_T,
-                   IDC_STA_QUORLEN_YJ_T, IDC_STA_QUORLEN_JZ_T})
+    for (int id : { IDC_STA_QUORLEN_YJ_U, IDC_STA_QUORLEN_GC_T, IDC_STA_QUORLEN_BW_T, IDC_STA_QUORLEN_BH_T,
+             IDC_STA_QUORLEN_YJ_T, IDC_STA_QUORLEN_JZ_T })
         ShowDlgItem(id, false);
     // On a card narrower than its skin (two columns) the volumes and the
     // work area come in from the right edge, so that their units stay on it.
@@ -539,7 +546,7 @@ void CTaskCardWnd::LayoutControls(const CRect& rcCard)
     }
     // Trip count, its label and the site name from the right edge.
     x = rcCard.right;
-    for (int id : {IDC_STA_QUORLEN_YFCC_N, IDC_STA_QUORLEN_YFCC_T, IDC_STA_QUORLEN_END}) {
+    for (int id : { IDC_STA_QUORLEN_YFCC_N, IDC_STA_QUORLEN_YFCC_T, IDC_STA_QUORLEN_END }) {
         if (QWidget* w = GetDlgItem(id)) {
             x -= w->width();
             w->move(x, rcCard.top);
@@ -644,22 +651,53 @@ void CTaskCardWnd::OnLButtonDblClk(const QPoint& pos)
 void CTaskCardWnd::OnMenuCommand(int id)
 {
     switch (id) {
-    case ID_CARD_RETURN: OnVehicleReturn(); break;
-    case ID_CARD_CANCEL_TRIP: OnCancelTrip(); break;
-    case ID_CARD_SHOW_POSITION: OnShowVehiclePosition(); break;
-    case ID_CARD_TRANSPORT_STATE: OnTransportState(); break;
-    case ID_CARD_VEHICLE_REPORT: OnVehicleReport(); break;
-    case ID_CARD_DELETE_VEHICLE: OnDeleteVehicle(); break;
-    case ID_CARD_PLANT_POSITION: OnPlantPosition(); break;
-    case ID_CARD_DISPATCH: OnDispatchTask(); break;
-    case ID_CARD_TASK_VIEW: OnTaskView(); break;
-    case ID_CARD_TASK_REPORT: OnTaskReport(); break;
-    case ID_CARD_RECEIPT: OnReceipt(); break;
-    case ID_CARD_DISPATCH_RESULTS: OnDispatchResults(); break;
-    case ID_CARD_SITE_POSITION: OnSitePosition(); break;
-    case ID_CARD_UNLOAD_LIST: OnUnloadList(); break;
-    case ID_CARD_WAYBILLS: OnWaybills(); break;
-    default: break;  // "车辆管理器" and "任务管理器" do nothing
+    case ID_CARD_RETURN:
+        OnVehicleReturn();
+        break;
+    case ID_CARD_CANCEL_TRIP:
+        OnCancelTrip();
+        break;
+    case ID_CARD_SHOW_POSITION:
+        OnShowVehiclePosition();
+        break;
+    case ID_CARD_TRANSPORT_STATE:
+        OnTransportState();
+        break;
+    case ID_CARD_VEHICLE_REPORT:
+        OnVehicleReport();
+        break;
+    case ID_CARD_DELETE_VEHICLE:
+        OnDeleteVehicle();
+        break;
+    case ID_CARD_PLANT_POSITION:
+        OnPlantPosition();
+        break;
+    case ID_CARD_DISPATCH:
+        OnDispatchTask();
+        break;
+    case ID_CARD_TASK_VIEW:
+        OnTaskView();
+        break;
+    case ID_CARD_TASK_REPORT:
+        OnTaskReport();
+        break;
+    case ID_CARD_RECEIPT:
+        OnReceipt();
+        break;
+    case ID_CARD_DISPATCH_RESULTS:
+        OnDispatchResults();
+        break;
+    case ID_CARD_SITE_POSITION:
+        OnSitePosition();
+        break;
+    case ID_CARD_UNLOAD_LIST:
+        OnUnloadList();
+        break;
+    case ID_CARD_WAYBILLS:
+        OnWaybills();
+        break;
+    default:
+        break; // "车辆管理器" and "任务管理器" do nothing
     }
 }
 

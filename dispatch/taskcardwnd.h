@@ -113,9 +113,9 @@ public:
     std::string m_strTaskNo;
     // The vehicle icons in the order they were added.
     std::vector<QPointer<CMyStatic>> m_vecIcons;
-    QPixmap m_bmpCar;          // 179, given to new icons
-    QPixmap m_bmpPumpWorking;  // 174, a pump truck with its ignition on
-    QPixmap m_bmpPump;         // 175, a pump truck
+    QPixmap m_bmpCar; // 179, given to new icons
+    QPixmap m_bmpPumpWorking; // 174, a pump truck with its ignition on
+    QPixmap m_bmpPump; // 175, a pump truck
 
     // Card menu commands.
     enum : int {
@@ -167,8 +167,8 @@ private:
     QPixmap m_bmpBackground;
     // What SetLabel last set, by label id: a dozen labels, looked through in turn.
     std::vector<std::pair<int, std::string>> m_labelTexts;
-    QPointer<CProgressCtrl> m_pProgress;  // the progress bar of the skin, found once
-    std::optional<CRect> m_rcLaidOut;     // the card rect LayoutControls last laid out
-    bool m_bTaskTipLater = false;         // UpdateTaskTooltip waits for the controls
-    bool m_bFillPending = false;          // FillWhenSeen left the card's fill for its show or a read
+    QPointer<CProgressCtrl> m_pProgress; // the progress bar of the skin, found once
+    std::optional<CRect> m_rcLaidOut; // the card rect LayoutControls last laid out
+    bool m_bTaskTipLater = false; // UpdateTaskTooltip waits for the controls
+    bool m_bFillPending = false; // FillWhenSeen left the card's fill for its show or a read
 };

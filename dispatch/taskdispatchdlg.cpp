@@ -27,10 +27,10 @@ struct Column {
     const char* pszHeading;
     int nWidth;
 };
-const Column kVehicleColumns[] = {{"内部编号", 100}, {"车辆类型", 100}, {"驾驶员", 90},
-                                  {"核定承载方量", 90}, {"进厂时间", 90}, {"位置", 90}};
-const Column kDispatchColumns[] = {{"内部编号", 100}, {"任务单号", 100}, {"驾驶员", 90},  {"核定承载方量", 90},
-                                   {"厂区", 100},     {"塔楼", 100},     {"工地", 100}, {"运输方量", 100}};
+const Column kVehicleColumns[] = { { "内部编号", 100 }, { "车辆类型", 100 }, { "驾驶员", 90 }, { "核定承载方量", 90 },
+    { "进厂时间", 90 }, { "位置", 90 } };
+const Column kDispatchColumns[] = { { "内部编号", 100 }, { "任务单号", 100 }, { "驾驶员", 90 }, { "核定承载方量", 90 },
+    { "厂区", 100 }, { "塔楼", 100 }, { "工地", 100 }, { "运输方量", 100 } };
 
 // Columns of the dispatch list.
 enum { kColNbId = 0, kColTask = 1, kColDriver = 2, kColRatedLoad = 3, kColPlant = 4, kColSite = 6, kColVolume = 7 };
@@ -51,7 +51,7 @@ const DriverRows& NoDrivers()
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 CTaskDispatchDlg::CTaskDispatchDlg()
 {
@@ -264,8 +264,8 @@ void CTaskDispatchDlg::OnVehicleColumnClick(const NotifyInfo& info)
     const int nColumn = s_vehicleSort.nColumn;
     const bool bAscending = s_vehicleSort.bAscending;
     pTable->SortItemsEx([pTable, nColumn, bAscending](int a, int b) {
-        return dispatchrules::CompareCells(pTable->GetItemText(a, nColumn), pTable->GetItemText(b, nColumn),
-                                           bAscending);
+        return dispatchrules::CompareCells(
+            pTable->GetItemText(a, nColumn), pTable->GetItemText(b, nColumn), bAscending);
     });
 }
 
@@ -280,8 +280,8 @@ void CTaskDispatchDlg::OnDblClkDispatchList(const NotifyInfo& info)
     m_nEditRow = info.item;
     m_nEditColumn = kColVolume;
     m_strCellText = pList->GetItemText(info.item, kColVolume);
-    pEdit->setGeometry(ptTopLeft.x() + 1, ptTopLeft.y() + 1, pList->columnWidth(kColVolume) + 2,
-                       std::max(1, rcCell.height() - 1));
+    pEdit->setGeometry(
+        ptTopLeft.x() + 1, ptTopLeft.y() + 1, pList->columnWidth(kColVolume) + 2, std::max(1, rcCell.height() - 1));
     pEdit->setText(kit::Q(m_strCellText));
     pEdit->show();
     pEdit->raise();
@@ -380,8 +380,8 @@ int CTaskDispatchDlg::AddTempDriver(int nRow, std::string& strDriverId)
     }
     const VehicleRecord* pVehicle = dispatchrules::FindVehicleByNbId(strNbId);
     const std::string strVehicleId = pVehicle ? pVehicle->id.str() : std::string();
-    const Json::Value request = MakeRequest("driver", "1", dispatchrules::TempDriverBody(strName, strVehicleId),
-                                            kSessionMembers | kWithUserId);
+    const Json::Value request = MakeRequest(
+        "driver", "1", dispatchrules::TempDriverBody(strName, strVehicleId), kSessionMembers | kWithUserId);
     const net::Reply reply = net::Post(g_strScheduleUrl, request);
     if (reply.outcome == net::Outcome::PostFailed) {
         kit::MessageBox(this, "添加临时驾驶员，连接服务器失败，请重试！", g_strBoxName);
@@ -402,8 +402,8 @@ bool CTaskDispatchDlg::DispatchRow(int nRow)
     if (!pList || nRow >= pList->GetItemCount())
         return false;
     const std::string strVolume = pList->GetItemText(nRow, kColVolume);
-    if (dispatchrules::WholeVolume(strVolume) < 1 &&
-        kit::MessageBox(this, "运输方量为小于或等于0，是否继续派车", g_strBoxName, MB_YESNO) == IDNO)
+    if (dispatchrules::WholeVolume(strVolume) < 1
+        && kit::MessageBox(this, "运输方量为小于或等于0，是否继续派车", g_strBoxName, MB_YESNO) == IDNO)
         return false;
     const std::string strNbId = pList->GetItemText(nRow, kColNbId);
 
@@ -429,8 +429,8 @@ bool CTaskDispatchDlg::DispatchRow(int nRow)
     values.strCqName = pList->GetItemText(nRow, kColPlant);
     values.strGdName = pList->GetItemText(nRow, kColSite);
     values.strDriverId = strDriverId;
-    const Json::Value request =
-        MakeRequest("yunshuguanli", "1", dispatchrules::DispatchBody(values), kSessionMembers | kWithUserId | kWithKey);
+    const Json::Value request = MakeRequest(
+        "yunshuguanli", "1", dispatchrules::DispatchBody(values), kSessionMembers | kWithUserId | kWithKey);
     WriteTraceLog("派车" + WriteStyledJson(request));
     const net::Reply reply = net::Post(g_strClientUrl, request);
     if (reply.outcome == net::Outcome::PostFailed) {

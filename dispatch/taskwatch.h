@@ -33,7 +33,7 @@ private:
     QPointer<QObject> m_pCard;
     QMetaObject::Connection m_connection;
     QMetaObject::Connection m_given;
-    const QObject* m_pWatched = nullptr;  // the card told about, for identity only
+    const QObject* m_pWatched = nullptr; // the card told about, for identity only
 };
 
 // Ends a window's modal run with IDCANCEL when it runs (a window whose task

@@ -166,8 +166,8 @@ void TextInCell(CDrawSurface& s, const std::string& family, int nHeight, const C
         s.SelectFont(family, nHeight);
 }
 
-void DrawTexts(CDrawSurface& s, const std::string& family, int nHeight, const Columns& c, const Rows& r,
-    const PrintParams& p)
+void DrawTexts(
+    CDrawSurface& s, const std::string& family, int nHeight, const Columns& c, const Rows& r, const PrintParams& p)
 {
     const NoteTaskCopy& t = *p.task;
     const int x0 = c.x0;

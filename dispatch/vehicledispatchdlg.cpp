@@ -9,9 +9,9 @@
 #include "res/resource.h"
 
 namespace {
-const char* const kTaskColumns[] = {"任务单号", "工程名称", "客户名称", "厂区", "工地",
-                                    "施工部位", "用料标号", "预计总方量", "已完成方量"};
-}  // namespace
+const char* const kTaskColumns[]
+    = { "任务单号", "工程名称", "客户名称", "厂区", "工地", "施工部位", "用料标号", "预计总方量", "已完成方量" };
+} // namespace
 
 CVehicleDispatchDlg::CVehicleDispatchDlg()
 {
@@ -54,8 +54,8 @@ void CVehicleDispatchDlg::FillTaskList()
     int nRow = 0;
     for (const dispatchrules::TaskRow& row : dispatchrules::TaskRowsNewestFirst(g_pTaskHead)) {
         pList->InsertItem(nRow, row.strNumber);
-        const std::string* cells[] = {&row.strProject, &row.strCustomer, &row.strPlant, &row.strSite,
-                                      &row.strPourPos, &row.strGrade,    &row.strPlanned, &row.strDone};
+        const std::string* cells[] = { &row.strProject, &row.strCustomer, &row.strPlant, &row.strSite, &row.strPourPos,
+            &row.strGrade, &row.strPlanned, &row.strDone };
         int nColumn = 1;
         for (const std::string* pCell : cells)
             pList->SetItemText(nRow, nColumn++, *pCell);
@@ -96,8 +96,8 @@ void CVehicleDispatchDlg::OnClickTaskList(const NotifyInfo& info)
 void CVehicleDispatchDlg::OnFinish()
 {
     UpdateData(true);
-    if (dispatchrules::WholeVolume(m_strFangliang) < 1 &&
-        kit::MessageBox(this, "运输方量小于或等于0，是否继续派车", g_strBoxName, MB_YESNO) == IDNO)
+    if (dispatchrules::WholeVolume(m_strFangliang) < 1
+        && kit::MessageBox(this, "运输方量小于或等于0，是否继续派车", g_strBoxName, MB_YESNO) == IDNO)
         return;
     EndDialog(IDOK);
 }

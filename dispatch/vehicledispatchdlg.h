@@ -20,9 +20,9 @@ public:
     void FillTaskList();
 
     // Set by the opener.
-    std::string m_strPlate;      // the vehicle's code
-    std::string m_strNbId;       // its internal number
-    std::string m_strRatedLoad;  // its rated load
+    std::string m_strPlate; // the vehicle's code
+    std::string m_strNbId; // its internal number
+    std::string m_strRatedLoad; // its rated load
     std::string m_strDriver;
     std::string m_strPosition;
     // The picked task, read by the opener after OK. An empty m_strRwdId
@@ -31,7 +31,7 @@ public:
     std::string m_strRwdId;
     std::string m_strChangqu;
     std::string m_strGongdi;
-    std::string m_strFangliang;  // preset from m_strRatedLoad, editable
+    std::string m_strFangliang; // preset from m_strRatedLoad, editable
     std::string m_strBiaohao;
 
 protected:

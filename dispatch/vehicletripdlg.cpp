@@ -42,8 +42,8 @@ int CVehicleTripDlg::OnCreate()
     if (const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId)) {
         pList->InsertRows(0,
             { { pVehicle->nb_ID.str(), pVehicle->gpstime.str(), pVehicle->lng.str(), pVehicle->lat.str(),
-                pVehicle->veo.str(), pVehicle->dir.str(), pVehicle->states.str(),
-                FormatFixed(pVehicle->distance, 2), pVehicle->state.str(), pVehicle->posinfo.str() } });
+                pVehicle->veo.str(), pVehicle->dir.str(), pVehicle->states.str(), FormatFixed(pVehicle->distance, 2),
+                pVehicle->state.str(), pVehicle->posinfo.str() } });
     }
     UpdateData(false);
     return 0;

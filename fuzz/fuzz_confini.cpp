@@ -52,7 +52,7 @@ bool SameNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

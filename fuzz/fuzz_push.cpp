@@ -27,16 +27,36 @@ struct Member {
     Read read;
 };
 constexpr Member kMembers[] = {
-    { "8000", "cmd", Read::Text }, { "8000", "result", Read::Text }, { "8000", "text", Read::Text },
-    { "8000", "userid", Read::Int }, { "1009", "groupname", Read::Text }, { "1009", "customer", Read::Text },
-    { "1009", "groupid", Read::Text }, { "1009", "relation", Read::Text }, { "1011", "code", Read::Text },
-    { "1011", "id", Read::Text }, { "1011", "groupname", Read::Text }, { "1011", "sim", Read::Text },
-    { "1011", "terminalid", Read::Text }, { "1011", "vhctype", Read::Text }, { "1011", "mobiletype", Read::Text },
-    { "1007", "id", Read::Text }, { "1007", "code", Read::Text }, { "1007", "gpstime", Read::Text },
-    { "1007", "recvtime", Read::Text }, { "1007", "lat", Read::Text }, { "1007", "lng", Read::Text },
-    { "1007", "states", Read::Text }, { "1007", "dir", Read::Text }, { "1007", "posinfo", Read::Text },
-    { "1007", "veo", Read::Text }, { "1007", "av", Read::Text }, { "1007", "quorlen", Read::Object },
-    { "1014", "vhcid", Read::Int }, { "1016", "items", Read::Items }, { "1017", "items", Read::Items },
+    { "8000", "cmd", Read::Text },
+    { "8000", "result", Read::Text },
+    { "8000", "text", Read::Text },
+    { "8000", "userid", Read::Int },
+    { "1009", "groupname", Read::Text },
+    { "1009", "customer", Read::Text },
+    { "1009", "groupid", Read::Text },
+    { "1009", "relation", Read::Text },
+    { "1011", "code", Read::Text },
+    { "1011", "id", Read::Text },
+    { "1011", "groupname", Read::Text },
+    { "1011", "sim", Read::Text },
+    { "1011", "terminalid", Read::Text },
+    { "1011", "vhctype", Read::Text },
+    { "1011", "mobiletype", Read::Text },
+    { "1007", "id", Read::Text },
+    { "1007", "code", Read::Text },
+    { "1007", "gpstime", Read::Text },
+    { "1007", "recvtime", Read::Text },
+    { "1007", "lat", Read::Text },
+    { "1007", "lng", Read::Text },
+    { "1007", "states", Read::Text },
+    { "1007", "dir", Read::Text },
+    { "1007", "posinfo", Read::Text },
+    { "1007", "veo", Read::Text },
+    { "1007", "av", Read::Text },
+    { "1007", "quorlen", Read::Object },
+    { "1014", "vhcid", Read::Int },
+    { "1016", "items", Read::Items },
+    { "1017", "items", Read::Items },
 };
 
 // What HandlePushMessage does with one cut message, minus the handlers'
@@ -112,8 +132,8 @@ std::vector<std::string> Cut(std::string_view data, std::uint32_t seed, bool* ov
             *overflowed = true;
         at += n;
         while (framer.Next(message)) {
-            fuzz::Require(message.size() >= 2 && message.front() == '{' && message.back() == '}',
-                "a cut message is one object");
+            fuzz::Require(
+                message.size() >= 2 && message.front() == '{' && message.back() == '}', "a cut message is one object");
             messages.push_back(message);
         }
         fuzz::Require(framer.Buffered() < CPushFramer::kMaxBuffered, "the buffer stays under its bound");
@@ -121,7 +141,7 @@ std::vector<std::string> Cut(std::string_view data, std::uint32_t seed, bool* ov
     return messages;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -21,8 +21,8 @@ namespace {
 const std::vector<std::string>& Alphabet()
 {
     static const std::vector<std::string> letters = [] {
-        std::vector<std::string> v = { "a", "Z", "0", "9", " ", ",", ":", "{", "}", "[", "]", "\"", "\\", "/",
-            "\t", "\n", "报", "警", "进", "出", "车", "厂", "区", "工", "地", "京", "沪" };
+        std::vector<std::string> v = { "a", "Z", "0", "9", " ", ",", ":", "{", "}", "[", "]", "\"", "\\", "/", "\t",
+            "\n", "报", "警", "进", "出", "车", "厂", "区", "工", "地", "京", "沪" };
         // Double-byte characters with the second byte of an ASCII brace or
         // back-slash.
         for (unsigned lead : { 0x81u, 0x95u, 0xB1u, 0xD3u, 0xFEu }) {
@@ -78,7 +78,7 @@ Json::Value Body(FuzzedDataProvider& in, int depth)
     return body;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

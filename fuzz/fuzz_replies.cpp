@@ -121,8 +121,7 @@ void ResultAndMsg(const std::string& text)
 {
     const net::Reply reply = net::ReadReply(text);
     fuzz::Require(reply.outcome != net::Outcome::PostFailed, "a reply read is no failed post");
-    fuzz::Require(reply.outcome != net::Outcome::Unparsable || reply.strMsg.empty(),
-        "an unparsable reply has no msg");
+    fuzz::Require(reply.outcome != net::Outcome::Unparsable || reply.strMsg.empty(), "an unparsable reply has no msg");
 }
 
 void PageElements(const std::string& values)
@@ -139,7 +138,7 @@ void PageElements(const std::string& values)
     (void)markerrules::ImportRectangle(std::nullopt, second);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -153,10 +152,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     Utf8ToAnsi(raw, text);
     switch (data[0] % 5) {
-    case 0: Login(text); break;
-    case 1: ChangeFetch(text); break;
-    case 2: MarkTime(text); break;
-    case 3: ResultAndMsg(text); break;
+    case 0:
+        Login(text);
+        break;
+    case 1:
+        ChangeFetch(text);
+        break;
+    case 2:
+        MarkTime(text);
+        break;
+    case 3:
+        ResultAndMsg(text);
+        break;
     }
     return 0;
 }

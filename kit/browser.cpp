@@ -26,7 +26,7 @@ bool Record(BrowserRecorder::Kind kind, QWebEngineView* view, const std::string&
     return r->PassThrough();
 }
 
-}  // namespace
+} // namespace
 
 void Navigate(QWebEngineView* view, const std::string& url)
 {
@@ -75,12 +75,12 @@ std::optional<QVariant> EvaluateScript(QWebEngineView* view, const std::string& 
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QPointer<QWebEngineView> guard(view);
-    view->page()->runJavaScript(QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())), 0,
-                                [state](const QVariant& value) {
-                                    state->result = value;
-                                    if (state->loop)
-                                        state->loop->quit();
-                                });
+    view->page()->runJavaScript(
+        QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())), 0, [state](const QVariant& value) {
+            state->result = value;
+            if (state->loop)
+                state->loop->quit();
+        });
     if (!state->result) {
         timer.start(std::max(0, timeoutMs));
         // Pushes and timers are handled meanwhile, as in a modal loop.
@@ -93,4 +93,4 @@ std::optional<QVariant> EvaluateScript(QWebEngineView* view, const std::string& 
     return state->result;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -22,11 +22,10 @@ void ShowHtml(QWebEngineView* view, const std::string& html);
 
 // Runs a script in the view's current page and returns at once; done, when
 // given, receives the script's result later.
-void RunScript(QWebEngineView* view, const std::string& script,
-               std::function<void(const QVariant&)> done = {});
+void RunScript(QWebEngineView* view, const std::string& script, std::function<void(const QVariant&)> done = {});
 
 // Runs a script and waits for its result, at most timeoutMs milliseconds
 // (events are handled meanwhile); nothing on time-out or without a view.
 std::optional<QVariant> EvaluateScript(QWebEngineView* view, const std::string& script, int timeoutMs);
 
-}  // namespace kit
+} // namespace kit

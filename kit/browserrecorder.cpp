@@ -43,7 +43,7 @@ void BrowserRecorder::Reset()
 
 void BrowserRecorder::Record(Kind kind, QWebEngineView* view, const std::string& text)
 {
-    m_calls.push_back({kind, view, text});
+    m_calls.push_back({ kind, view, text });
 }
 
 std::optional<QVariant> BrowserRecorder::AnswerFor(QWebEngineView* view, const std::string& script) const
@@ -53,4 +53,4 @@ std::optional<QVariant> BrowserRecorder::AnswerFor(QWebEngineView* view, const s
     return m_answer(view, script);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -6,14 +6,13 @@
 // through on, the calls also go to the real browser.
 
 #include <QPointer>
-#include <QWebEngineView>
 #include <QVariant>
+#include <QWebEngineView>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
 
 namespace kit {
 
@@ -23,7 +22,7 @@ public:
     struct Call {
         Kind kind = Kind::Script;
         QPointer<QWebEngineView> view;
-        std::string text;  // the address, the HTML or the script
+        std::string text; // the address, the HTML or the script
     };
 
     static BrowserRecorder& Install();
@@ -52,4 +51,4 @@ private:
     std::vector<Call> m_calls;
 };
 
-}  // namespace kit
+} // namespace kit

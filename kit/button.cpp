@@ -5,7 +5,8 @@
 
 #include <QPainter>
 
-CButton::CButton(QWidget* parent) : QPushButton(parent)
+CButton::CButton(QWidget* parent)
+    : QPushButton(parent)
 {
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
@@ -20,7 +21,8 @@ void CButton::SetBitmap(const std::string& imageFile)
     setIconSize(pm.size());
 }
 
-CCheckBox::CCheckBox(QWidget* parent) : QCheckBox(parent)
+CCheckBox::CCheckBox(QWidget* parent)
+    : QCheckBox(parent)
 {
     connect(this, &QCheckBox::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
 }
@@ -47,7 +49,8 @@ bool CCheckBox::hitButton(const QPoint& pos) const
     return m_bitmap.isNull() ? QCheckBox::hitButton(pos) : rect().contains(pos);
 }
 
-CRadioButton::CRadioButton(QWidget* parent) : QRadioButton(parent)
+CRadioButton::CRadioButton(QWidget* parent)
+    : QRadioButton(parent)
 {
     connect(this, &QRadioButton::clicked, this, [this] { kit::NotifyOwner(this, BN_CLICKED); });
 }
@@ -62,7 +65,8 @@ void CRadioButton::SetCheck(bool checked)
     setAutoExclusive(exclusive);
 }
 
-CImageRadio::CImageRadio(QWidget* parent) : QToolButton(parent)
+CImageRadio::CImageRadio(QWidget* parent)
+    : QToolButton(parent)
 {
     setCheckable(true);
     setAutoExclusive(true);

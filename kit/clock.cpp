@@ -29,4 +29,4 @@ const std::string& GetExeFolder()
     return folder;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -17,4 +17,4 @@ QDateTime NowDateTime();
 // The folder of the executable, without a trailing slash (set by tests).
 const std::string& GetExeFolder();
 
-}  // namespace kit
+} // namespace kit

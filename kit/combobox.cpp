@@ -10,7 +10,8 @@
 #include <QListWidget>
 #include <QWheelEvent>
 
-CComboBox::CComboBox(QWidget* parent) : QComboBox(parent)
+CComboBox::CComboBox(QWidget* parent)
+    : QComboBox(parent)
 {
     setMaxVisibleItems(20);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
@@ -188,7 +189,7 @@ void CComboBox::ShowSuggestions(const std::vector<std::string>& lines)
         m_pSuggest->setAttribute(Qt::WA_ShowWithoutActivating);
         m_pSuggest->setFocusPolicy(Qt::NoFocus);
         connect(m_pSuggest, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { ChooseSuggestion(m_pSuggest->row(item)); });
+            [this](QListWidgetItem* item) { ChooseSuggestion(m_pSuggest->row(item)); });
         if (lineEdit())
             lineEdit()->installEventFilter(this);
     }
@@ -241,8 +242,12 @@ bool CComboBox::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             const int row = m_pSuggest->currentRow();
             switch (key->key()) {
-            case Qt::Key_Down: m_pSuggest->setCurrentRow(std::min(row + 1, m_pSuggest->count() - 1)); return true;
-            case Qt::Key_Up: m_pSuggest->setCurrentRow(std::max(row - 1, 0)); return true;
+            case Qt::Key_Down:
+                m_pSuggest->setCurrentRow(std::min(row + 1, m_pSuggest->count() - 1));
+                return true;
+            case Qt::Key_Up:
+                m_pSuggest->setCurrentRow(std::max(row - 1, 0));
+                return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 if (row >= 0) {
@@ -250,8 +255,11 @@ bool CComboBox::eventFilter(QObject* watched, QEvent* event)
                     return true;
                 }
                 break;
-            case Qt::Key_Escape: HideSuggestions(); return true;
-            default: break;
+            case Qt::Key_Escape:
+                HideSuggestions();
+                return true;
+            default:
+                break;
             }
         } else if (event->type() == QEvent::FocusOut) {
             HideSuggestions();

@@ -61,7 +61,7 @@ protected:
 
 private:
     bool m_bSwallowWheel = false;
-    bool m_bPopupFocus = false;  // the focus went to the combo's own list
+    bool m_bPopupFocus = false; // the focus went to the combo's own list
     bool m_bSetting = false;
     QListWidget* m_pSuggest = nullptr;
 };

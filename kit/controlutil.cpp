@@ -111,8 +111,7 @@ void SetWidgetText(QWidget* widget, const std::string& text)
         l->setTextFormat(Qt::PlainText);
         if (l->text() != t)
             l->setText(t);
-    }
-    else if (auto* b = qobject_cast<QAbstractButton*>(widget))
+    } else if (auto* b = qobject_cast<QAbstractButton*>(widget))
         b->setText(t);
     else if (auto* c = qobject_cast<QComboBox*>(widget)) {
         if (c->isEditable())
@@ -155,22 +154,33 @@ void SetToolTip(QWidget* widget, const std::string& text, int maxWidth)
     std::string html = maxWidth > 0 ? "<table width=\"" + std::to_string(maxWidth) + "\"><tr><td>"
                                     : std::string("<p style=\"white-space:pre\">");
     html.reserve(html.size() + text.size() + text.size() / 8 + 32);
-    std::size_t plain = 0;  // where the text not yet copied starts
+    std::size_t plain = 0; // where the text not yet copied starts
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char* escaped = nullptr;
         switch (text[i]) {
-        case '&': escaped = "&amp;"; break;
-        case '<': escaped = "&lt;"; break;
-        case '>': escaped = "&gt;"; break;
-        case '"': escaped = "&quot;"; break;
-        case '\n': escaped = "<br>"; break;
+        case '&':
+            escaped = "&amp;";
+            break;
+        case '<':
+            escaped = "&lt;";
+            break;
+        case '>':
+            escaped = "&gt;";
+            break;
+        case '"':
+            escaped = "&quot;";
+            break;
+        case '\n':
+            escaped = "<br>";
+            break;
         case '\r':
             if (i + 1 < text.size() && text[i + 1] == '\n') {
                 html.append(text, plain, i - plain).append("<br>");
                 plain = ++i + 1;
             }
             continue;
-        default: continue;
+        default:
+            continue;
         }
         html.append(text, plain, i - plain).append(escaped);
         plain = i + 1;
@@ -191,4 +201,4 @@ void LeavePolishToFirstShow(QWidget* widget)
         QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -59,4 +59,4 @@ Qt::WindowFlags DialogFlags();
 QString Q(const std::string& utf8);
 std::string S(const QString& text);
 
-}  // namespace kit
+} // namespace kit

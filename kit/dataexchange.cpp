@@ -14,7 +14,7 @@ void ShowFailure(CDataExchange& dx, const std::string& text)
     dx.Fail();
     kit::MessageBox(dx.Window(), text, QCoreApplication::applicationName().toStdString(), MB_OK | MB_ICONWARNING);
 }
-}  // namespace
+} // namespace
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value)
 {
@@ -58,5 +58,6 @@ void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue)
     if (dx.Failed() || !dx.Saving())
         return;
     if (value < minValue || value > maxValue)
-        ShowFailure(dx, "请输入一个介于 " + std::to_string(minValue) + " 和 " + std::to_string(maxValue) + " 之间的整数。");
+        ShowFailure(
+            dx, "请输入一个介于 " + std::to_string(minValue) + " 和 " + std::to_string(maxValue) + " 之间的整数。");
 }

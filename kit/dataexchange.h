@@ -9,7 +9,11 @@ class CUIWnd;
 
 class CDataExchange {
 public:
-    CDataExchange(CUIWnd* wnd, bool saveAndValidate) : m_pWnd(wnd), m_bSaveAndValidate(saveAndValidate) {}
+    CDataExchange(CUIWnd* wnd, bool saveAndValidate)
+        : m_pWnd(wnd)
+        , m_bSaveAndValidate(saveAndValidate)
+    {
+    }
     CUIWnd* Window() const { return m_pWnd; }
     bool Saving() const { return m_bSaveAndValidate; }
     bool Failed() const { return m_bFailed; }

@@ -3,7 +3,8 @@
 #include "kit/controlutil.h"
 #include "kit/types.h"
 
-CEdit::CEdit(QWidget* parent) : QLineEdit(parent)
+CEdit::CEdit(QWidget* parent)
+    : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this] { kit::NotifyOwner(this, EN_CHANGE); });
 }
@@ -20,7 +21,8 @@ void CEdit::focusOutEvent(QFocusEvent* event)
     kit::NotifyOwner(this, EN_KILLFOCUS);
 }
 
-CMultiEdit::CMultiEdit(QWidget* parent) : QPlainTextEdit(parent)
+CMultiEdit::CMultiEdit(QWidget* parent)
+    : QPlainTextEdit(parent)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] { kit::NotifyOwner(this, EN_CHANGE); });
 }

@@ -11,7 +11,7 @@
 namespace kit {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
 // The length of the invalid GBK sequence at the start of bytes: a lead byte
 // and a byte in the second-byte range form one character even when GBK
@@ -122,7 +122,7 @@ std::size_t Utf8SeqLen(std::string_view s, std::size_t i)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 std::string Utf8ToGbk(std::string_view utf8)
 {
@@ -225,7 +225,7 @@ private:
                 } else {
                     // The characters did not come out one per pair: each
                     // pair alone.
-                    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                    const char pair[2] = { static_cast<char>(lead), static_cast<char>(trail) };
                     ConvertGbk(std::string_view(pair, 2), one);
                 }
                 Set(m_pairs[(lead - 0x81) * kTrails + (trail - 0x40)], one);
@@ -251,7 +251,7 @@ private:
     Utf8Char m_singles[0x80];
 };
 
-}  // namespace
+} // namespace
 
 std::string GbkToUtf8(std::string_view gbk)
 {
@@ -389,7 +389,7 @@ int CompareBytes(const std::string& a, const std::string& b, bool noCase)
         return 0;
     return a.size() < b.size() ? -1 : 1;
 }
-}  // namespace
+} // namespace
 
 int GbkCompare(std::string_view a, std::string_view b)
 {
@@ -401,4 +401,4 @@ int GbkCompareNoCase(std::string_view a, std::string_view b)
     return CompareBytes(Utf8ToGbk(a), Utf8ToGbk(b), true);
 }
 
-}  // namespace kit
+} // namespace kit

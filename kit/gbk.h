@@ -40,4 +40,4 @@ int GbkCompare(std::string_view a, std::string_view b);
 // The same, with ASCII letters compared without case.
 int GbkCompareNoCase(std::string_view a, std::string_view b);
 
-}  // namespace kit
+} // namespace kit

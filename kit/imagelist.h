@@ -35,5 +35,5 @@ private:
     int m_cx = 0;
     int m_cy = 0;
     std::vector<QPixmap> m_images;
-    std::vector<QIcon> m_icons;  // the icon of each image, null for a null image
+    std::vector<QIcon> m_icons; // the icon of each image, null for a null image
 };

@@ -26,7 +26,11 @@ constexpr int kCheckRole = Qt::UserRole + 2;
 
 struct SettingGuard {
     int& n;
-    explicit SettingGuard(int& count) : n(count) { ++n; }
+    explicit SettingGuard(int& count)
+        : n(count)
+    {
+        ++n;
+    }
     ~SettingGuard() { --n; }
 };
 
@@ -44,7 +48,7 @@ std::string_view CellText(std::string_view text, std::string& read)
     read = kit::S(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return read;
 }
-}  // namespace
+} // namespace
 
 // A row of the list. The texts of its cells are kept in UTF-8, as the
 // program has them, and become QStrings only when a view paints them or a
@@ -58,7 +62,10 @@ class CListCtrl::Row : public QTreeWidgetItem {
 public:
     static constexpr int kType = QTreeWidgetItem::UserType + 1;
 
-    Row() : QTreeWidgetItem(kType) {}
+    Row()
+        : QTreeWidgetItem(kType)
+    {
+    }
 
     QVariant data(int column, int role) const override
     {
@@ -146,11 +153,12 @@ public:
     }
 
 private:
-    std::string m_texts;                // the cells' texts one after the other
-    std::vector<std::uint32_t> m_ends;  // where each cell's text ends in m_texts
+    std::string m_texts; // the cells' texts one after the other
+    std::vector<std::uint32_t> m_ends; // where each cell's text ends in m_texts
 };
 
-CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
+CListCtrl::CListCtrl(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -246,7 +254,9 @@ int CListCtrl::InsertColumn(int column, const std::string& heading, int format, 
             Item(i)->setText(c, Item(i)->text(c - 1));
     }
     head->setText(column, kit::Q(heading));
-    const Qt::Alignment align = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    const Qt::Alignment align = format == LVCFMT_RIGHT ? Qt::AlignRight
+        : format == LVCFMT_CENTER                      ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
     head->setTextAlignment(column, align | Qt::AlignVCenter);
     for (int i = 0; i < GetItemCount(); ++i)
         Item(i)->setText(column, QString());
@@ -370,8 +380,8 @@ bool CListCtrl::SetItemTexts(int item, const std::vector<std::pair<int, std::str
         m_nHeldLastColumn = std::max(m_nHeldLastColumn, last);
         return true;
     }
-    emit model()->dataChanged(model()->index(item, first), model()->index(item, last),
-                              {Qt::DisplayRole, Qt::EditRole});
+    emit model()->dataChanged(
+        model()->index(item, first), model()->index(item, last), { Qt::DisplayRole, Qt::EditRole });
     return true;
 }
 
@@ -395,15 +405,15 @@ void CListCtrl::ReleaseTextChanges()
     m_nHeldFirstColumn = 0;
     m_bHeldAllRows = false;
     if (any && first >= 0 && first <= last && firstColumn <= lastColumn)
-        emit model()->dataChanged(model()->index(first, firstColumn), model()->index(last, lastColumn),
-                                  {Qt::DisplayRole, Qt::EditRole});
+        emit model()->dataChanged(
+            model()->index(first, firstColumn), model()->index(last, lastColumn), { Qt::DisplayRole, Qt::EditRole });
 }
 
 void CListCtrl::CellChanged(QTreeWidgetItem* row, int column)
 {
     const QModelIndex index = indexFromItem(row, column);
     if (index.isValid())
-        emit model()->dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        emit model()->dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole });
 }
 
 std::string CListCtrl::GetItemText(int item, int subItem) const
@@ -456,7 +466,7 @@ bool CListCtrl::SetCheck(int item, bool checked)
         return false;
     if (!(it->flags() & Qt::ItemIsUserCheckable))
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-    it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);  // notifies through OnItemChanged
+    it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked); // notifies through OnItemChanged
     return true;
 }
 
@@ -518,7 +528,7 @@ int CListCtrl::FindItemByText(std::string_view text) const
     if (!m_bFirstColumnIndexed) {
         m_firstColumnIndex.clear();
         for (int i = GetItemCount(); i-- > 0;)
-            m_firstColumnIndex[GetItemText(i, 0)] = i;  // the first row of a text wins
+            m_firstColumnIndex[GetItemText(i, 0)] = i; // the first row of a text wins
         m_bFirstColumnIndexed = true;
     }
     const auto it = m_firstColumnIndex.find(text);
@@ -671,7 +681,8 @@ void CListCtrl::SortItems(const std::function<int(DWORD_PTR, DWORD_PTR)>& compar
         order.push_back(Item(i));
     std::stable_sort(order.begin(), order.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
         return compare(static_cast<DWORD_PTR>(a->data(0, kDataRole).toULongLong()),
-                       static_cast<DWORD_PTR>(b->data(0, kDataRole).toULongLong())) < 0;
+                   static_cast<DWORD_PTR>(b->data(0, kDataRole).toULongLong()))
+            < 0;
     });
     Reorder(std::move(order));
 }

@@ -157,9 +157,9 @@ private:
     // Looked up by a view of the text, without making a string of it.
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
     };
-    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_firstColumnIndex;  // text -> first row
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_firstColumnIndex; // text -> first row
     mutable bool m_bFirstColumnIndexed = false;
     // The holds of the views' notices, and the rows and columns set while
     // held (all rows once the rows themselves changed).
@@ -169,6 +169,6 @@ private:
     int m_nHeldFirstColumn = 0;
     int m_nHeldLastColumn = -1;
     bool m_bHeldAllRows = false;
-    std::vector<int> m_designWidths;  // empty while the columns are not fitted
+    std::vector<int> m_designWidths; // empty while the columns are not fitted
     bool m_bFitPending = false;
 };

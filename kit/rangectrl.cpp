@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-CProgressCtrl::CProgressCtrl(QWidget* parent) : QProgressBar(parent)
+CProgressCtrl::CProgressCtrl(QWidget* parent)
+    : QProgressBar(parent)
 {
     setRange(0, 100);
     setValue(0);
@@ -23,7 +24,8 @@ int CProgressCtrl::GetPos() const
     return value();
 }
 
-CScrollBar::CScrollBar(QWidget* parent) : QScrollBar(parent)
+CScrollBar::CScrollBar(QWidget* parent)
+    : QScrollBar(parent)
 {
     connect(this, &QScrollBar::valueChanged, this, [this](int value) {
         NotifyInfo info;
@@ -104,7 +106,8 @@ void CScrollBar::wheelEvent(QWheelEvent* event)
     setValue(std::clamp(from + notches * singleStep(), minimum(), maximum()));
 }
 
-CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateTimeEdit(parent)
+CDateTimeCtrl::CDateTimeCtrl(QWidget* parent)
+    : QDateTimeEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -81,7 +81,7 @@ void RunDeferred()
     }
 }
 
-}  // namespace
+} // namespace
 
 QWidget* ModalParent(QWidget* w)
 {
@@ -114,7 +114,7 @@ void WhenNoModal(QObject* context, std::function<void()> fn)
         fn();
         return;
     }
-    DeferredCalls().push_back({context, std::move(fn)});
+    DeferredCalls().push_back({ context, std::move(fn) });
 }
 
 void DriveWhenRunning(QWidget* loop)
@@ -151,4 +151,4 @@ void DeleteWhenNoModal(QObject* object)
     WhenNoModal(object, [object] { object->deleteLater(); });
 }
 
-}  // namespace kit
+} // namespace kit

@@ -61,4 +61,4 @@ void DriveWhenRunning(QWidget* loop);
 // Escape) or a modal window (IDCANCEL).
 void EndLoop(QWidget& loop);
 
-}  // namespace kit
+} // namespace kit

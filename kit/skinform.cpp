@@ -14,11 +14,21 @@ namespace {
 bool PlainClass(QStringView className)
 {
     static const QSet<QString> classes = {
-        QStringLiteral("CStatic"),     QStringLiteral("QLabel"),      QStringLiteral("CWLPicture"),
-        QStringLiteral("CProgressCtrl"), QStringLiteral("QProgressBar"), QStringLiteral("CButton"),
-        QStringLiteral("QPushButton"), QStringLiteral("CCheckBox"),   QStringLiteral("QCheckBox"),
-        QStringLiteral("CRadioButton"), QStringLiteral("QRadioButton"), QStringLiteral("CImageRadio"),
-        QStringLiteral("QToolButton"), QStringLiteral("CEdit"),       QStringLiteral("QLineEdit"),
+        QStringLiteral("CStatic"),
+        QStringLiteral("QLabel"),
+        QStringLiteral("CWLPicture"),
+        QStringLiteral("CProgressCtrl"),
+        QStringLiteral("QProgressBar"),
+        QStringLiteral("CButton"),
+        QStringLiteral("QPushButton"),
+        QStringLiteral("CCheckBox"),
+        QStringLiteral("QCheckBox"),
+        QStringLiteral("CRadioButton"),
+        QStringLiteral("QRadioButton"),
+        QStringLiteral("CImageRadio"),
+        QStringLiteral("QToolButton"),
+        QStringLiteral("CEdit"),
+        QStringLiteral("QLineEdit"),
     };
     return classes.contains(className.toString());
 }
@@ -46,10 +56,10 @@ bool ReadRect(QXmlStreamReader& xml, QRect& rect)
     while (xml.readNextStartElement()) {
         const QStringView n = xml.name();
         int* field = n == QLatin1String("x") ? &x
-                    : n == QLatin1String("y") ? &y
-                    : n == QLatin1String("width") ? &width
-                    : n == QLatin1String("height") ? &height
-                    : nullptr;
+            : n == QLatin1String("y")        ? &y
+            : n == QLatin1String("width")    ? &width
+            : n == QLatin1String("height")   ? &height
+                                             : nullptr;
         if (!field || !ReadInt(xml, *field))
             return false;
     }
@@ -67,7 +77,7 @@ QByteArray EnumKey(const QString& text)
     return text.mid(scope + 1).toUtf8();
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CSkinForm> CSkinForm::Read(const QByteArray& bytes)
 {
@@ -154,8 +164,8 @@ bool CSkinForm::ReadProperty(QXmlStreamReader& xml, Property& property)
     return !xml.hasError();
 }
 
-bool CSkinForm::BuildControls(const MakeWidget& make, QWidget* window, const LeaveOut& leaveOut, QSize* size,
-                              QString* title) const
+bool CSkinForm::BuildControls(
+    const MakeWidget& make, QWidget* window, const LeaveOut& leaveOut, QSize* size, QString* title) const
 {
     QSize topSize;
     QString topTitle;
@@ -198,8 +208,8 @@ QWidget* CSkinForm::Build(const MakeWidget& make, QWidget* parent, const LeaveOu
     return BuildWidget(m_top, make, leaveOut, parent, true);
 }
 
-QWidget* CSkinForm::BuildWidget(const Widget& widget, const MakeWidget& make, const LeaveOut& leaveOut, QWidget* parent,
-                                bool top)
+QWidget* CSkinForm::BuildWidget(
+    const Widget& widget, const MakeWidget& make, const LeaveOut& leaveOut, QWidget* parent, bool top)
 {
     QWidget* w = make(widget.className, parent, widget.name);
     if (!w)

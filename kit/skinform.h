@@ -42,14 +42,14 @@ public:
     // children, with the size and title the top widget gives; false (and
     // nothing made) when the top widget sets more than its geometry, title
     // and style sheet, which a window takes from the form.
-    bool BuildControls(const MakeWidget& make, QWidget* window, const LeaveOut& leaveOut, QSize* size,
-                       QString* title) const;
+    bool BuildControls(
+        const MakeWidget& make, QWidget* window, const LeaveOut& leaveOut, QSize* size, QString* title) const;
 
 private:
     struct Property {
         QByteArray name;
         enum class Kind { Value, Set, Enum } kind = Kind::Value;
-        QVariant value;  // the value, or for Set and Enum the key text
+        QVariant value; // the value, or for Set and Enum the key text
     };
     struct Widget {
         QString className;
@@ -57,13 +57,13 @@ private:
         std::vector<Property> properties;
         std::vector<Widget> children;
 
-        int ControlId() const;  // its "ctrlId" property, 0 when it has none
+        int ControlId() const; // its "ctrlId" property, 0 when it has none
     };
 
     static bool ReadWidget(QXmlStreamReader& xml, Widget& widget);
     static bool ReadProperty(QXmlStreamReader& xml, Property& property);
-    static QWidget* BuildWidget(const Widget& widget, const MakeWidget& make, const LeaveOut& leaveOut, QWidget* parent,
-                                bool top);
+    static QWidget* BuildWidget(
+        const Widget& widget, const MakeWidget& make, const LeaveOut& leaveOut, QWidget* parent, bool top);
     static void ApplyProperty(QWidget* w, const Property& property, bool top);
 
     Widget m_top;

@@ -35,20 +35,20 @@ const std::map<QString, Factory>& Factories()
             for (const char* n : names)
                 f[QString::fromLatin1(n)] = make;
         };
-        add({"QPushButton", "CButton"}, [](QWidget* p) { return new CButton(p); });
-        add({"QCheckBox", "CCheckBox"}, [](QWidget* p) { return new CCheckBox(p); });
-        add({"QRadioButton", "CRadioButton"}, [](QWidget* p) { return new CRadioButton(p); });
-        add({"QToolButton", "CImageRadio"}, [](QWidget* p) { return new CImageRadio(p); });
-        add({"QLabel", "CStatic"}, [](QWidget* p) { return new CStatic(p); });
-        add({"CWLPicture"}, [](QWidget* p) { return new CWLPicture(p); });
-        add({"QLineEdit", "CEdit"}, [](QWidget* p) { return new CEdit(p); });
-        add({"QPlainTextEdit", "QTextEdit", "CMultiEdit"}, [](QWidget* p) { return new CMultiEdit(p); });
-        add({"QComboBox", "CComboBox"}, [](QWidget* p) { return new CComboBox(p); });
-        add({"QTableWidget", "CListCtrl"}, [](QWidget* p) { return new CListCtrl(p); });
-        add({"QTreeWidget", "CTreeCtrl"}, [](QWidget* p) { return new CTreeCtrl(p); });
-        add({"QDateTimeEdit", "QDateEdit", "CDateTimeCtrl"}, [](QWidget* p) { return new CDateTimeCtrl(p); });
-        add({"QProgressBar", "CProgressCtrl"}, [](QWidget* p) { return new CProgressCtrl(p); });
-        add({"QScrollBar", "CScrollBar"}, [](QWidget* p) { return new CScrollBar(p); });
+        add({ "QPushButton", "CButton" }, [](QWidget* p) { return new CButton(p); });
+        add({ "QCheckBox", "CCheckBox" }, [](QWidget* p) { return new CCheckBox(p); });
+        add({ "QRadioButton", "CRadioButton" }, [](QWidget* p) { return new CRadioButton(p); });
+        add({ "QToolButton", "CImageRadio" }, [](QWidget* p) { return new CImageRadio(p); });
+        add({ "QLabel", "CStatic" }, [](QWidget* p) { return new CStatic(p); });
+        add({ "CWLPicture" }, [](QWidget* p) { return new CWLPicture(p); });
+        add({ "QLineEdit", "CEdit" }, [](QWidget* p) { return new CEdit(p); });
+        add({ "QPlainTextEdit", "QTextEdit", "CMultiEdit" }, [](QWidget* p) { return new CMultiEdit(p); });
+        add({ "QComboBox", "CComboBox" }, [](QWidget* p) { return new CComboBox(p); });
+        add({ "QTableWidget", "CListCtrl" }, [](QWidget* p) { return new CListCtrl(p); });
+        add({ "QTreeWidget", "CTreeCtrl" }, [](QWidget* p) { return new CTreeCtrl(p); });
+        add({ "QDateTimeEdit", "QDateEdit", "CDateTimeCtrl" }, [](QWidget* p) { return new CDateTimeCtrl(p); });
+        add({ "QProgressBar", "CProgressCtrl" }, [](QWidget* p) { return new CProgressCtrl(p); });
+        add({ "QScrollBar", "CScrollBar" }, [](QWidget* p) { return new CScrollBar(p); });
         return f;
     }();
     return factories;
@@ -142,9 +142,12 @@ void ApplySkinProperties(QWidget* root)
             l->setPixmap(kit::LoadImageFile(file));
     }
 }
-}  // namespace
+} // namespace
 
-CSkinLoader::CSkinLoader(QObject* parent) : QUiLoader(parent) {}
+CSkinLoader::CSkinLoader(QObject* parent)
+    : QUiLoader(parent)
+{
+}
 
 QWidget* CSkinLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
 {
@@ -187,7 +190,7 @@ bool CSkinLoader::ReadSkinTop(const std::string& windowName, QString* name, QStr
 }
 
 QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet,
-                                 const std::function<bool(const QString& name, int ctrlId)>& leaveOut)
+    const std::function<bool(const QString& name, int ctrlId)>& leaveOut)
 {
     const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
     if (!skin)
@@ -199,8 +202,8 @@ QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent,
     if (skin->form) {
         // A plain skin is built from its form read before, as QUiLoader would
         // build it from the file.
-        form = skin->form->Build(
-            [this](const QString& className, QWidget* p, const QString& name) { return createWidget(className, p, name); },
+        form = skin->form->Build([this](const QString& className, QWidget* p,
+                                     const QString& name) { return createWidget(className, p, name); },
             parent, leaveOut);
     } else {
         QBuffer file;
@@ -221,8 +224,7 @@ QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent,
 }
 
 bool CSkinLoader::BuildControls(const std::string& windowName, QWidget* window,
-                                const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size,
-                                QString* title)
+    const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size, QString* title)
 {
     const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
     if (!skin || !skin->form)

@@ -25,7 +25,8 @@ class CSkinLoader : public QUiLoader {
     Q_OBJECT
 public:
     explicit CSkinLoader(QObject* parent = nullptr);
-    QWidget* createWidget(const QString& className, QWidget* parent = nullptr, const QString& name = QString()) override;
+    QWidget* createWidget(
+        const QString& className, QWidget* parent = nullptr, const QString& name = QString()) override;
 
     // Whether the skin is in the program's resources (the start-up check).
     static bool SkinAvailable();
@@ -39,13 +40,12 @@ public:
     // that leaveOut names are not made (or, for a skin that is not plain,
     // deleted once made).
     QWidget* LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet = false,
-                        const std::function<bool(const QString& name, int ctrlId)>& leaveOut = {});
+        const std::function<bool(const QString& name, int ctrlId)>& leaveOut = {});
     // Makes the controls of a plain skin right in window, with the size and
     // title of the skin's top widget; false when the skin is not plain (it is
     // then loaded with LoadWindow).
     bool BuildControls(const std::string& windowName, QWidget* window,
-                       const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size,
-                       QString* title);
+        const std::function<bool(const QString& name, int ctrlId)>& leaveOut, QSize* size, QString* title);
     // The name and style sheet of a skin's top widget, read from its file;
     // false when the skin is missing or has no top widget.
     static bool ReadSkinTop(const std::string& windowName, QString* name, QString* styleSheet);
@@ -56,6 +56,6 @@ public:
 
 private:
     bool m_bBusy = false;
-    bool m_bKeepStyleSheet = false;  // while a load keeps the top widget's style sheet aside
-    bool m_bTopMade = false;         // whether this load made its top widget yet
+    bool m_bKeepStyleSheet = false; // while a load keeps the top widget's style sheet aside
+    bool m_bTopMade = false; // whether this load made its top widget yet
 };

@@ -6,7 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CStatic::CStatic(QWidget* parent) : QLabel(parent)
+CStatic::CStatic(QWidget* parent)
+    : QLabel(parent)
 {
     // What a static shows is text, whoever wrote it.
     setTextFormat(Qt::PlainText);
@@ -35,7 +36,8 @@ void CStatic::mousePressEvent(QMouseEvent* event)
         kit::NotifyOwner(this, BN_CLICKED);
 }
 
-CWLPicture::CWLPicture(QWidget* parent) : QLabel(parent)
+CWLPicture::CWLPicture(QWidget* parent)
+    : QLabel(parent)
 {
     setScaledContents(true);
 }

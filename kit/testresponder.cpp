@@ -50,7 +50,7 @@ void TestResponder::Reset()
 std::size_t TestResponder::BeginSpeech(const std::string& text)
 {
     std::lock_guard lock(m_speechMutex);
-    m_speeches.push_back({text, false});
+    m_speeches.push_back({ text, false });
     m_mostAtOnce = std::max(m_mostAtOnce, ++m_speaking);
     return m_speeches.size() - 1;
 }
@@ -59,7 +59,7 @@ void TestResponder::EndSpeech(std::size_t index, bool bSound)
 {
     std::lock_guard lock(m_speechMutex);
     --m_speaking;
-    if (index < m_speeches.size())  // a Reset may have come in between
+    if (index < m_speeches.size()) // a Reset may have come in between
         m_speeches[index].bSound = bSound;
 }
 
@@ -102,19 +102,19 @@ int TestResponder::AnswerBox(const std::string& text, const std::string& caption
 
 void TestResponder::RecordBox(const std::string& text, const std::string& caption, unsigned type, int answer)
 {
-    m_boxes.push_back({text, caption, type, answer});
+    m_boxes.push_back({ text, caption, type, answer });
 }
 
-void TestResponder::RecordMenu(const std::vector<std::string>& items, const std::vector<int>& ids,
-                               const std::string& chosen)
+void TestResponder::RecordMenu(
+    const std::vector<std::string>& items, const std::vector<int>& ids, const std::string& chosen)
 {
-    m_menus.push_back({items, ids, chosen});
+    m_menus.push_back({ items, ids, chosen });
 }
 
-int TestResponder::ChooseMenu(const std::vector<std::string>& items, const std::vector<int>& ids,
-                              const std::vector<bool>& enabled)
+int TestResponder::ChooseMenu(
+    const std::vector<std::string>& items, const std::vector<int>& ids, const std::vector<bool>& enabled)
 {
-    Menu menu{items, ids, {}};
+    Menu menu { items, ids, {} };
     int chosen = 0;
     if (!m_menuChoices.empty()) {
         const std::string want = m_menuChoices.front();
@@ -155,4 +155,4 @@ bool TestResponder::HandleModal(CUIWnd& wnd)
     return true;
 }
 
-}  // namespace kit
+} // namespace kit

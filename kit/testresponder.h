@@ -27,9 +27,9 @@ public:
         int answer = 0;
     };
     struct Menu {
-        std::vector<std::string> items;  // texts of the enabled and disabled items
+        std::vector<std::string> items; // texts of the enabled and disabled items
         std::vector<int> ids;
-        std::string chosen;  // the text chosen, or empty
+        std::string chosen; // the text chosen, or empty
     };
 
     // Installs the responder: from now on nothing blocks on a person.
@@ -94,9 +94,9 @@ public:
     // that were being spoken at the same moment.
     struct Speech {
         std::string text;
-        bool bSound = false;  // the synthesis gave a sound that is not silence
+        bool bSound = false; // the synthesis gave a sound that is not silence
     };
-    std::size_t BeginSpeech(const std::string& text);  // returns the speech's index
+    std::size_t BeginSpeech(const std::string& text); // returns the speech's index
     void EndSpeech(std::size_t index, bool bSound);
     std::vector<Speech> Speeches() const;
     int MostAtOnce() const;
@@ -107,7 +107,8 @@ public:
 
     // Used by the kit.
     int AnswerBox(const std::string& text, const std::string& caption, unsigned type);
-    int ChooseMenu(const std::vector<std::string>& items, const std::vector<int>& ids, const std::vector<bool>& enabled);
+    int ChooseMenu(
+        const std::vector<std::string>& items, const std::vector<int>& ids, const std::vector<bool>& enabled);
     // Hands the window to its handler; false when there is none (the window
     // then ends with IDCANCEL).
     bool HandleModal(CUIWnd& wnd);
@@ -137,4 +138,4 @@ private:
     int m_mostAtOnce = 0;
 };
 
-}  // namespace kit
+} // namespace kit

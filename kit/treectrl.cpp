@@ -11,9 +11,10 @@ constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelImageRole = Qt::UserRole + 3;
 constexpr int kCheckRole = Qt::UserRole + 4;
-}  // namespace
+} // namespace
 
-CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent)
+CTreeCtrl::CTreeCtrl(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -82,8 +83,8 @@ void CTreeCtrl::AddItems(HTREEITEM parent, const QList<HTREEITEM>& items)
     --m_nSetting;
 }
 
-HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selectedImage, HTREEITEM parent,
-                                HTREEITEM insertAfter)
+HTREEITEM CTreeCtrl::InsertItem(
+    const std::string& text, int image, int selectedImage, HTREEITEM parent, HTREEITEM insertAfter)
 {
     ++m_nSetting;
     HTREEITEM it = NewItem(text, image, selectedImage);
@@ -297,7 +298,7 @@ HTREEITEM ItemAt(const QTreeWidget& tree, const QStringList& path)
     return item;
 }
 
-}  // namespace
+} // namespace
 
 CTreeCtrl::Place CTreeCtrl::SavePlace() const
 {

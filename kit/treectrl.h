@@ -32,8 +32,8 @@ public:
 
     // Inserts under parent (TVI_ROOT for the top level), after insertAfter
     // (null: last; the parent itself: first).
-    HTREEITEM InsertItem(const std::string& text, int image = -1, int selectedImage = -1,
-                         HTREEITEM parent = TVI_ROOT, HTREEITEM insertAfter = nullptr);
+    HTREEITEM InsertItem(const std::string& text, int image = -1, int selectedImage = -1, HTREEITEM parent = TVI_ROOT,
+        HTREEITEM insertAfter = nullptr);
     // An item made as InsertItem makes it, in no tree yet: a large tree is
     // built aside (children added to their detached parents) and added with
     // AddItems in one change.
@@ -54,14 +54,14 @@ public:
     bool GetCheck(HTREEITEM item) const;
 
     HTREEITEM GetRootItem() const;
-    HTREEITEM GetChildItem(HTREEITEM item) const;  // TVI_ROOT: the first top-level item
+    HTREEITEM GetChildItem(HTREEITEM item) const; // TVI_ROOT: the first top-level item
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
     HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     bool ItemHasChildren(HTREEITEM item) const;
 
     HTREEITEM GetSelectedItem() const;
-    bool SelectItem(HTREEITEM item);  // sends TVN_SELCHANGED when it changes
+    bool SelectItem(HTREEITEM item); // sends TVN_SELCHANGED when it changes
     bool Expand(HTREEITEM item, bool expand = true);
     void EnsureVisible(HTREEITEM item);
 

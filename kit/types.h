@@ -28,7 +28,7 @@ enum : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
-    MB_DEFBUTTON2 = 0x100,  // the second button is the default
+    MB_DEFBUTTON2 = 0x100, // the second button is the default
 };
 
 // Notification codes that controls send to the window that holds them.
@@ -83,8 +83,20 @@ struct CRect {
     int bottom = 0;
 
     CRect() = default;
-    CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-    explicit CRect(const QRect& r) : left(r.left()), top(r.top()), right(r.left() + r.width()), bottom(r.top() + r.height()) {}
+    CRect(int l, int t, int r, int b)
+        : left(l)
+        , top(t)
+        , right(r)
+        , bottom(b)
+    {
+    }
+    explicit CRect(const QRect& r)
+        : left(r.left())
+        , top(r.top())
+        , right(r.left() + r.width())
+        , bottom(r.top() + r.height())
+    {
+    }
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -96,14 +108,14 @@ struct CRect {
 
 // What a control tells its window along with a notification code.
 struct NotifyInfo {
-    int id = 0;        // the control's id
-    int code = 0;      // the notification code
-    int item = -1;     // list row, or -1
-    int subItem = -1;  // list column, or -1
-    void* treeItem = nullptr;  // tree item (HTREEITEM), or null
-    bool checkChanged = false;  // a check box of the row or item changed
-    bool checked = false;       // its new state
-    bool selected = false;      // the row or item is selected now
-    int key = 0;                // the key of LVN_KEYDOWN
-    QPoint pos;                 // the cursor in the control's co-ordinates
+    int id = 0; // the control's id
+    int code = 0; // the notification code
+    int item = -1; // list row, or -1
+    int subItem = -1; // list column, or -1
+    void* treeItem = nullptr; // tree item (HTREEITEM), or null
+    bool checkChanged = false; // a check box of the row or item changed
+    bool checked = false; // its new state
+    bool selected = false; // the row or item is selected now
+    int key = 0; // the key of LVN_KEYDOWN
+    QPoint pos; // the cursor in the control's co-ordinates
 };

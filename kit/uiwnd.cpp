@@ -22,7 +22,8 @@
 
 #include <cstdlib>
 
-CUIWnd::CUIWnd(QWidget* parent) : QWidget(parent)
+CUIWnd::CUIWnd(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground, true);
 }
@@ -398,10 +399,18 @@ void CUIWnd::ShowDlgItem(int id, bool show)
 void CUIWnd::ShowWindow(int cmd)
 {
     switch (cmd) {
-    case SW_HIDE: hide(); break;
-    case SW_SHOWMAXIMIZED: isWindow() ? showMaximized() : show(); break;
-    case SW_SHOWMINIMIZED: isWindow() ? showMinimized() : show(); break;
-    default: show(); break;
+    case SW_HIDE:
+        hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        isWindow() ? showMaximized() : show();
+        break;
+    case SW_SHOWMINIMIZED:
+        isWindow() ? showMinimized() : show();
+        break;
+    default:
+        show();
+        break;
     }
 }
 
@@ -491,7 +500,7 @@ void CUIWnd::SendCommand(int id, int code)
 
 void CUIWnd::SendNotify(const NotifyInfo& info)
 {
-    auto it = m_commands.find({info.id, info.code});
+    auto it = m_commands.find({ info.id, info.code });
     if (it != m_commands.end()) {
         // The handler may replace the map entry; call a copy.
         auto handler = it->second;
@@ -501,13 +510,13 @@ void CUIWnd::SendNotify(const NotifyInfo& info)
     }
 }
 
-void CUIWnd::OnSize(int, int, int) {}
+void CUIWnd::OnSize(int, int, int) { }
 
-void CUIWnd::OnPaint(QPainter&) {}
+void CUIWnd::OnPaint(QPainter&) { }
 
-void CUIWnd::OnTimer(int) {}
+void CUIWnd::OnTimer(int) { }
 
-void CUIWnd::DoDataExchange(CDataExchange&) {}
+void CUIWnd::DoDataExchange(CDataExchange&) { }
 
 void CUIWnd::OnClose()
 {

@@ -34,7 +34,7 @@ public:
     ~CUIWnd() override;
 
     // The skin window of this class; every window class overrides it.
-    virtual void SetSkinWindowId() {}
+    virtual void SetSkinWindowId() { }
     // Whether this window shows the skin's control of this id at all: a
     // control it never shows is not made. All of them unless overridden.
     virtual bool UsesSkinControl(int) const { return true; }
@@ -110,7 +110,7 @@ public:
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
     void MoveWindow(const CRect& rc, bool repaint = true);
     CRect GetClientRect() const;
-    CRect GetWindowRect() const;  // in the parent's co-ordinates
+    CRect GetWindowRect() const; // in the parent's co-ordinates
     void CenterWindow();
     void EnableWindow(bool enable) { setEnabled(enable); }
     void SetWindowText(const std::string& text);
@@ -140,7 +140,7 @@ signals:
 protected:
     // Creation and destruction; OnCreate returns 0 or -1.
     virtual int OnCreate() { return 0; }
-    virtual void OnDestroy() {}
+    virtual void OnDestroy() { }
     virtual void OnSize(int type, int cx, int cy);
     virtual void OnPaint(QPainter& painter);
     virtual void OnTimer(int id);
@@ -154,23 +154,23 @@ protected:
     // The message map: a command of a control, or a notification code of it.
     template <class T> void OnCommand(int id, void (T::*handler)())
     {
-        m_commands[{id, BN_CLICKED}] = [this, handler](const NotifyInfo&) { (static_cast<T*>(this)->*handler)(); };
+        m_commands[{ id, BN_CLICKED }] = [this, handler](const NotifyInfo&) { (static_cast<T*>(this)->*handler)(); };
     }
     template <class T> void OnCommand(int id, int code, void (T::*handler)())
     {
-        m_commands[{id, code}] = [this, handler](const NotifyInfo&) { (static_cast<T*>(this)->*handler)(); };
+        m_commands[{ id, code }] = [this, handler](const NotifyInfo&) { (static_cast<T*>(this)->*handler)(); };
     }
     template <class T> void OnNotify(int id, int code, void (T::*handler)(const NotifyInfo&))
     {
-        m_commands[{id, code}] = [this, handler](const NotifyInfo& info) { (static_cast<T*>(this)->*handler)(info); };
+        m_commands[{ id, code }] = [this, handler](const NotifyInfo& info) { (static_cast<T*>(this)->*handler)(info); };
     }
     // A command with no control (a menu item): same as OnCommand.
     void OnCommandFn(int id, std::function<void()> fn)
     {
-        m_commands[{id, BN_CLICKED}] = [fn = std::move(fn)](const NotifyInfo&) { fn(); };
+        m_commands[{ id, BN_CLICKED }] = [fn = std::move(fn)](const NotifyInfo&) { fn(); };
     }
     // Commands that no map entry takes go here; the default does nothing.
-    virtual void OnUnmappedCommand(const NotifyInfo&) {}
+    virtual void OnUnmappedCommand(const NotifyInfo&) { }
 
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -197,7 +197,7 @@ private:
     std::map<int, QPointer<QWidget>> m_controls;
     std::map<std::pair<int, int>, std::function<void(const NotifyInfo&)>> m_commands;
     std::map<int, QTimer*> m_timers;
-    CWindowFrame* m_pFrame = nullptr;  // owned by this window
+    CWindowFrame* m_pFrame = nullptr; // owned by this window
     QEventLoop* m_pModalLoop = nullptr;
     int m_nModalResult = IDCANCEL;
     bool m_bDestroyed = false;

@@ -27,10 +27,12 @@ Qt::CursorShape EdgeCursor(Qt::Edges edges)
     return Qt::SizeVerCursor;
 }
 
-}  // namespace
+} // namespace
 
 CWindowFrame::CWindowFrame(QWidget* window, int captionHeight)
-    : QObject(window), m_pWindow(window), m_nCaptionHeight(captionHeight)
+    : QObject(window)
+    , m_pWindow(window)
+    , m_nCaptionHeight(captionHeight)
 {
     window->installEventFilter(this);
     if (QWindow* handle = window->windowHandle())
@@ -93,10 +95,11 @@ bool CWindowFrame::eventFilter(QObject* watched, QEvent* event)
             Watch(m_pWindow->windowHandle());
             break;
         case QEvent::Hide:
-        case QEvent::WindowBlocked:  // a modal window took the mouse
+        case QEvent::WindowBlocked: // a modal window took the mouse
             ShowEdgeCursor({});
             break;
-        default: break;
+        default:
+            break;
         }
         return false;
     }
@@ -153,7 +156,9 @@ bool CWindowFrame::OnWindowMouse(QEvent* event)
         m_ptPress = pos;
         return false;
     }
-    case QEvent::MouseButtonRelease: m_bDragArmed = false; return false;
+    case QEvent::MouseButtonRelease:
+        m_bDragArmed = false;
+        return false;
     case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton || !m_bResizable || !IsOnCaption(e->position().toPoint()))
@@ -165,8 +170,11 @@ bool CWindowFrame::OnWindowMouse(QEvent* event)
             m_pWindow->showMaximized();
         return true;
     }
-    case QEvent::Leave: ShowEdgeCursor({}); return false;
-    default: return false;
+    case QEvent::Leave:
+        ShowEdgeCursor({});
+        return false;
+    default:
+        return false;
     }
 }
 

@@ -50,7 +50,7 @@ private:
     QPointer<QWindow> m_pHandle;
     int m_nCaptionHeight;
     bool m_bResizable = false;
-    bool m_bDragArmed = false;  // pressed on the caption, not moved yet
+    bool m_bDragArmed = false; // pressed on the caption, not moved yet
     QPoint m_ptPress;
-    Qt::Edges m_cursorEdges;  // the edges whose cursor is shown
+    Qt::Edges m_cursorEdges; // the edges whose cursor is shown
 };

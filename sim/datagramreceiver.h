@@ -35,7 +35,7 @@ private:
 
     int m_socket = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_datagrams;

@@ -22,7 +22,8 @@ void CHtmlWndCtrl::SetNavigateErrorHook(NavigateErrorHook hook)
     s_navigateErrorHook = hook;
 }
 
-CHtmlWndCtrl::CHtmlWndCtrl(QWidget* parent) : QWebEngineView(parent)
+CHtmlWndCtrl::CHtmlWndCtrl(QWidget* parent)
+    : QWebEngineView(parent)
 {
     connect(page(), &QWebEnginePage::loadingChanged, this, &CHtmlWndCtrl::OnLoadingChanged);
 }

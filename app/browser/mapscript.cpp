@@ -17,10 +17,10 @@ bool Prepare(CScriptCaller& caller, CHtmlWndCtrl* pMap)
     return caller.SetDocument(pMap);
 }
 
-}  // namespace
+} // namespace
 
 void MapPosVhcIcon(CHtmlWndCtrl* pView, const std::string& id, const std::string& lat, const std::string& lng,
-                   const std::string& posinfo, const std::string& code, const std::string& dir)
+    const std::string& posinfo, const std::string& code, const std::string& dir)
 {
     Run(pView, PosVhcIconScript(id, lat, lng, posinfo, code, dir));
 }
@@ -37,7 +37,9 @@ void MapPosCenter2(CHtmlWndCtrl* pView, const std::string& lat, const std::strin
 
 void MapMarkerRefresh(CHtmlWndCtrl* pView, const std::string& markerId, const std::string& notice)
 {
-    Run(pView, BuildScriptCall("markerRefresh", { { markerId }, { std::string() }, { MarkerRefreshAction(notice) }, { "true" } }));
+    Run(pView,
+        BuildScriptCall(
+            "markerRefresh", { { markerId }, { std::string() }, { MarkerRefreshAction(notice) }, { "true" } }));
 }
 
 void MapDelUserMarker(CHtmlWndCtrl* pView, const std::string& markerId)
@@ -51,7 +53,7 @@ void MapCrile(CHtmlWndCtrl* pView, const std::string& lng, const std::string& la
 }
 
 void MapCrile2(CHtmlWndCtrl* pView, const std::string& lng1, const std::string& lat1, const std::string& lng2,
-               const std::string& lat2)
+    const std::string& lat2)
 {
     Run(pView, Crile2Script(lng1, lat1, lng2, lat2));
 }
@@ -76,9 +78,8 @@ bool MapUncheckMarkerNode(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::
     return Prepare(caller, pMap) && caller.CallScript1("uncheckMarkerNode", scriptId);
 }
 
-bool MapMarkerRefresh(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& markerId,
-                      const std::string& notice)
+bool MapMarkerRefresh(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& markerId, const std::string& notice)
 {
-    return Prepare(caller, pMap) &&
-           caller.CallScript4("markerRefresh", markerId, std::string(), MarkerRefreshAction(notice), "true");
+    return Prepare(caller, pMap)
+        && caller.CallScript4("markerRefresh", markerId, std::string(), MarkerRefreshAction(notice), "true");
 }

@@ -11,7 +11,7 @@ class CHtmlWndCtrl;
 class CScriptCaller;
 
 void MapPosVhcIcon(CHtmlWndCtrl* pView, const std::string& id, const std::string& lat, const std::string& lng,
-                   const std::string& posinfo, const std::string& code, const std::string& dir);
+    const std::string& posinfo, const std::string& code, const std::string& dir);
 void MapRemoveVhc(CHtmlWndCtrl* pView, const std::string& id);
 void MapPosCenter2(CHtmlWndCtrl* pView, const std::string& lat, const std::string& lng);
 // One call per marker id; an id that is not a number is skipped.
@@ -21,12 +21,12 @@ void MapDelUserMarker(CHtmlWndCtrl* pView, const std::string& markerId);
 void MapMarkerRefresh(CHtmlWndCtrl* pView, const std::string& markerId, const std::string& notice);
 void MapCrile(CHtmlWndCtrl* pView, const std::string& lng, const std::string& lat, const std::string& radius);
 void MapCrile2(CHtmlWndCtrl* pView, const std::string& lng1, const std::string& lat1, const std::string& lng2,
-               const std::string& lat2);
+    const std::string& lat2);
 
 bool MapCenterMap(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& vehicleId);
 bool MapOpenMarker(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& scriptId);
 bool MapCheckMarkerNode(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& scriptId);
 bool MapUncheckMarkerNode(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& scriptId);
 // notice: the change notice's word ("del", "add", "modify").
-bool MapMarkerRefresh(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& markerId,
-                      const std::string& notice);
+bool MapMarkerRefresh(
+    CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& markerId, const std::string& notice);

@@ -1,6 +1,5 @@
 #include "app/browser/pageaddress.h"
 
-
 namespace {
 
 void AppendHex(std::string& out, unsigned char byte)
@@ -11,7 +10,7 @@ void AppendHex(std::string& out, unsigned char byte)
     out += digits[byte & 0x0F];
 }
 
-}  // namespace
+} // namespace
 
 std::string UrlEncodeBytes(const std::string& bytes)
 {
@@ -35,8 +34,8 @@ std::string EncodeQueryValue(const std::string& value)
     out.reserve(value.size() * 3);
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
+            || byte == '-' || byte == '.' || byte == '_' || byte == '~';
         if (plain)
             out += c;
         else
@@ -45,18 +44,17 @@ std::string EncodeQueryValue(const std::string& value)
     return out;
 }
 
-std::string MonitorPageAddress(const std::string& server, int port, const std::string& user,
-                               const std::string& password, int nonce)
+std::string MonitorPageAddress(
+    const std::string& server, int port, const std::string& user, const std::string& password, int nonce)
 {
-    return "http://" + server + ":" + std::to_string(port) + "/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=" +
-           EncodeQueryValue(user) + "&uPass=" + EncodeQueryValue(password) + "&uType=100&" + std::to_string(nonce);
+    return "http://" + server + ":" + std::to_string(port) + "/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName="
+        + EncodeQueryValue(user) + "&uPass=" + EncodeQueryValue(password) + "&uType=100&" + std::to_string(nonce);
 }
 
-std::string ReportPageAddress(const std::string& server, int port, const std::string& user,
-                              const std::string& password)
+std::string ReportPageAddress(const std::string& server, int port, const std::string& user, const std::string& password)
 {
     // The whole address goes through the byte encoding as well; the values
     // are already plain ASCII by then.
-    return UrlEncodeBytes("http://" + server + ":" + std::to_string(port) + "/kembrin/jsp/login/loginx.jsp?uName=" +
-                          EncodeQueryValue(user) + "&uPass=" + EncodeQueryValue(password) + "&uType=stc");
+    return UrlEncodeBytes("http://" + server + ":" + std::to_string(port) + "/kembrin/jsp/login/loginx.jsp?uName="
+        + EncodeQueryValue(user) + "&uPass=" + EncodeQueryValue(password) + "&uType=stc");
 }

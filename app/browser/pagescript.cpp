@@ -16,10 +16,9 @@ std::optional<std::string> GetPageElement(CHtmlWndCtrl* pView, const std::string
     if (!pView || !pView->HasDocument())
         return std::nullopt;
     const std::string n = JsStringLiteral(name);
-    const std::string script = "(function(){var e=document.getElementById(" + n + ")||document.getElementsByName(" +
-                               n +
-                               ")[0];if(!e)return null;"
-                               "return(typeof e.value==='string')?e.value:e.textContent;})()";
+    const std::string script = "(function(){var e=document.getElementById(" + n + ")||document.getElementsByName(" + n
+        + ")[0];if(!e)return null;"
+          "return(typeof e.value==='string')?e.value:e.textContent;})()";
     const std::optional<QVariant> answer = kit::EvaluateScript(pView, script, kPageElementWaitMs);
     if (!answer || answer->isNull() || !answer->isValid())
         return std::nullopt;

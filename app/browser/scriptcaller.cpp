@@ -18,12 +18,12 @@ std::string WrappedCall(const std::string& name, const std::vector<std::string>&
             list += ",";
         list += JsStringLiteral(args[i]);
     }
-    return "(function(){var f=window[" + JsStringLiteral(name) +
-           "];if(typeof f!=='function')return{ok:false,code:'name'};"
-           "try{var r=f.apply(window,[" +
-           list +
-           "]);return{ok:true,value:(r===undefined?null:r)};}"
-           "catch(e){return{ok:false,code:'exception'};}})()";
+    return "(function(){var f=window[" + JsStringLiteral(name)
+        + "];if(typeof f!=='function')return{ok:false,code:'name'};"
+          "try{var r=f.apply(window,["
+        + list
+        + "]);return{ok:true,value:(r===undefined?null:r)};}"
+          "catch(e){return{ok:false,code:'exception'};}})()";
 }
 
 // The error code of a page's answer, or 0 for success.
@@ -36,9 +36,12 @@ long AnswerCode(const QVariant& answer)
                                                                                       : SCRIPT_E_UNKNOWNNAME;
 }
 
-}  // namespace
+} // namespace
 
-CScriptCaller::CScriptCaller() : m_pSelf(std::make_shared<CScriptCaller*>(this)) {}
+CScriptCaller::CScriptCaller()
+    : m_pSelf(std::make_shared<CScriptCaller*>(this))
+{
+}
 
 CScriptCaller::~CScriptCaller() = default;
 
@@ -90,18 +93,18 @@ bool CScriptCaller::CallScript(const std::string& name, const std::vector<std::s
 
 bool CScriptCaller::CallScript1(const std::string& name, const std::string& a1)
 {
-    return CallScript(name, {a1});
+    return CallScript(name, { a1 });
 }
 
 bool CScriptCaller::CallScript2(const std::string& name, const std::string& a1, const std::string& a2)
 {
-    return CallScript(name, {a1, a2});
+    return CallScript(name, { a1, a2 });
 }
 
-bool CScriptCaller::CallScript4(const std::string& name, const std::string& a1, const std::string& a2,
-                                const std::string& a3, const std::string& a4)
+bool CScriptCaller::CallScript4(
+    const std::string& name, const std::string& a1, const std::string& a2, const std::string& a3, const std::string& a4)
 {
-    return CallScript(name, {a1, a2, a3, a4});
+    return CallScript(name, { a1, a2, a3, a4 });
 }
 
 void CScriptCaller::SetError(const std::string& text)
@@ -112,9 +115,13 @@ void CScriptCaller::SetError(const std::string& text)
 std::string GetSystemErrorText(long code)
 {
     switch (code) {
-    case SCRIPT_E_UNKNOWNNAME: return "Unknown name.";
-    case SCRIPT_E_EXCEPTION: return "Exception occurred.";
-    case SCRIPT_E_TIMEOUT: return "This operation returned because the timeout period expired.";
-    default: return "FormatMessage Netive Error";
+    case SCRIPT_E_UNKNOWNNAME:
+        return "Unknown name.";
+    case SCRIPT_E_EXCEPTION:
+        return "Exception occurred.";
+    case SCRIPT_E_TIMEOUT:
+        return "This operation returned because the timeout period expired.";
+    default:
+        return "FormatMessage Netive Error";
     }
 }

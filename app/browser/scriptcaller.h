@@ -29,7 +29,7 @@ public:
     bool CallScript1(const std::string& name, const std::string& a1);
     bool CallScript2(const std::string& name, const std::string& a1, const std::string& a2);
     bool CallScript4(const std::string& name, const std::string& a1, const std::string& a2, const std::string& a3,
-                     const std::string& a4);
+        const std::string& a4);
 
     void SetError(const std::string& text);
 

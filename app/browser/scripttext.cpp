@@ -13,23 +13,37 @@ std::string JsStringLiteral(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         // Kept out of the literal so that the text can never close a script
         // element or an HTML comment around it.
-        case '<': out += "\\x3C"; break;
-        case '>': out += "\\x3E"; break;
+        case '<':
+            out += "\\x3C";
+            break;
+        case '>':
+            out += "\\x3E";
+            break;
         default:
             if (ch < 0x20 || ch == 0x7F) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\x%02X", ch);
                 out += buf;
-            } else if (ch == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                       (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                        static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            } else if (ch == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
+                && (static_cast<unsigned char>(text[i + 2]) == 0xA8
+                    || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
                 // U+2028 and U+2029 end a line in older script engines.
                 out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
                 i += 2;
@@ -68,7 +82,7 @@ std::size_t SkipDigits(const std::string& text, std::size_t from)
     return from;
 }
 
-}  // namespace
+} // namespace
 
 bool IsScriptNumber(const std::string& text)
 {
@@ -146,36 +160,36 @@ std::vector<std::string> ElementNumbers(const std::string& value)
 }
 
 std::optional<std::string> PosVhcIconScript(const std::string& id, const std::string& lat, const std::string& lng,
-                                            const std::string& posinfo, const std::string& code,
-                                            const std::string& dirText)
+    const std::string& posinfo, const std::string& code, const std::string& dirText)
 {
-    return BuildScriptCall("posVhcIcon", {{id}, {lat}, {lng}, {posinfo}, {code}, {"0"}, {"0"}, {"0"}, {"0"},
-                                          {std::to_string(VehicleHeading(dirText))}, {"0"}});
+    return BuildScriptCall("posVhcIcon",
+        { { id }, { lat }, { lng }, { posinfo }, { code }, { "0" }, { "0" }, { "0" }, { "0" },
+            { std::to_string(VehicleHeading(dirText)) }, { "0" } });
 }
 
 std::optional<std::string> RemoveVhcScript(const std::string& id)
 {
-    return BuildScriptCall("removeVhc", {{id}});
+    return BuildScriptCall("removeVhc", { { id } });
 }
 
 std::optional<std::string> PosCenter2Script(const std::string& lat, const std::string& lng)
 {
-    return BuildScriptCall("posCenter2", {{lat}, {lng}});
+    return BuildScriptCall("posCenter2", { { lat }, { lng } });
 }
 
 std::optional<std::string> DelUserMarkerScript(const std::string& markerId)
 {
-    return BuildScriptCall("delUserMarker",
-                           {{"1", false}, {"1", false}, {"1", false}, {"1", false}, {markerId, false}});
+    return BuildScriptCall(
+        "delUserMarker", { { "1", false }, { "1", false }, { "1", false }, { "1", false }, { markerId, false } });
 }
 
 std::optional<std::string> CrileScript(const std::string& lng, const std::string& lat, const std::string& radius)
 {
-    return BuildScriptCall("crile", {{lng, false}, {lat, false}, {radius, false}});
+    return BuildScriptCall("crile", { { lng, false }, { lat, false }, { radius, false } });
 }
 
-std::optional<std::string> Crile2Script(const std::string& lng1, const std::string& lat1, const std::string& lng2,
-                                        const std::string& lat2)
+std::optional<std::string> Crile2Script(
+    const std::string& lng1, const std::string& lat1, const std::string& lng2, const std::string& lat2)
 {
-    return BuildScriptCall("crile2", {{lng1, false}, {lat1, false}, {lng2, false}, {lat2, false}});
+    return BuildScriptCall("crile2", { { lng1, false }, { lat1, false }, { lng2, false }, { lat2, false } });
 }

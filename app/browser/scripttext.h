@@ -41,11 +41,10 @@ std::vector<std::string> ElementNumbers(const std::string& value);
 
 // The scripts of the map functions called as whole script texts.
 std::optional<std::string> PosVhcIconScript(const std::string& id, const std::string& lat, const std::string& lng,
-                                            const std::string& posinfo, const std::string& code,
-                                            const std::string& dirText);
+    const std::string& posinfo, const std::string& code, const std::string& dirText);
 std::optional<std::string> RemoveVhcScript(const std::string& id);
 std::optional<std::string> PosCenter2Script(const std::string& lat, const std::string& lng);
 std::optional<std::string> DelUserMarkerScript(const std::string& markerId);
 std::optional<std::string> CrileScript(const std::string& lng, const std::string& lat, const std::string& radius);
-std::optional<std::string> Crile2Script(const std::string& lng1, const std::string& lat1, const std::string& lng2,
-                                        const std::string& lat2);
+std::optional<std::string> Crile2Script(
+    const std::string& lng1, const std::string& lat1, const std::string& lng2, const std::string& lat2);

@@ -211,7 +211,7 @@ VehicleRecord* FindOrAppendVehicle(const std::string& id, LoadIndex& index)
     return vehicle;
 }
 
-}  // namespace
+} // namespace
 
 VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index, LoadPolicy policy)
 {

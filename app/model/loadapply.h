@@ -24,8 +24,7 @@ enum class LoadPolicy { Fresh, Update };
 
 // "kehuguanli": a new customer at the end of the list (Fresh: every document
 // makes one), or the one of its number (Update); left in g_pCustomerCur.
-CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index,
-                             LoadPolicy policy = LoadPolicy::Fresh);
+CustomerRecord* LoadCustomer(const reply::CustomerDoc& doc, LoadIndex& index, LoadPolicy policy = LoadPolicy::Fresh);
 
 // The texts of a customer's row in the customer list, by column: "KH" and
 // the number, then the 18 fields of the list's columns.
@@ -34,8 +33,7 @@ std::vector<std::string> CustomerListRow(const CustomerRecord& c);
 // "hetongguanli": a new contract at the end of the list (Update: the one of
 // its number, when known), left in g_pContractCur. Fresh traces a site
 // marker that is not known.
-ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index,
-                             LoadPolicy policy = LoadPolicy::Fresh);
+ContractRecord* LoadContract(const reply::ContractDoc& doc, LoadIndex& index, LoadPolicy policy = LoadPolicy::Fresh);
 
 // The text under which a contract stands in the contract tree: its customer's
 // name, or "其他" for a customer not (yet) loaded.
@@ -72,7 +70,7 @@ MarkerRecord* LoadMarker(const reply::MarkerDoc& doc, LoadIndex& index, LoadPoli
 // the task's card needs; otherwise (traced) the note is stored and no more.
 struct NoteAttach {
     TransportNoteRecord* note = nullptr;
-    VehicleRecord* vehicle = nullptr;  // null: no icon
+    VehicleRecord* vehicle = nullptr; // null: no icon
     TaskRecord* task = nullptr;
     std::string siteName;
     std::string plantName;
@@ -83,8 +81,7 @@ NoteAttach LoadNote(const reply::NoteDoc& doc, LoadIndex& index, LoadPolicy poli
 // "SetState": the vehicle found by id or appended (inPlant 0, no plant
 // marker), and its dispatch state stored. Fresh traces it and takes a
 // vehicle with a return time as in the plant; Update leaves inPlant alone.
-VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index,
-                                LoadPolicy policy = LoadPolicy::Fresh);
+VehicleRecord* LoadVehicleState(const reply::StateDoc& doc, LoadIndex& index, LoadPolicy policy = LoadPolicy::Fresh);
 
 // "NewTask": the vehicle found or appended; its last trip event stored when
 // the document carries a distance. line is the document as received.

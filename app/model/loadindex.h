@@ -34,11 +34,11 @@ private:
 };
 
 struct LoadIndex {
-    FirstByKey<CustomerRecord> customers;  // by number
-    FirstByKey<ContractRecord> contracts;  // by bianhao
-    FirstByKey<TaskRecord> tasks;          // by bianhao
-    FirstByKey<MarkerRecord> markers;      // by id
-    FirstByKey<VehicleRecord> vehicles;    // by id
+    FirstByKey<CustomerRecord> customers; // by number
+    FirstByKey<ContractRecord> contracts; // by bianhao
+    FirstByKey<TaskRecord> tasks; // by bianhao
+    FirstByKey<MarkerRecord> markers; // by id
+    FirstByKey<VehicleRecord> vehicles; // by id
     FirstByKey<TransportNoteRecord> notes; // by bianhao
 
     // Indexes every record now in the lists.

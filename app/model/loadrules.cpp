@@ -17,7 +17,7 @@ int Clamped(double percent)
     return static_cast<int>(percent);
 }
 
-}  // namespace
+} // namespace
 
 IconPlace InitialIconPlace(const std::string& mark, int flag, double distance, const std::string& route,
     const std::string& siteName, const std::string& plantName)

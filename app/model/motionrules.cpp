@@ -14,13 +14,13 @@ bool IsLoggedAlarm(std::string_view states)
     return ContainsWord(states, "报警") && !ContainsWord(states, "进") && !ContainsWord(states, "出");
 }
 
-MotionStateResult DeriveMotionState(std::string_view states, std::string_view av, std::string_view veo,
-                                    std::string_view current)
+MotionStateResult DeriveMotionState(
+    std::string_view states, std::string_view av, std::string_view veo, std::string_view current)
 {
     const double speed = ReadLeadingReal(veo);
     std::string state;
-    if (ContainsWord(states, "超速报警") ||
-        (ContainsWord(states, "停车超时报警") && !ContainsWord(states, "进") && !ContainsWord(states, "在")))
+    if (ContainsWord(states, "超速报警")
+        || (ContainsWord(states, "停车超时报警") && !ContainsWord(states, "进") && !ContainsWord(states, "在")))
         state = "异常";
     else if (ReadLeadingInt(av) == 0 || ContainsWord(states, "不在线"))
         state = "未知";

@@ -16,11 +16,11 @@ bool ContainsWord(std::string_view text, std::string_view word);
 bool IsLoggedAlarm(std::string_view states);
 
 struct MotionStateResult {
-    std::string state;   // "运行", "停止", "怠速", "异常", "未知", "反转" or "卸过料"
+    std::string state; // "运行", "停止", "怠速", "异常", "未知", "反转" or "卸过料"
     bool bWrite = false; // the vehicle's motionState is to be written (and the strip refreshed)
 };
 
 // The motion state from the report's state words, its av (0: no valid
 // position), its speed text and the vehicle's current motion state.
-MotionStateResult DeriveMotionState(std::string_view states, std::string_view av, std::string_view veo,
-                                    std::string_view current);
+MotionStateResult DeriveMotionState(
+    std::string_view states, std::string_view av, std::string_view veo, std::string_view current);

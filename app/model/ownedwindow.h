@@ -35,7 +35,7 @@ public:
     template <class U> void reset(U* window)
     {
         static_assert(std::is_convertible_v<U*, T*> && std::is_base_of_v<QObject, U>,
-                      "an owned window is a QObject of the owner's window class");
+            "an owned window is a QObject of the owner's window class");
         if (window == get())
             return;
         reset();

@@ -8,7 +8,7 @@
 namespace {
 
 struct InitialRange {
-    int last;  // the last zone-position number of the letter
+    int last; // the last zone-position number of the letter
     char letter;
 };
 
@@ -16,13 +16,32 @@ struct InitialRange {
 // previous one's last, the first at 1601.
 constexpr int kFirstInitial = 1601;
 constexpr InitialRange kInitials[] = {
-    {1636, 'A'}, {1832, 'B'}, {2077, 'C'}, {2273, 'D'}, {2301, 'E'}, {2432, 'F'}, {2593, 'G'},
-    {2786, 'H'}, {3105, 'J'}, {3211, 'K'}, {3471, 'L'}, {3634, 'M'}, {3721, 'N'}, {3729, 'O'},
-    {3857, 'P'}, {4026, 'Q'}, {4085, 'R'}, {4389, 'S'}, {4557, 'T'}, {4683, 'W'}, {4924, 'X'},
-    {5248, 'Y'}, {5589, 'Z'},
+    { 1636, 'A' },
+    { 1832, 'B' },
+    { 2077, 'C' },
+    { 2273, 'D' },
+    { 2301, 'E' },
+    { 2432, 'F' },
+    { 2593, 'G' },
+    { 2786, 'H' },
+    { 3105, 'J' },
+    { 3211, 'K' },
+    { 3471, 'L' },
+    { 3634, 'M' },
+    { 3721, 'N' },
+    { 3729, 'O' },
+    { 3857, 'P' },
+    { 4026, 'Q' },
+    { 4085, 'R' },
+    { 4389, 'S' },
+    { 4557, 'T' },
+    { 4683, 'W' },
+    { 4924, 'X' },
+    { 5248, 'Y' },
+    { 5589, 'Z' },
 };
 
-}  // namespace
+} // namespace
 
 void PinyinInitial(int zonePosition, std::string& letter)
 {

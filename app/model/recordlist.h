@@ -55,8 +55,7 @@ template <class T> T* Append(T*& head, T** tail)
 
 // Unlinks and frees the first node that matches; the tail moves to its
 // predecessor when it was the last node, and cursors naming it are cleared.
-template <class T, class Match>
-bool Remove(T*& head, T** tail, std::initializer_list<T**> cursors, Match match)
+template <class T, class Match> bool Remove(T*& head, T** tail, std::initializer_list<T**> cursors, Match match)
 {
     T* prev = nullptr;
     T* node = head;
@@ -143,4 +142,4 @@ template <class T, class ToEnd, class Before> T* InsertionSort(T* head, T*& tail
     return sorted;
 }
 
-}  // namespace recordlist
+} // namespace recordlist

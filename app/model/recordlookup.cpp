@@ -40,7 +40,7 @@ public:
                 m_nodes.clear();
             }
             for (T* node = onlyAppended ? m_nodes.back()->next : head; node; node = node->next) {
-                m_index.emplace(std::string(keyOf(*node)), node);  // the first of a key
+                m_index.emplace(std::string(keyOf(*node)), node); // the first of a key
                 m_nodes.push_back(node);
             }
             m_version = version;
@@ -61,10 +61,10 @@ private:
     std::uint64_t m_appends = 0;
     const T* m_head = nullptr;
     std::unordered_map<std::string, T*> m_index;
-    std::vector<T*> m_nodes;  // the list's nodes in order
+    std::vector<T*> m_nodes; // the list's nodes in order
 };
 
-}  // namespace
+} // namespace
 
 MarkerRecord* FindMarker(const std::string& text, bool byId)
 {
@@ -86,7 +86,7 @@ namespace {
 
 std::uint64_t g_nMarkerRewrites = 0;
 
-}  // namespace
+} // namespace
 
 void MarkerRewritten()
 {

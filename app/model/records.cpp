@@ -31,9 +31,12 @@ namespace {
 // the list each time (Append still walks on when a node follows).
 MarkerRecord* s_pMarkerLast = nullptr;
 TransportNoteRecord* s_pNoteLast = nullptr;
-}  // namespace
+} // namespace
 
-TaskRecord::TaskRecord() : startTime(kit::NowDateTime()) {}
+TaskRecord::TaskRecord()
+    : startTime(kit::NowDateTime())
+{
+}
 
 VehicleRecord* AppendVehicle()
 {
@@ -72,37 +75,38 @@ TransportNoteRecord* AppendTransportNote()
 
 void DeleteMarker(const std::string& id)
 {
-    recordlist::Remove(g_pMarkerHead, &s_pMarkerLast, {&g_pMarkerCur}, [&](const MarkerRecord& m) { return m.id == id; });
+    recordlist::Remove(
+        g_pMarkerHead, &s_pMarkerLast, { &g_pMarkerCur }, [&](const MarkerRecord& m) { return m.id == id; });
 }
 
 void DeleteTransportNote(const std::string& bianhao)
 {
-    recordlist::Remove<TransportNoteRecord>(g_pNoteHead, &s_pNoteLast, {},
-                                            [&](const TransportNoteRecord& n) { return n.bianhao == bianhao; });
+    recordlist::Remove<TransportNoteRecord>(
+        g_pNoteHead, &s_pNoteLast, {}, [&](const TransportNoteRecord& n) { return n.bianhao == bianhao; });
 }
 
 void DeleteCustomer(const std::string& number)
 {
-    recordlist::Remove(g_pCustomerHead, &g_pCustomerTail, {&g_pCustomerCur},
-                       [&](const CustomerRecord& c) { return c.number == number; });
+    recordlist::Remove(g_pCustomerHead, &g_pCustomerTail, { &g_pCustomerCur },
+        [&](const CustomerRecord& c) { return c.number == number; });
 }
 
 void DeleteContract(const std::string& bianhao)
 {
-    recordlist::Remove(g_pContractHead, &g_pContractTail, {&g_pContractCur},
-                       [&](const ContractRecord& c) { return c.bianhao == bianhao; });
+    recordlist::Remove(g_pContractHead, &g_pContractTail, { &g_pContractCur },
+        [&](const ContractRecord& c) { return c.bianhao == bianhao; });
 }
 
 bool RemoveTask(const std::string& bianhao)
 {
-    return recordlist::Remove(g_pTaskHead, &g_pTaskTail, {&g_pTaskCur},
-                              [&](const TaskRecord& t) { return t.bianhao == bianhao; });
+    return recordlist::Remove(
+        g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [&](const TaskRecord& t) { return t.bianhao == bianhao; });
 }
 
 bool RemoveVehicle(const std::string& id)
 {
-    return recordlist::Remove(g_pVehicleHead, &g_pVehicleTail, {&g_pVehicleCur},
-                              [&](const VehicleRecord& v) { return v.id == id; });
+    return recordlist::Remove(
+        g_pVehicleHead, &g_pVehicleTail, { &g_pVehicleCur }, [&](const VehicleRecord& v) { return v.id == id; });
 }
 
 void FreeAllRecords()
@@ -130,7 +134,7 @@ bool ReadNumber(std::string_view s, std::size_t& pos, int maxDigits, int& value)
 {
     std::size_t end = pos;
     while (end < s.size() && end - pos < static_cast<std::size_t>(maxDigits)
-           && std::isdigit(static_cast<unsigned char>(s[end])))
+        && std::isdigit(static_cast<unsigned char>(s[end])))
         ++end;
     if (end == pos)
         return false;
@@ -179,7 +183,7 @@ QDateTime ParseDateTime(std::string_view s)
     return QDateTime(date, time);
 }
 
-}  // namespace
+} // namespace
 
 void AssignTaskQTime(TaskRecord& task, const std::string& qTime)
 {

@@ -44,7 +44,7 @@ VehicleRecord* Relink(const std::vector<VehicleRecord*>& order, VehicleRecord*& 
     return order.empty() ? nullptr : order.front();
 }
 
-}  // namespace
+} // namespace
 
 TaskRecord* SortTasks(TaskRecord* head, int mode)
 {
@@ -68,9 +68,7 @@ TaskRecord* SortTasks(TaskRecord* head, int mode)
         for (const TaskRecord* t = head; t; t = t->next)
             PinyinInitials(t->gd_name.str(), initials[t]);
         sorted = recordlist::InsertionSort(head, g_pTaskTail, noNumber,
-                                           [&](const TaskRecord& n, const TaskRecord& s) {
-                                               return initials[&s].compare(initials[&n]) > 0;
-                                           });
+            [&](const TaskRecord& n, const TaskRecord& s) { return initials[&s].compare(initials[&n]) > 0; });
         break;
     }
     default:
@@ -118,13 +116,13 @@ VehicleRecord* SortVehiclesByEntryTime(VehicleRecord* head)
         for (++r; r < tree.size(); r += r & (~r + 1))
             ++tree[r];
     };
-    auto below = [&](std::size_t r) {  // of the ranks below r
+    auto below = [&](std::size_t r) { // of the ranks below r
         std::size_t count = 0;
         for (; r > 0; r -= r & (~r + 1))
             count += tree[r];
         return count;
     };
-    std::vector<std::size_t> latestBefore(n, n);  // the latest timed vehicle before i, n: none
+    std::vector<std::size_t> latestBefore(n, n); // the latest timed vehicle before i, n: none
     std::vector<std::size_t> timedBefore(n, 0);
     for (std::size_t i = 0, latest = n, count = 0; i < n; ++i) {
         latestBefore[i] = latest;
@@ -135,7 +133,7 @@ VehicleRecord* SortVehiclesByEntryTime(VehicleRecord* head)
                 latest = i;
         }
     }
-    std::vector<std::pair<std::size_t, std::size_t>> untimed;  // (place among the timed, list index)
+    std::vector<std::pair<std::size_t, std::size_t>> untimed; // (place among the timed, list index)
     for (std::size_t i = n; i-- > 0;) {
         if (!nodes[i]->finishtime.empty()) {
             add(rank[i]);
@@ -144,10 +142,10 @@ VehicleRecord* SortVehiclesByEntryTime(VehicleRecord* head)
         std::size_t place = 0;
         if (latestBefore[i] != n) {
             const std::string& latest = keys[latestBefore[i]];
-            const std::size_t earlier = static_cast<std::size_t>(
-                std::lower_bound(sorted.begin(), sorted.end(), latest,
-                    [&](std::size_t a, const std::string& key) { return keys[a] < key; })
-                - sorted.begin());
+            const std::size_t earlier
+                = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), latest,
+                                               [&](std::size_t a, const std::string& key) { return keys[a] < key; })
+                    - sorted.begin());
             place = timedBefore[i] + below(earlier);
         }
         untimed.emplace_back(place, i);
@@ -186,8 +184,7 @@ VehicleRecord* SortVehiclesByDate(VehicleRecord* head)
         else
             others.push_back(v);
     }
-    std::stable_sort(ofToday.begin(), ofToday.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ofToday.begin(), ofToday.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<VehicleRecord*> order;
     order.reserve(nodes.size());
     for (const auto& entry : ofToday)

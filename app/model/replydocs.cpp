@@ -74,7 +74,7 @@ const Json::Value* FindMember(const Json::Value& object, const char* key)
     return member;
 }
 
-}  // namespace
+} // namespace
 
 std::string TextMember(const Json::Value& object, const char* key)
 {
@@ -233,7 +233,7 @@ std::string DocumentObj(const Json::Value& root)
     return TextMember(ObjectMember(root, "header"), "obj");
 }
 
-}  // namespace
+} // namespace
 
 AllDataDoc ReadAllDataDoc(const Json::Value& root)
 {
@@ -271,4 +271,4 @@ StateDataDoc ReadStateDataDoc(const Json::Value& root)
     return OtherDoc { obj };
 }
 
-}  // namespace reply
+} // namespace reply

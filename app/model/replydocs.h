@@ -51,8 +51,8 @@ struct MarkerDoc {
 // "yunshuguanli": one transport note (a vehicle sent to a task), laid out like
 // the record (fields::Note).
 struct NoteDoc {
-    std::string bianhao, rwdID, vhcID, fangliang, biaohao, cq_name, gd_name;  // rwdID trimmed, fangliang "%d"
-    int flag = 0;  // state fetch only: 0 attach, other values detach
+    std::string bianhao, rwdID, vhcID, fangliang, biaohao, cq_name, gd_name; // rwdID trimmed, fangliang "%d"
+    int flag = 0; // state fetch only: 0 attach, other values detach
 };
 
 // "SetState": the dispatch state of one vehicle, named as the vehicle's
@@ -85,8 +85,8 @@ struct OtherDoc {
     std::string obj;
 };
 
-using AllDataDoc = std::variant<OtherDoc, CustomerDoc, ContractDoc, TaskDoc, MarkerDoc, NoteDoc, StateDoc, TripDoc,
-    DriverDoc>;
+using AllDataDoc
+    = std::variant<OtherDoc, CustomerDoc, ContractDoc, TaskDoc, MarkerDoc, NoteDoc, StateDoc, TripDoc, DriverDoc>;
 using StateDataDoc = std::variant<OtherDoc, TaskVolumeDoc, NoteDoc, StateDoc>;
 
 // Cuts a reply into its lines at each CR LF (the delimiter as one text). The
@@ -112,15 +112,15 @@ TaskDoc ReadTaskDoc(const Json::Value& body);
 MarkerDoc ReadMarkerDoc(const Json::Value& body);
 NoteDoc ReadNoteDoc(const Json::Value& body, bool withFlag);
 StateDoc ReadStateDoc(const Json::Value& body);
-StateDoc ReadStateChangeDoc(const Json::Value& body);  // id, state, rwdID and finishtime, both trimmed
+StateDoc ReadStateChangeDoc(const Json::Value& body); // id, state, rwdID and finishtime, both trimmed
 TripDoc ReadTripDoc(const Json::Value& body);
 DriverDoc ReadDriverDoc(const Json::Value& body);
 TaskVolumeDoc ReadTaskVolumeDoc(const Json::Value& body);
 
 // Typed member getters used by the readers (and by other readers of replies).
-const Json::Value& ObjectMember(const Json::Value& object, const char* key);  // null when missing
+const Json::Value& ObjectMember(const Json::Value& object, const char* key); // null when missing
 std::string TextMember(const Json::Value& object, const char* key);
 int IntMember(const Json::Value& object, const char* key);
 double NumberMember(const Json::Value& object, const char* key);
 
-}  // namespace reply
+} // namespace reply

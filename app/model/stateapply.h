@@ -17,10 +17,10 @@ TaskRecord* ApplyTaskVolume(const reply::TaskVolumeDoc& doc);
 // the vehicle's task number.
 struct NoteChange {
     enum Kind { None, Attach, Detach };
-    Kind kind = None;                  // None: the vehicle is not known
+    Kind kind = None; // None: the vehicle is not known
     VehicleRecord* vehicle = nullptr;
-    TaskRecord* task = nullptr;        // null: the task is not known (traced)
-    bool newNote = false;              // Attach: no note of this number existed
+    TaskRecord* task = nullptr; // null: the task is not known (traced)
+    bool newNote = false; // Attach: no note of this number existed
 };
 NoteChange ApplyStateNote(const reply::NoteDoc& doc);
 
@@ -28,7 +28,7 @@ NoteChange ApplyStateNote(const reply::NoteDoc& doc);
 // another task is first freed from it: its note is deleted and oldTask names
 // that task, whose card icon for the vehicle is to be reset.
 struct StateChange {
-    VehicleRecord* vehicle = nullptr;  // null: the vehicle is not known, nothing done
+    VehicleRecord* vehicle = nullptr; // null: the vehicle is not known, nothing done
     TaskRecord* oldTask = nullptr;
 };
 StateChange ApplyStateChange(const reply::StateDoc& doc);

@@ -24,7 +24,7 @@ double DistanceFromCentre(const MarkerRecord& marker, const VehicleRecord& vehic
     return DistanceKm(lat, lng, Number(vehicle.lat.str()), Number(vehicle.lng.str()));
 }
 
-}  // namespace
+} // namespace
 
 int TransportProgressPercent(const MarkerRecord& first, const MarkerRecord& second, const VehicleRecord& vehicle)
 {

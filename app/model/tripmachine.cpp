@@ -3,8 +3,8 @@
 #include "app/model/loadrules.h"
 #include "app/support/numbers.h"
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
@@ -34,8 +34,14 @@ std::string Format(const char* format, ...)
     return text;
 }
 
-double CentreLat(const TripMarker& m) { return (m.lat1 + m.lat2) / 2; }
-double CentreLng(const TripMarker& m) { return (m.lng1 + m.lng2) / 2; }
+double CentreLat(const TripMarker& m)
+{
+    return (m.lat1 + m.lat2) / 2;
+}
+double CentreLng(const TripMarker& m)
+{
+    return (m.lng1 + m.lng2) / 2;
+}
 
 // Keeps a progress inside the card's 1 to 99.
 int ClampProgress(int progress)
@@ -50,7 +56,9 @@ int ClampProgress(int progress)
 class Trip {
 public:
     Trip(TripVehicle vehicle, const TripReport& report, const TripContext& context)
-        : m_report(report), m_ctx(context), m_result{std::move(vehicle), context.icon, false, {}, {}}
+        : m_report(report)
+        , m_ctx(context)
+        , m_result { std::move(vehicle), context.icon, false, {}, {} }
     {
     }
 
@@ -70,7 +78,7 @@ private:
 
     void Emit(TripEvent::Kind kind, std::string text = {}, std::string extra = {})
     {
-        m_result.events.push_back({kind, std::move(text), std::move(extra)});
+        m_result.events.push_back({ kind, std::move(text), std::move(extra) });
     }
     void Trace(std::string text) { Emit(TripEvent::Trace, std::move(text)); }
 
@@ -81,10 +89,7 @@ private:
 
     double RouteLength() const { return ReadLeadingReal(m_ctx.task->distance); }
 
-    std::string ProjectName() const
-    {
-        return m_ctx.task->remark == "ERP" ? m_ctx.task->htName : *m_ctx.contractHtName;
-    }
+    std::string ProjectName() const { return m_ctx.task->remark == "ERP" ? m_ctx.task->htName : *m_ctx.contractHtName; }
 
     void WithoutTripObject()
     {
@@ -100,8 +105,8 @@ private:
                 if (icon.phase == 2)
                     icon.progress = 100 - icon.progress;
             } else if (icon.progress != 100 && icon.progress != 0) {
-                icon.progress = TripProgressPercent(*m_ctx.plant, *m_ctx.site, ReadLeadingReal(V().lat),
-                                                    ReadLeadingReal(V().lng));
+                icon.progress = TripProgressPercent(
+                    *m_ctx.plant, *m_ctx.site, ReadLeadingReal(V().lat), ReadLeadingReal(V().lng));
                 if (icon.phase == 2)
                     icon.progress = 100 - icon.progress;
             }
@@ -173,10 +178,10 @@ private:
                 if (trip.flag != 1)
                     return;
                 Announce(Format("[%s] %s(%s)车到达工地[%s]", ProjectName().c_str(), V().code.c_str(), V().nbId.c_str(),
-                                site.name.c_str()));
+                    site.name.c_str()));
                 if (route == 0) {
-                    const double straight =
-                        TripDistanceKm(CentreLat(plant), CentreLng(plant), CentreLat(site), CentreLng(site));
+                    const double straight
+                        = TripDistanceKm(CentreLat(plant), CentreLng(plant), CentreLat(site), CentreLng(site));
                     Trace(Format("%0.2f,%s,%0.2f", trip.distance, m_ctx.task->distance.c_str(), straight));
                     Trace("修改运距");
                     Emit(TripEvent::ChangeDistance, Format("%0.2f", trip.distance));
@@ -184,13 +189,13 @@ private:
                 Emit(TripEvent::CountInfo);
             } else if (trip.flag == 2) {
                 const int p = route > 0.1 ? TruncToInt(100 - std::trunc(trip.distance * 100 / route)) : 99;
-                Trace("int_bili" + Format("1007%f,%s,%d,%s", V().distance, m_ctx.task->distance.c_str(), p,
-                                          V().nbId.c_str()));
+                Trace("int_bili"
+                    + Format("1007%f,%s,%d,%s", V().distance, m_ctx.task->distance.c_str(), p, V().nbId.c_str()));
                 icon.progress = ClampProgress(p);
                 if (icon.phase == 1) {
                     icon.phase = 2;
                     Announce(Format("[%s] %s(%s)车离开工地[%s],开往[%s]", ProjectName().c_str(), V().code.c_str(),
-                                    V().nbId.c_str(), site.name.c_str(), plant.name.c_str()));
+                        V().nbId.c_str(), site.name.c_str(), plant.name.c_str()));
                     V().siteLeaveTime = m_report.gpstime;
                     Emit(TripEvent::CountInfo);
                 }
@@ -209,7 +214,7 @@ private:
                 Emit(TripEvent::RefreshIcons);
                 Emit(TripEvent::Datagram, V().code + "," + plant.name);
                 Announce(Format("[%s] %s(%s)车到达厂区[%s]", ProjectName().c_str(), V().code.c_str(), V().nbId.c_str(),
-                                plant.name.c_str()));
+                    plant.name.c_str()));
                 V().plantArriveTime = m_report.gpstime;
                 V().plantLeaveTime.clear();
                 V().lastFinishTime.clear();
@@ -222,7 +227,7 @@ private:
                     Emit(TripEvent::RefreshIcons);
                     V().bInPlant = false;
                     Announce(Format("[%s] %s(%s)车离开厂区[%s],开往[%s]", ProjectName().c_str(), V().code.c_str(),
-                                    V().nbId.c_str(), plant.name.c_str(), site.name.c_str()));
+                        V().nbId.c_str(), plant.name.c_str(), site.name.c_str()));
                     V().plantLeaveTime = m_report.gpstime;
                     Emit(TripEvent::CountInfo);
                 }
@@ -257,7 +262,7 @@ private:
     TripResult m_result;
 };
 
-}  // namespace
+} // namespace
 
 TripResult RunTrip(const TripVehicle& vehicle, const TripReport& report, const TripContext& context)
 {

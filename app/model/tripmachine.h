@@ -29,7 +29,7 @@ struct TripVehicle {
     std::string code;
     std::string nbId;
     std::string rwdId;
-    std::string lat;  // the report's position, already copied in
+    std::string lat; // the report's position, already copied in
     std::string lng;
     int flag = 0;
     double distance = 0;
@@ -47,8 +47,8 @@ struct TripVehicle {
 
 // The vehicle's icon on its task's card.
 struct TripIcon {
-    int phase = 0;  // 0 none, 1 outbound or at the site, 2 returning
-    int progress = 0;  // per cent of the way from the plant to the site
+    int phase = 0; // 0 none, 1 outbound or at the site, 2 returning
+    int progress = 0; // per cent of the way from the plant to the site
     std::string nbId;
 
     bool operator==(const TripIcon&) const = default;
@@ -56,7 +56,7 @@ struct TripIcon {
 
 // The trip object of a report.
 struct TripObject {
-    int flag = 0;  // 1 arrived, 2 left, 3 inside
+    int flag = 0; // 1 arrived, 2 left, 3 inside
     std::string mark;
     double distance = 0;
 };
@@ -67,7 +67,7 @@ struct TripReport {
     std::string lat;
     std::string lng;
     std::optional<TripObject> trip;
-    std::string_view text;  // the whole message, for the trace
+    std::string_view text; // the whole message, for the trace
 };
 
 // The vehicle's task and what hangs on it, as far as it is known.
@@ -75,14 +75,14 @@ struct TripTask {
     std::string bianhao;
     std::string remark;
     std::string htName;
-    std::string distance;  // route length in km, text
+    std::string distance; // route length in km, text
 };
 
 struct TripContext {
     std::optional<TripTask> task;
-    std::optional<TripMarker> plant;  // the task's plant marker
-    std::optional<std::string> contractHtName;  // present when the task's contract is known
-    std::optional<TripMarker> site;  // the contract's site marker
+    std::optional<TripMarker> plant; // the task's plant marker
+    std::optional<std::string> contractHtName; // present when the task's contract is known
+    std::optional<TripMarker> site; // the contract's site marker
     std::optional<TripIcon> icon;
     // For a vehicle without a task: the first plant area holding the report's
     // position, and whether the marker named by the trip object is a plant area.
@@ -92,14 +92,14 @@ struct TripContext {
 
 struct TripEvent {
     enum Kind {
-        Trace,           // text: a trace line
-        ReturnTime,      // text: the new finishtime to post with "returnTime"
+        Trace, // text: a trace line
+        ReturnTime, // text: the new finishtime to post with "returnTime"
         PlantArriveHelp, // text: the plant name, extra: the report's gpstime ("udphelp")
-        RefreshIcons,    // the vehicle status strip lays out its icons again
-        Datagram,        // text: the plant-arrival datagram
-        Announce,        // text: the announcement, extra: its in/out log line
-        CountInfo,       // the arrival and departure counter goes up by one
-        ChangeDistance,  // text: the route length to store on the task
+        RefreshIcons, // the vehicle status strip lays out its icons again
+        Datagram, // text: the plant-arrival datagram
+        Announce, // text: the announcement, extra: its in/out log line
+        CountInfo, // the arrival and departure counter goes up by one
+        ChangeDistance, // text: the route length to store on the task
     };
     Kind kind = Trace;
     std::string text;
@@ -111,9 +111,9 @@ struct TripEvent {
 struct TripResult {
     TripVehicle vehicle;
     std::optional<TripIcon> icon;
-    bool bClearAnnouncement = false;  // the latest announcement is emptied first
+    bool bClearAnnouncement = false; // the latest announcement is emptied first
     std::vector<TripEvent> events;
-    std::string speech;  // the announcement to speak, or empty
+    std::string speech; // the announcement to speak, or empty
 };
 
 // One position report's trip step.

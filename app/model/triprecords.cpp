@@ -38,7 +38,7 @@ void SetMarker(std::optional<TripMarker>& part, const MarkerRecord* marker)
         part.reset();
 }
 
-}  // namespace
+} // namespace
 
 TripVehicle TripVehicleOf(const VehicleRecord& v)
 {
@@ -94,8 +94,9 @@ const TripMarker& TripMarkerOf(const MarkerRecord& m)
     }
     auto it = read.find(&m);
     if (it == read.end())
-        it = read.emplace(&m, TripMarker{m.id, m.name, ReadLeadingReal(m.lat1.str()), ReadLeadingReal(m.lng1.str()),
-                                         ReadLeadingReal(m.lat2.str()), ReadLeadingReal(m.lng2.str())})
+        it = read.emplace(&m,
+                     TripMarker { m.id, m.name, ReadLeadingReal(m.lat1.str()), ReadLeadingReal(m.lng1.str()),
+                         ReadLeadingReal(m.lat2.str()), ReadLeadingReal(m.lng2.str()) })
                  .first;
     return it->second;
 }

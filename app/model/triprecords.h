@@ -20,5 +20,5 @@ const TripMarker& TripMarkerOf(const MarkerRecord& marker);
 // whether the marker the trip object names is a plant area, written into
 // context (whose texts keep their room from one report to the next). The
 // icon is left to the caller.
-void FindTripContext(const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task,
-                     TripContext& context);
+void FindTripContext(
+    const VehicleRecord& vehicle, const TripReport& report, const TaskRecord* task, TripContext& context);

@@ -19,8 +19,8 @@ enum class ReplyTrace { Lines, SizeOnly };
 // Posts body (UTF-8) to url and appends the reply to reply, each line ended
 // by CR LF. True only for a status of 200 to 299; otherwise nothing is
 // appended.
-bool HttpPost(const std::string& url, const std::string& body, std::string& reply,
-    ReplyTrace trace = ReplyTrace::Lines);
+bool HttpPost(
+    const std::string& url, const std::string& body, std::string& reply, ReplyTrace trace = ReplyTrace::Lines);
 
 // How long a post waits, and how much of a reply it takes.
 struct HttpLimits {

@@ -34,7 +34,7 @@ KeyFile ReadKey(const std::string& path, unsigned char* key)
         WriteTraceLog("password key " + path + " not read: " + std::strerror(errno) + "; a new key is made");
         return KeyFile::Unusable;
     }
-    struct stat st {};
+    struct stat st { };
     const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // One byte more than a key tells a longer file from a key.
     unsigned char bytes[crypto_secretbox_KEYBYTES + 1];

@@ -19,7 +19,7 @@ const std::array<bool, 256>& StopBytes()
         std::array<bool, 256> t {};
         for (int c = 0; c < 256; ++c)
             t[static_cast<std::size_t>(c)] = IsGbkLead(static_cast<unsigned char>(c));
-        for (const unsigned char c : {'"', '\\', '{', '}'})
+        for (const unsigned char c : { '"', '\\', '{', '}' })
             t[c] = true;
         return t;
     }();
@@ -106,7 +106,7 @@ bool CPushFramer::Next(std::string& message)
         }
     }
 
-    std::size_t next;  // where the bytes still buffered start
+    std::size_t next; // where the bytes still buffered start
     bool found = false;
     if (end != std::string::npos) {
         kit::GbkToUtf8(std::string_view(m_buf).substr(start, end - start + 1), message);

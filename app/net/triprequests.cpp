@@ -16,10 +16,10 @@ Json::Value Envelope(const char* obj)
     return root;
 }
 
-}  // namespace
+} // namespace
 
 Json::Value BuildReturnTimeRequest(const std::string& carId, const std::string& userId, const std::string& creater,
-                                   const std::string& finishtime, const std::string& pid)
+    const std::string& finishtime, const std::string& pid)
 {
     Json::Value root = Envelope("returnTime");
     Json::Value& body = root["body"];
@@ -31,8 +31,8 @@ Json::Value BuildReturnTimeRequest(const std::string& carId, const std::string& 
     return root;
 }
 
-Json::Value BuildPlantArriveHelpRequest(const std::string& pid, const std::string& plantName,
-                                        const std::string& gpstime, const std::string& vehicleId)
+Json::Value BuildPlantArriveHelpRequest(
+    const std::string& pid, const std::string& plantName, const std::string& gpstime, const std::string& vehicleId)
 {
     Json::Value root = Envelope("udphelp");
     Json::Value& body = root["body"];

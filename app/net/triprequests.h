@@ -13,7 +13,7 @@
 std::string TripRequestPid(const std::string& userType, const std::string& creater, const std::string& pid);
 
 Json::Value BuildReturnTimeRequest(const std::string& carId, const std::string& userId, const std::string& creater,
-                                   const std::string& finishtime, const std::string& pid);
+    const std::string& finishtime, const std::string& pid);
 
-Json::Value BuildPlantArriveHelpRequest(const std::string& pid, const std::string& plantName,
-                                        const std::string& gpstime, const std::string& vehicleId);
+Json::Value BuildPlantArriveHelpRequest(
+    const std::string& pid, const std::string& plantName, const std::string& gpstime, const std::string& vehicleId);

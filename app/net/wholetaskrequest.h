@@ -23,8 +23,8 @@ struct WholeTaskSender {
     std::string creater, pid, userType, key;
 };
 
-Json::Value BuildWholeTaskRequest(const WholeTaskFields& fields, const std::string& dotype,
-    const WholeTaskSender& sender);
+Json::Value BuildWholeTaskRequest(
+    const WholeTaskFields& fields, const std::string& dotype, const WholeTaskSender& sender);
 
 struct TaskRecord;
 struct ContractRecord;

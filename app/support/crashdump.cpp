@@ -15,7 +15,7 @@
 namespace {
 
 const char kDumpFile[] = "Quorlen_web.dmp";
-const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 
 // The thread writing the report (its kernel thread id), 0 before a crash.
 std::atomic<pid_t> g_crashingThread { 0 };
@@ -61,12 +61,18 @@ void PutSigned(int fd, long long value)
 const char* SignalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
@@ -120,7 +126,7 @@ void WriteReport(int signal, const siginfo_t* info)
 // handler returns.
 void EndBySignal(int signal)
 {
-    struct sigaction dfl {};
+    struct sigaction dfl { };
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     ::sigaction(signal, &dfl, nullptr);
@@ -173,7 +179,7 @@ void InstallCrashDumpFilter()
     stack.ss_size = sizeof altStack;
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = CrashDumpFilter;
     // No SA_RESETHAND: a second thread's fault, or a fault inside the
     // handler, comes to the handler too, which knows what to do with it.

@@ -89,12 +89,12 @@ std::string_view TextView(const Json::Value& v, std::string& kept)
     return kept;
 }
 
-}  // namespace
+} // namespace
 
 void JsonTextViews(const Json::Value& object, std::span<const char* const> keys, std::span<std::string_view> views,
-                   std::span<std::string> kept)
+    std::span<std::string> kept)
 {
-    const std::size_t n = std::min({keys.size(), views.size(), kept.size()});
+    const std::size_t n = std::min({ keys.size(), views.size(), kept.size() });
     std::fill_n(views.begin(), n, std::string_view());
     if (!object.isObject())
         return;

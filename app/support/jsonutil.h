@@ -29,7 +29,7 @@ std::string JsonText(const Json::Value& object, const char* key);
 // is the text of keys[i], a view into the document, or for a member of
 // another kind its text made in kept[i] and viewed there.
 void JsonTextViews(const Json::Value& object, std::span<const char* const> keys, std::span<std::string_view> views,
-                   std::span<std::string> kept);
+    std::span<std::string> kept);
 // An integer member: missing or null gives 0; a text, array or object throws
 // Json::Exception; a real is truncated.
 int JsonInt(const Json::Value& object, const char* key);

@@ -77,11 +77,11 @@ struct OpenLog {
         path.clear();
     }
 
-    std::size_t checkedInBatch = 0;  // the hand-over in which the path was last checked
+    std::size_t checkedInBatch = 0; // the hand-over in which the path was last checked
 
     bool StillAtPath() const
     {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
     }
 
@@ -97,7 +97,7 @@ struct OpenLog {
             std::error_code ec;
             std::filesystem::create_directories(folder, ec);
         }
-        struct stat st {};
+        struct stat st { };
         const int fd = OpenLogFile(wanted.c_str(), st);
         if (fd < 0)
             return nullptr;
@@ -160,7 +160,7 @@ private:
 // Guards the lines not yet handed to the writer and the writer's state.
 LogMutex g_logMutex;
 std::condition_variable_any g_logIdle;
-int g_nBatchDepth = 0;        // LogBatch objects alive
+int g_nBatchDepth = 0; // LogBatch objects alive
 std::vector<Chunk> g_pending; // the lines of the batches alive
 std::size_t g_nPendingBytes = 0;
 // A long batch (the full load traces every line of a large reply) hands its
@@ -204,7 +204,7 @@ void KeepBuffers(std::vector<Chunk>& chunks)
 // nothing left (so the lines of a file stay in the order given).
 LogMutex g_fileMutex;
 OpenLog g_openLogs[3];
-std::size_t g_nHandOver = 0;  // number of the lines handed over last, for the path check
+std::size_t g_nHandOver = 0; // number of the lines handed over last, for the path check
 
 // With g_fileMutex held.
 void WriteChunks(const std::vector<Chunk>& chunks, std::size_t handOver)
@@ -288,16 +288,15 @@ public:
 
 private:
     static constexpr std::size_t kWakeBytes = 1 << 20;
-    static constexpr std::chrono::milliseconds kLookEvery {40};
+    static constexpr std::chrono::milliseconds kLookEvery { 40 };
 
     void Run()
     {
         std::unique_lock<LogMutex> lock(g_logMutex);
         std::vector<Chunk> chunks;
         for (;;) {
-            m_wake.wait_for(lock, kLookEvery, [this] {
-                return m_bStop || (!m_queue.empty() && (m_nWaiting > 0 || m_nQueuedBytes >= kWakeBytes));
-            });
+            m_wake.wait_for(lock, kLookEvery,
+                [this] { return m_bStop || (!m_queue.empty() && (m_nWaiting > 0 || m_nQueuedBytes >= kWakeBytes)); });
             if (m_queue.empty()) {
                 if (m_bStop)
                     return;
@@ -324,9 +323,9 @@ private:
 
     std::thread m_thread;
     std::condition_variable_any m_wake;
-    std::vector<Chunk> m_queue;  // handed over, not yet taken
+    std::vector<Chunk> m_queue; // handed over, not yet taken
     std::size_t m_nQueuedBytes = 0;
-    int m_nWaiting = 0;  // threads waiting for the files
+    int m_nWaiting = 0; // threads waiting for the files
     bool m_bWriting = false;
     bool m_bStop = false;
 };
@@ -340,7 +339,9 @@ bool TryLockAWhile(LogMutex& mutex)
     for (int i = 0; i < 100; ++i) {
         if (mutex.try_lock())
             return true;
-        struct timespec pause { 0, 10 * 1000 * 1000 };
+        struct timespec pause {
+            0, 10 * 1000 * 1000
+        };
         ::nanosleep(&pause, nullptr);
     }
     return false;
@@ -404,7 +405,7 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     if (g_nBatchDepth) {
         // Inside a batch the line joins the lines before it for the same file.
         if (g_pending.empty() || g_pending.back().kind != kind || g_pending.back().path != path) {
-            g_pending.push_back({kind, path, last.folder, sub != nullptr, TakeBuffer()});
+            g_pending.push_back({ kind, path, last.folder, sub != nullptr, TakeBuffer() });
         }
         std::string& bytes = g_pending.back().bytes;
         const std::size_t before = bytes.size();
@@ -518,7 +519,7 @@ std::string CutTraceText(std::string_view head, std::string_view text)
     return whole;
 }
 
-}  // namespace
+} // namespace
 
 void WriteTraceLog(std::string_view text)
 {

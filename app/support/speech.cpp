@@ -29,7 +29,7 @@ struct Engine {
     espeak_AUDIO_OUTPUT output = AUDIO_OUTPUT_SYNCHRONOUS;
     int sampleRate = 0;
     std::string voice = "cmn";
-    std::vector<std::int16_t>* pSamples = nullptr;  // where the synthesis goes, when not to the device
+    std::vector<std::int16_t>* pSamples = nullptr; // where the synthesis goes, when not to the device
 };
 
 Engine& TheEngine()
@@ -44,8 +44,8 @@ Engine& TheEngine()
 struct SpeechTurns {
     std::mutex mutex;
     std::condition_variable turn;
-    unsigned long long nNext = 0;     // the ticket of the next thread started
-    unsigned long long nServing = 0;  // the ticket whose turn it is
+    unsigned long long nNext = 0; // the ticket of the next thread started
+    unsigned long long nServing = 0; // the ticket whose turn it is
 };
 
 SpeechTurns& Turns()
@@ -117,7 +117,7 @@ void PutLE(std::ofstream& out, std::uint32_t value, int bytes)
         out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-}  // namespace
+} // namespace
 
 bool SpeakText(const std::string& text)
 {
@@ -177,13 +177,13 @@ bool SpeakTextToWav(const std::string& text, const std::string& path)
     out.write("RIFF", 4);
     PutLE(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
-    PutLE(out, 16, 4);        // format chunk size
-    PutLE(out, 1, 2);         // PCM
-    PutLE(out, 1, 2);         // mono
+    PutLE(out, 16, 4); // format chunk size
+    PutLE(out, 1, 2); // PCM
+    PutLE(out, 1, 2); // mono
     PutLE(out, rate, 4);
-    PutLE(out, rate * 2, 4);  // bytes per second
-    PutLE(out, 2, 2);         // bytes per frame
-    PutLE(out, 16, 2);        // bits per sample
+    PutLE(out, rate * 2, 4); // bytes per second
+    PutLE(out, 2, 2); // bytes per frame
+    PutLE(out, 16, 2); // bits per sample
     out.write("data", 4);
     PutLE(out, dataBytes, 4);
     for (std::int16_t s : samples)

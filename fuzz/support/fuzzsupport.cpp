@@ -19,14 +19,14 @@ namespace fuzz {
 
 namespace {
 
-constexpr int kMaxTasks = 60;  // tasks with a card on the board
+constexpr int kMaxTasks = 60; // tasks with a card on the board
 
 template <class... F> struct Overload : F... {
     using F::operator()...;
 };
 template <class... F> Overload(F...) -> Overload<F...>;
 
-}  // namespace
+} // namespace
 
 void Require(bool condition, const char* what)
 {
@@ -123,4 +123,4 @@ void FreeRecords()
     FreeAllRecords();
 }
 
-}  // namespace fuzz
+} // namespace fuzz

@@ -26,4 +26,4 @@ void Require(bool condition, const char* what);
 // The whole text of a seed file; aborts when it is missing or empty.
 std::string ReadSeed(const char* path);
 
-}  // namespace fuzz
+} // namespace fuzz

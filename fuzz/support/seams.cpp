@@ -25,7 +25,7 @@ const std::string& GetExeFolder()
     return folder;
 }
 
-}  // namespace kit
+} // namespace kit
 
 void DestroyOwnedWindow(QObject* window)
 {

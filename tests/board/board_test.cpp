@@ -65,8 +65,8 @@ TaskRecord* AddTask(const std::string& number, const std::string& plantId, const
     return t;
 }
 
-VehicleRecord* AddVehicle(const std::string& id, const std::string& nbId, const std::string& state,
-                          const std::string& rwdId = "")
+VehicleRecord* AddVehicle(
+    const std::string& id, const std::string& nbId, const std::string& state, const std::string& rwdId = "")
 {
     VehicleRecord* v = AppendVehicle();
     v->id = id;
@@ -136,19 +136,19 @@ TEST_F(BoardTest, SevenTasksInOneColumnMakeTwoPages)
     board->UpdatePageLabel();
     board->RelayoutCards();
     EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共7任务,第1/2页");
-    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T1", "T2", "T3", "T4", "T5", "T6"}));
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "T1", "T2", "T3", "T4", "T5", "T6" }));
     EXPECT_FALSE(board->GetDlgItem(IDC_BTN_UP)->isEnabled());
     EXPECT_TRUE(board->GetDlgItem(IDC_BTN_NEXT)->isEnabled());
 
     board->OnNextPage();
     EXPECT_EQ(board->m_nPageNo, 2);
-    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T7"}));
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "T7" }));
     TaskRecord* t7 = FindTask(g_pTaskHead, "T7");
-    EXPECT_EQ(t7->card->geometry().top(), 3);  // the top row
+    EXPECT_EQ(t7->card->geometry().top(), 3); // the top row
     EXPECT_TRUE(board->GetDlgItem(IDC_BTN_UP)->isEnabled());
     EXPECT_FALSE(board->GetDlgItem(IDC_BTN_NEXT)->isEnabled());
 
-    board->OnNextPage();  // already the last page
+    board->OnNextPage(); // already the last page
     EXPECT_EQ(board->m_nPageNo, 2);
 }
 
@@ -231,12 +231,12 @@ TEST_F(BoardTest, NoTaskDisablesBothPageButtons)
 TEST_F(BoardTest, TaskCountFollowsTheTasksThatHaveCards)
 {
     AddTaskWithCard("T1", "");
-    AddTask("T2", "");  // no card
+    AddTask("T2", ""); // no card
     AddTaskWithCard("T3", "");
     board->UpdatePageLabel();
     EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共2任务,第1/1页");
     board->RelayoutCards();
-    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T1", "T3"}));
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "T1", "T3" }));
 }
 
 TEST_F(BoardTest, DoubleColumnNeedsTwentyPixelsMoreThanAThousand)
@@ -304,15 +304,15 @@ TEST_F(BoardTest, PlantFilterShowsOnePlantOnPagesThatCountEveryTask)
     pPlant->SetCurSel(2);
     board->OnPlantChange();
     EXPECT_EQ(board->m_wndCards.m_strPlantFilter, "二号厂区");
-    EXPECT_TRUE(VisibleTasks().empty());  // page 1 holds only the first plant's tasks
+    EXPECT_TRUE(VisibleTasks().empty()); // page 1 holds only the first plant's tasks
 
     board->OnNextPage();
-    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"B1"}));
-    EXPECT_EQ(FindTask(g_pTaskHead, "B1")->card->geometry().top(), 3);  // moved up to the top row
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "B1" }));
+    EXPECT_EQ(FindTask(g_pTaskHead, "B1")->card->geometry().top(), 3); // moved up to the top row
 
     pPlant->SetCurSel(0);
     board->OnPlantChange();
-    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"B1", "A7"}));
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "B1", "A7" }));
     EXPECT_EQ(board->m_wndCards.m_strSummary, "已发车次：24，预计：320.0,交付:96.0,进度:30.0%");
 }
 
@@ -321,7 +321,7 @@ TEST_F(BoardTest, JumpPageRefusesPagesOutsideTheRange)
     for (int i = 1; i <= 13; ++i)
         AddTaskWithCard("T" + std::to_string(i), "");
     board->UpdatePageLabel();
-    for (const char* typed : {"0", "-1", "4", "x"}) {
+    for (const char* typed : { "0", "-1", "4", "x" }) {
         board->SetDlgItemText(IDC_EDT_PAGENO, typed);
         board->OnJumpPage();
         EXPECT_EQ(responder().BoxTexts().back(), "你所输入的页码超出范围") << typed;
@@ -330,7 +330,7 @@ TEST_F(BoardTest, JumpPageRefusesPagesOutsideTheRange)
     board->SetDlgItemText(IDC_EDT_PAGENO, "3");
     board->OnJumpPage();
     EXPECT_EQ(board->m_nPageNo, 3);
-    EXPECT_EQ(VisibleTasks(), (std::vector<std::string>{"T13"}));
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "T13" }));
 }
 
 TEST_F(BoardTest, WheelOverTheCombosChangesNothing)
@@ -338,7 +338,7 @@ TEST_F(BoardTest, WheelOverTheCombosChangesNothing)
     auto* pSort = board->GetDlgItemAs<CComboBox>(IDC_CMB_SORT);
     pSort->SetCurSel(1);
     QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(pSort, &wheel);
     EXPECT_EQ(pSort->GetCurSel(), 1);
 }
@@ -354,15 +354,15 @@ TEST_F(BoardTest, SevenWaitingTrucksTakeSixPlacesOnTheCard)
         icon->m_nPhase = 1;
         icon->m_nProgress = 0;
     }
-    EXPECT_EQ(card->AddVehicleIcon(*FindVehicle("101")), nullptr);  // one icon a vehicle
+    EXPECT_EQ(card->AddVehicleIcon(*FindVehicle("101")), nullptr); // one icon a vehicle
     board->RelayoutCards();
     ASSERT_EQ(card->m_vecIcons.size(), 7u);
-    const QPoint places[6] = {{3, 20}, {27, 20}, {3, 44}, {27, 44}, {3, 68}, {27, 68}};
+    const QPoint places[6] = { { 3, 20 }, { 27, 20 }, { 3, 44 }, { 27, 44 }, { 3, 68 }, { 27, 68 } };
     for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(card->m_vecIcons[i]->isVisible()) << i;
         EXPECT_EQ(card->m_vecIcons[i]->geometry(), QRect(places[i], QSize(22, 22))) << i;
     }
-    EXPECT_FALSE(card->m_vecIcons[6]->isVisible());  // the seventh stays where it was made
+    EXPECT_FALSE(card->m_vecIcons[6]->isVisible()); // the seventh stays where it was made
     EXPECT_EQ(card->m_vecIcons[6]->geometry(), QRect(110, 50, 22, 22));
     EXPECT_EQ(card->m_vecIcons[0]->DrawnText(), "1");
 
@@ -373,7 +373,7 @@ TEST_F(BoardTest, SevenWaitingTrucksTakeSixPlacesOnTheCard)
     EXPECT_EQ(card->m_vecIcons.size(), 6u);
     EXPECT_EQ(card->FindVehicleIcon("101"), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dropped.isNull(); }));
-    EXPECT_TRUE(card->m_vecIcons[5]->isVisible());  // the former seventh found a place
+    EXPECT_TRUE(card->m_vecIcons[5]->isVisible()); // the former seventh found a place
 }
 
 TEST_F(BoardTest, CardTextsOfATask)
@@ -476,7 +476,7 @@ TEST_F(BoardTest, ACardIconShowsItsVehicleAtEveryFill)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     responder().SetExeFolder(dir.path().toStdString());
-    responder().SetClock(1797465600);  // a fixed clock: one trace file for the whole test
+    responder().SetClock(1797465600); // a fixed clock: one trace file for the whole test
     AddMarker("11", "一号厂区", "0");
     TaskRecord* t = AddTaskWithCard("T1", "11", "ERP");
     VehicleRecord* v = AddVehicle("101", "7", "执行中", "T1");
@@ -489,7 +489,7 @@ TEST_F(BoardTest, ACardIconShowsItsVehicleAtEveryFill)
     ASSERT_NE(icon, nullptr);
     icon->m_nPhase = 1;
     icon->m_nProgress = 0;
-    for (int bitmap : {173, 174, 175, 176, 177, 179, 180})
+    for (int bitmap : { 173, 174, 175, 176, 177, 179, 180 })
         ASSERT_FALSE(kit::CachedBitmap(bitmap).isNull()) << bitmap;
 
     using Change = std::function<void(TaskRecord&, VehicleRecord&, CMyStatic&)>;
@@ -497,49 +497,49 @@ TEST_F(BoardTest, ACardIconShowsItsVehicleAtEveryFill)
     const struct {
         const char* what;
         Change change;
-        int bitmap;  // the bitmap the icon shows after the fill
+        int bitmap; // the bitmap the icon shows after the fill
     } fills[] = {
-        {"the first fill", nothing, 179},
-        {"nothing changed", nothing, 179},
-        {"a new fix",
-         [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
-             v.gpstime = "2026-12-16 08:00:30";
-             v.posinfo = "滨江路<江南大道>&12号";
-         },
-         179},
-        {"other state words", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.states = "ACC点火,GPS定位"; }, 179},
-        {"another plate", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.code = "浙A1010"; }, 179},
-        {"another project", [](TaskRecord& t, VehicleRecord&, CMyStatic&) { t.ht_name = "滨江花园三期"; }, 179},
-        {"stopped", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.motionState = "停止"; }, 176},
-        {"idling", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.motionState = "怠速"; }, 173},
-        {"reversing fast",
-         [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
-             v.motionState = "反转";
-             v.veo = "25";
-         },
-         180},
-        {"reversing slowly", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.veo = "5"; }, 177},
-        {"a pump with its ignition on", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.carType = "泵车"; }, 174},
-        {"its ignition off", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.states = "ACC熄火"; }, 175},
-        {"the tip cleared from outside", [](TaskRecord&, VehicleRecord&, CMyStatic& icon) { icon.setToolTip(QString()); },
-         175},
-        {"the bitmap set from outside", [](TaskRecord&, VehicleRecord&, CMyStatic& icon) { icon.SetBitmap(QPixmap()); },
-         175},
-        {"the trip moves on",
-         [](TaskRecord&, VehicleRecord& v, CMyStatic& icon) {
-             icon.m_nProgress = -1;
-             icon.m_nPhase = 2;
-             v.finishtime = "2026-12-16 09:10:00";
-             v.nb_ID = "17";
-         },
-         175},
-        {"a truck on the road again",
-         [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
-             v.carType = "罐车";
-             v.motionState = "运行";
-         },
-         179},
-        {"nothing changed again", nothing, 179},
+        { "the first fill", nothing, 179 },
+        { "nothing changed", nothing, 179 },
+        { "a new fix",
+            [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
+                v.gpstime = "2026-12-16 08:00:30";
+                v.posinfo = "滨江路<江南大道>&12号";
+            },
+            179 },
+        { "other state words", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.states = "ACC点火,GPS定位"; }, 179 },
+        { "another plate", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.code = "浙A1010"; }, 179 },
+        { "another project", [](TaskRecord& t, VehicleRecord&, CMyStatic&) { t.ht_name = "滨江花园三期"; }, 179 },
+        { "stopped", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.motionState = "停止"; }, 176 },
+        { "idling", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.motionState = "怠速"; }, 173 },
+        { "reversing fast",
+            [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
+                v.motionState = "反转";
+                v.veo = "25";
+            },
+            180 },
+        { "reversing slowly", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.veo = "5"; }, 177 },
+        { "a pump with its ignition on", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.carType = "泵车"; }, 174 },
+        { "its ignition off", [](TaskRecord&, VehicleRecord& v, CMyStatic&) { v.states = "ACC熄火"; }, 175 },
+        { "the tip cleared from outside",
+            [](TaskRecord&, VehicleRecord&, CMyStatic& icon) { icon.setToolTip(QString()); }, 175 },
+        { "the bitmap set from outside",
+            [](TaskRecord&, VehicleRecord&, CMyStatic& icon) { icon.SetBitmap(QPixmap()); }, 175 },
+        { "the trip moves on",
+            [](TaskRecord&, VehicleRecord& v, CMyStatic& icon) {
+                icon.m_nProgress = -1;
+                icon.m_nPhase = 2;
+                v.finishtime = "2026-12-16 09:10:00";
+                v.nb_ID = "17";
+            },
+            175 },
+        { "a truck on the road again",
+            [](TaskRecord&, VehicleRecord& v, CMyStatic&) {
+                v.carType = "罐车";
+                v.motionState = "运行";
+            },
+            179 },
+        { "nothing changed again", nothing, 179 },
     };
     for (const auto& fill : fills) {
         fill.change(*t, *v, *icon);
@@ -547,14 +547,14 @@ TEST_F(BoardTest, ACardIconShowsItsVehicleAtEveryFill)
         const std::string project = card->GetDlgItemText(IDC_STA_QUORLEN_GC_N);
         QWidget expected;
         kit::SetToolTip(&expected,
-                        "车牌号码:" + v->code + "\r\nGPS时间:" + v->gpstime + "\r\n车辆状态:" + v->states +
-                            "\r\nGPS位置:" + v->posinfo + "\r\n任务:" + project,
-                        200);
+            "车牌号码:" + v->code + "\r\nGPS时间:" + v->gpstime + "\r\n车辆状态:" + v->states
+                + "\r\nGPS位置:" + v->posinfo + "\r\n任务:" + project,
+            200);
         EXPECT_EQ(icon->toolTip().toStdString(), expected.toolTip().toStdString()) << fill.what;
         EXPECT_EQ(icon->GetBitmap().cacheKey(), kit::CachedBitmap(fill.bitmap).cacheKey()) << fill.what;
-        EXPECT_EQ(LastIconTrace(), "TEST" + v->code + "," + v->finishtime + "," + v->nb_ID + "," +
-                                       std::to_string(icon->m_nProgress) + "," + std::to_string(icon->m_nPhase) +
-                                       ",T1")
+        EXPECT_EQ(LastIconTrace(),
+            "TEST" + v->code + "," + v->finishtime + "," + v->nb_ID + "," + std::to_string(icon->m_nProgress) + ","
+                + std::to_string(icon->m_nPhase) + ",T1")
             << fill.what;
     }
     EXPECT_NE(card->GetDlgItemText(IDC_STA_QUORLEN_GC_N).find("滨江花园三期"), std::string::npos);
@@ -591,30 +591,30 @@ TEST_F(BoardTest, CardMenusFollowWhatLiesUnderTheCursor)
     // A finished vehicle's icon is hidden; where it stands the picture answers.
     done->move(plant.center() - QPoint(11, 11));
     ASSERT_FALSE(done->isVisible());
-    const QPoint empty(plant.right() + 20, 4);  // the summary line above the bar
+    const QPoint empty(plant.right() + 20, 4); // the summary line above the bar
     ASSERT_FALSE(plant.contains(empty) || site.contains(empty) || work.contains(empty));
 
-    const std::vector<std::string> vehicleMenu = {"回车", "取消出车", "查看位置", "运输状况", "车辆管理器", "车辆报告",
-                                                  "删除车辆"};
-    const std::vector<std::string> taskMenu = {"厂区位置", "派车", "任务管理器", "任务查看", "任务报告", "回单",
-                                               "派车结果"};
-    const std::vector<std::string> siteMenu = {"工地位置", "卸料查看"};
-    const std::vector<std::string> workMenu = {"运输单管理"};
+    const std::vector<std::string> vehicleMenu
+        = { "回车", "取消出车", "查看位置", "运输状况", "车辆管理器", "车辆报告", "删除车辆" };
+    const std::vector<std::string> taskMenu
+        = { "厂区位置", "派车", "任务管理器", "任务查看", "任务报告", "回单", "派车结果" };
+    const std::vector<std::string> siteMenu = { "工地位置", "卸料查看" };
+    const std::vector<std::string> workMenu = { "运输单管理" };
     const struct {
         const char* what;
         QPoint at;
         std::vector<std::string> items;
         std::vector<int> ids;
-        int selected;  // the card's selected id afterwards
+        int selected; // the card's selected id afterwards
     } cases[] = {
-        {"a waiting vehicle", waiting->geometry().center(), vehicleMenu, {600, 601, 602, 603, 604, 605, 630}, 101},
-        {"a vehicle over the site picture", iconOverSite.center(), vehicleMenu, {600, 601, 602, 603, 604, 605, 630},
-         102},
-        {"the plant picture under a hidden icon", plant.center(), taskMenu, {606, 607, 608, 609, 610, 611, 612},
-         IDC_WL_PIC_QUORLEN_START},
-        {"the site picture", site.center(), siteMenu, {613, 614}, IDC_WL_PIC_QUORLEN_END},
-        {"the work area", work.center(), workMenu, {615}, IDC_WL_PIC_QUORLEN_END},
-        {"between them", empty, {}, {}, IDC_WL_PIC_QUORLEN_END},
+        { "a waiting vehicle", waiting->geometry().center(), vehicleMenu, { 600, 601, 602, 603, 604, 605, 630 }, 101 },
+        { "a vehicle over the site picture", iconOverSite.center(), vehicleMenu, { 600, 601, 602, 603, 604, 605, 630 },
+            102 },
+        { "the plant picture under a hidden icon", plant.center(), taskMenu, { 606, 607, 608, 609, 610, 611, 612 },
+            IDC_WL_PIC_QUORLEN_START },
+        { "the site picture", site.center(), siteMenu, { 613, 614 }, IDC_WL_PIC_QUORLEN_END },
+        { "the work area", work.center(), workMenu, { 615 }, IDC_WL_PIC_QUORLEN_END },
+        { "between them", empty, {}, {}, IDC_WL_PIC_QUORLEN_END },
     };
     for (const auto& c : cases) {
         const std::size_t menus = responder().Menus().size();
@@ -635,11 +635,13 @@ TEST_F(BoardTest, CardMenusFollowWhatLiesUnderTheCursor)
     card->OnRButtonDown(plant.center());
     responder().QueueMenuChoice("工地位置");
     card->OnRButtonDown(site.center());
-    EXPECT_EQ(responder().BoxTexts(),
-              (std::vector<std::string>{"未在标注表中找到该厂区！", "未在标注表中找到该工地！"}));
+    EXPECT_EQ(
+        responder().BoxTexts(), (std::vector<std::string> { "未在标注表中找到该厂区！", "未在标注表中找到该工地！" }));
     std::vector<std::string> opened;
     const auto record = [&opened](CUIWnd& wnd) {
-        opened.push_back(dynamic_cast<CReportDlg*>(&wnd) ? "report" : dynamic_cast<CWaybillDlg*>(&wnd) ? "waybills" : "?");
+        opened.push_back(dynamic_cast<CReportDlg*>(&wnd) ? "report"
+                : dynamic_cast<CWaybillDlg*>(&wnd)       ? "waybills"
+                                                         : "?");
         wnd.EndDialog(IDCANCEL);
     };
     responder().QueueModal(record);
@@ -649,7 +651,7 @@ TEST_F(BoardTest, CardMenusFollowWhatLiesUnderTheCursor)
     responder().QueueModal(record);
     responder().QueueMenuChoice("运输单管理");
     card->OnRButtonDown(work.center());
-    EXPECT_EQ(opened, (std::vector<std::string>{"report", "waybills"}));
+    EXPECT_EQ(opened, (std::vector<std::string> { "report", "waybills" }));
 }
 
 struct MenuCase {
@@ -660,10 +662,10 @@ struct MenuCase {
 TEST_F(BoardTest, IconMenusFollowTheVehicleState)
 {
     const MenuCase cases[] = {
-        {"空闲", {"派单", "排序", "设置为维修状态", "查看车辆位置", "车辆报告", "删除车辆"}},
-        {"维修中", {"设置为正常状态", "查看车辆位置", "车辆报告", "删除车辆"}},
-        {"执行中", {"查看车辆位置", "回车", "取消出车", "车辆报告", "删除车辆"}},
-        {"离线", {"查看车辆位置", "车辆报告", "删除车辆"}},
+        { "空闲", { "派单", "排序", "设置为维修状态", "查看车辆位置", "车辆报告", "删除车辆" } },
+        { "维修中", { "设置为正常状态", "查看车辆位置", "车辆报告", "删除车辆" } },
+        { "执行中", { "查看车辆位置", "回车", "取消出车", "车辆报告", "删除车辆" } },
+        { "离线", { "查看车辆位置", "车辆报告", "删除车辆" } },
     };
     VehicleRecord* v = AddVehicle("101", "7", "");
     CMyStatic icon;
@@ -712,7 +714,8 @@ protected:
     {
         BoardTest::SetUp();
         ASSERT_TRUE(server.Start());
-        g_strScheduleUrl = "http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/vehiclescheduleAction.action";
+        g_strScheduleUrl
+            = "http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/Tarnel/vehiclescheduleAction.action";
         g_strKey = server.OpenSession();
         g_strCreater = "dispatcher";
         g_strUserType = "1";
@@ -730,10 +733,10 @@ TEST_F(ReceiptTest, OneKeyReceiptSendsOnlyForFinishedErpTasks)
 {
     AddVehicle("101", "1", "执行中", "A");
     AddVehicle("102", "2", "执行中", "B");
-    TaskRecord* a = AddTaskWithCard("A", "", "ERP");  // only finished icons
-    TaskRecord* b = AddTaskWithCard("B", "", "ERP");  // a vehicle on its way first
-    AddTaskWithCard("C", "");                         // not a plant-ERP task
-    AddTaskWithCard("D", "", "ERP");                  // no icon at all
+    TaskRecord* a = AddTaskWithCard("A", "", "ERP"); // only finished icons
+    TaskRecord* b = AddTaskWithCard("B", "", "ERP"); // a vehicle on its way first
+    AddTaskWithCard("C", ""); // not a plant-ERP task
+    AddTaskWithCard("D", "", "ERP"); // no icon at all
     CMyStatic* done = a->card->AddVehicleIcon(*FindVehicle("101"));
     done->m_nPhase = 0;
     CMyStatic* onWay = b->card->AddVehicleIcon(*FindVehicle("102"));
@@ -751,8 +754,8 @@ TEST_F(ReceiptTest, OneKeyReceiptSendsOnlyForFinishedErpTasks)
     EXPECT_EQ(sent[0].json["body"]["PID"].asString(), "3");
     EXPECT_EQ(sent[0].path, "/Tarnel/vehiclescheduleAction.action");
     EXPECT_TRUE(a->card->m_vecIcons.empty());
-    EXPECT_EQ(b->card->m_vecIcons.size(), 2u);  // nothing removed behind the vehicle on its way
-    EXPECT_TRUE(responder().Boxes().empty());  // the outcome is not shown
+    EXPECT_EQ(b->card->m_vecIcons.size(), 2u); // nothing removed behind the vehicle on its way
+    EXPECT_TRUE(responder().Boxes().empty()); // the outcome is not shown
 }
 
 // The main window with a card of a task that nobody sees (the board is not
@@ -844,7 +847,7 @@ TEST_F(HiddenCardTest, AHiddenCardIsFilledWhenItIsReadOrShown)
 
     // The place and the texts read after a fill that waits: the truck half
     // way, the delivered volume up.
-    EXPECT_EQ(icon->Place(), QRect(3, 20, 22, 22));  // waiting at the plant
+    EXPECT_EQ(icon->Place(), QRect(3, 20, 22, 22)); // waiting at the plant
     icon->m_nProgress = 50;
     t->Complete = "20";
     ASSERT_TRUE(Report("2026-12-16 08:00:40", "滨江路14号"));
@@ -852,7 +855,7 @@ TEST_F(HiddenCardTest, AHiddenCardIsFilledWhenItIsReadOrShown)
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JF_N), "20");
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JD_N), "50.0%");
     const QRect bar = card->GetDlgItem(IDC_PRG_QUORLEN_JINDU)->geometry();
-    EXPECT_EQ(icon->Place().topLeft(), QPoint(bar.left() + bar.width() / 2, bar.bottom() + 1 - 34));  // above the bar
+    EXPECT_EQ(icon->Place().topLeft(), QPoint(bar.left() + bar.width() / 2, bar.bottom() + 1 - 34)); // above the bar
 
     // Another report, then the board shown: the card as the report left it.
     t->Complete = "30";
@@ -997,9 +1000,9 @@ TEST_F(BoardTest, DrawnBoardShowsEachTruckInItsColourAtItsPlace)
     const struct {
         const char* motion;
         int bitmap;
-    } motions[] = {{"运行", 179}, {"停止", 176}, {"怠速", 173}, {"卸过料", 178},
-                   {"异常", 180}, {"反转", 177}, {"未知", 181}};
-    std::vector<std::pair<CMyStatic*, int>> shown;  // icon, its bitmap
+    } motions[] = { { "运行", 179 }, { "停止", 176 }, { "怠速", 173 }, { "卸过料", 178 }, { "异常", 180 },
+        { "反转", 177 }, { "未知", 181 } };
+    std::vector<std::pair<CMyStatic*, int>> shown; // icon, its bitmap
     for (int i = 1; i <= 3; ++i) {
         TaskRecord* t = AddTaskWithCard("2024" + std::to_string(i), "11");
         for (int k = 0; k < 5; ++k) {
@@ -1041,4 +1044,4 @@ TEST_F(BoardTest, DrawnBoardShowsEachTruckInItsColourAtItsPlace)
     EXPECT_NE(shot.copy(QRect(first, QSize(22, 3))), shot.copy(QRect(second, QSize(22, 3))));
 }
 
-}  // namespace
+} // namespace

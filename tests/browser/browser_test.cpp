@@ -98,8 +98,15 @@ TEST_F(BrowserTest, HostileTextsReachThePageAsOneCallWithTheirArgumentsWhole)
 {
     LoadMapPage();
     const std::string hostile[] = {
-        "\"); window.hacked = 1; (\"", "\\", "a\nb\r\n", "</script><script>window.hacked=1</script>", "'; x='",
-        "a\u2028b", std::string("nul\0x", 5), "${window.hacked=1}", "中文“引号”",
+        "\"); window.hacked = 1; (\"",
+        "\\",
+        "a\nb\r\n",
+        "</script><script>window.hacked=1</script>",
+        "'; x='",
+        "a\u2028b",
+        std::string("nul\0x", 5),
+        "${window.hacked=1}",
+        "中文“引号”",
     };
     for (const std::string& text : hostile)
         MapPosVhcIcon(&m_view, text, "30.1", "120.2", text, text, "100");
@@ -114,12 +121,12 @@ TEST_F(BrowserTest, HostileTextsReachThePageAsOneCallWithTheirArgumentsWhole)
 
     QJsonArray expected;
     for (const std::string& text : hostile)
-        expected.append(Call({"posVhcIcon", text, "30.1", "120.2", text, text, "0", "0", "0", "0", "90", "0"}));
-    expected.append(Call({"removeVhc", hostile[0]}));
-    expected.append(Call({"posCenter2", hostile[3], hostile[1]}));
-    expected.append(QJsonArray{"delUserMarker", 1, 1, 1, 1, 12});
-    expected.append(QJsonArray{"crile", 120.1, 30.2, 500});
-    expected.append(QJsonArray{"crile2", 120.1, 30.2, 120.3, 30.1});
+        expected.append(Call({ "posVhcIcon", text, "30.1", "120.2", text, text, "0", "0", "0", "0", "90", "0" }));
+    expected.append(Call({ "removeVhc", hostile[0] }));
+    expected.append(Call({ "posCenter2", hostile[3], hostile[1] }));
+    expected.append(QJsonArray { "delUserMarker", 1, 1, 1, 1, 12 });
+    expected.append(QJsonArray { "crile", 120.1, 30.2, 500 });
+    expected.append(QJsonArray { "crile2", 120.1, 30.2, 120.3, 30.1 });
     EXPECT_EQ(PageCalls(), expected);
     const auto hacked = kit::EvaluateScript(&m_view, "typeof window.hacked", kWaitMs);
     ASSERT_TRUE(hacked);
@@ -139,11 +146,11 @@ TEST_F(BrowserTest, ScriptCallerCallsNamedFunctionsAndReportsMissingOnes)
     LoadMapPage();
     ASSERT_TRUE(caller.SetDocument(&m_view));
     QVariant result;
-    EXPECT_TRUE(caller.CallScript("centerMap", {"粤B\"1", "2"}, &result));
+    EXPECT_TRUE(caller.CallScript("centerMap", { "粤B\"1", "2" }, &result));
     EXPECT_EQ(result.toString().toStdString(), "centred 粤B\"1");
 
     caller.m_strLastError.clear();
-    EXPECT_FALSE(caller.CallScript("noSuchFunction", {"x"}, &result));
+    EXPECT_FALSE(caller.CallScript("noSuchFunction", { "x" }, &result));
     EXPECT_EQ(caller.m_strLastError, "JSCall Error:\nUnknown name.");
     EXPECT_FALSE(caller.CallScript("boom", {}, &result));
     EXPECT_EQ(caller.m_strLastError, "JSCall Error:\nException occurred.");
@@ -164,10 +171,14 @@ TEST_F(BrowserTest, ScriptCallerCallsNamedFunctionsAndReportsMissingOnes)
     EXPECT_TRUE(MapUncheckMarkerNode(caller, &m_view, "7"));
     EXPECT_TRUE(MapMarkerRefresh(caller, &m_view, "8", "modify"));
     EXPECT_TRUE(MapMarkerRefresh(caller, &m_view, "9", "unknown"));
-    const QJsonArray expected{
-        Call({"centerMap", "粤B\"1", "2"}),  Call({"centerMap", "浙A\\1", "2"}), Call({"openMarker", "5"}),
-        Call({"checkMarkerNode", "6"}),     Call({"uncheckMarkerNode", "7"}),
-        Call({"markerRefresh", "8", "", "update", "true"}), Call({"markerRefresh", "9", "", "", "true"}),
+    const QJsonArray expected {
+        Call({ "centerMap", "粤B\"1", "2" }),
+        Call({ "centerMap", "浙A\\1", "2" }),
+        Call({ "openMarker", "5" }),
+        Call({ "checkMarkerNode", "6" }),
+        Call({ "uncheckMarkerNode", "7" }),
+        Call({ "markerRefresh", "8", "", "update", "true" }),
+        Call({ "markerRefresh", "9", "", "", "true" }),
     };
     EXPECT_EQ(PageCalls(), expected);
 }
@@ -175,7 +186,7 @@ TEST_F(BrowserTest, ScriptCallerCallsNamedFunctionsAndReportsMissingOnes)
 TEST_F(BrowserTest, PageElementsAreReadWithinTheWait)
 {
     EXPECT_EQ(GetPageElement(nullptr, "lat"), std::nullopt);
-    EXPECT_EQ(GetPageElement(&m_view, "lat"), std::nullopt);  // no page yet
+    EXPECT_EQ(GetPageElement(&m_view, "lat"), std::nullopt); // no page yet
     LoadMapPage();
     EXPECT_EQ(GetPageElement(&m_view, "lat"), "中心点：116.39,39.91");
     EXPECT_EQ(GetPageElement(&m_view, "zuoshang"), "116.1,39.8");
@@ -216,8 +227,8 @@ TEST_F(BrowserTest, AFailingErrorPageEndsWithTheBuiltInTextAndNoLoop)
     m_view.NavigateError(CHtmlWndCtrl::ErrorPageUrl());
     m_view.NavigateError(CHtmlWndCtrl::ErrorPageUrl());
     m_view.NavigateError("data:text/html,x");
-    EXPECT_EQ(r.Texts(Kind::Navigate), (std::vector<std::string>{bad, CHtmlWndCtrl::ErrorPageUrl()}));
-    EXPECT_EQ(r.Texts(Kind::Html), std::vector<std::string>{CHtmlWndCtrl::BuiltInErrorHtml()});
+    EXPECT_EQ(r.Texts(Kind::Navigate), (std::vector<std::string> { bad, CHtmlWndCtrl::ErrorPageUrl() }));
+    EXPECT_EQ(r.Texts(Kind::Html), std::vector<std::string> { CHtmlWndCtrl::BuiltInErrorHtml() });
 
     // The next navigation by the program starts afresh.
     m_view.Navigate(bad);
@@ -231,7 +242,7 @@ TEST_F(BrowserTest, APopUpOpensInItsOwnWindowAfterTheBox)
     const auto before = QApplication::topLevelWidgets();
     kit::RunScript(&m_view, "window.open('about:blank', '_blank', 'width=200,height=100');");
     EXPECT_TRUE(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, kWaitMs));
-    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string>{"弹出框"});
+    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string> { "弹出框" });
     CHtmlWndCtrl* popup = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!before.contains(w))
@@ -242,4 +253,4 @@ TEST_F(BrowserTest, APopUpOpensInItsOwnWindowAfterTheBox)
     popup->close();
 }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,14 @@ TEST(JsStringLiteral, EscapesEverythingThatCouldEndTheLiteral)
         std::string in;
         std::string out;
     } cases[] = {
-        {"abc 中文", "\"abc 中文\""},
-        {"a\"b", R"("a\"b")"},
-        {"a\\b", R"("a\\b")"},
-        {"a'b", R"("a'b")"},
-        {"l1\nl2\rl3\t", R"("l1\nl2\rl3\t")"},
-        {std::string("a\0b", 3), R"("a\x00b")"},
-        {"</script>", R"("\x3C/script\x3E")"},
-        {"a\u2028b\u2029", R"("a\u2028b\u2029")"},
+        { "abc 中文", "\"abc 中文\"" },
+        { "a\"b", R"("a\"b")" },
+        { "a\\b", R"("a\\b")" },
+        { "a'b", R"("a'b")" },
+        { "l1\nl2\rl3\t", R"("l1\nl2\rl3\t")" },
+        { std::string("a\0b", 3), R"("a\x00b")" },
+        { "</script>", R"("\x3C/script\x3E")" },
+        { "a\u2028b\u2029", R"("a\u2028b\u2029")" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(JsStringLiteral(c.in), c.out);
@@ -26,27 +26,26 @@ TEST(JsStringLiteral, EscapesEverythingThatCouldEndTheLiteral)
 
 TEST(IsScriptNumber, PlainDecimalsOnly)
 {
-    for (const char* yes : {"0", "12", "-3", "116.397128", "-0.5"})
+    for (const char* yes : { "0", "12", "-3", "116.397128", "-0.5" })
         EXPECT_TRUE(IsScriptNumber(yes)) << yes;
-    for (const char* no : {"", "-", "1.", ".5", "1e5", "0x10", "1,2", " 1", "1;alert(1)", "NaN", "+1"})
+    for (const char* no : { "", "-", "1.", ".5", "1e5", "0x10", "1,2", " 1", "1;alert(1)", "NaN", "+1" })
         EXPECT_FALSE(IsScriptNumber(no)) << no;
 }
 
 TEST(BuildScriptCall, QuotesTextsAndSkipsCallsWithABadNumberOrName)
 {
     EXPECT_EQ(BuildScriptCall("f", {}), "f()");
-    EXPECT_EQ(BuildScriptCall("f", {{"a\")"}, {"12", false}}), R"x(f("a\")",12))x");
-    EXPECT_EQ(BuildScriptCall("f", {{"1);evil(", false}}), std::nullopt);
+    EXPECT_EQ(BuildScriptCall("f", { { "a\")" }, { "12", false } }), R"x(f("a\")",12))x");
+    EXPECT_EQ(BuildScriptCall("f", { { "1);evil(", false } }), std::nullopt);
     EXPECT_EQ(BuildScriptCall("f()", {}), std::nullopt);
     EXPECT_EQ(BuildScriptCall("", {}), std::nullopt);
 }
 
 TEST(VehicleHeading, RoundsToTheNearestOfEightPoints)
 {
-    const std::pair<const char*, int> cases[] = {{"0", 0},    {"29", 0},     {"30", 45},  {"74", 45},  {"75", 90},
-                                                 {"344", 315}, {"345", 0},   {"359", 0},  {"", 0},     {"abc", 0},
-                                                 {"180", 180}, {"-20", 315}, {"-40", 315}, {"-10", 0},
-                                                 {"350", 0},   {"22", 0},     {"-100", 270}, {"720", 0}, {"765", 45}};
+    const std::pair<const char*, int> cases[] = { { "0", 0 }, { "29", 0 }, { "30", 45 }, { "74", 45 }, { "75", 90 },
+        { "344", 315 }, { "345", 0 }, { "359", 0 }, { "", 0 }, { "abc", 0 }, { "180", 180 }, { "-20", 315 },
+        { "-40", 315 }, { "-10", 0 }, { "350", 0 }, { "22", 0 }, { "-100", 270 }, { "720", 0 }, { "765", 45 } };
     for (const auto& [dir, heading] : cases)
         EXPECT_EQ(VehicleHeading(dir), heading) << dir;
 }
@@ -54,7 +53,7 @@ TEST(VehicleHeading, RoundsToTheNearestOfEightPoints)
 TEST(MapScripts, TheCallsAsThePagesTakeThem)
 {
     EXPECT_EQ(PosVhcIconScript("7", "30.1", "120.2", "杭州", "浙A1", "100"),
-              R"(posVhcIcon("7","30.1","120.2","杭州","浙A1","0","0","0","0","90","0"))");
+        R"(posVhcIcon("7","30.1","120.2","杭州","浙A1","0","0","0","0","90","0"))");
     EXPECT_EQ(RemoveVhcScript("7"), R"(removeVhc("7"))");
     EXPECT_EQ(PosCenter2Script("30.1", "120.2"), R"(posCenter2("30.1","120.2"))");
     EXPECT_EQ(DelUserMarkerScript("12"), "delUserMarker(1,1,1,1,12)");
@@ -75,10 +74,10 @@ TEST(MarkerRefreshAction, WordsOfTheChangeNotices)
 
 TEST(ElementNumbers, TextsAfterTheLabel)
 {
-    EXPECT_EQ(ElementNumbers("中心点：116.39, 39.91"), (std::vector<std::string>{"116.39", "39.91"}));
-    EXPECT_EQ(ElementNumbers("116.39,39.91"), (std::vector<std::string>{"116.39", "39.91"}));
-    EXPECT_EQ(ElementNumbers("坐标:1,2"), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(ElementNumbers(""), (std::vector<std::string>{""}));
+    EXPECT_EQ(ElementNumbers("中心点：116.39, 39.91"), (std::vector<std::string> { "116.39", "39.91" }));
+    EXPECT_EQ(ElementNumbers("116.39,39.91"), (std::vector<std::string> { "116.39", "39.91" }));
+    EXPECT_EQ(ElementNumbers("坐标:1,2"), (std::vector<std::string> { "1", "2" }));
+    EXPECT_EQ(ElementNumbers(""), (std::vector<std::string> { "" }));
 }
 
-}  // namespace
+} // namespace

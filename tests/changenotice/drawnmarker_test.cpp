@@ -88,8 +88,8 @@ TEST_F(DrawnMarker, ASiteDrawnOnTheMonitorMapReachesTheMarkerList)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->flag, "1");
     // The form goes with the drawn rectangle once the page has the answer.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Eval("document.getElementById('newmarker').style.display") == "none"; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Eval("document.getElementById('newmarker').style.display") == "none"; }, kWaitMs));
 }
 
 } // namespace

@@ -317,8 +317,8 @@ TEST_F(Notices, DriverAddAndUpdateFetchTheDriverIntoItsRow)
     EXPECT_EQ(row->vehicleID, "103");
     EXPECT_EQ(row->vehicleText, label("103"));
     EXPECT_EQ(row->bodyID, "510100199001010099");
-    EXPECT_EQ(listRow(),
-        (std::vector<std::string> { "JS9", "新来司机", label("103"), "510100199001010099", "川A驾9" }));
+    EXPECT_EQ(
+        listRow(), (std::vector<std::string> { "JS9", "新来司机", label("103"), "510100199001010099", "川A驾9" }));
 
     // Changed at another desk: the same row takes the new values.
     m_sim->EditFixture([](sim::Fixture& f) {
@@ -336,8 +336,8 @@ TEST_F(Notices, DriverAddAndUpdateFetchTheDriverIntoItsRow)
     EXPECT_EQ(rowsOf9()[0]->name, "改名司机");
     EXPECT_EQ(rowsOf9()[0]->vehicleID, "104");
     EXPECT_EQ(rowsOf9()[0]->vehicleText, label("104"));
-    EXPECT_EQ(listRow(),
-        (std::vector<std::string> { "JS9", "改名司机", label("104"), "510100199001010099", "川A驾99" }));
+    EXPECT_EQ(
+        listRow(), (std::vector<std::string> { "JS9", "改名司机", label("104"), "510100199001010099", "川A驾99" }));
 }
 
 TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)

@@ -22,8 +22,8 @@ sim::Marker Area(int id, const std::string& name, int flag, double lat, double l
     return m;
 }
 
-sim::Contract Contract(const std::string& bianhao, const std::string& name, const std::string& gdId,
-                       const std::string& khNum)
+sim::Contract Contract(
+    const std::string& bianhao, const std::string& name, const std::string& gdId, const std::string& khNum)
 {
     sim::Contract c;
     c.bianhao = bianhao;
@@ -40,8 +40,8 @@ sim::Contract Contract(const std::string& bianhao, const std::string& name, cons
 }
 
 sim::Task Task(const std::string& bianhao, const std::string& changqu, const sim::Contract& contract,
-               const std::string& grade, const std::string& volume, const std::string& complete,
-               const std::string& trips, const std::string& distance)
+    const std::string& grade, const std::string& volume, const std::string& complete, const std::string& trips,
+    const std::string& distance)
 {
     sim::Task t;
     t.changqu = changqu;
@@ -65,7 +65,7 @@ sim::Task Task(const std::string& bianhao, const std::string& changqu, const sim
 }
 
 void Busy(sim::Fixture& f, const std::string& vhcID, const std::string& task, const std::string& mark, int flag,
-          double distance)
+    double distance)
 {
     sim::Vehicle* v = f.FindVehicle(vhcID);
     const sim::Task* t = f.FindTask(task);
@@ -77,19 +77,23 @@ void Busy(sim::Fixture& f, const std::string& vhcID, const std::string& task, co
     v->distance = distance;
     char number[16];
     std::snprintf(number, sizeof number, "YS%08d", f.nextNoteNumber++);
-    f.notes.push_back({number, task, vhcID, 12, t->biaohao, f.PlantOf(*t)->name, f.SiteOf(*t)->name});
+    f.notes.push_back({ number, task, vhcID, 12, t->biaohao, f.PlantOf(*t)->name, f.SiteOf(*t)->name });
 }
 
-}  // namespace
+} // namespace
 
 sim::Fixture Make()
 {
     sim::Fixture f = sim::Fixture::Demo();
     f.markers = {
-        Area(1, "一号厂区", 0, 30.6600, 104.0410), Area(2, "二号厂区", 0, 30.6000, 104.1030),
-        Area(11, "滨江花园工地", 1, 30.6900, 104.0800), Area(12, "高新大厦工地", 1, 30.6300, 104.0600),
-        Area(13, "南站立交工地", 1, 30.5800, 104.0700), Area(3, "三号厂区", 0, 30.7000, 104.0000),
-        Area(14, "天府广场工地", 1, 30.6570, 104.0660), Area(15, "东湖公园工地", 1, 30.6200, 104.0900),
+        Area(1, "一号厂区", 0, 30.6600, 104.0410),
+        Area(2, "二号厂区", 0, 30.6000, 104.1030),
+        Area(11, "滨江花园工地", 1, 30.6900, 104.0800),
+        Area(12, "高新大厦工地", 1, 30.6300, 104.0600),
+        Area(13, "南站立交工地", 1, 30.5800, 104.0700),
+        Area(3, "三号厂区", 0, 30.7000, 104.0000),
+        Area(14, "天府广场工地", 1, 30.6570, 104.0660),
+        Area(15, "东湖公园工地", 1, 30.6200, 104.0900),
     };
     // Customers of the demo plant: 1001 城建一公司, 1002 华阳建设, 1003 锦程置业.
     f.contracts = {
@@ -134,15 +138,15 @@ sim::Fixture Make()
     f.FindVehicle("110")->state = "维修中";
     f.notes.clear();
     f.nextNoteNumber = 1;
-    Busy(f, "101", kTask7, "一号厂区", 2, 2.0);     // out, 2.0 of 5.0 km: 40 %
-    Busy(f, "102", kTask7, "滨江花园工地", 3, 0);    // at the site
-    Busy(f, "103", kTask7, "滨江花园工地", 2, 1.0);  // back, 1.0 of 5.0 km from the site: 80 %
-    Busy(f, "112", kTask7, "", 0, 0);                // no trip event yet
-    Busy(f, "104", kTask6, "一号厂区", 1, 0);        // waiting at the plant
-    Busy(f, "111", kTask6, "一号厂区", 2, 1.8);      // out, 1.8 of 3.6 km: 50 %
-    Busy(f, "105", kTask5, "南站立交工地", 1, 0);    // at the site
-    Busy(f, "106", kTask4, "天府广场工地", 2, 1.5);  // back, 1.5 of 6.0 km: 75 %
+    Busy(f, "101", kTask7, "一号厂区", 2, 2.0); // out, 2.0 of 5.0 km: 40 %
+    Busy(f, "102", kTask7, "滨江花园工地", 3, 0); // at the site
+    Busy(f, "103", kTask7, "滨江花园工地", 2, 1.0); // back, 1.0 of 5.0 km from the site: 80 %
+    Busy(f, "112", kTask7, "", 0, 0); // no trip event yet
+    Busy(f, "104", kTask6, "一号厂区", 1, 0); // waiting at the plant
+    Busy(f, "111", kTask6, "一号厂区", 2, 1.8); // out, 1.8 of 3.6 km: 50 %
+    Busy(f, "105", kTask5, "南站立交工地", 1, 0); // at the site
+    Busy(f, "106", kTask4, "天府广场工地", 2, 1.5); // back, 1.5 of 6.0 km: 75 %
     return f;
 }
 
-}  // namespace boardfixture
+} // namespace boardfixture

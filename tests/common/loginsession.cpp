@@ -1,5 +1,5 @@
-#include "app/support/logs.h"
 #include "loginsession.h"
+#include "app/support/logs.h"
 
 #include "app/clientapp.h"
 #include "app/loginwnd.h"

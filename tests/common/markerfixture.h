@@ -5,7 +5,7 @@
 #include "app/model/records.h"
 
 inline void AddMarker(const char* id, const char* name, const char* flag, const char* lat1, const char* lng1,
-                      const char* lat2, const char* lng2)
+    const char* lat2, const char* lng2)
 {
     MarkerRecord* m = AppendMarker();
     m->id = id;

@@ -31,8 +31,12 @@ void LoadDemoRecords(DriverRows& drivers)
         const char* nb;
         const char* state;
     } vehicles[] = {
-        {"101", "川A10001", "01", "执行中"}, {"102", "川A10002", "02", "空闲"}, {"103", "川A10003", "03", "空闲"},
-        {"104", "川A10004", "04", "维修中"}, {"106", "川A20006", "06", "空闲"}, {"109", "川A20009", "", "空闲"},
+        { "101", "川A10001", "01", "执行中" },
+        { "102", "川A10002", "02", "空闲" },
+        { "103", "川A10003", "03", "空闲" },
+        { "104", "川A10004", "04", "维修中" },
+        { "106", "川A20006", "06", "空闲" },
+        { "109", "川A20009", "", "空闲" },
     };
     for (const auto& v : vehicles) {
         VehicleRecord* r = AppendVehicle();
@@ -60,7 +64,7 @@ void LoadDemoRecords(DriverRows& drivers)
     contract->ht_name = "滨江花园二期";
     contract->gd_id = "11";
     contract->kh_num = "1001";
-    const char* numbers[] = {"20261216001", "20261216002"};
+    const char* numbers[] = { "20261216001", "20261216002" };
     for (const char* number : numbers) {
         TaskRecord* t = AppendTask();
         t->bianhao = number;
@@ -267,7 +271,7 @@ TEST_F(DispatchDlgTest, EmptyDriverGivesATemporaryDriver)
     Json::Reader().parse(adds[0].reply, reply);
     EXPECT_FALSE(reply["msg"].asString().empty());
     EXPECT_EQ(dispatches[0].json["body"]["driverID"].asString(), reply["msg"].asString());
-    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string>{"临时驾驶员添加成功"}));
+    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "临时驾驶员添加成功" }));
 }
 
 TEST_F(DispatchDlgTest, RefusedTemporaryDriverLeavesThatRowUndispatched)
@@ -275,15 +279,15 @@ TEST_F(DispatchDlgTest, RefusedTemporaryDriverLeavesThatRowUndispatched)
     server.ScriptHttp("driver", "1", sim::HttpReply::Refusal("驾驶员重复"));
     const int result = RunTaskDispatch([](CTaskDispatchDlg& dlg) {
         CListCtrl* table = Table(dlg);
-        ClickBox(table, RowOf(table, "03"));  // no driver: refused
-        ClickBox(table, RowOf(table, "02"));  // known driver: dispatched
+        ClickBox(table, RowOf(table, "03")); // no driver: refused
+        ClickBox(table, RowOf(table, "02")); // known driver: dispatched
         Finish(dlg);
     });
     EXPECT_EQ(result, IDOK);
     const auto dispatches = server.HttpRequests("yunshuguanli", "1");
     ASSERT_EQ(dispatches.size(), 1u);
     EXPECT_EQ(dispatches[0].json["body"]["carID"].asString(), "102");
-    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string>{"添加临时驾驶员错误信息：驾驶员重复"}));
+    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "添加临时驾驶员错误信息：驾驶员重复" }));
 }
 
 TEST_F(DispatchDlgTest, RefusedDispatchIsShownWithThePlateAndTheNextRowIsTried)
@@ -292,7 +296,7 @@ TEST_F(DispatchDlgTest, RefusedDispatchIsShownWithThePlateAndTheNextRowIsTried)
     RunTaskDispatch([](CTaskDispatchDlg& dlg) {
         CListCtrl* table = Table(dlg);
         ClickBox(table, RowOf(table, "02"));
-        ClickBox(table, RowOf(table, "06"));  // on top: sent first, refused
+        ClickBox(table, RowOf(table, "06")); // on top: sent first, refused
         Finish(dlg);
     });
     EXPECT_EQ(server.HttpRequests("yunshuguanli", "1").size(), 2u);
@@ -346,7 +350,7 @@ TEST_F(DispatchDlgTest, VehicleThatIsGoneGetsNoTemporaryDriver)
     });
     EXPECT_TRUE(server.HttpRequests("driver").empty());
     EXPECT_TRUE(server.HttpRequests("yunshuguanli").empty());
-    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string>{"车辆03派车失败：未找到该车"}));
+    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "车辆03派车失败：未找到该车" }));
 }
 
 TEST_F(DispatchDlgTest, VolumeEditedInItsCellAndZeroAsksFirst)
@@ -362,12 +366,12 @@ TEST_F(DispatchDlgTest, VolumeEditedInItsCellAndZeroAsksFirst)
         EXPECT_EQ(edit->text(), "12");
         edit->selectAll();
         QTest::keyClicks(edit, "0.5");
-        QTest::keyClick(edit, Qt::Key_Return);  // Enter takes the focus to the list
+        QTest::keyClick(edit, Qt::Key_Return); // Enter takes the focus to the list
         EXPECT_FALSE(edit->isVisible());
         EXPECT_EQ(list->GetItemText(0, 7), "0.5");
         Finish(dlg);
     });
-    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string>{"运输方量为小于或等于0，是否继续派车"}));
+    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "运输方量为小于或等于0，是否继续派车" }));
     EXPECT_TRUE(server.HttpRequests("yunshuguanli").empty()) << "No skips the row";
 }
 
@@ -479,7 +483,7 @@ TEST_F(DispatchDlgTest, VehicleWindowAsksAtZeroAndNoKeepsItOpen)
         Finish(wnd);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string>{"运输方量小于或等于0，是否继续派车"}));
+    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "运输方量小于或等于0，是否继续派车" }));
     EXPECT_EQ(dlg.m_strFangliang, "2.5");
 }
 
@@ -496,4 +500,4 @@ TEST_F(DispatchDlgTest, VehicleWindowWithNoTasksClosesWithNoTask)
     EXPECT_EQ(dlg.m_strFangliang, "12");
 }
 
-}  // namespace
+} // namespace

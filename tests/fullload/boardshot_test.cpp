@@ -17,9 +17,9 @@
 
 namespace {
 
-class BoardShot : public LoginSession {};
+class BoardShot : public LoginSession { };
 
-}  // namespace
+} // namespace
 
 TEST_F(BoardShot, BoardAfterTheLoadIsDrawn)
 {

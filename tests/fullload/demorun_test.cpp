@@ -52,7 +52,7 @@ std::map<std::string, double> Delivered()
     return out;
 }
 
-class DemoRun : public LoginSession {};
+class DemoRun : public LoginSession { };
 
 TEST_F(DemoRun, TheClientFollowsAnHourOfThePlant)
 {
@@ -113,4 +113,4 @@ TEST_F(DemoRun, TheClientFollowsAnHourOfThePlant)
     EXPECT_GT(leftPlant, 5);
 }
 
-}  // namespace
+} // namespace

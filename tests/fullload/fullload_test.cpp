@@ -115,14 +115,14 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FullLoad, LoginFillsTheListsAndEveryPage)
 {
     ASSERT_TRUE(LogIn(Make()));
 
     // Tasks by number, descending; the one of the unknown plant area is left out.
-    EXPECT_EQ(TaskNumbers(), (std::vector<std::string>{kTask7, kTask6, kTask5, kTask4, kTask3, kTask2, kTask1}));
+    EXPECT_EQ(TaskNumbers(), (std::vector<std::string> { kTask7, kTask6, kTask5, kTask4, kTask3, kTask2, kTask1 }));
     EXPECT_EQ(m_pMain->m_nTaskCount, 7);
     for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
         ASSERT_TRUE(t->card) << t->bianhao;
@@ -134,12 +134,12 @@ TEST_F(FullLoad, LoginFillsTheListsAndEveryPage)
     EXPECT_EQ(FindTask(g_pTaskHead, kTask7)->gd_name, "滨江花园工地");
 
     // Customers at the top of the list: the last one first.
-    EXPECT_EQ(ListColumn(CustomerList(), 0), (std::vector<std::string>{"KH1003", "KH1002", "KH1001"}));
+    EXPECT_EQ(ListColumn(CustomerList(), 0), (std::vector<std::string> { "KH1003", "KH1002", "KH1001" }));
     EXPECT_EQ(CustomerList().GetItemText(0, 1), "锦程置业");
     EXPECT_EQ(CustomerList().GetItemText(2, 18), "");
     EXPECT_EQ(CustomerList().GetItemText(2, 10), "陈刚");
 
-    EXPECT_EQ(ListColumn(MarkerList(), 0), (std::vector<std::string>{"15", "14", "3", "13", "12", "11", "2", "1"}));
+    EXPECT_EQ(ListColumn(MarkerList(), 0), (std::vector<std::string> { "15", "14", "3", "13", "12", "11", "2", "1" }));
     EXPECT_EQ(MarkerList().GetItemText(0, 1), "东湖公园工地");
     EXPECT_EQ(MarkerList().GetItemText(0, 2), "工地");
     EXPECT_EQ(MarkerList().GetItemText(2, 2), "厂区");
@@ -152,33 +152,53 @@ TEST_F(FullLoad, LoginFillsTheListsAndEveryPage)
     // A customer is looked up among the top-level items, a contract among
     // its customer's children: 华阳建设's contracts are not filed under
     // 城建一公司's contract of that name.
-    EXPECT_EQ(TreeTexts(ContractTree()), (std::vector<std::string>{
-                                             "城建一公司", "  滨江花园二期", "  华阳建设",
-                                             "华阳建设", "  高新大厦主体", "  东湖公园景观",
-                                             "锦程置业", "  南站立交桥",
-                                             "其他", "  天府广场改造",
-                                         }));
-    EXPECT_EQ(TreeTexts(TaskTree()), (std::vector<std::string>{
-                                         "城建一公司", "  滨江花园二期", "    RWD" + kTask1, "    RWD" + kTask7,
-                                         "  华阳建设", "    RWD" + kTask4,
-                                         "其他", "  天府广场改造", "    RWD" + kTask2,
-                                         "华阳建设", "  东湖公园景观", "    RWD" + kTask3,
-                                         "  高新大厦主体", "    RWD" + kTask6,
-                                         "锦程置业", "  南站立交桥", "    RWD" + kTask5,
-                                     }));
+    EXPECT_EQ(TreeTexts(ContractTree()),
+        (std::vector<std::string> {
+            "城建一公司",
+            "  滨江花园二期",
+            "  华阳建设",
+            "华阳建设",
+            "  高新大厦主体",
+            "  东湖公园景观",
+            "锦程置业",
+            "  南站立交桥",
+            "其他",
+            "  天府广场改造",
+        }));
+    EXPECT_EQ(TreeTexts(TaskTree()),
+        (std::vector<std::string> {
+            "城建一公司",
+            "  滨江花园二期",
+            "    RWD" + kTask1,
+            "    RWD" + kTask7,
+            "  华阳建设",
+            "    RWD" + kTask4,
+            "其他",
+            "  天府广场改造",
+            "    RWD" + kTask2,
+            "华阳建设",
+            "  东湖公园景观",
+            "    RWD" + kTask3,
+            "  高新大厦主体",
+            "    RWD" + kTask6,
+            "锦程置业",
+            "  南站立交桥",
+            "    RWD" + kTask5,
+        }));
 
-    EXPECT_EQ(ComboTexts(BoardPlants()), (std::vector<std::string>{"全部厂区", "一号厂区", "二号厂区", "三号厂区"}));
+    EXPECT_EQ(ComboTexts(BoardPlants()), (std::vector<std::string> { "全部厂区", "一号厂区", "二号厂区", "三号厂区" }));
     EXPECT_EQ(BoardPlants().GetCurSel(), 0);
     EXPECT_EQ(BoardSort().GetCurSel(), 1);
     EXPECT_EQ(ComboTexts(Control<CComboBox>(m_pMain->m_pCustomerSearch, IDC_CMB_USER_SEARCH_KHMC)),
-              (std::vector<std::string>{"所有", "城建一公司", "华阳建设", "锦程置业"}));
+        (std::vector<std::string> { "所有", "城建一公司", "华阳建设", "锦程置业" }));
     EXPECT_EQ(ComboTexts(Control<CComboBox>(m_pMain->m_pContractWnd, IDC_CMB_GX_JBXX_GDMC)),
-              (std::vector<std::string>{"滨江花园工地", "高新大厦工地", "南站立交工地", "天府广场工地", "东湖公园工地"}));
+        (std::vector<std::string> { "滨江花园工地", "高新大厦工地", "南站立交工地", "天府广场工地", "东湖公园工地" }));
     EXPECT_EQ(ComboTexts(Control<CComboBox>(m_pMain->m_pTaskSheet, IDC_CMB_RWD_JBXX_CQ)),
-              (std::vector<std::string>{"一号厂区", "二号厂区", "三号厂区"}));
+        (std::vector<std::string> { "一号厂区", "二号厂区", "三号厂区" }));
 
-    EXPECT_EQ(ListColumn(DriverList(), 0), (std::vector<std::string>{"JS1", "JS2", "JS3", "JS4"}));
-    EXPECT_EQ(ListColumn(DriverList(), 2), (std::vector<std::string>{"川A10001(01)", "川A10002(02)", "川A20005(05)", ""}));
+    EXPECT_EQ(ListColumn(DriverList(), 0), (std::vector<std::string> { "JS1", "JS2", "JS3", "JS4" }));
+    EXPECT_EQ(
+        ListColumn(DriverList(), 2), (std::vector<std::string> { "川A10001(01)", "川A10002(02)", "川A20005(05)", "" }));
 
     // The board: page 1 of 2 in one column, six cards shown; the totals of
     // every task.
@@ -186,7 +206,7 @@ TEST_F(FullLoad, LoginFillsTheListsAndEveryPage)
     EXPECT_EQ(board.GetDlgItemText(IDC_STA_PAGE), "共7任务,第1/2页");
     EXPECT_EQ(board.m_nPageCount, 2);
     EXPECT_EQ(m_pMain->m_pCarState->GetDlgItemText(IDC_STA_SHOWPAGE), "共7任务,第1/2页");
-    for (const std::string& task : {kTask7, kTask6, kTask5, kTask4, kTask3, kTask2})
+    for (const std::string& task : { kTask7, kTask6, kTask5, kTask4, kTask3, kTask2 })
         EXPECT_FALSE(Card(task)->isHidden()) << task;
     EXPECT_TRUE(Card(kTask1)->isHidden());
     EXPECT_EQ(Card(kTask7)->y(), 3);
@@ -207,13 +227,17 @@ TEST_F(FullLoad, VehicleIconsStandWhereTheirLastTripEventPutsThem)
         std::string task, vehicle, nbId;
         int phase, progress;
         Slot slot;
-        int index;  // the waiting place at the plant or the site
+        int index; // the waiting place at the plant or the site
     };
     const Case cases[] = {
-        {kTask7, "101", "01", 1, 40, Out, 0},  {kTask7, "102", "02", 1, 100, Site, 0},
-        {kTask7, "103", "03", 2, 80, Back, 0}, {kTask7, "112", "12", 1, 1, Out, 0},
-        {kTask6, "104", "04", 2, 0, Plant, 0}, {kTask6, "111", "11", 1, 50, Out, 0},
-        {kTask5, "105", "05", 1, 100, Site, 0}, {kTask4, "106", "06", 2, 75, Back, 0},
+        { kTask7, "101", "01", 1, 40, Out, 0 },
+        { kTask7, "102", "02", 1, 100, Site, 0 },
+        { kTask7, "103", "03", 2, 80, Back, 0 },
+        { kTask7, "112", "12", 1, 1, Out, 0 },
+        { kTask6, "104", "04", 2, 0, Plant, 0 },
+        { kTask6, "111", "11", 1, 50, Out, 0 },
+        { kTask5, "105", "05", 1, 100, Site, 0 },
+        { kTask4, "106", "06", 2, 75, Back, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vehicle);
@@ -249,7 +273,7 @@ TEST_F(FullLoad, VehicleIconsStandWhereTheirLastTripEventPutsThem)
     // no icon.
     EXPECT_TRUE(Card(kTask3)->m_vecIcons.empty());
     for (const TaskRecord* t = g_pTaskHead; t; t = t->next)
-        for (const char* id : {"107", "108", "109", "110"})
+        for (const char* id : { "107", "108", "109", "110" })
             EXPECT_FALSE(t->card->FindVehicleIcon(id)) << t->bianhao << " " << id;
     // The vehicles on a task carry its number and project.
     const VehicleRecord* v101 = FindVehicle("101");
@@ -284,7 +308,7 @@ TEST_F(FullLoad, SixtyFirstTaskIsLeftOutAfterItsCountLine)
     sim::Fixture fixture = Make();
     const sim::Task model = *fixture.FindTask(kTask3);
     std::vector<std::string> extra;
-    for (int i = 1; i <= 54; ++i) {  // the board plant's 7 loadable tasks and 54 more
+    for (int i = 1; i <= 54; ++i) { // the board plant's 7 loadable tasks and 54 more
         sim::Task t = model;
         const std::string number = "20261217" + std::string(i < 10 ? "00" : "0") + std::to_string(i);
         t.bianhao = number;

@@ -64,10 +64,10 @@ protected:
     {
         return Line(sim::VehicleStateDocument(Vehicle(id, state, task)));
     }
-    static std::string NoteLine(const std::string& number, const std::string& task, const std::string& vehicle,
-                                int flag)
+    static std::string NoteLine(
+        const std::string& number, const std::string& task, const std::string& vehicle, int flag)
     {
-        return Line(sim::NoteDocument({number, task, vehicle, 9, "C35", "二号厂区", "东湖公园工地"}, flag));
+        return Line(sim::NoteDocument({ number, task, vehicle, 9, "C35", "二号厂区", "东湖公园工地" }, flag));
     }
     // The task's volumes; the last document, so that seeing them applied
     // means the whole reply was.
@@ -81,19 +81,19 @@ protected:
     // Pushes "1014" for the vehicle with this state reply and waits until
     // the task shows the delivered volume of the reply's last document.
     bool Change(const std::string& vehicle, const std::vector<std::string>& lines, const std::string& task,
-                const std::string& complete)
+        const std::string& complete)
     {
         std::string reply;
         for (const std::string& line : lines)
             reply += (reply.empty() ? "" : "\r\n") + line;
-        m_sim->ScriptHttp("StateData", "", {200, reply});
+        m_sim->ScriptHttp("StateData", "", { 200, reply });
         if (!m_sim->PushStateChange(vehicle))
             return false;
         return QTest::qWaitFor([&] { return Task(task) && Task(task)->Complete == complete; }, 5000);
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
 {
@@ -138,8 +138,7 @@ TEST_F(StateChange, DispatchAttachesTheVehicleAndItsReturnTakesItOff)
     EXPECT_EQ(icon->m_nProgress, progress);
     EXPECT_EQ(icon->DrawnText(), "07");
     const QRect bar = card->GetDlgItem(IDC_PRG_QUORLEN_JINDU)->geometry();
-    EXPECT_EQ(icon->geometry(),
-              QRect(bar.x() + progress * bar.width() / 100, bar.y() + bar.height() - 34, 22, 22));
+    EXPECT_EQ(icon->geometry(), QRect(bar.x() + progress * bar.width() / 100, bar.y() + bar.height() - 34, 22, 22));
     EXPECT_FALSE(icon->isHidden());
     EXPECT_EQ(Task(kTask3)->Complete, "9");
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JF_N), "9");
@@ -182,14 +181,14 @@ TEST_F(StateChange, StateBeforeTheNoteDecidesWhetherItAttaches)
         bool attached;
     };
     int n = 0;
-    for (const Case c : {Case{"108", "执行中", true}, Case{"109", "空闲", false}}) {
+    for (const Case c : { Case { "108", "执行中", true }, Case { "109", "空闲", false } }) {
         SCOPED_TRACE(c.state);
         const std::string number = "YS9000000" + std::to_string(++n);
         const std::string complete = std::to_string(40 + n);
         ASSERT_TRUE(Change(c.vehicle,
-                           {StateLine(c.vehicle, c.state, kTask3), NoteLine(number, kTask3, c.vehicle, 0),
-                            VolumeLine(kTask3, complete)},
-                           kTask3, complete));
+            { StateLine(c.vehicle, c.state, kTask3), NoteLine(number, kTask3, c.vehicle, 0),
+                VolumeLine(kTask3, complete) },
+            kTask3, complete));
         const VehicleRecord* v = FindVehicle(c.vehicle);
         EXPECT_EQ(v->state, c.state);
         EXPECT_EQ(FindTransportNote(number, true) != nullptr, c.attached);
@@ -212,9 +211,8 @@ TEST_F(StateChange, KnownNoteStartsTheIconAgainWithoutASecondOne)
     v->lat = "30.660000";
     v->lng = "104.041000";
     ASSERT_TRUE(Change("103",
-                       {StateLine("103", "执行中", kTask7), NoteLine(number, kTask7, "103", 0),
-                        VolumeLine(kTask7, "72")},
-                       kTask7, "72"));
+        { StateLine("103", "执行中", kTask7), NoteLine(number, kTask7, "103", 0), VolumeLine(kTask7, "72") }, kTask7,
+        "72"));
     EXPECT_EQ(card->m_vecIcons.size(), icons);
     EXPECT_EQ(Task(kTask7)->startTime, start);
     const CMyStatic* icon = card->FindVehicleIcon("103");
@@ -243,7 +241,7 @@ TEST_F(StateChange, DetachTakesTheIconOffAndAnUnknownOneChangesNothing)
     ASSERT_TRUE(icon);
 
     // A detach of 101 while its state still names the task: the icon goes.
-    ASSERT_TRUE(Change("101", {NoteLine(number, kTask7, "101", 1), VolumeLine(kTask7, "61")}, kTask7, "61"));
+    ASSERT_TRUE(Change("101", { NoteLine(number, kTask7, "101", 1), VolumeLine(kTask7, "61") }, kTask7, "61"));
     EXPECT_FALSE(card->FindVehicleIcon("101"));
     EXPECT_FALSE(FindTransportNote(number, true));
     EXPECT_TRUE(FindVehicle("101")->rwdID.empty());
@@ -254,10 +252,10 @@ TEST_F(StateChange, DetachTakesTheIconOffAndAnUnknownOneChangesNothing)
     const std::size_t icons3 = Card(kTask3)->m_vecIcons.size();
     const std::size_t icons7 = card->m_vecIcons.size();
     ASSERT_TRUE(Change("109",
-                       {NoteLine("YS80000001", kTask3, "109", 1), NoteLine("YS80000002", kTask3, "999", 0),
-                        NoteLine("YS80000003", "20269999999", "109", 1), StateLine("999", "执行中", kTask3),
-                        VolumeLine(kTask3, "3")},
-                       kTask3, "3"));
+        { NoteLine("YS80000001", kTask3, "109", 1), NoteLine("YS80000002", kTask3, "999", 0),
+            NoteLine("YS80000003", "20269999999", "109", 1), StateLine("999", "执行中", kTask3),
+            VolumeLine(kTask3, "3") },
+        kTask3, "3"));
     EXPECT_EQ(Card(kTask3)->m_vecIcons.size(), icons3);
     EXPECT_EQ(card->m_vecIcons.size(), icons7);
     EXPECT_TRUE(card->FindVehicleIcon("102"));
@@ -273,7 +271,7 @@ TEST_F(StateChange, FailedFetchChangesNothing)
     ASSERT_TRUE(m_sim->PushStateChange("101"));
     ASSERT_TRUE(m_sim->WaitForHttp("StateData", "1"));
     // Another change afterwards is handled normally: the first one was over.
-    ASSERT_TRUE(Change("102", {VolumeLine(kTask7, "66")}, kTask7, "66"));
+    ASSERT_TRUE(Change("102", { VolumeLine(kTask7, "66") }, kTask7, "66"));
     EXPECT_EQ(card->m_vecIcons.size(), icons);
     EXPECT_EQ(FindVehicle("101")->rwdID, kTask7);
     EXPECT_EQ(card->GetDlgItemText(IDC_STA_QUORLEN_JF_N), "66");

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kTask = "20261216001";  // 一号厂区 to 滨江花园工地 (contract 滨江花园二期), 5.2 km
+const std::string kTask = "20261216001"; // 一号厂区 to 滨江花园工地 (contract 滨江花园二期), 5.2 km
 
 Json::Value Position(int seconds, int flag, const std::string& mark, double distance)
 {
@@ -58,7 +58,7 @@ std::vector<std::string> InOutTexts(const std::string& folder)
     std::vector<std::string> texts;
     FlushLogs();
     const QDir dir(QString::fromStdString(folder + "/InOutLog"));
-    for (const QString& name : dir.entryList({"*.txt"})) {
+    for (const QString& name : dir.entryList({ "*.txt" })) {
         std::ifstream in(dir.filePath(name).toStdString(), std::ios::binary);
         std::string line;
         while (std::getline(in, line)) {
@@ -93,10 +93,10 @@ struct Step {
     double distance;
     int phase;
     int progress;
-    const char* announcement;  // "" none
+    const char* announcement; // "" none
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
 {
@@ -116,14 +116,14 @@ TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
     const std::string back = "[滨江花园二期] 川A10001(01)车离开工地[滨江花园工地],开往[一号厂区]";
     const std::string home = "[滨江花园二期] 川A10001(01)车到达厂区[一号厂区]";
     const std::vector<Step> steps = {
-        {3, "一号厂区", 0, 2, 0, ""},  // loading in the plant
-        {2, "一号厂区", 0, 1, 1, out.c_str()},
-        {2, "一号厂区", 2.6, 1, 50, ""},
-        {1, "滨江花园工地", 5.2, 1, 100, atSite.c_str()},
-        {3, "滨江花园工地", 5.2, 1, 100, ""},  // unloading
-        {2, "滨江花园工地", 0, 2, 99, back.c_str()},
-        {2, "滨江花园工地", 1.3, 2, 75, ""},
-        {1, "一号厂区", 5.2, 2, 0, home.c_str()},
+        { 3, "一号厂区", 0, 2, 0, "" }, // loading in the plant
+        { 2, "一号厂区", 0, 1, 1, out.c_str() },
+        { 2, "一号厂区", 2.6, 1, 50, "" },
+        { 1, "滨江花园工地", 5.2, 1, 100, atSite.c_str() },
+        { 3, "滨江花园工地", 5.2, 1, 100, "" }, // unloading
+        { 2, "滨江花园工地", 0, 2, 99, back.c_str() },
+        { 2, "滨江花园工地", 1.3, 2, 75, "" },
+        { 1, "一号厂区", 5.2, 2, 0, home.c_str() },
     };
     std::vector<std::string> inOut;
     int seconds = 0;
@@ -149,8 +149,8 @@ TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
             EXPECT_GE(at.left(), bar.left() + bar.width() + 45) << "report " << seconds;
         else
             EXPECT_EQ(at.topLeft(),
-                      QPoint(bar.left() + step.progress * bar.width() / 100,
-                             step.phase == 1 ? bar.top() + bar.height() - 34 : bar.top() + 12))
+                QPoint(bar.left() + step.progress * bar.width() / 100,
+                    step.phase == 1 ? bar.top() + bar.height() - 34 : bar.top() + 12))
                 << "report " << seconds;
         if (*step.announcement)
             inOut.push_back(kTask + ":" + step.announcement);
@@ -166,12 +166,12 @@ TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
     EXPECT_EQ(help->json["body"]["vhcid"], "101");
     EXPECT_EQ(help->json["body"]["time"], "2026-12-16 09:00:08");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !udp.Received().empty(); }, 5000));
-    EXPECT_EQ(udp.Received(), std::vector<std::string>{kit::Utf8ToGbk("川A10001,一号厂区")});
+    EXPECT_EQ(udp.Received(), std::vector<std::string> { kit::Utf8ToGbk("川A10001,一号厂区") });
     const VehicleRecord* v = FindVehicle("101");
     EXPECT_TRUE(v->inPlant);
     EXPECT_EQ(v->finishtime, "2026-12-16 09:00:08");
     EXPECT_EQ(v->plantArriveTime, "2026-12-16 09:00:08");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_responder->Speeches().size() >= 4 && m_responder->SpeakingNow() == 0; },
-                                30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_responder->Speeches().size() >= 4 && m_responder->SpeakingNow() == 0; }, 30000));
 }

@@ -36,7 +36,7 @@ public:
     void OnComboKillFocus() { ++comboKills; }
     CListCtrl* List() const { return GetDlgItemAs<CListCtrl>(kLstRows); }
 
-    std::vector<int> checks;  // row checked, or -1 - row unchecked
+    std::vector<int> checks; // row checked, or -1 - row unchecked
     std::vector<bool> onBox;
     int comboKills = 0;
 };
@@ -61,8 +61,8 @@ TEST(CheckFocus, ClickOnTheCheckBoxTogglesItAndIsToldApart)
     EXPECT_FALSE(list->IsOnCheckBox(text));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, text);
     EXPECT_TRUE(list->GetCheck(1)) << "a click on the text leaves the box to the window";
-    EXPECT_EQ(wnd.onBox, (std::vector<bool>{true, false}));
-    EXPECT_EQ(wnd.checks, (std::vector<int>{1}));
+    EXPECT_EQ(wnd.onBox, (std::vector<bool> { true, false }));
+    EXPECT_EQ(wnd.checks, (std::vector<int> { 1 }));
 }
 
 TEST(CheckFocus, ComboTellsWhenItLosesTheFocusButNotToItsOwnList)
@@ -84,4 +84,4 @@ TEST(CheckFocus, ComboTellsWhenItLosesTheFocusButNotToItsOwnList)
     ASSERT_TRUE(QTest::qWaitFor([&] { return wnd.comboKills == 1; }));
 }
 
-}  // namespace
+} // namespace

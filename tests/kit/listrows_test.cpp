@@ -62,14 +62,14 @@ TEST(ListRows, InsertRowsMakesTheRowsOfInsertItemAndSetItemText)
         Rows rows;
     };
     const Case cases[] = {
-        {0, {{"x", "一", "二"}, {"y"}}},
-        {1, {{"x", "一", "二", "past the last column", "and more"}}},
-        {2, {{"x", "", "二"}, {"y", "一"}, {"z"}}},
-        {99, {{"x", "一"}}},
-        {-1, {{}, {"y"}}},
-        {1, {}},
+        { 0, { { "x", "一", "二" }, { "y" } } },
+        { 1, { { "x", "一", "二", "past the last column", "and more" } } },
+        { 2, { { "x", "", "二" }, { "y", "一" }, { "z" } } },
+        { 99, { { "x", "一" } } },
+        { -1, { {}, { "y" } } },
+        { 1, {} },
     };
-    for (bool checkBoxes : {false, true}) {
+    for (bool checkBoxes : { false, true }) {
         for (const Case& c : cases) {
             CListCtrl batch;
             CListCtrl single;
@@ -105,24 +105,30 @@ TEST(ListRows, FindItemByTextFollowsEveryChangeOfTheRows)
     CListCtrl list;
     list.InsertColumn(0, "车牌");
     list.InsertColumn(1, "时间");
-    list.InsertRows(0, {{"川A1", "1"}, {"川A2", "2"}, {"川A1", "3"}, {"川A3", "4"}});
+    list.InsertRows(0, { { "川A1", "1" }, { "川A2", "2" }, { "川A1", "3" }, { "川A3", "4" } });
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"nothing", [] {}},
-        {"other column", [&] { list.SetItemText(0, 1, "川A9"); }},
-        {"first column", [&] { list.SetItemText(0, 0, "川A9"); }},
-        {"insert at the top", [&] { list.InsertItem(0, "川A3"); }},
-        {"rows at the top", [&] { list.InsertRows(0, {{"川A2"}, {"川A5"}}); }},
-        {"delete", [&] { list.DeleteItem(0); }},
-        {"sort", [&] { list.SortItemsEx([&](int a, int b) { return b - a; }); }},
-        {"column before", [&] { list.InsertColumn(0, "序号"); }},
-        {"column removed", [&] { list.DeleteColumn(0); }},
-        {"delete all", [&] { list.DeleteAllItems(); }},
-        {"refill", [&] { list.InsertRows(0, {{"川A7"}, {"川A1"}}); }},
+        { "nothing", [] {} },
+        { "other column", [&] { list.SetItemText(0, 1, "川A9"); } },
+        { "first column", [&] { list.SetItemText(0, 0, "川A9"); } },
+        { "insert at the top", [&] { list.InsertItem(0, "川A3"); } },
+        { "rows at the top",
+            [&] {
+                list.InsertRows(0, { { "川A2" }, { "川A5" } });
+            } },
+        { "delete", [&] { list.DeleteItem(0); } },
+        { "sort", [&] { list.SortItemsEx([&](int a, int b) { return b - a; }); } },
+        { "column before", [&] { list.InsertColumn(0, "序号"); } },
+        { "column removed", [&] { list.DeleteColumn(0); } },
+        { "delete all", [&] { list.DeleteAllItems(); } },
+        { "refill",
+            [&] {
+                list.InsertRows(0, { { "川A7" }, { "川A1" } });
+            } },
     };
     for (const auto& [what, change] : changes) {
-        list.FindItemByText("川A1");  // the index is made before the change
+        list.FindItemByText("川A1"); // the index is made before the change
         change();
-        for (const char* text : {"川A1", "川A2", "川A3", "川A5", "川A7", "川A9", ""})
+        for (const char* text : { "川A1", "川A2", "川A3", "川A5", "川A7", "川A9", "" })
             EXPECT_EQ(list.FindItemByText(text), FirstRowOf(list, text)) << what << " " << text;
     }
 }
@@ -132,37 +138,37 @@ TEST(ListRows, SetItemTextsIsSetItemTextCellByCellInOneChange)
     struct Case {
         const char* what;
         std::vector<std::pair<int, std::string_view>> cells;
-        int told;  // changes told to the views
+        int told; // changes told to the views
         int first, last;
     };
     const Case cases[] = {
-        {"changed cells", {{1, "一"}, {3, "三"}}, 1, 1, 3},
-        {"unchanged cells", {{2, "b2"}, {1, "b1"}}, 1, 1, 2},
-        {"one changed of two", {{1, "b1"}, {2, "二"}}, 1, 1, 2},
-        {"first column", {{0, "川A9"}}, 1, 0, 0},
-        {"columns past the last", {{-1, "x"}, {4, "x"}, {2, "二"}}, 1, 2, 2},
-        {"nothing", {}, 0, -1, -1},
+        { "changed cells", { { 1, "一" }, { 3, "三" } }, 1, 1, 3 },
+        { "unchanged cells", { { 2, "b2" }, { 1, "b1" } }, 1, 1, 2 },
+        { "one changed of two", { { 1, "b1" }, { 2, "二" } }, 1, 1, 2 },
+        { "first column", { { 0, "川A9" } }, 1, 0, 0 },
+        { "columns past the last", { { -1, "x" }, { 4, "x" }, { 2, "二" } }, 1, 2, 2 },
+        { "nothing", {}, 0, -1, -1 },
     };
     for (const Case& c : cases) {
         CListCtrl batch;
         CListCtrl single;
-        for (CListCtrl* list : {&batch, &single}) {
+        for (CListCtrl* list : { &batch, &single }) {
             for (int col = 0; col < 4; ++col)
                 list->InsertColumn(col, "c");
-            list->InsertRows(0, {{"a0", "a1", "a2", "a3"}, {"b0", "b1", "b2", "b3"}});
+            list->InsertRows(0, { { "a0", "a1", "a2", "a3" }, { "b0", "b1", "b2", "b3" } });
         }
         batch.FindItemByText("b0");
         int told = 0;
         int first = -1;
         int last = -1;
-        QObject::connect(batch.model(), &QAbstractItemModel::dataChanged,
-                         [&](const QModelIndex& from, const QModelIndex& to) {
-                             ++told;
-                             first = from.column();
-                             last = to.column();
-                             EXPECT_EQ(from.row(), 1);
-                             EXPECT_EQ(to.row(), 1);
-                         });
+        QObject::connect(
+            batch.model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+                ++told;
+                first = from.column();
+                last = to.column();
+                EXPECT_EQ(from.row(), 1);
+                EXPECT_EQ(to.row(), 1);
+            });
         EXPECT_TRUE(batch.SetItemTexts(1, c.cells)) << c.what;
         for (const auto& [col, text] : c.cells)
             single.SetItemText(1, col, std::string(text));
@@ -170,11 +176,11 @@ TEST(ListRows, SetItemTextsIsSetItemTextCellByCellInOneChange)
         EXPECT_EQ(told, c.told) << c.what;
         EXPECT_EQ(first, c.first) << c.what;
         EXPECT_EQ(last, c.last) << c.what;
-        for (const char* text : {"b0", "川A9"})
+        for (const char* text : { "b0", "川A9" })
             EXPECT_EQ(batch.FindItemByText(text), FirstRowOf(batch, text)) << c.what;
     }
     CListCtrl empty;
-    EXPECT_FALSE(empty.SetItemTexts(0, {{0, "x"}}));
+    EXPECT_FALSE(empty.SetItemTexts(0, { { 0, "x" } }));
 }
 
 // The cells of a row share one block of text: each keeps its own whatever
@@ -185,15 +191,26 @@ TEST(ListRows, EachCellKeepsItsTextWhateverItsNeighboursBecome)
     for (int col = 0; col < 5; ++col)
         list.InsertColumn(col, "c");
     list.InsertItem(0, "川A1");
-    std::vector<std::string> expected = {"川A1", "", "", "", ""};
+    std::vector<std::string> expected = { "川A1", "", "", "", "" };
     const std::pair<int, std::string> writes[] = {
-        {3, "三"},           {1, "比以前长得多的一段文字"}, {1, "short"}, {1, "SHORT"}, {0, ""},
-        {4, "末"},           {2, "二二"},                   {3, ""},      {0, "川A10"}, {2, "x"},
-        {4, "2026-12-16 08:00:00"}, {4, "2026-12-16 08:00:30"}, {1, ""}, {0, "川A1"},
+        { 3, "三" },
+        { 1, "比以前长得多的一段文字" },
+        { 1, "short" },
+        { 1, "SHORT" },
+        { 0, "" },
+        { 4, "末" },
+        { 2, "二二" },
+        { 3, "" },
+        { 0, "川A10" },
+        { 2, "x" },
+        { 4, "2026-12-16 08:00:00" },
+        { 4, "2026-12-16 08:00:30" },
+        { 1, "" },
+        { 0, "川A1" },
     };
     for (const auto& [col, text] : writes) {
         if (col == 4)
-            list.SetItemTexts(0, {{col, text}});
+            list.SetItemTexts(0, { { col, text } });
         else
             list.SetItemText(0, col, text);
         expected[static_cast<std::size_t>(col)] = text;
@@ -213,46 +230,64 @@ struct Told {
 
 void Listen(CListCtrl& list, std::vector<Told>& told)
 {
-    QObject::connect(list.model(), &QAbstractItemModel::dataChanged,
-                     [&told](const QModelIndex& from, const QModelIndex& to) {
-                         told.push_back({from.row(), to.row(), from.column(), to.column()});
-                     });
+    QObject::connect(
+        list.model(), &QAbstractItemModel::dataChanged, [&told](const QModelIndex& from, const QModelIndex& to) {
+            told.push_back({ from.row(), to.row(), from.column(), to.column() });
+        });
 }
 
 TEST(ListRows, HeldTextChangesAreToldOnceWhenTheLastHoldGoes)
 {
     struct Case {
         const char* what;
-        std::function<void(CListCtrl&)> held;  // done while held
-        std::vector<Told> told;                // after the release
+        std::function<void(CListCtrl&)> held; // done while held
+        std::vector<Told> told; // after the release
     };
     const Case cases[] = {
-        {"nothing", [](CListCtrl&) {}, {}},
-        {"two rows", [](CListCtrl& l) { l.SetItemTexts(3, {{2, "x"}}); l.SetItemTexts(1, {{1, "y"}, {3, "z"}}); },
-         {{1, 3, 1, 3}}},
-        {"a row inserted", [](CListCtrl& l) { l.SetItemTexts(1, {{2, "x"}}); l.InsertItem(0, "new"); },
-         {{0, 4, 0, 3}}},
-        {"a row deleted", [](CListCtrl& l) { l.SetItemTexts(3, {{2, "x"}}); l.DeleteItem(3); }, {{0, 2, 0, 3}}},
-        {"nested holds", [](CListCtrl& l) { l.HoldTextChanges(); l.SetItemTexts(2, {{0, "c"}}); l.ReleaseTextChanges(); },
-         {{2, 2, 0, 0}}},
+        { "nothing", [](CListCtrl&) {}, {} },
+        { "two rows",
+            [](CListCtrl& l) {
+                l.SetItemTexts(3, { { 2, "x" } });
+                l.SetItemTexts(1, { { 1, "y" }, { 3, "z" } });
+            },
+            { { 1, 3, 1, 3 } } },
+        { "a row inserted",
+            [](CListCtrl& l) {
+                l.SetItemTexts(1, { { 2, "x" } });
+                l.InsertItem(0, "new");
+            },
+            { { 0, 4, 0, 3 } } },
+        { "a row deleted",
+            [](CListCtrl& l) {
+                l.SetItemTexts(3, { { 2, "x" } });
+                l.DeleteItem(3);
+            },
+            { { 0, 2, 0, 3 } } },
+        { "nested holds",
+            [](CListCtrl& l) {
+                l.HoldTextChanges();
+                l.SetItemTexts(2, { { 0, "c" } });
+                l.ReleaseTextChanges();
+            },
+            { { 2, 2, 0, 0 } } },
     };
     for (const Case& c : cases) {
         CListCtrl list;
         for (int col = 0; col < 4; ++col)
             list.InsertColumn(col, "c");
-        list.InsertRows(0, {{"a"}, {"b"}, {"c"}, {"d"}});
+        list.InsertRows(0, { { "a" }, { "b" }, { "c" }, { "d" } });
         std::vector<Told> told;
         Listen(list, told);
         list.HoldTextChanges();
         c.held(list);
         EXPECT_TRUE(told.empty()) << c.what;
         if (list.GetItemCount() > 1 && !list.GetItemText(1, 1).empty()) {
-            EXPECT_EQ(list.GetItemText(1, 1), "y") << c.what;  // readable at once
+            EXPECT_EQ(list.GetItemText(1, 1), "y") << c.what; // readable at once
         }
         EXPECT_EQ(list.FindItemByText("c"), FirstRowOf(list, "c")) << c.what;
         list.ReleaseTextChanges();
         EXPECT_EQ(told, c.told) << c.what;
-        list.ReleaseTextChanges();  // one release too many changes nothing
+        list.ReleaseTextChanges(); // one release too many changes nothing
         EXPECT_EQ(told, c.told) << c.what;
     }
 }
@@ -262,22 +297,22 @@ TEST(ListRows, RowTextsSetThroughTheItemAreTheListsTexts)
     CListCtrl list;
     for (int col = 0; col < 3; ++col)
         list.InsertColumn(col, "c");
-    list.InsertRows(0, {{"a0", "a1"}});
+    list.InsertRows(0, { { "a0", "a1" } });
     std::vector<Told> told;
     Listen(list, told);
     QTreeWidgetItem* row = list.topLevelItem(0);
 
     row->setText(2, QStringLiteral("川A2"));
     EXPECT_EQ(list.GetItemText(0, 2), "川A2");
-    EXPECT_EQ(told, (std::vector<Told>{{0, 0, 2, 2}}));
-    row->setText(2, QStringLiteral("川A2"));  // the same text is no change
+    EXPECT_EQ(told, (std::vector<Told> { { 0, 0, 2, 2 } }));
+    row->setText(2, QStringLiteral("川A2")); // the same text is no change
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(row->text(1), QStringLiteral("a1"));
     EXPECT_EQ(row->data(1, Qt::EditRole).toString(), QStringLiteral("a1"));
 
     // Bytes that are not UTF-8 read as a QString reads them.
     const std::string bad = "x\xff\xfey";
-    list.SetItemTexts(0, {{1, bad}});
+    list.SetItemTexts(0, { { 1, bad } });
     EXPECT_EQ(list.GetItemText(0, 1), QString::fromUtf8(bad.data(), static_cast<qsizetype>(bad.size())).toStdString());
 
     std::unique_ptr<QTreeWidgetItem> copy(row->clone());
@@ -301,7 +336,7 @@ TEST(ListRows, TreeBuiltAsideIsTheTreeInsertedItemByItem)
 {
     CTreeCtrl aside;
     CTreeCtrl single;
-    for (CTreeCtrl* tree : {&aside, &single}) {
+    for (CTreeCtrl* tree : { &aside, &single }) {
         HTREEITEM old = tree->InsertItem("旧客户", 4, 4);
         tree->InsertItem("旧合同", 3, 3, old);
     }
@@ -311,8 +346,8 @@ TEST(ListRows, TreeBuiltAsideIsTheTreeInsertedItemByItem)
     HTREEITEM contract = aside.NewItem("合同", 3, 3);
     top->addChild(contract);
     contract->addChild(aside.NewItem("RWD1", 2, 2));
-    aside.AddItems(TVI_ROOT, {top, aside.NewItem("其他", 4, 4)});
-    aside.AddItems(oldAside, {aside.NewItem("新合同", 3, 3)});
+    aside.AddItems(TVI_ROOT, { top, aside.NewItem("其他", 4, 4) });
+    aside.AddItems(oldAside, { aside.NewItem("新合同", 3, 3) });
 
     HTREEITEM oldSingle = single.GetRootItem();
     HTREEITEM topSingle = single.InsertItem("客户", 4, 4);
@@ -321,7 +356,8 @@ TEST(ListRows, TreeBuiltAsideIsTheTreeInsertedItemByItem)
     single.InsertItem("新合同", 3, 3, oldSingle);
 
     EXPECT_EQ(Items(aside), Items(single));
-    EXPECT_EQ(Items(aside), (std::vector<std::string>{"旧客户", "-旧合同", "-新合同", "客户", "-合同", "--RWD1", "其他"}));
+    EXPECT_EQ(
+        Items(aside), (std::vector<std::string> { "旧客户", "-旧合同", "-新合同", "客户", "-合同", "--RWD1", "其他" }));
     EXPECT_EQ(aside.GetSelectedItem(), nullptr);
 }
 
@@ -342,10 +378,10 @@ TEST(ListPaint, SelectedRowShowsItsTextsInTheSelectionColours)
         Focus focus;
     };
     const unsigned grid = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
-    for (const Case& c : {Case{0, Focus::List}, Case{0, Focus::OtherControl}, Case{0, Focus::InactiveWindow},
-                          Case{grid, Focus::List}, Case{grid, Focus::OtherControl}, Case{grid, Focus::InactiveWindow}}) {
+    for (const Case& c : { Case { 0, Focus::List }, Case { 0, Focus::OtherControl }, Case { 0, Focus::InactiveWindow },
+             Case { grid, Focus::List }, Case { grid, Focus::OtherControl }, Case { grid, Focus::InactiveWindow } }) {
         const std::string what = std::string(c.style ? "grid lines" : "plain") + ", focus case "
-                                 + std::to_string(static_cast<int>(c.focus));
+            + std::to_string(static_cast<int>(c.focus));
         QWidget window;
         window.setObjectName("IDW_PAGE");
         window.setStyleSheet("#IDW_PAGE { background-color: #eef3f8; } QLabel { color: #2f6fb0; }");
@@ -375,7 +411,7 @@ TEST(ListPaint, SelectedRowShowsItsTextsInTheSelectionColours)
         const QRgb highlightedText = list.palette().color(group, QPalette::HighlightedText).rgb();
         ASSERT_GT(ColourDistance(highlight, highlightedText), 150) << what;
         const QImage image = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (int column : {0, 1}) {
+        for (int column : { 0, 1 }) {
             // The cell's background is its most frequent colour, its text the
             // colour farthest from it.
             const QRect cell = list.GetSubItemRect(1, column).adjusted(1, 1, -2, -2);
@@ -399,7 +435,7 @@ TEST(ListPaint, SelectedRowShowsItsTextsInTheSelectionColours)
     }
 }
 
-}  // namespace
+} // namespace
 
 // The columns of a fitted list: every column starts inside the list, a
 // column shows its heading and texts where the list has the room, the
@@ -409,26 +445,26 @@ TEST(ListColumns, FittedColumnsShareTheListAndStartInsideIt)
     struct Case {
         const char* name;
         int listWidth;
-        std::vector<std::pair<std::string, int>> columns;  // heading, design width
+        std::vector<std::pair<std::string, int>> columns; // heading, design width
         std::vector<std::string> row;
-        bool allFit;  // the headings and texts fit in the list
+        bool allFit; // the headings and texts fit in the list
     };
     const std::string date = "2026-12-17 10:22:33";
     const std::vector<Case> cases = {
-        {"narrow columns in a wide list", 755,
-         {{"内部编号", 100}, {"车辆类型", 100}, {"驾驶员", 90}, {"核定承载方量", 90}, {"进厂时间", 90}, {"位置", 90}},
-         {"007", "搅拌车", "张伟", "12", date, "一号厂区"},
-         true},
-        {"wide columns in a narrow list", 668,
-         {{"工程名称", 150}, {"任务单号", 150}, {"标号", 150}, {"记录日期", 150}, {"司机", 150}, {"车牌号", 150},
-          {"预计方量", 150}, {"交付方量", 150}, {"退料方量", 150}, {"出车编号", 150}},
-         {"滨江花园二期三号楼", "20261216001", "C30", date, "张伟", "川A12345", "12", "12", "1", "YS20261216001"},
-         false},
-        {"a heading wider than its column", 755,
-         {{"内部编号", 50}, {"GPS时间", 150}, {"经度", 100}, {"纬度", 100}, {"速度", 50}, {"方向", 50},
-          {"车辆状态", 150}, {"里程（公里）", 50}, {"出车状态", 150}, {"位置", 500}},
-         {"007", date, "104.0965", "30.6642", "35", "90", "运行", "12.50", "执行中", "四川省成都市武侯区某某路"},
-         false},
+        { "narrow columns in a wide list", 755,
+            { { "内部编号", 100 }, { "车辆类型", 100 }, { "驾驶员", 90 }, { "核定承载方量", 90 }, { "进厂时间", 90 },
+                { "位置", 90 } },
+            { "007", "搅拌车", "张伟", "12", date, "一号厂区" }, true },
+        { "wide columns in a narrow list", 668,
+            { { "工程名称", 150 }, { "任务单号", 150 }, { "标号", 150 }, { "记录日期", 150 }, { "司机", 150 },
+                { "车牌号", 150 }, { "预计方量", 150 }, { "交付方量", 150 }, { "退料方量", 150 }, { "出车编号", 150 } },
+            { "滨江花园二期三号楼", "20261216001", "C30", date, "张伟", "川A12345", "12", "12", "1", "YS20261216001" },
+            false },
+        { "a heading wider than its column", 755,
+            { { "内部编号", 50 }, { "GPS时间", 150 }, { "经度", 100 }, { "纬度", 100 }, { "速度", 50 }, { "方向", 50 },
+                { "车辆状态", 150 }, { "里程（公里）", 50 }, { "出车状态", 150 }, { "位置", 500 } },
+            { "007", date, "104.0965", "30.6642", "35", "90", "运行", "12.50", "执行中", "四川省成都市武侯区某某路" },
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,7 +475,7 @@ TEST(ListColumns, FittedColumnsShareTheListAndStartInsideIt)
         list.resize(c.listWidth, 200);
         list.show();
         list.FitColumnsToView();
-        list.InsertRows(0, {c.row});
+        list.InsertRows(0, { c.row });
         const int room = list.viewport()->width();
         const QFontMetrics head(list.header()->font());
         const QFontMetrics cells(list.font());

@@ -47,7 +47,7 @@ TEST(Place, AListRefilledKeepsItsSelectedRowsMarkAndScrollPlace)
     for (int row : list.GetSelectedItems())
         selected.push_back(list.GetItemText(row, 0));
     EXPECT_EQ(selected, (std::vector<std::string> { "KH120", "KH150" }));
-    EXPECT_EQ(list.GetSelectionMark(), -1);  // its row is gone
+    EXPECT_EQ(list.GetSelectionMark(), -1); // its row is gone
     EXPECT_EQ(list.verticalScrollBar()->value(), 110);
 }
 
@@ -89,4 +89,4 @@ TEST(Place, ATreeRefilledKeepsItsOpenBranchesSelectionAndScrollPlace)
     EXPECT_EQ(tree.verticalScrollBar()->value(), scroll);
 }
 
-}  // namespace
+} // namespace

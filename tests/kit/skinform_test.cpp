@@ -17,10 +17,12 @@ namespace {
 
 QByteArray Skin(const char* widgets)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>T</class>\n"
-                      " <widget class=\"QWidget\" name=\"T\">\n"
-                      "  <property name=\"geometry\"><rect><x>5</x><y>6</y><width>300</width><height>200</height></rect></property>\n")
-           + widgets + " </widget>\n <resources/>\n <connections/>\n</ui>\n";
+    return QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>T</class>\n"
+               " <widget class=\"QWidget\" name=\"T\">\n"
+               "  <property "
+               "name=\"geometry\"><rect><x>5</x><y>6</y><width>300</width><height>200</height></rect></property>\n")
+        + widgets + " </widget>\n <resources/>\n <connections/>\n</ui>\n";
 }
 
 struct ReadCase {
@@ -32,24 +34,45 @@ struct ReadCase {
 TEST(SkinFormTest, OnlyPlainSkinsAreRead)
 {
     const ReadCase cases[] = {
-        {"labels and pictures", Skin("  <widget class=\"CStatic\" name=\"a\"><property name=\"text\"><string>甲</string></property></widget>\n"
-                                     "  <widget class=\"CWLPicture\" name=\"b\"><property name=\"image\" stdset=\"0\"><string>x.bmp</string></property></widget>\n"), true},
-        {"sets, enums, numbers, booleans", Skin("  <widget class=\"CStatic\" name=\"a\">"
-                                                "<property name=\"alignment\"><set>Qt::AlignRight|Qt::AlignVCenter</set></property>"
-                                                "<property name=\"frameShape\"><enum>QFrame::Box</enum></property>"
-                                                "<property name=\"ctrlId\" stdset=\"0\"><number>12</number></property>"
-                                                "<property name=\"visible\"><bool>false</bool></property></widget>\n"), true},
-        {"a list", Skin("  <widget class=\"CListCtrl\" name=\"a\"/>\n"), false},
-        {"a combo box", Skin("  <widget class=\"CComboBox\" name=\"a\"/>\n"), false},
-        {"a widget of an unknown kind", Skin("  <widget class=\"QFrame\" name=\"a\"/>\n"), false},
-        {"a font", Skin("  <widget class=\"CStatic\" name=\"a\"><property name=\"font\"><font><bold>true</bold></font></property></widget>\n"), false},
-        {"a buddy", Skin("  <widget class=\"CStatic\" name=\"a\"><property name=\"buddy\"><cstring>b</cstring></property></widget>\n"), false},
-        {"a layout", Skin("  <layout class=\"QVBoxLayout\" name=\"l\"/>\n"), false},
-        {"a broken rectangle", Skin("  <widget class=\"CStatic\" name=\"a\"><property name=\"geometry\"><rect><x>a</x></rect></property></widget>\n"), false},
-        {"connections", QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"T\"/><connections><connection/></connections></ui>"), false},
-        {"tab stops", QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"T\"/><tabstops><tabstop>a</tabstop></tabstops></ui>"), false},
-        {"no widget", QByteArray("<ui version=\"4.0\"><class>T</class></ui>"), false},
-        {"broken XML", QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"T\">"), false},
+        { "labels and pictures",
+            Skin("  <widget class=\"CStatic\" name=\"a\"><property "
+                 "name=\"text\"><string>甲</string></property></widget>\n"
+                 "  <widget class=\"CWLPicture\" name=\"b\"><property name=\"image\" "
+                 "stdset=\"0\"><string>x.bmp</string></property></widget>\n"),
+            true },
+        { "sets, enums, numbers, booleans",
+            Skin("  <widget class=\"CStatic\" name=\"a\">"
+                 "<property name=\"alignment\"><set>Qt::AlignRight|Qt::AlignVCenter</set></property>"
+                 "<property name=\"frameShape\"><enum>QFrame::Box</enum></property>"
+                 "<property name=\"ctrlId\" stdset=\"0\"><number>12</number></property>"
+                 "<property name=\"visible\"><bool>false</bool></property></widget>\n"),
+            true },
+        { "a list", Skin("  <widget class=\"CListCtrl\" name=\"a\"/>\n"), false },
+        { "a combo box", Skin("  <widget class=\"CComboBox\" name=\"a\"/>\n"), false },
+        { "a widget of an unknown kind", Skin("  <widget class=\"QFrame\" name=\"a\"/>\n"), false },
+        { "a font",
+            Skin("  <widget class=\"CStatic\" name=\"a\"><property "
+                 "name=\"font\"><font><bold>true</bold></font></property></widget>\n"),
+            false },
+        { "a buddy",
+            Skin("  <widget class=\"CStatic\" name=\"a\"><property "
+                 "name=\"buddy\"><cstring>b</cstring></property></widget>\n"),
+            false },
+        { "a layout", Skin("  <layout class=\"QVBoxLayout\" name=\"l\"/>\n"), false },
+        { "a broken rectangle",
+            Skin("  <widget class=\"CStatic\" name=\"a\"><property "
+                 "name=\"geometry\"><rect><x>a</x></rect></property></widget>\n"),
+            false },
+        { "connections",
+            QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" "
+                       "name=\"T\"/><connections><connection/></connections></ui>"),
+            false },
+        { "tab stops",
+            QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" "
+                       "name=\"T\"/><tabstops><tabstop>a</tabstop></tabstops></ui>"),
+            false },
+        { "no widget", QByteArray("<ui version=\"4.0\"><class>T</class></ui>"), false },
+        { "broken XML", QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"T\">"), false },
     };
     for (const ReadCase& c : cases)
         EXPECT_EQ(CSkinForm::Read(c.bytes) != nullptr, c.plain) << c.what;
@@ -63,7 +86,7 @@ QStringList Describe(const QWidget* w)
     const QMetaObject* meta = w->metaObject();
     lines << QStringLiteral("%1 %2 in %3")
                  .arg(QString::fromLatin1(meta->className()), w->objectName(),
-                      w->parentWidget() ? w->parentWidget()->objectName() : QStringLiteral("-"));
+                     w->parentWidget() ? w->parentWidget()->objectName() : QStringLiteral("-"));
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty p = meta->property(i);
         if (p.isReadable())
@@ -93,7 +116,7 @@ QWidget* LoadByFile(const QByteArray& bytes, QWidget* parent)
 TEST(SkinFormTest, PlainSkinsBuildAsTheLoaderBuildsThem)
 {
     int plain = 0;
-    const QStringList skins = QDir(QStringLiteral(":/skin")).entryList({QStringLiteral("*.ui")});
+    const QStringList skins = QDir(QStringLiteral(":/skin")).entryList({ QStringLiteral("*.ui") });
     ASSERT_FALSE(skins.isEmpty());
     for (const QString& name : skins) {
         QFile file(QStringLiteral(":/skin/") + name);
@@ -103,14 +126,15 @@ TEST(SkinFormTest, PlainSkinsBuildAsTheLoaderBuildsThem)
         if (!form)
             continue;
         ++plain;
-        for (bool withParent : {false, true}) {
+        for (bool withParent : { false, true }) {
             QWidget parent;
             parent.setObjectName(QStringLiteral("parent"));
             QWidget* const into = withParent ? &parent : nullptr;
             CSkinLoader loader;
-            const std::unique_ptr<QWidget> built(form->Build(
-                [&loader](const QString& className, QWidget* p, const QString& n) { return loader.createWidget(className, p, n); },
-                into));
+            const std::unique_ptr<QWidget> built(
+                form->Build([&loader](const QString& className, QWidget* p,
+                                const QString& n) { return loader.createWidget(className, p, n); },
+                    into));
             const std::unique_ptr<QWidget> loaded(LoadByFile(bytes, into));
             ASSERT_TRUE(built && loaded) << name.toStdString();
             EXPECT_EQ(Describe(built.get()).join(u'\n').toStdString(), Describe(loaded.get()).join(u'\n').toStdString())
@@ -124,4 +148,4 @@ TEST(SkinFormTest, PlainSkinsBuildAsTheLoaderBuildsThem)
     EXPECT_NE(CSkinForm::Read(card.readAll()), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -100,7 +100,7 @@ TEST_F(WindowTest, WindowsOfOneSkinHaveTheirOwnStyledControls)
     ASSERT_TRUE(second.CreateTopLevel(""));
     EXPECT_EQ(first.objectName(), "KIT_STYLED");
     EXPECT_EQ(second.objectName(), "second");
-    for (StyledWnd* wnd : {&first, &second}) {
+    for (StyledWnd* wnd : { &first, &second }) {
         EXPECT_TRUE(wnd->styleSheet().contains("QLabel { color: #123456; }"));
         EXPECT_EQ(wnd->SkinSize(), QSize(200, 80));
         ASSERT_NE(wnd->GetDlgItem(kStaPlain), nullptr);
@@ -115,7 +115,7 @@ TEST_F(WindowTest, WindowsOfOneSkinHaveTheirOwnStyledControls)
     // The skin's style sheet reaches the controls of both.
     first.show();
     second.show();
-    for (StyledWnd* wnd : {&first, &second}) {
+    for (StyledWnd* wnd : { &first, &second }) {
         QWidget* plain = wnd->GetDlgItem(kStaPlain);
         QWidget* bold = wnd->GetDlgItem(kStaBold);
         EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
@@ -127,7 +127,11 @@ TEST_F(WindowTest, WindowsOfOneSkinHaveTheirOwnStyledControls)
 // A window that never shows one control of its skin.
 class LeavingOutWnd : public CUIWnd {
 public:
-    LeavingOutWnd(const char* skin, int unused) : m_nUnused(unused) { m_strSkinWindowName = skin; }
+    LeavingOutWnd(const char* skin, int unused)
+        : m_nUnused(unused)
+    {
+        m_strSkinWindowName = skin;
+    }
     bool UsesSkinControl(int id) const override { return id != m_nUnused; }
 
 private:
@@ -137,19 +141,19 @@ private:
 TEST_F(WindowTest, ControlsTheWindowNeverShowsAreNotMade)
 {
     struct Case {
-        const char* skin;  // a plain skin (read once) and one loaded from its file
+        const char* skin; // a plain skin (read once) and one loaded from its file
         int unused;
         int kept;
     };
     QWidget parent;
-    for (const Case& c : {Case{"KIT_STYLED", 5102, 5101}, Case{"KIT_TEST", kEdtName, kBtnOk}}) {
+    for (const Case& c : { Case { "KIT_STYLED", 5102, 5101 }, Case { "KIT_TEST", kEdtName, kBtnOk } }) {
         // A top-level window, and a child made hidden (whose plain skin's
         // controls are made right in it).
         LeavingOutWnd top(c.skin, c.unused);
         LeavingOutWnd child(c.skin, c.unused);
         ASSERT_TRUE(top.CreateTopLevel("")) << c.skin;
         ASSERT_TRUE(child.Create(&parent, 501, false)) << c.skin;
-        for (LeavingOutWnd* wnd : {&top, &child}) {
+        for (LeavingOutWnd* wnd : { &top, &child }) {
             EXPECT_EQ(wnd->GetDlgItem(c.unused), nullptr) << c.skin;
             ASSERT_NE(wnd->GetDlgItem(c.kept), nullptr) << c.skin;
             EXPECT_EQ(wnd->GetDlgItem(c.kept)->parentWidget(), wnd) << c.skin;
@@ -182,7 +186,7 @@ TEST_F(WindowTest, AChildMadeHiddenShowsItsControlsAsOneMadeShown)
     EXPECT_FALSE(hidden.GetDlgItem(kStaBold)->testAttribute(Qt::WA_WState_Polished));
     parent.show();
     hidden.show();
-    for (int id : {kStaPlain, kStaBold}) {
+    for (int id : { kStaPlain, kStaBold }) {
         QWidget* a = hidden.GetDlgItem(id);
         QWidget* b = shown.GetDlgItem(id);
         ASSERT_TRUE(a && b);
@@ -230,7 +234,7 @@ TEST_F(WindowTest, APageMadeLaterGetsItsControlsAtItsFirstShowOrRead)
     TestWnd parent;
     ASSERT_TRUE(parent.CreateTopLevel(""));
     parent.show();
-    for (const bool bShowFirst : {true, false}) {
+    for (const bool bShowFirst : { true, false }) {
         SCOPED_TRACE(bShowFirst ? "shown first" : "read first");
         TestWnd page;
         ASSERT_TRUE(page.CreateHiddenLater(&parent, 302));
@@ -271,7 +275,7 @@ TEST_F(WindowTest, CommandsAndNotificationsReachMappedHandlers)
     EXPECT_EQ(wnd.nameChanges, 1);
     wnd.SendCommand(kBtnOk);
     EXPECT_EQ(wnd.clicks, 2);
-    wnd.SendCommand(9999);  // unmapped: nothing happens
+    wnd.SendCommand(9999); // unmapped: nothing happens
     EXPECT_EQ(wnd.clicks, 2);
 }
 
@@ -282,7 +286,7 @@ TEST_F(WindowTest, TimersFireByIdAndStopWhenKilled)
     wnd.SetTimer(1, 5);
     wnd.SetTimer(2, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(wnd.fired.begin(), wnd.fired.end(), 1) >= 3; }, 5000));
-    EXPECT_EQ(std::count(wnd.fired.begin(), wnd.fired.end(), 2), 1);  // killed in its own handler
+    EXPECT_EQ(std::count(wnd.fired.begin(), wnd.fired.end(), 2), 1); // killed in its own handler
     EXPECT_FALSE(wnd.HasTimer(2));
     wnd.KillTimer(1);
     const auto before = wnd.fired.size();
@@ -332,11 +336,11 @@ TEST_F(WindowTest, PopupMenuChoiceBecomesACommand)
     EXPECT_EQ(menu.TrackPopupMenu(QPoint(0, 0), &wnd), kMenuSecond);
     EXPECT_EQ(wnd.menuSecond, 1);
 
-    responder().QueueMenuChoice("灰色");  // a disabled item cannot be chosen
+    responder().QueueMenuChoice("灰色"); // a disabled item cannot be chosen
     EXPECT_EQ(menu.TrackPopupMenu(QPoint(0, 0), &wnd, true), 0);
-    EXPECT_EQ(menu.TrackPopupMenu(QPoint(0, 0), &wnd, true), 0);  // dismissed
+    EXPECT_EQ(menu.TrackPopupMenu(QPoint(0, 0), &wnd, true), 0); // dismissed
     ASSERT_EQ(responder().Menus().size(), 3u);
-    EXPECT_EQ(responder().Menus()[0].items, (std::vector<std::string>{"第一", "灰色", "第二"}));
+    EXPECT_EQ(responder().Menus()[0].items, (std::vector<std::string> { "第一", "灰色", "第二" }));
 }
 
 TEST_F(WindowTest, DataExchangeChecksIntegersAndRanges)
@@ -349,11 +353,11 @@ TEST_F(WindowTest, DataExchangeChecksIntegersAndRanges)
         int value;
         const char* message;
     } cases[] = {
-        {"12", true, 12, nullptr},
-        {" 7 ", true, 7, nullptr},
-        {"abc", false, 0, "请输入一个整数。"},
-        {"100", false, 100, "请输入一个介于 1 和 99 之间的整数。"},
-        {"", false, 0, "请输入一个整数。"},
+        { "12", true, 12, nullptr },
+        { " 7 ", true, 7, nullptr },
+        { "abc", false, 0, "请输入一个整数。" },
+        { "100", false, 100, "请输入一个介于 1 和 99 之间的整数。" },
+        { "", false, 0, "请输入一个整数。" },
     };
     for (const Case& c : cases) {
         responder().Reset();
@@ -432,9 +436,15 @@ TEST_F(WindowTest, EveryModalWindowHasOneFrameAndABorderAndStandsOverItsOwner)
         bool skinFrame;
     };
     const Case cases[] = {
-        {"IDW_WINDOW_PRINT_SET", true}, {"IDW_GONGCHENG_CHAXUN", true}, {"IDW_GONGCHENG_KHXZ", true},
-        {"IDW_RWD_XZGCHT", true},       {"IDW_RWD_GCYL", true},         {"IDW_WORKORDER_CHAXUN", true},
-        {"IDW_WINDOW_PRINTVIEW", true}, {"IDW_QUORLEN_RENWUPAICHE", true}, {"IDD_CHANGECODE", false},
+        { "IDW_WINDOW_PRINT_SET", true },
+        { "IDW_GONGCHENG_CHAXUN", true },
+        { "IDW_GONGCHENG_KHXZ", true },
+        { "IDW_RWD_XZGCHT", true },
+        { "IDW_RWD_GCYL", true },
+        { "IDW_WORKORDER_CHAXUN", true },
+        { "IDW_WINDOW_PRINTVIEW", true },
+        { "IDW_QUORLEN_RENWUPAICHE", true },
+        { "IDD_CHANGECODE", false },
     };
     FrameWnd owner;
     ASSERT_TRUE(owner.CreateTopLevel(""));
@@ -469,8 +479,8 @@ TEST_F(WindowTest, EveryModalWindowHasOneFrameAndABorderAndStandsOverItsOwner)
             EXPECT_GE(caption, 20);
             ASSERT_FALSE(shot.isNull());
             const QRgb border = CUIWnd::kFrameBorderColour;
-            for (const QPoint& p : {QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, shot.height() / 2),
-                                    QPoint(shot.width() / 2, shot.height() - 1), QPoint(shot.width() / 3, 0)})
+            for (const QPoint& p : { QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, shot.height() / 2),
+                     QPoint(shot.width() / 2, shot.height() - 1), QPoint(shot.width() / 3, 0) })
                 EXPECT_EQ(shot.pixel(p), border) << p.x() << "," << p.y();
         } else {
             EXPECT_FALSE(flags & Qt::FramelessWindowHint);
@@ -496,9 +506,9 @@ TEST_F(WindowTest, AMessageBoxIsADialogOfItsOwnerWideEnoughForCaptionAndText)
         unsigned type;
     };
     const Case cases[] = {
-        {"升序", "商砼车调度管理", MB_OK},
-        {"决定打印当前报表吗?", "商砼车调度管理", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION},
-        {"运输方量为小于或等于0，是否继续派车", "商砼车调度管理—混凝土搅拌站", MB_YESNO},
+        { "升序", "商砼车调度管理", MB_OK },
+        { "决定打印当前报表吗?", "商砼车调度管理", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION },
+        { "运输方量为小于或等于0，是否继续派车", "商砼车调度管理—混凝土搅拌站", MB_YESNO },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -535,8 +545,8 @@ TEST_F(WindowTest, TheCloseBoxClosesTheWindowAsTheWindowManagerDoes)
         std::function<void(FrameWnd&)> close;
     };
     const Case cases[] = {
-        {"close box", [](FrameWnd& w) { QTest::mouseClick(w.GetDlgItem(IDC_BTN_CLOSE), Qt::LeftButton); }},
-        {"window manager", [](FrameWnd& w) { w.windowHandle()->close(); }},
+        { "close box", [](FrameWnd& w) { QTest::mouseClick(w.GetDlgItem(IDC_BTN_CLOSE), Qt::LeftButton); } },
+        { "window manager", [](FrameWnd& w) { w.windowHandle()->close(); } },
     };
     for (const Case& c : cases) {
         QPointer<FrameWnd> wnd = new FrameWnd;
@@ -579,12 +589,12 @@ TEST_F(WindowTest, TheCaptionMovesTheWindowAndItsEdgesResizeIt)
         bool caption;
     };
     const CaptionCase captions[] = {
-        {{180, 10}, true},   // the skin's background
-        {{20, 10}, true},    // the title, a static text
-        {{350, 10}, false},  // the close box
-        {{210, 10}, false},  // a disabled button
-        {{180, 30}, false},  // below the strip
-        {{350, 65}, false},  // the check box, below the strip
+        { { 180, 10 }, true }, // the skin's background
+        { { 20, 10 }, true }, // the title, a static text
+        { { 350, 10 }, false }, // the close box
+        { { 210, 10 }, false }, // a disabled button
+        { { 180, 30 }, false }, // below the strip
+        { { 350, 65 }, false }, // the check box, below the strip
     };
     for (const CaptionCase& c : captions)
         EXPECT_EQ(frame.IsOnCaption(c.pos), c.caption) << c.pos.x() << "," << c.pos.y();
@@ -594,12 +604,12 @@ TEST_F(WindowTest, TheCaptionMovesTheWindowAndItsEdgesResizeIt)
         Qt::Edges edges;
     };
     const EdgeCase edges[] = {
-        {{0, 0}, Qt::LeftEdge | Qt::TopEdge},
-        {{399, 150}, Qt::RightEdge},
-        {{200, 299}, Qt::BottomEdge},
-        {{396, 296}, Qt::RightEdge | Qt::BottomEdge},
-        {{200, 150}, {}},
-        {{395, 150}, {}},
+        { { 0, 0 }, Qt::LeftEdge | Qt::TopEdge },
+        { { 399, 150 }, Qt::RightEdge },
+        { { 200, 299 }, Qt::BottomEdge },
+        { { 396, 296 }, Qt::RightEdge | Qt::BottomEdge },
+        { { 200, 150 }, {} },
+        { { 395, 150 }, {} },
     };
     for (const EdgeCase& c : edges)
         EXPECT_EQ(frame.EdgesAt(c.pos), c.edges) << c.pos.x() << "," << c.pos.y();
@@ -624,7 +634,7 @@ TEST_F(WindowTest, ABitmapCheckBoxDrawsItsImageEnabledOrNot)
     const QImage image = kit::LoadImageFile("ico_max.bmp").toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(33, 20));
     wnd.show();
-    for (bool enabled : {true, false}) {
+    for (bool enabled : { true, false }) {
         box->setEnabled(enabled);
         const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(drawn.size(), image.size());
@@ -642,4 +652,4 @@ TEST_F(WindowTest, ABitmapCheckBoxDrawsItsImageEnabledOrNot)
     }
 }
 
-}  // namespace
+} // namespace

@@ -62,7 +62,7 @@ protected:
     TaskRecord* m_task = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RouteLength, AcceptedLengthIsKept)
 {

@@ -145,7 +145,7 @@ protected:
         return v;
     }
     static void AddMarker(const std::string& id, const std::string& name, const std::string& flag, double lat1,
-                          double lng1, double lat2, double lng2)
+        double lng1, double lat2, double lng2)
     {
         MarkerRecord* m = AppendMarker();
         m->id = id;
@@ -234,14 +234,14 @@ protected:
     {
         FlushLogs();
         const QDir dir(m_folder.filePath(folder));
-        const QStringList files = dir.entryList({"*.txt"});
+        const QStringList files = dir.entryList({ "*.txt" });
         return files.isEmpty() ? std::string() : ReadAll(dir.filePath(files.front()).toStdString());
     }
     std::string TraceLog() const
     {
         std::string all;
         FlushLogs();
-        for (const QString& name : QDir(m_folder.path()).entryList({"*.txt"}))
+        for (const QString& name : QDir(m_folder.path()).entryList({ "*.txt" }))
             all += ReadAll(m_folder.filePath(name).toStdString());
         return all;
     }
@@ -263,7 +263,7 @@ struct AlarmCase {
     bool bLogged;
 };
 
-class PositionAlarms : public Position, public ::testing::WithParamInterface<AlarmCase> {};
+class PositionAlarms : public Position, public ::testing::WithParamInterface<AlarmCase> { };
 
 TEST_P(PositionAlarms, LoggedAndCountedUnlessAnAreaAlarm)
 {
@@ -275,7 +275,7 @@ TEST_P(PositionAlarms, LoggedAndCountedUnlessAnAreaAlarm)
     const std::string line = "浙A12345(08)," + words + ",30,滨江路";
     const std::vector<std::string> logged = LogTexts(DayLog("AlarmLog"));
     if (c.bLogged) {
-        EXPECT_EQ(logged, std::vector<std::string>{line});
+        EXPECT_EQ(logged, std::vector<std::string> { line });
         EXPECT_EQ(m_wnd->m_nAlarmCount, 1);
         EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(1)");
         EXPECT_EQ(m_wnd->m_bAlarmSound, 1);
@@ -290,10 +290,9 @@ TEST_P(PositionAlarms, LoggedAndCountedUnlessAnAreaAlarm)
 // "党靓" holds the GBK bytes of "出" across its two characters; it is no area
 // word.
 INSTANTIATE_TEST_SUITE_P(Table, PositionAlarms,
-                         ::testing::Values(AlarmCase{"紧急报警", true}, AlarmCase{"ACC点火,超速报警", true},
-                                           AlarmCase{"停车超时报警,在区域内", true}, AlarmCase{"进区域报警", false},
-                                           AlarmCase{"出区域报警", false}, AlarmCase{"党靓报警", true},
-                                           AlarmCase{"ACC点火", false}));
+    ::testing::Values(AlarmCase { "紧急报警", true }, AlarmCase { "ACC点火,超速报警", true },
+        AlarmCase { "停车超时报警,在区域内", true }, AlarmCase { "进区域报警", false },
+        AlarmCase { "出区域报警", false }, AlarmCase { "党靓报警", true }, AlarmCase { "ACC点火", false }));
 
 TEST_F(Position, AlarmsAddUpOnTheBoard)
 {
@@ -350,7 +349,7 @@ struct MotionCase {
     std::vector<MotionStep> steps;
 };
 
-class PositionMotion : public Position, public ::testing::WithParamInterface<MotionCase> {};
+class PositionMotion : public Position, public ::testing::WithParamInterface<MotionCase> { };
 
 TEST_P(PositionMotion, EachReportMovesTheState)
 {
@@ -364,22 +363,16 @@ TEST_P(PositionMotion, EachReportMovesTheState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PositionMotion,
-    ::testing::Values(
-        MotionCase{"ReversingTwiceThenIdle",
-                   {{"ACC点火,反转", "1", "0", "反转"},
-                    {"ACC点火,反转", "1", "0", "卸过料"},
-                    {"ACC点火", "1", "0", "卸过料"},
-                    {"ACC点火", "1", "35", "运行"},
-                    {"ACC点火", "1", "0", "怠速"}}},
-        MotionCase{"AlarmsAndInvalidPositions",
-                   {{"超速报警", "0", "80", "异常"},
-                    {"ACC点火", "0", "30", "未知"},
-                    {"停车超时报警,在区域内", "1", "0", "停止"},
-                    // "对冥" holds the GBK bytes of "在"; it is no "在".
-                    {"停车超时报警,对冥", "1", "0", "异常"},
-                    {"ACC熄火", "1", "0", "停止"}}}),
+INSTANTIATE_TEST_SUITE_P(Table, PositionMotion,
+    ::testing::Values(MotionCase { "ReversingTwiceThenIdle",
+                          { { "ACC点火,反转", "1", "0", "反转" }, { "ACC点火,反转", "1", "0", "卸过料" },
+                              { "ACC点火", "1", "0", "卸过料" }, { "ACC点火", "1", "35", "运行" },
+                              { "ACC点火", "1", "0", "怠速" } } },
+        MotionCase { "AlarmsAndInvalidPositions",
+            { { "超速报警", "0", "80", "异常" }, { "ACC点火", "0", "30", "未知" },
+                { "停车超时报警,在区域内", "1", "0", "停止" },
+                // "对冥" holds the GBK bytes of "在"; it is no "在".
+                { "停车超时报警,对冥", "1", "0", "异常" }, { "ACC熄火", "1", "0", "停止" } } }),
     [](const ::testing::TestParamInfo<MotionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Position, StatusStripShowsTheNewMotionStateOnceTheReportsAreHandled)
@@ -432,7 +425,7 @@ struct TripStep {
     double distance;
     int phase;
     int progress;
-    const char* announcement;  // "" none
+    const char* announcement; // "" none
 };
 
 TEST_F(Position, WholeTripFromThePlantToTheSiteAndBack)
@@ -444,14 +437,14 @@ TEST_F(Position, WholeTripFromThePlantToTheSiteAndBack)
     const std::string back = "[滨江花园] 浙A12345(08)车离开工地[滨江工地],开往[一号厂区]";
     const std::string home = "[滨江花园] 浙A12345(08)车到达厂区[一号厂区]";
     const std::vector<TripStep> steps = {
-        {3, "一号厂区", 0, 2, 0, ""},        // loading in the plant
-        {2, "一号厂区", 0, 1, 1, out.c_str()},
-        {2, "一号厂区", 4.5, 1, 45, ""},
-        {1, "滨江工地", 10.2, 1, 100, atSite.c_str()},
-        {3, "滨江工地", 10.2, 1, 100, ""},  // unloading
-        {2, "滨江工地", 0, 2, 99, back.c_str()},
-        {2, "滨江工地", 2.5, 2, 75, ""},
-        {1, "一号厂区", 9.8, 2, 0, home.c_str()},
+        { 3, "一号厂区", 0, 2, 0, "" }, // loading in the plant
+        { 2, "一号厂区", 0, 1, 1, out.c_str() },
+        { 2, "一号厂区", 4.5, 1, 45, "" },
+        { 1, "滨江工地", 10.2, 1, 100, atSite.c_str() },
+        { 3, "滨江工地", 10.2, 1, 100, "" }, // unloading
+        { 2, "滨江工地", 0, 2, 99, back.c_str() },
+        { 2, "滨江工地", 2.5, 2, 75, "" },
+        { 1, "一号厂区", 9.8, 2, 0, home.c_str() },
     };
     std::vector<std::string> announced;
     int seconds = 0;
@@ -497,9 +490,10 @@ TEST_F(Position, WholeTripFromThePlantToTheSiteAndBack)
     EXPECT_EQ(help[0].json["body"]["vhcid"], "101");
     EXPECT_FALSE(help[0].json.isMember("key"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_udp.Received().empty(); }, 5000));
-    EXPECT_EQ(m_udp.Received(), std::vector<std::string>{kit::Utf8ToGbk("浙A12345,一号厂区")});
-    EXPECT_NE(TraceLog().find("  " + std::to_string(kit::Utf8ToGbk("浙A12345,一号厂区").size()) + ":浙A12345,一号厂区\r\n"),
-              std::string::npos);
+    EXPECT_EQ(m_udp.Received(), std::vector<std::string> { kit::Utf8ToGbk("浙A12345,一号厂区") });
+    EXPECT_NE(
+        TraceLog().find("  " + std::to_string(kit::Utf8ToGbk("浙A12345,一号厂区").size()) + ":浙A12345,一号厂区\r\n"),
+        std::string::npos);
     EXPECT_TRUE(m_sim->HttpRequests("returnTime").empty());
     EXPECT_TRUE(m_sim->HttpRequests("renwudanguanli").empty());
 }
@@ -510,7 +504,7 @@ TEST_F(Position, PlantArrivalFromElsewhereSendsNoHelpButTheDatagram)
     ASSERT_TRUE(Handle(TripReport(1, 1, "一号厂区", 0)));
     EXPECT_TRUE(m_sim->HttpRequests("udphelp").empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_udp.Received().empty(); }, 5000));
-    EXPECT_EQ(m_udp.Texts(), std::vector<std::string>{"浙A12345,一号厂区"});
+    EXPECT_EQ(m_udp.Texts(), std::vector<std::string> { "浙A12345,一号厂区" });
 }
 
 TEST_F(Position, WithoutSendServerNoDatagramButTheArrivalIsAnnounced)
@@ -542,26 +536,26 @@ TEST_F(Position, ReportsOfVehiclesWithAndWithoutAnIconInTurnEachGoByTheirOwn)
     CMyStatic* icon = SendToTask(m_vehicle);
     ASSERT_TRUE(icon);
     VehicleRecord* other = AddVehicle("102", "浙C11111", "10");
-    other->rwdID = "T1";  // on the task, without an icon on its card
+    other->rwdID = "T1"; // on the task, without an icon on its card
     struct Step {
         const char* id;
-        int flag;  // 0: a report without trip object
+        int flag; // 0: a report without trip object
         const char* mark;
         double distance;
-        int phase, progress;  // of vehicle 101's icon afterwards
+        int phase, progress; // of vehicle 101's icon afterwards
         int infoCount;
     };
     const Step steps[] = {
-        {"101", 3, "一号厂区", 0, 2, 0, 0},
-        {"102", 3, "滨江工地", 10.2, 2, 0, 0},
-        {"101", 2, "一号厂区", 0, 1, 1, 1},
-        {"102", 1, "滨江工地", 10.2, 1, 1, 1},
-        {"101", 2, "一号厂区", 4.5, 1, 45, 1},
-        {"102", 0, "", 0, 1, 45, 1},
-        {"102", 2, "一号厂区", 0, 1, 45, 1},
-        {"101", 1, "滨江工地", 10.2, 1, 100, 2},
-        {"102", 1, "一号厂区", 0, 1, 100, 2},
-        {"101", 2, "滨江工地", 0, 2, 99, 3},
+        { "101", 3, "一号厂区", 0, 2, 0, 0 },
+        { "102", 3, "滨江工地", 10.2, 2, 0, 0 },
+        { "101", 2, "一号厂区", 0, 1, 1, 1 },
+        { "102", 1, "滨江工地", 10.2, 1, 1, 1 },
+        { "101", 2, "一号厂区", 4.5, 1, 45, 1 },
+        { "102", 0, "", 0, 1, 45, 1 },
+        { "102", 2, "一号厂区", 0, 1, 45, 1 },
+        { "101", 1, "滨江工地", 10.2, 1, 100, 2 },
+        { "102", 1, "一号厂区", 0, 1, 100, 2 },
+        { "101", 2, "滨江工地", 0, 2, 99, 3 },
     };
     int seconds = 0;
     for (const Step& step : steps) {
@@ -601,7 +595,7 @@ TEST_F(Position, VehicleWithoutTaskEntersThePlantAreaAndPostsItsReturnTime)
     EXPECT_EQ(body["userid"], "7");
     EXPECT_EQ(body["creater"], "demo");
     EXPECT_EQ(body["finishtime"], "2024-05-01 08:00:01");
-    EXPECT_EQ(body["PID"], "demo");  // a user of type "2" sends the own name
+    EXPECT_EQ(body["PID"], "demo"); // a user of type "2" sends the own name
     EXPECT_EQ(m_sim->GetFixture().FindVehicle("101")->finishtime, "2024-05-01 08:00:01");
 
     ASSERT_TRUE(Handle(Report(2)));
@@ -626,7 +620,7 @@ TEST_F(Position, TwoAnnouncementsWithinTenSeconds)
     // Each is spoken whole, one after the other.
     ASSERT_TRUE(QTest::qWaitFor([] { return kit::TestResponder::Get()->Speeches().size() >= 2; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([] { return kit::TestResponder::Get()->SpeakingNow() == 0; }, 30000));
-    EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(SpokenTexts(), (std::vector<std::string> { first, second }));
     EXPECT_EQ(kit::TestResponder::Get()->MostAtOnce(), 1);
 
     // Timer 2 hides the pop-up.
@@ -677,12 +671,12 @@ TEST_F(Position, RefusedRouteLengthIsShownAfterTheReceiveCallOncePerReceiveCall)
     // Two vehicles reach the site in one read: one box, after the read.
     ASSERT_TRUE(Handle(TripReport(1, 1, "滨江工地", 10.2)));
     ASSERT_TRUE(Handle(other));
-    EXPECT_TRUE(boxes().empty());  // not inside the handler
+    EXPECT_TRUE(boxes().empty()); // not inside the handler
     EXPECT_EQ(m_task->distance, "0");
     EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "2").size(), 2u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes().empty(); }, 5000));
     QApplication::processEvents();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"错误信息:任务已完成"});
+    EXPECT_EQ(boxes(), std::vector<std::string> { "错误信息:任务已完成" });
     EXPECT_EQ(kit::TestResponder::Get()->Boxes()[0].caption, "调度");
 
     // A later read that meets the same refusal shows it again.
@@ -709,7 +703,7 @@ TEST_F(Position, RefusalForATaskFreedMeanwhileIsShownWithoutTouchingIt)
     m_task = nullptr;
     m_vehicle = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, 5000));
-    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string>{"错误信息:任务已完成"});
+    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string> { "错误信息:任务已完成" });
 }
 
 // --- Monitor row ------------------------------------------------------------
@@ -726,9 +720,9 @@ TEST_F(Position, MonitorRowOfThePlateIsUpdated)
     std::vector<std::string> row;
     for (int c = 0; c < 12; ++c)
         row.push_back(list->GetItemText(1, c));
-    EXPECT_EQ(row, (std::vector<std::string>{"浙A12345", "2024-05-01 08:00:01", "2024-05-01 08:00:01.5", "", "", "",
-                                             "120.050000", "30.050000", "ACC点火", "滨江路", "一号厂区",
-                                             "4.500000"}));
+    EXPECT_EQ(row,
+        (std::vector<std::string> { "浙A12345", "2024-05-01 08:00:01", "2024-05-01 08:00:01.5", "", "", "",
+            "120.050000", "30.050000", "ACC点火", "滨江路", "一号厂区", "4.500000" }));
     EXPECT_EQ(list->GetItemText(0, 1), "");
 
     // A vehicle whose plate is not listed updates no row.
@@ -746,10 +740,10 @@ TEST_F(Position, MonitorRowOfThePlateIsUpdated)
 struct BadCase {
     const char* name;
     std::function<void(Json::Value&)> spoil;
-    bool bHandled;  // false: the message is skipped whole
+    bool bHandled; // false: the message is skipped whole
 };
 
-class PositionBadValues : public Position, public ::testing::WithParamInterface<BadCase> {};
+class PositionBadValues : public Position, public ::testing::WithParamInterface<BadCase> { };
 
 TEST_P(PositionBadValues, HandledOrSkippedWithoutHarm)
 {
@@ -770,42 +764,40 @@ TEST_P(PositionBadValues, HandledOrSkippedWithoutHarm)
     EXPECT_LE(icon->m_nProgress, 99);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PositionBadValues,
-    ::testing::Values(
-        BadCase{"TripObjectAsText", [](Json::Value& b) { b["quorlen"] = "x"; }, false},
-        BadCase{"FlagAsText", [](Json::Value& b) { b["quorlen"]["flag"] = "2"; }, false},
-        BadCase{"DistanceAsText", [](Json::Value& b) { b["quorlen"]["distance"] = "4.5"; }, false},
-        BadCase{"PosinfoAsArray", [](Json::Value& b) { b["posinfo"] = Json::Value(Json::arrayValue); }, false},
-        BadCase{"FlagBeyondInt", [](Json::Value& b) { b["quorlen"]["flag"] = 1e12; }, false},
-        BadCase{"HugeDistance", [](Json::Value& b) { b["quorlen"]["distance"] = 1e300; }, true},
-        BadCase{"NegativeDistance", [](Json::Value& b) { b["quorlen"]["distance"] = -1e300; }, true},
-        BadCase{"NullTripObject", [](Json::Value& b) { b["quorlen"] = Json::Value(); }, true},
-        BadCase{"MissingMembers",
-                [](Json::Value& b) {
-                    for (const char* key : {"gpstime", "recvtime", "lat", "lng", "dir", "posinfo", "veo", "av"})
-                        b.removeMember(key);
-                    b["quorlen"].removeMember("distance");
-                    b["quorlen"].removeMember("mark");
-                },
-                true},
-        BadCase{"NumbersWhereTextsAre",
-                [](Json::Value& b) {
-                    b["lat"] = 1e39;
-                    b["lng"] = -1e39;
-                    b["veo"] = 1e308;
-                    b["av"] = 7;
-                    b["quorlen"]["mark"] = 5;
-                },
-                true},
-        BadCase{"PositionBeyondAFloat",
-                [](Json::Value& b) {
-                    b["lat"] = "1e39";
-                    b["lng"] = "nan";
-                    b["veo"] = "nan";
-                    b.removeMember("quorlen");
-                },
-                true}),
+INSTANTIATE_TEST_SUITE_P(Table, PositionBadValues,
+    ::testing::Values(BadCase { "TripObjectAsText", [](Json::Value& b) { b["quorlen"] = "x"; }, false },
+        BadCase { "FlagAsText", [](Json::Value& b) { b["quorlen"]["flag"] = "2"; }, false },
+        BadCase { "DistanceAsText", [](Json::Value& b) { b["quorlen"]["distance"] = "4.5"; }, false },
+        BadCase { "PosinfoAsArray", [](Json::Value& b) { b["posinfo"] = Json::Value(Json::arrayValue); }, false },
+        BadCase { "FlagBeyondInt", [](Json::Value& b) { b["quorlen"]["flag"] = 1e12; }, false },
+        BadCase { "HugeDistance", [](Json::Value& b) { b["quorlen"]["distance"] = 1e300; }, true },
+        BadCase { "NegativeDistance", [](Json::Value& b) { b["quorlen"]["distance"] = -1e300; }, true },
+        BadCase { "NullTripObject", [](Json::Value& b) { b["quorlen"] = Json::Value(); }, true },
+        BadCase { "MissingMembers",
+            [](Json::Value& b) {
+                for (const char* key : { "gpstime", "recvtime", "lat", "lng", "dir", "posinfo", "veo", "av" })
+                    b.removeMember(key);
+                b["quorlen"].removeMember("distance");
+                b["quorlen"].removeMember("mark");
+            },
+            true },
+        BadCase { "NumbersWhereTextsAre",
+            [](Json::Value& b) {
+                b["lat"] = 1e39;
+                b["lng"] = -1e39;
+                b["veo"] = 1e308;
+                b["av"] = 7;
+                b["quorlen"]["mark"] = 5;
+            },
+            true },
+        BadCase { "PositionBeyondAFloat",
+            [](Json::Value& b) {
+                b["lat"] = "1e39";
+                b["lng"] = "nan";
+                b["veo"] = "nan";
+                b.removeMember("quorlen");
+            },
+            true }),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Position, VehicleWithoutTaskAtAPositionBeyondAFloatIsInNoArea)
@@ -826,8 +818,8 @@ TEST_F(Position, ReportOverThePushConnectionInGbk)
     ASSERT_TRUE(PushAndWait(TripReport(2, 2, "一号厂区", 0)));
     EXPECT_EQ(Icon("101")->m_nPhase, 1);
     EXPECT_EQ(LogTexts(DayLog("InOutLog")),
-              std::vector<std::string>{"T1:[滨江花园] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]"});
+        std::vector<std::string> { "T1:[滨江花园] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]" });
     EXPECT_EQ(FindVehicle("101")->posinfo, "滨江路");
 }
 
-}  // namespace
+} // namespace

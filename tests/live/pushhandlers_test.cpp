@@ -105,7 +105,7 @@ protected:
     std::unique_ptr<CMainWnd> m_wnd;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PushHandlers, GroupsGoUnderTheirParentOnceAndAreAnswered)
 {
@@ -114,7 +114,7 @@ TEST_F(PushHandlers, GroupsGoUnderTheirParentOnceAndAreAnswered)
 
     ASSERT_TRUE(Push("1009", Group("g1", "一车队", "华建,总部")));
     ASSERT_TRUE(Push("1009", Group("g2", "二车队", "华建")));
-    ASSERT_TRUE(Push("1009", Group("g1", "一车队", "华建,总部")));  // again
+    ASSERT_TRUE(Push("1009", Group("g1", "一车队", "华建,总部"))); // again
     ASSERT_TRUE(m_sim->WaitUntil([] { return g_pGroupHead && g_pGroupHead->next; }));
     ASSERT_TRUE(m_sim->WaitUntil([this] { return m_sim->PushMessages("1010").size() == 3; }));
 
@@ -146,11 +146,11 @@ TEST_F(PushHandlers, VehiclesByIdElsePlateElseNew)
     ASSERT_TRUE(Push("1009", Group("g1", "一车队", "华建")));
 
     ASSERT_TRUE(Push("1011", Vehicle("101", "川A10001", "一车队")));
-    ASSERT_TRUE(Push("1011", Vehicle("102", "川A10002", "")));       // no group: no tree item
-    ASSERT_TRUE(Push("1011", Vehicle("x7", "川A10003", "一车队")));  // not an id: skipped
-    ASSERT_TRUE(Push("1011", Vehicle("103", "", "一车队")));         // no plate: skipped
-    ASSERT_TRUE(Push("1011", Vehicle("201", "川A10001", "一车队")));  // known plate, new id
-    ASSERT_TRUE(Push("1011", Vehicle("102", "川A10009", "一车队")));  // known id, new plate
+    ASSERT_TRUE(Push("1011", Vehicle("102", "川A10002", ""))); // no group: no tree item
+    ASSERT_TRUE(Push("1011", Vehicle("x7", "川A10003", "一车队"))); // not an id: skipped
+    ASSERT_TRUE(Push("1011", Vehicle("103", "", "一车队"))); // no plate: skipped
+    ASSERT_TRUE(Push("1011", Vehicle("201", "川A10001", "一车队"))); // known plate, new id
+    ASSERT_TRUE(Push("1011", Vehicle("102", "川A10009", "一车队"))); // known id, new plate
     ASSERT_TRUE(m_sim->WaitUntil([] {
         const VehicleRecord* v = FindVehicle("102");
         return v && v->code == "川A10009";
@@ -177,5 +177,6 @@ TEST_F(PushHandlers, LogoutNoticeClosesTheSocket)
     ASSERT_TRUE(Push("1001", Json::Value(Json::objectValue)));
     ASSERT_TRUE(m_sim->WaitUntil([] { return !kit::TestResponder::Get()->Boxes().empty(); }));
     EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), (std::vector<std::string> { "注销成功" }));
-    EXPECT_TRUE(m_sim->WaitUntil([] { return !g_pPushSocket || g_pPushSocket->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(
+        m_sim->WaitUntil([] { return !g_pPushSocket || g_pPushSocket->state() != QAbstractSocket::ConnectedState; }));
 }

@@ -23,7 +23,7 @@ class LoadApply : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kit::TestResponder::Get()->SetExeFolder(m_folder.path().toStdString());  // the trace log goes there
+        kit::TestResponder::Get()->SetExeFolder(m_folder.path().toStdString()); // the trace log goes there
         FreeAllRecords();
     }
     void TearDown() override { FreeAllRecords(); }
@@ -100,7 +100,7 @@ protected:
     LoadIndex index;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LoadApply, EveryCustomerDocumentIsANewRecord)
 {
@@ -165,9 +165,9 @@ TEST_F(LoadApply, TaskContractSiteAndTreeTexts)
         const char* contractText;
     };
     const Case cases[] = {
-        { "H1", "工地甲", "华建", "大桥" },           // site marker's name replaces the sheet's
-        { "H2", "单上的工地", "其他", "其他合同" },   // unknown site and customer, empty project name
-        { "H9", "单上的工地", "其他", "其他合同" },   // unknown contract
+        { "H1", "工地甲", "华建", "大桥" }, // site marker's name replaces the sheet's
+        { "H2", "单上的工地", "其他", "其他合同" }, // unknown site and customer, empty project name
+        { "H9", "单上的工地", "其他", "其他合同" }, // unknown contract
     };
     for (const Case& c : cases) {
         TaskRecord* task = Task("T1", c.contract, "3");
@@ -237,12 +237,11 @@ TEST_F(LoadApply, NoteAttachesOnlyWhenEverythingItNamesIsKnown)
         const char* projectName;
     };
     const Case cases[] = {
-        { "T1", "55", true, "大桥" },
-        { "T2", "55", true, "任务工程" },  // an ERP task names its own project
-        { "T3", "55", false, "" },         // plant unknown
-        { "T4", "55", false, "" },         // contract unknown
-        { "T9", "55", false, "" },         // task unknown
-        { "T1", "66", false, "" },         // vehicle unknown
+        { "T1", "55", true, "大桥" }, { "T2", "55", true, "任务工程" }, // an ERP task names its own project
+        { "T3", "55", false, "" }, // plant unknown
+        { "T4", "55", false, "" }, // contract unknown
+        { "T9", "55", false, "" }, // task unknown
+        { "T1", "66", false, "" }, // vehicle unknown
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -290,7 +289,7 @@ TEST_F(LoadApply, VehicleStateAndTrip)
     trip.mark = "工地甲";
     VehicleRecord* unknown = LoadVehicleTrip(trip, "line", index);
     EXPECT_EQ(unknown->id, "77");
-    EXPECT_EQ(unknown->flag, 0);  // no distance: no trip event
+    EXPECT_EQ(unknown->flag, 0); // no distance: no trip event
     EXPECT_EQ(unknown->mark, "");
 
     trip.distance = "3.5";

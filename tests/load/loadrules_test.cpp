@@ -18,11 +18,11 @@ TEST(LoadRules, InitialIconPlace)
     const Case cases[] = {
         { "工地", 1, 0, "10", 1, 100 },
         { "工地", 3, 0, "10", 1, 100 },
-        { "工地", 2, 2.5, "10", 2, 75 },   // a quarter of the way back done
-        { "工地", 2, 2.59, "10", 2, 75 },  // the whole part, not rounded
-        { "工地", 2, 0, "10", 2, 99 },     // just left: 100 becomes 99
-        { "工地", 2, 12, "10", 2, 1 },     // past the plant: below 0 becomes 1
-        { "工地", 2, 5, "0.1", 2, 99 },    // no route length
+        { "工地", 2, 2.5, "10", 2, 75 }, // a quarter of the way back done
+        { "工地", 2, 2.59, "10", 2, 75 }, // the whole part, not rounded
+        { "工地", 2, 0, "10", 2, 99 }, // just left: 100 becomes 99
+        { "工地", 2, 12, "10", 2, 1 }, // past the plant: below 0 becomes 1
+        { "工地", 2, 5, "0.1", 2, 99 }, // no route length
         { "工地", 2, 5, "", 2, 99 },
         { "工地", 0, 5, "10", 1, 1 },
         { "厂区", 1, 0, "10", 2, 0 },

@@ -34,7 +34,7 @@ LineResult ReadLine(std::string_view line)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ReplyDocs, SplitsAtEachCrLfOnly)
 {
@@ -60,10 +60,11 @@ TEST(ReplyDocs, SplitsAtEachCrLfOnly)
 
 TEST(ReplyDocs, ReadsEveryKindOfTheFullLoad)
 {
-    const std::string customer = R"({"header":{"obj":"kehuguanli","type":"quorlen"},"body":{"number":{"number":"12","creater":"demo"},)"
-                                 R"("information":{"name":"华建","type":"VIP","city":"杭州","addr":"A路","huidan":"是","jiesuan":"月结",)"
-                                 R"("youbian":"310000","xinyu":"9","fax":"f","remark":"r"},"linkman":{"name":"王","Tel":"1","mobile":"2",)"
-                                 R"("job":"j","email":"e"},"fuzeren":{"name":"李","Tel":"3","mobile":"4"}}})";
+    const std::string customer
+        = R"({"header":{"obj":"kehuguanli","type":"quorlen"},"body":{"number":{"number":"12","creater":"demo"},)"
+          R"("information":{"name":"华建","type":"VIP","city":"杭州","addr":"A路","huidan":"是","jiesuan":"月结",)"
+          R"("youbian":"310000","xinyu":"9","fax":"f","remark":"r"},"linkman":{"name":"王","Tel":"1","mobile":"2",)"
+          R"("job":"j","email":"e"},"fuzeren":{"name":"李","Tel":"3","mobile":"4"}}})";
     auto c = ReadLine(customer);
     ASSERT_TRUE(c.read);
     const auto& cd = std::get<CustomerDoc>(c.doc);
@@ -88,9 +89,10 @@ TEST(ReplyDocs, ReadsEveryKindOfTheFullLoad)
     EXPECT_EQ(hd.state, "s");
     EXPECT_EQ(hd.kh_num, "12");
 
-    auto t = ReadLine(R"({"header":{"obj":"renwudanguanli"},"body":{"information":{"changqu":"3","bianhao":"T9",)"
-                      R"("q_time":"2024-05-01 08:00:00.0","remark":"ERP"},"hetong":{"ht_num":"H1","ht_name":"P","gd_name":"G"},)"
-                      R"("yongliao":{"biaohao":"C30","guliang":"40","distance":"12.5","Complete":"8","altime":"2"}}})");
+    auto t = ReadLine(
+        R"({"header":{"obj":"renwudanguanli"},"body":{"information":{"changqu":"3","bianhao":"T9",)"
+        R"("q_time":"2024-05-01 08:00:00.0","remark":"ERP"},"hetong":{"ht_num":"H1","ht_name":"P","gd_name":"G"},)"
+        R"("yongliao":{"biaohao":"C30","guliang":"40","distance":"12.5","Complete":"8","altime":"2"}}})");
     ASSERT_TRUE(t.read);
     const auto& td = std::get<TaskDoc>(t.doc);
     EXPECT_EQ(td.changqu, "3");
@@ -120,8 +122,9 @@ TEST(ReplyDocs, ReadsEveryKindOfTheFullLoad)
     EXPECT_EQ(nd.fangliang, "12");
     EXPECT_EQ(nd.flag, 0);
 
-    auto s = ReadLine(R"({"header":{"obj":"SetState"},"body":{"vhcID":"55","state":"执行中","rwdID":" T9","vhcName":"浙A1",)"
-                      R"("groupName":"g","nb_ID":"08","finishtime":" 10:00 ","carType":"泵车","decideCount":16,"sorttime":"x"}})");
+    auto s = ReadLine(
+        R"({"header":{"obj":"SetState"},"body":{"vhcID":"55","state":"执行中","rwdID":" T9","vhcName":"浙A1",)"
+        R"("groupName":"g","nb_ID":"08","finishtime":" 10:00 ","carType":"泵车","decideCount":16,"sorttime":"x"}})");
     ASSERT_TRUE(s.read);
     const auto& sd = std::get<StateDoc>(s.doc);
     EXPECT_EQ(sd.rwdID, "T9");
@@ -129,12 +132,14 @@ TEST(ReplyDocs, ReadsEveryKindOfTheFullLoad)
     EXPECT_EQ(sd.decideCount, "16");
     EXPECT_EQ(sd.code, "浙A1");
 
-    auto trip = ReadLine(R"({"header":{"obj":"NewTask"},"body":{"carID":"55","distance":"3.5","flag":"2","mark":"G"}})");
+    auto trip
+        = ReadLine(R"({"header":{"obj":"NewTask"},"body":{"carID":"55","distance":"3.5","flag":"2","mark":"G"}})");
     ASSERT_TRUE(trip.read);
     EXPECT_EQ(std::get<TripDoc>(trip.doc).distance, "3.5");
     EXPECT_EQ(std::get<TripDoc>(trip.doc).flag, "2");
 
-    auto d = ReadLine(R"({"header":{"obj":"driver"},"body":{"id":4,"licenceNum":"L","vehicleID":55,"name":"赵","bodyID":"B"}})");
+    auto d = ReadLine(
+        R"({"header":{"obj":"driver"},"body":{"id":4,"licenceNum":"L","vehicleID":55,"name":"赵","bodyID":"B"}})");
     ASSERT_TRUE(d.read);
     EXPECT_EQ(std::get<DriverDoc>(d.doc).id, 4);
     EXPECT_EQ(std::get<DriverDoc>(d.doc).vehicleID, 55);
@@ -231,8 +236,8 @@ TEST(ReplyDocs, BadLinesAreRefusedNeverCrash)
         EXPECT_FALSE(r.read) << c.line;
     }
     // Nested past the reader's limit.
-    const std::string deep = R"({"header":{"obj":"kehuguanli"},"body":)" + std::string(3000, '[')
-        + std::string(3000, ']') + "}";
+    const std::string deep
+        = R"({"header":{"obj":"kehuguanli"},"body":)" + std::string(3000, '[') + std::string(3000, ']') + "}";
     EXPECT_FALSE(ReadLine(deep).parsed);
 }
 
@@ -256,7 +261,8 @@ TEST(ReplyDocs, ReadsTheStateFetchDocuments)
 {
     auto read = [](const char* line) { return ReadStateDataDoc(*ParseDocument(line)); };
 
-    auto v = read(R"({"header":{"obj":"renwudanguanli"},"body":{"information":{"bianhao":"T9"},"yongliao":{"Complete":"16","altime":"3"}}})");
+    auto v = read(
+        R"({"header":{"obj":"renwudanguanli"},"body":{"information":{"bianhao":"T9"},"yongliao":{"Complete":"16","altime":"3"}}})");
     EXPECT_EQ(std::get<TaskVolumeDoc>(v).bianhao, "T9");
     EXPECT_EQ(std::get<TaskVolumeDoc>(v).Complete, "16");
     EXPECT_EQ(std::get<TaskVolumeDoc>(v).altime, "3");
@@ -265,7 +271,8 @@ TEST(ReplyDocs, ReadsTheStateFetchDocuments)
     EXPECT_EQ(std::get<NoteDoc>(n).flag, 1);
     EXPECT_EQ(std::get<NoteDoc>(n).rwdID, "T9");
 
-    auto s = read(R"({"header":{"obj":"SetState"},"body":{"vhcID":"55","state":"空闲","rwdID":" ","finishtime":" 2024-05-01 10:00:00 ","decideCount":"not read"}})");
+    auto s = read(
+        R"({"header":{"obj":"SetState"},"body":{"vhcID":"55","state":"空闲","rwdID":" ","finishtime":" 2024-05-01 10:00:00 ","decideCount":"not read"}})");
     EXPECT_EQ(std::get<StateDoc>(s).state, "空闲");
     EXPECT_EQ(std::get<StateDoc>(s).rwdID, "");
     EXPECT_EQ(std::get<StateDoc>(s).finishtime, "2024-05-01 10:00:00");

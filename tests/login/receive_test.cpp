@@ -81,8 +81,8 @@ TEST_F(Receive, AMessageThatCannotBeHandledSkipsOnlyItself)
     const std::string unknown = R"({"header":{"cmd":"4242"},"body":{}})";
     const std::string noHeader = R"({"body":{"cmd":"1000"}})";
     const std::string broken = R"({"header":{"cmd":"8000"},"body":{"cmd":"1000",}})";
-    const std::string deep = R"({"header":{"cmd":"8000"},"body":{"text":)" + std::string(5000, '[')
-        + std::string(5000, ']') + "}}";
+    const std::string deep
+        = R"({"header":{"cmd":"8000"},"body":{"text":)" + std::string(5000, '[') + std::string(5000, ']') + "}}";
     const std::string refusal
         = kit::Utf8ToGbk(R"({"header":{"cmd":"8000"},"body":{"cmd":"1000","result":"fail","text":"账号已停用"}})");
     ASSERT_TRUE(m_sim.PushRaw(bad + unknown + noHeader + broken + deep + refusal));

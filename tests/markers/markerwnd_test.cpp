@@ -423,11 +423,11 @@ TEST_F(MarkerPage, TheMapTakesTheFreeAreaUnderTheFormAndTheListGivesWay)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     m_pMain->OpenMarkerPage();
-    QWidget* pBlock = m_page->GetDlgItem(IDC_EDT_ID);  // the block's first row
+    QWidget* pBlock = m_page->GetDlgItem(IDC_EDT_ID); // the block's first row
     QWidget* pRadius = m_page->GetDlgItem(IDC_EDT_XLQY_XX_CHANG);
     QWidget* pImport = m_page->GetDlgItem(IDC_BTN_XLQU_XX_DAORU_1);
     ASSERT_TRUE(pBlock && pRadius && pImport);
-    enum class MapHeight { Tall, Short, Either };  // at least 300 high or not
+    enum class MapHeight { Tall, Short, Either }; // at least 300 high or not
     struct Case {
         QSize page;
         MapHeight height;

@@ -86,8 +86,8 @@ TEST_F(GpsPage, AHostilePlaceIsPlainTextAndTheVehicleFollowsTheServer)
     // On the map: an arrow with its plate, among the plant's named markers.
     EXPECT_EQ(Eval("document.querySelectorAll('.quorlen-vhc').length"), "1");
     EXPECT_EQ(Eval("document.querySelector('.quorlen-vhc span').textContent"), "川A10001");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Eval("document.querySelectorAll('.quorlen-name').length") == "5"; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Eval("document.querySelectorAll('.quorlen-name').length") == "5"; }, kWaitMs));
     EXPECT_EQ(Eval("document.querySelector('.leaflet-control-scale') ? 'scale' : ''"), "scale");
     EXPECT_EQ(Eval("window.quorlenShown['101'].posinfo"), hostile);
     EXPECT_EQ(Eval("window.quorlenShown['101'].code"), "川A10001");

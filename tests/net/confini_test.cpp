@@ -15,7 +15,6 @@
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -233,10 +232,11 @@ TEST_F(Password, UnusableKeyFileIsReplaced)
         { "too short", [&] { std::ofstream(path, std::ios::trunc) << "short"; }, "not used: not a key" },
         { "too long", [&] { std::ofstream(path, std::ios::app) << "more"; }, "not used: not a key" },
         { "readable by others", [&] { ::chmod(path.c_str(), 0644); }, "not used: readable by others" },
-        { "a link", [&] {
-              std::remove(path.c_str());
-              ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0);
-          },
+        { "a link",
+            [&] {
+                std::remove(path.c_str());
+                ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0);
+            },
             "not read:" },
     };
     for (const Case& c : cases) {
@@ -247,7 +247,7 @@ TEST_F(Password, UnusableKeyFileIsReplaced)
         const std::string stored = ProtectPassword("demo");
         EXPECT_FALSE(stored.empty()) << c.name;
         EXPECT_EQ(UnprotectPassword(stored), "demo") << c.name;
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::lstat(path.c_str(), &st), 0) << c.name;
         EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;

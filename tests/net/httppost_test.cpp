@@ -20,16 +20,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <vector>
-#include <malloc.h>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 // Every allocation of the program is counted: the bytes held now and the
 // most held since the last look.
@@ -42,8 +42,7 @@ std::atomic<std::size_t> g_nPeak { 0 };
     if (!p)
         throw std::bad_alloc();
     const std::size_t now = g_nHeld += malloc_usable_size(p);
-    for (std::size_t peak = g_nPeak; now > peak && !g_nPeak.compare_exchange_weak(peak, now);) {
-    }
+    for (std::size_t peak = g_nPeak; now > peak && !g_nPeak.compare_exchange_weak(peak, now);) { }
     return p;
 }
 
@@ -240,8 +239,8 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_bodies;
     std::string m_headers;
-    std::shared_ptr<const std::string> m_response = std::make_shared<std::string>(
-        "HTTP/1.1 200 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    std::shared_ptr<const std::string> m_response
+        = std::make_shared<std::string>("HTTP/1.1 200 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     std::size_t m_nBodyStart = m_response->size();
     std::atomic<bool> m_bWithLength { true };
     int m_nPieces = 1;

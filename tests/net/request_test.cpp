@@ -150,7 +150,7 @@ TEST(JsonGetters, TextViewsReadWhatJsonTextReads)
         R"(["a","b"])",
         R"("a")",
     };
-    const char* const keys[] = {"a", "b", "c", "d", "f", "g", "h", "missing"};
+    const char* const keys[] = { "a", "b", "c", "d", "f", "g", "h", "missing" };
     for (const char* text : docs) {
         Json::Value doc;
         ASSERT_TRUE(ParseJson(text, doc));
@@ -165,7 +165,7 @@ TEST(JsonGetters, TextViewsReadWhatJsonTextReads)
     ASSERT_TRUE(ParseJson(R"({"a":"x","e":[1]})", doc));
     std::string_view views[2];
     std::string kept[2];
-    const char* const refused[] = {"a", "e"};
+    const char* const refused[] = { "a", "e" };
     EXPECT_THROW(JsonTextViews(doc, refused, views, kept), Json::Exception);
 }
 

@@ -37,4 +37,4 @@ TEST(TripRequests, PidOfAUserOfTypeTwoIsTheUsersName)
     EXPECT_EQ(TripRequestPid("", "张三", "P1"), "P1");
 }
 
-}  // namespace
+} // namespace

@@ -14,19 +14,37 @@ TEST(WholeTaskRequest, EveryFieldGoesToItsMember)
     // Each field gets its own name as value, so a field sent in the wrong
     // member shows up.
     std::vector<std::pair<std::string*, std::string>> fields = {
-        { &f.ht_num, "hetong/ht_num" }, { &f.ht_name, "hetong/ht_name" }, { &f.gd_name, "hetong/gd_name" },
-        { &f.type, "hetong/type" }, { &f.zhuangtai, "hetong/zhuangtai" }, { &f.kh_name, "hetong/kh_name" },
-        { &f.linkman, "hetong/linkman" }, { &f.Tel, "hetong/Tel" }, { &f.mobile, "hetong/mobile" },
-        { &f.bianhao, "information/bianhao" }, { &f.pb_num, "information/pb_num" },
-        { &f.nb_num, "information/nb_num" }, { &f.proportion, "information/proportion" },
-        { &f.q_time, "information/q_time" }, { &f.z_time, "information/z_time" },
-        { &f.sg_site, "information/sg_site" }, { &f.changqu, "information/changqu" },
-        { &f.jz_type, "information/jz_type" }, { &f.car_type, "information/car_type" },
-        { &f.car_attribute, "information/car_attribute" }, { &f.plate, "information/plate" },
-        { &f.caozuoyuan, "information/caozuoyuan" }, { &f.remark, "information/remark" },
-        { &f.biaohao, "yongliao/biaohao" }, { &f.total, "yongliao/total" }, { &f.guliang, "yongliao/guliang" },
-        { &f.distance, "yongliao/distance" }, { &f.slump, "yongliao/slump" }, { &f.kangshen, "yongliao/kangshen" },
-        { &f.other, "yongliao/other" }, { &f.Complete, "yongliao/Complete" },
+        { &f.ht_num, "hetong/ht_num" },
+        { &f.ht_name, "hetong/ht_name" },
+        { &f.gd_name, "hetong/gd_name" },
+        { &f.type, "hetong/type" },
+        { &f.zhuangtai, "hetong/zhuangtai" },
+        { &f.kh_name, "hetong/kh_name" },
+        { &f.linkman, "hetong/linkman" },
+        { &f.Tel, "hetong/Tel" },
+        { &f.mobile, "hetong/mobile" },
+        { &f.bianhao, "information/bianhao" },
+        { &f.pb_num, "information/pb_num" },
+        { &f.nb_num, "information/nb_num" },
+        { &f.proportion, "information/proportion" },
+        { &f.q_time, "information/q_time" },
+        { &f.z_time, "information/z_time" },
+        { &f.sg_site, "information/sg_site" },
+        { &f.changqu, "information/changqu" },
+        { &f.jz_type, "information/jz_type" },
+        { &f.car_type, "information/car_type" },
+        { &f.car_attribute, "information/car_attribute" },
+        { &f.plate, "information/plate" },
+        { &f.caozuoyuan, "information/caozuoyuan" },
+        { &f.remark, "information/remark" },
+        { &f.biaohao, "yongliao/biaohao" },
+        { &f.total, "yongliao/total" },
+        { &f.guliang, "yongliao/guliang" },
+        { &f.distance, "yongliao/distance" },
+        { &f.slump, "yongliao/slump" },
+        { &f.kangshen, "yongliao/kangshen" },
+        { &f.other, "yongliao/other" },
+        { &f.Complete, "yongliao/Complete" },
     };
     for (auto& [field, path] : fields)
         *field = path;
@@ -48,7 +66,7 @@ TEST(WholeTaskRequest, EveryFieldGoesToItsMember)
     }
     for (const char* group : { "hetong", "information", "yongliao" })
         members += body[group].size();
-    EXPECT_EQ(members, fields.size() + 3);  // information also names its sender
+    EXPECT_EQ(members, fields.size() + 3); // information also names its sender
 
     for (const Json::Value* place : { &body, &body["information"] }) {
         EXPECT_EQ((*place)["creater"], "demo");
@@ -82,14 +100,14 @@ TEST(WholeTaskRequest, FromTheRecordsOfATask)
 
     WholeTaskFields f = WholeTaskFromRecords(task, &contract, &customer, plant, "12.5");
     EXPECT_EQ(f.ht_name, "合同的工程");
-    EXPECT_EQ(f.gd_name, "7");  // the site marker's id
+    EXPECT_EQ(f.gd_name, "7"); // the site marker's id
     EXPECT_EQ(f.type, "交易合同");
     EXPECT_EQ(f.zhuangtai, "执行");
     EXPECT_EQ(f.kh_name, "华建");
     EXPECT_EQ(f.linkman, "王");
     EXPECT_EQ(f.mobile, "2");
     EXPECT_EQ(f.changqu, "3");
-    EXPECT_EQ(f.distance, "12.5");  // the new route length, not the record's
+    EXPECT_EQ(f.distance, "12.5"); // the new route length, not the record's
     EXPECT_EQ(f.Complete, "16");
     EXPECT_EQ(f.q_time, "2024-05-01 08:00:00");
 

@@ -323,7 +323,10 @@ TEST_F(TransportNoteCopy, TheCustomerComesThroughTheContractAndThePlantByMarkerI
 // another, with the installed CJK font's own widths.
 class TeeSurface : public CDrawSurface {
 public:
-    explicit TeeSurface(CDrawSurface& real) : m_real(real) { }
+    explicit TeeSurface(CDrawSurface& real)
+        : m_real(real)
+    {
+    }
     int LogPixelsX() const override { return m_real.LogPixelsX(); }
     int LogPixelsY() const override { return m_real.LogPixelsY(); }
     bool StartDoc(const std::string& name) override { return m_real.StartDoc(name); }

@@ -67,13 +67,13 @@ struct UnlinkCase {
 TEST_F(RecordListsTest, DeleteContractKeepsHeadTailAndCursor)
 {
     const std::vector<UnlinkCase> cases = {
-        {{"A", "B", "C"}, "A", {"B", "C"}},  // head
-        {{"A", "B", "C"}, "B", {"A", "C"}},  // middle
-        {{"A", "B", "C"}, "C", {"A", "B"}},  // tail
-        {{"A"}, "A", {}},                    // only node
-        {{"A", "B", "A"}, "A", {"B", "A"}},  // first match only
-        {{"A", "B"}, "X", {"A", "B"}},       // no match
-        {{}, "A", {}},                       // empty list
+        { { "A", "B", "C" }, "A", { "B", "C" } }, // head
+        { { "A", "B", "C" }, "B", { "A", "C" } }, // middle
+        { { "A", "B", "C" }, "C", { "A", "B" } }, // tail
+        { { "A" }, "A", {} }, // only node
+        { { "A", "B", "A" }, "A", { "B", "A" } }, // first match only
+        { { "A", "B" }, "X", { "A", "B" } }, // no match
+        { {}, "A", {} }, // empty list
     };
     for (const UnlinkCase& c : cases) {
         SCOPED_TRACE(c.removed);
@@ -99,23 +99,23 @@ TEST_F(RecordListsTest, DeleteContractKeepsHeadTailAndCursor)
 
 TEST_F(RecordListsTest, AppendAfterDeletingTheLastNodeLinksAfterTheNewLast)
 {
-    AddContracts({"A", "B", "C"});
+    AddContracts({ "A", "B", "C" });
     DeleteContract("C");
     AppendContract()->bianhao = "D";
-    EXPECT_EQ(ContractNumbers(), (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_EQ(ContractNumbers(), (std::vector<std::string> { "A", "B", "D" }));
     EXPECT_EQ(g_pContractTail->bianhao, "D");
 
     DeleteContract("A");
     DeleteContract("B");
     DeleteContract("D");
     AppendContract()->bianhao = "E";
-    EXPECT_EQ(ContractNumbers(), (std::vector<std::string>{"E"}));
+    EXPECT_EQ(ContractNumbers(), (std::vector<std::string> { "E" }));
     EXPECT_EQ(g_pContractHead, g_pContractTail);
 }
 
 TEST_F(RecordListsTest, ListsWithoutATailAppendAfterTheirLastNode)
 {
-    for (const char* n : {"1", "2", "3"}) {
+    for (const char* n : { "1", "2", "3" }) {
         AppendMarker()->id = n;
         AppendTransportNote()->bianhao = n;
     }
@@ -128,10 +128,10 @@ TEST_F(RecordListsTest, ListsWithoutATailAppendAfterTheirLastNode)
         markers.push_back(p->id);
     for (TransportNoteRecord* p = g_pNoteHead; p; p = p->next)
         notes.push_back(p->bianhao);
-    EXPECT_EQ(markers, (std::vector<std::string>{"1", "2", "4"}));
-    EXPECT_EQ(notes, (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(markers, (std::vector<std::string> { "1", "2", "4" }));
+    EXPECT_EQ(notes, (std::vector<std::string> { "1", "2", "4" }));
 
-    for (const char* n : {"1", "2", "4"}) {
+    for (const char* n : { "1", "2", "4" }) {
         DeleteMarker(n);
         DeleteTransportNote(n);
     }
@@ -144,7 +144,7 @@ TEST_F(RecordListsTest, ListsWithoutATailAppendAfterTheirLastNode)
 
 TEST_F(RecordListsTest, OtherUnlinksWorkByTheirKeys)
 {
-    for (const char* n : {"1", "2", "3"}) {
+    for (const char* n : { "1", "2", "3" }) {
         AppendCustomer()->number = n;
         AppendMarker()->id = n;
         AppendTransportNote()->bianhao = n;
@@ -253,7 +253,7 @@ TEST_F(RecordListsTest, LookupsMatchWholeKeysCaseSensitive)
 // keys are written, nodes removed and the list sorted.
 TEST_F(RecordListsTest, IndexedLookupsFollowKeyChangesRemovalsAndSorts)
 {
-    for (const char* n : {"3", "1", "2", "1"}) {
+    for (const char* n : { "3", "1", "2", "1" }) {
         TaskRecord* t = AppendTask();
         t->bianhao = n;
         MarkerRecord* m = AppendMarker();
@@ -270,7 +270,7 @@ TEST_F(RecordListsTest, IndexedLookupsFollowKeyChangesRemovalsAndSorts)
     markerOne->id = "9";
     markerOne->name = "站9";
     EXPECT_EQ(FindTask(g_pTaskHead, "9"), firstOne);
-    EXPECT_EQ(FindTask(g_pTaskHead, "1"), firstOne->next->next);  // the other "1"
+    EXPECT_EQ(FindTask(g_pTaskHead, "1"), firstOne->next->next); // the other "1"
     EXPECT_EQ(FindMarker("9", true), markerOne);
     EXPECT_EQ(FindMarkerByName("站9"), markerOne);
     EXPECT_EQ(FindMarkerByName("站1"), markerOne->next->next);
@@ -305,7 +305,7 @@ TEST_F(RecordListsTest, IndexedLookupsTakeNodesAppendedAfterAnyOtherChange)
     EXPECT_EQ(FindVehicle("1"), one);
     VehicleRecord* two = add("2");
     EXPECT_EQ(FindVehicle("2"), two);
-    add("2");  // a second "2": the first stays the answer
+    add("2"); // a second "2": the first stays the answer
     VehicleRecord* three = add("3");
     EXPECT_EQ(FindVehicle("2"), two);
     EXPECT_EQ(FindVehicle("3"), three);
@@ -354,8 +354,14 @@ TEST_F(RecordListsTest, FindMarkerAtPointTakesEdgesAndOnlyPlantAreas)
         bool inside;
     };
     const Case cases[] = {
-        {121.5f, 30.5f, true},   {121.0f, 30.5f, true},  {122.0f, 31.0f, true}, {121.0f, 30.0f, true},
-        {122.5f, 30.5f, false},  {121.5f, 31.5f, false}, {120.9f, 30.5f, false}, {121.5f, 29.5f, false},
+        { 121.5f, 30.5f, true },
+        { 121.0f, 30.5f, true },
+        { 122.0f, 31.0f, true },
+        { 121.0f, 30.0f, true },
+        { 122.5f, 30.5f, false },
+        { 121.5f, 31.5f, false },
+        { 120.9f, 30.5f, false },
+        { 121.5f, 29.5f, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lng) + "," + std::to_string(c.lat));
@@ -392,4 +398,4 @@ TEST_F(RecordListsTest, DriverRowsAreFreedWithTheirVector)
     EXPECT_TRUE(rows.empty());
 }
 
-}  // namespace
+} // namespace

@@ -61,17 +61,17 @@ struct TaskSortCase {
 TEST_F(RecordSortTest, SortTasksByMode)
 {
     const std::vector<TaskSortCase> cases = {
-        {"ascending, empty number last", {"B", "", "A"}, 0, {"A", "B", ""}},
-        {"ascending, empty first node stays first", {"", "B", "A"}, 0, {"", "A", "B"}},
-        {"descending keeps equal keys in order", {"A", "B/1", "B/2", "C"}, 1, {"C", "B/1", "B/2", "A"}},
-        {"descending, empty number at the end", {"A", "", "B"}, 1, {"B", "A", ""}},
-        {"ascending by bytes", {"10", "9", "100"}, 0, {"10", "100", "9"}},
-        {"site initials", {"1/中国", "2/北京", "3/上海"}, 2, {"2/北京", "3/上海", "1/中国"}},
-        {"equal initials keep order", {"3/长江", "2/城建", "1/安居"}, 2, {"1/安居", "3/长江", "2/城建"}},
-        {"site initials, empty number last", {"2/中国", "/北京", "3/安居"}, 2, {"3/安居", "2/中国", "/北京"}},
-        {"unknown mode keeps order", {"B", "A", "C"}, 7, {"B", "A", "C"}},
-        {"one task", {"A"}, 1, {"A"}},
-        {"no task", {}, 0, {}},
+        { "ascending, empty number last", { "B", "", "A" }, 0, { "A", "B", "" } },
+        { "ascending, empty first node stays first", { "", "B", "A" }, 0, { "", "A", "B" } },
+        { "descending keeps equal keys in order", { "A", "B/1", "B/2", "C" }, 1, { "C", "B/1", "B/2", "A" } },
+        { "descending, empty number at the end", { "A", "", "B" }, 1, { "B", "A", "" } },
+        { "ascending by bytes", { "10", "9", "100" }, 0, { "10", "100", "9" } },
+        { "site initials", { "1/中国", "2/北京", "3/上海" }, 2, { "2/北京", "3/上海", "1/中国" } },
+        { "equal initials keep order", { "3/长江", "2/城建", "1/安居" }, 2, { "1/安居", "3/长江", "2/城建" } },
+        { "site initials, empty number last", { "2/中国", "/北京", "3/安居" }, 2, { "3/安居", "2/中国", "/北京" } },
+        { "unknown mode keeps order", { "B", "A", "C" }, 7, { "B", "A", "C" } },
+        { "one task", { "A" }, 1, { "A" } },
+        { "no task", {}, 0, {} },
     };
     for (const TaskSortCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,17 +89,17 @@ TEST_F(RecordSortTest, SortTasksByMode)
 
 TEST_F(RecordSortTest, BoardOrderBySiteKeepsDescendingNumbersForEqualInitials)
 {
-    AddTasks({"1/长江", "3/安居", "2/城建", "4/长江"});
+    AddTasks({ "1/长江", "3/安居", "2/城建", "4/长江" });
     g_pTaskHead = SortTasks(g_pTaskHead, 1);
     g_pTaskHead = SortTasks(g_pTaskHead, 2);
-    EXPECT_EQ(Tasks(), (std::vector<std::string>{"3/安居", "4/长江", "2/城建", "1/长江"}));
+    EXPECT_EQ(Tasks(), (std::vector<std::string> { "3/安居", "4/长江", "2/城建", "1/长江" }));
 }
 
 TEST_F(RecordSortTest, SortStoresTheNewHeadOfTheGlobalList)
 {
-    AddTasks({"B", "A"});
-    SortTasks(g_pTaskHead, 0);  // the returned head is not stored by the caller
-    EXPECT_EQ(Tasks(), (std::vector<std::string>{"A", "B"}));
+    AddTasks({ "B", "A" });
+    SortTasks(g_pTaskHead, 0); // the returned head is not stored by the caller
+    EXPECT_EQ(Tasks(), (std::vector<std::string> { "A", "B" }));
 }
 
 std::vector<std::string> VehicleIds()
@@ -117,13 +117,13 @@ std::vector<std::string> VehicleIds()
 TEST_F(RecordSortTest, SortVehiclesByEntryTime)
 {
     const struct {
-        std::vector<std::string> times;  // id i has times[i]
+        std::vector<std::string> times; // id i has times[i]
         std::vector<std::string> order;
     } cases[] = {
-        {{"", "10:00", "", "09:00"}, {"0", "3", "1", "2"}},
-        {{"12:00", "08:00", "10:00"}, {"1", "2", "0"}},
-        {{"08:00", "08:00", ""}, {"0", "1", "2"}},
-        {{"", ""}, {"0", "1"}},
+        { { "", "10:00", "", "09:00" }, { "0", "3", "1", "2" } },
+        { { "12:00", "08:00", "10:00" }, { "1", "2", "0" } },
+        { { "08:00", "08:00", "" }, { "0", "1", "2" } },
+        { { "", "" }, { "0", "1" } },
     };
     for (const auto& c : cases) {
         FreeAllRecords();
@@ -139,7 +139,7 @@ TEST_F(RecordSortTest, SortVehiclesByEntryTime)
 
 TEST_F(RecordSortTest, SortVehiclesByDatePutsTodaysQueueFirst)
 {
-    std::tm noon{};
+    std::tm noon {};
     noon.tm_year = 2024 - 1900;
     noon.tm_mon = 4;
     noon.tm_mday = 1;
@@ -150,10 +150,10 @@ TEST_F(RecordSortTest, SortVehiclesByDatePutsTodaysQueueFirst)
         std::vector<std::string> times;
         std::vector<std::string> order;
     } cases[] = {
-        {{"2024-04-30 09:00:00", "2024-05-01 08:00:00", "2024-05-01 07:00:00"}, {"2", "1", "0"}},
-        {{"", "2024-05-01 23:59:59", "2024-05-02 00:00:00", "2024-05-01 00:00:00"}, {"3", "1", "0", "2"}},
-        {{"2024-05-03 09:00:00", "", "2024-04-01 09:00:00"}, {"0", "1", "2"}},
-        {{"2024-05-01 08:00:00", "2024-05-01 08:00:00"}, {"0", "1"}},
+        { { "2024-04-30 09:00:00", "2024-05-01 08:00:00", "2024-05-01 07:00:00" }, { "2", "1", "0" } },
+        { { "", "2024-05-01 23:59:59", "2024-05-02 00:00:00", "2024-05-01 00:00:00" }, { "3", "1", "0", "2" } },
+        { { "2024-05-03 09:00:00", "", "2024-04-01 09:00:00" }, { "0", "1", "2" } },
+        { { "2024-05-01 08:00:00", "2024-05-01 08:00:00" }, { "0", "1" } },
     };
     for (const auto& c : cases) {
         FreeAllRecords();
@@ -173,16 +173,16 @@ TEST_F(RecordSortTest, SortVehiclesByDatePutsTodaysQueueFirst)
 // times, Chinese texts (GBK order), vehicles of other days.
 TEST_F(RecordSortTest, VehicleOrdersAreThoseOfInsertingOneByOne)
 {
-    std::tm noon{};
+    std::tm noon {};
     noon.tm_year = 2024 - 1900;
     noon.tm_mon = 4;
     noon.tm_mday = 1;
     noon.tm_hour = 12;
     noon.tm_isdst = -1;
     kit::TestResponder::Get()->SetClock(std::mktime(&noon));
-    const std::vector<std::string> times = {"", "", "07:00", "08:00", "08:00", "09:30", "10:00", "沪09", "京09"};
-    const std::vector<std::string> sorttimes = {"", "2024-04-30 09:00:00", "2024-05-01 07:00:00",
-        "2024-05-01 08:00:00", "2024-05-01 08:00:00", "2024-05-01 23:59:59", "2024-05-02 00:00:00"};
+    const std::vector<std::string> times = { "", "", "07:00", "08:00", "08:00", "09:30", "10:00", "沪09", "京09" };
+    const std::vector<std::string> sorttimes = { "", "2024-04-30 09:00:00", "2024-05-01 07:00:00",
+        "2024-05-01 08:00:00", "2024-05-01 08:00:00", "2024-05-01 23:59:59", "2024-05-02 00:00:00" };
     const std::string from = "2024-05-01 00:00:00";
     const std::string to = "2024-05-01 23:59:59";
     std::mt19937 random(5);
@@ -200,8 +200,8 @@ TEST_F(RecordSortTest, VehicleOrdersAreThoseOfInsertingOneByOne)
                     v->sorttime = sorttimes[same() % sorttimes.size()];
                 }
                 if (pass == 1) {
-                    g_pVehicleHead = which == 0 ? SortVehiclesByEntryTime(g_pVehicleHead)
-                                                : SortVehiclesByDate(g_pVehicleHead);
+                    g_pVehicleHead
+                        = which == 0 ? SortVehiclesByEntryTime(g_pVehicleHead) : SortVehiclesByDate(g_pVehicleHead);
                     EXPECT_EQ(VehicleIds(), expected) << "round " << round << (which ? " by date" : " by time");
                 } else if (which == 0) {
                     g_pVehicleHead = recordlist::InsertionSort(
@@ -227,4 +227,4 @@ TEST_F(RecordSortTest, VehicleOrdersAreThoseOfInsertingOneByOne)
     }
 }
 
-}  // namespace
+} // namespace

@@ -34,13 +34,13 @@ TEST(TransportProgressPercent, ShareOfTheWayFromTheFirstMarkerToTheSecond)
         const char* lng;
         int percent;
     } cases[] = {
-        {"30.0", "120.0", 0},     // at the first centre
-        {"30.0", "121.0", 100},   // at the second
-        {"30.0", "120.165", 16},  // 16.5 per cent, truncated
-        {"30.0", "120.615", 61},  // 61.5
-        {"30.0", "121.4", 77},    // beyond the site: 1.4 / 1.8
-        {"0", "0", 0},            // unknown position: both distances 0
-        {"abc", "", 0},           // no number at all
+        { "30.0", "120.0", 0 }, // at the first centre
+        { "30.0", "121.0", 100 }, // at the second
+        { "30.0", "120.165", 16 }, // 16.5 per cent, truncated
+        { "30.0", "120.615", 61 }, // 61.5
+        { "30.0", "121.4", 77 }, // beyond the site: 1.4 / 1.8
+        { "0", "0", 0 }, // unknown position: both distances 0
+        { "abc", "", 0 }, // no number at all
     };
     for (const auto& c : cases)
         EXPECT_EQ(TransportProgressPercent(plant, site, Vehicle(c.lat, c.lng)), c.percent) << c.lat << "," << c.lng;
@@ -52,4 +52,4 @@ TEST(TransportProgressPercent, ZeroDistanceBetweenIdenticalMarkersIsZero)
     EXPECT_EQ(TransportProgressPercent(same, same, Vehicle("30.0", "120.0")), 0);
 }
 
-}  // namespace
+} // namespace

@@ -782,8 +782,8 @@ TEST_F(VehiclePageTest, TheLogoutEmptiesTheForms)
     ASSERT_FALSE(driver.GetDlgItemText(IDC_EDT_SUB_JSY_NAME).empty());
 
     m_pMain->ResetAll();
-    for (int id : { IDC_EDT_CAR_MANAGE_CPH, IDC_EDT_CAR_MANAGE_BIANHAO, IDC_EDT_CAR_MANAGE_FANGLIANG,
-             IDC_CMB_CAR_MANAGE_LEIBIE })
+    for (int id :
+        { IDC_EDT_CAR_MANAGE_CPH, IDC_EDT_CAR_MANAGE_BIANHAO, IDC_EDT_CAR_MANAGE_FANGLIANG, IDC_CMB_CAR_MANAGE_LEIBIE })
         EXPECT_EQ(page.GetDlgItemText(id), "") << id;
     EXPECT_TRUE(page.m_strSelVehicleId.empty());
     for (int id : { IDC_EDT_SUB_JSY_NAME, IDC_CMB_CHEPAI, IDC_EDT_SUB_JSY_SHENFENZHENG, IDC_EDT_SUB_JSY_JSZH })

@@ -21,7 +21,7 @@ struct GridCase {
     int nPerRow;
 };
 
-class CardGrids : public ::testing::TestWithParam<GridCase> {};
+class CardGrids : public ::testing::TestWithParam<GridCase> { };
 
 TEST_P(CardGrids, FollowTheColumnMode)
 {
@@ -34,16 +34,16 @@ TEST_P(CardGrids, FollowTheColumnMode)
 }
 
 const GridCase kGrids[] = {
-    {false, false, 0, 0, CardColumns::Single, 6, 1},
-    {true, false, 0, 0, CardColumns::Double, 12, 2},
-    {true, true, 4, 3, CardColumns::Double, 12, 2},       // double wins over "多列"
-    {false, true, 4, 3, CardColumns::Several, 12, 3},
-    {false, true, 2, 5, CardColumns::Several, 10, 5},
-    {false, true, 4, 2, CardColumns::Single, 6, 1},       // two columns are not several
-    {false, false, 4, 3, CardColumns::Single, 6, 1},      // "多列" not checked
-    {false, true, 0, 3, CardColumns::Several, 3, 3},      // no row count: one row, never 0 a page
-    {false, true, -2, 4, CardColumns::Several, 4, 4},
-    {false, true, 100000, 100000, CardColumns::Several, 2147483647, 100000},
+    { false, false, 0, 0, CardColumns::Single, 6, 1 },
+    { true, false, 0, 0, CardColumns::Double, 12, 2 },
+    { true, true, 4, 3, CardColumns::Double, 12, 2 }, // double wins over "多列"
+    { false, true, 4, 3, CardColumns::Several, 12, 3 },
+    { false, true, 2, 5, CardColumns::Several, 10, 5 },
+    { false, true, 4, 2, CardColumns::Single, 6, 1 }, // two columns are not several
+    { false, false, 4, 3, CardColumns::Single, 6, 1 }, // "多列" not checked
+    { false, true, 0, 3, CardColumns::Several, 3, 3 }, // no row count: one row, never 0 a page
+    { false, true, -2, 4, CardColumns::Several, 4, 4 },
+    { false, true, 100000, 100000, CardColumns::Several, 2147483647, 100000 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CardGrids, ::testing::ValuesIn(kGrids));
@@ -64,8 +64,8 @@ struct PageOfCase {
 
 TEST(Paging, TasksFallOnPagesByTheirPlaceInTheList)
 {
-    const PageOfCase cases[] = {{1, 6, 1}, {6, 6, 1}, {7, 6, 2}, {12, 6, 2}, {13, 6, 3}, {12, 12, 1}, {13, 12, 2},
-                                {1, 0, 1}, {2, 0, 2}};
+    const PageOfCase cases[] = { { 1, 6, 1 }, { 6, 6, 1 }, { 7, 6, 2 }, { 12, 6, 2 }, { 13, 6, 3 }, { 12, 12, 1 },
+        { 13, 12, 2 }, { 1, 0, 1 }, { 2, 0, 2 } };
     for (const PageOfCase& c : cases)
         EXPECT_EQ(PageOfTask(c.n, c.per), c.page) << c.n << " at " << c.per;
 }
@@ -81,10 +81,10 @@ TEST(Paging, PageTextsOfTheBoard)
         const char* text;
     };
     const Case cases[] = {
-        {12, 1, 2, false, true, "共12任务,第1/2页"},
-        {13, 1, 3, false, true, "共13任务,第1/3页"},
-        {0, 1, 0, false, false, "共0任务,第0/0页"},  // no task: no page to move to
-        {6, 1, 1, false, false, "共6任务,第1/1页"},
+        { 12, 1, 2, false, true, "共12任务,第1/2页" },
+        { 13, 1, 3, false, true, "共13任务,第1/3页" },
+        { 0, 1, 0, false, false, "共0任务,第0/0页" }, // no task: no page to move to
+        { 6, 1, 1, false, false, "共6任务,第1/1页" },
     };
     for (const Case& c : cases) {
         const carstate::PageState st = carstate::ComputePageState(c.tasks, CardsPerPage(false, false, 0, 0), 1);
@@ -130,9 +130,17 @@ TEST(JumpPage, RefusesPagesOutsideTheRange)
         int page;
     };
     const Case cases[] = {
-        {"2", 3, true, 2}, {"3", 3, true, 3}, {" 1", 3, true, 1}, {"2页", 3, true, 2},
-        {"0", 3, false, 0}, {"-1", 3, false, 0}, {"4", 3, false, 0}, {"", 3, false, 0},
-        {"abc", 3, false, 0}, {"1", 0, false, 0}, {"99999999999999", 3, false, 0},
+        { "2", 3, true, 2 },
+        { "3", 3, true, 3 },
+        { " 1", 3, true, 1 },
+        { "2页", 3, true, 2 },
+        { "0", 3, false, 0 },
+        { "-1", 3, false, 0 },
+        { "4", 3, false, 0 },
+        { "", 3, false, 0 },
+        { "abc", 3, false, 0 },
+        { "1", 0, false, 0 },
+        { "99999999999999", 3, false, 0 },
     };
     for (const Case& c : cases) {
         int page = 0;
@@ -158,11 +166,11 @@ TEST(IconMenu, ItemsByDispatchState)
         std::vector<std::string> items;
     };
     const Case cases[] = {
-        {"空闲", {"派单", "排序", "设置为维修状态", "查看车辆位置", "车辆报告", "删除车辆"}},
-        {"维修中", {"设置为正常状态", "查看车辆位置", "车辆报告", "删除车辆"}},
-        {"执行中", {"查看车辆位置", "回车", "取消出车", "车辆报告", "删除车辆"}},
-        {"", {"查看车辆位置", "车辆报告", "删除车辆"}},
-        {"空闲 ", {"查看车辆位置", "车辆报告", "删除车辆"}},  // the whole text is compared
+        { "空闲", { "派单", "排序", "设置为维修状态", "查看车辆位置", "车辆报告", "删除车辆" } },
+        { "维修中", { "设置为正常状态", "查看车辆位置", "车辆报告", "删除车辆" } },
+        { "执行中", { "查看车辆位置", "回车", "取消出车", "车辆报告", "删除车辆" } },
+        { "", { "查看车辆位置", "车辆报告", "删除车辆" } },
+        { "空闲 ", { "查看车辆位置", "车辆报告", "删除车辆" } }, // the whole text is compared
     };
     for (const Case& c : cases)
         EXPECT_EQ(Texts(IconMenuFor(c.state)), c.items) << c.state;
@@ -179,12 +187,12 @@ TEST(VolumeQuestions, AskedWhenThePlanIsOrWouldBeExceeded)
         VolumeQuestion q;
     };
     const Case cases[] = {
-        {10, 10, 5, VolumeQuestion::WouldExceed},
-        {10, 12, 0, VolumeQuestion::AlreadyOver},
-        {10, 12, 5, VolumeQuestion::AlreadyOver},
-        {10, 5, 5, VolumeQuestion::None},  // D + V = E
-        {10, 0, 3, VolumeQuestion::None},
-        {0, 0, 0, VolumeQuestion::None},
+        { 10, 10, 5, VolumeQuestion::WouldExceed },
+        { 10, 12, 0, VolumeQuestion::AlreadyOver },
+        { 10, 12, 5, VolumeQuestion::AlreadyOver },
+        { 10, 5, 5, VolumeQuestion::None }, // D + V = E
+        { 10, 0, 3, VolumeQuestion::None },
+        { 0, 0, 0, VolumeQuestion::None },
     };
     for (const Case& c : cases)
         EXPECT_EQ(DispatchVolumeQuestion(c.e, c.d, c.v), c.q) << c.e << " " << c.d << " " << c.v;
@@ -202,12 +210,18 @@ TEST(CardPictures, ByKindIgnitionMotionAndSpeed)
         int bitmap;
     };
     const Case cases[] = {
-        {"泵车", "ACC点火,定位", "运行", "30", 174}, {"泵车", "ACC熄火", "运行", "30", 175},
-        {"罐车", "", "停止", "0", 176},            {"罐车", "", "怠速", "0", 173},
-        {"罐车", "", "未知", "0", 181},            {"罐车", "", "异常", "0", 180},
-        {"罐车", "", "反转", "10", 177},           {"罐车", "", "反转", "10.5", 180},
-        {"罐车", "", "卸过料", "0", 178},          {"罐车", "", "运行", "40", 179},
-        {"罐车", "", "", "0", 181},                {"罐车", "", "飞行", "0", 181},
+        { "泵车", "ACC点火,定位", "运行", "30", 174 },
+        { "泵车", "ACC熄火", "运行", "30", 175 },
+        { "罐车", "", "停止", "0", 176 },
+        { "罐车", "", "怠速", "0", 173 },
+        { "罐车", "", "未知", "0", 181 },
+        { "罐车", "", "异常", "0", 180 },
+        { "罐车", "", "反转", "10", 177 },
+        { "罐车", "", "反转", "10.5", 180 },
+        { "罐车", "", "卸过料", "0", 178 },
+        { "罐车", "", "运行", "40", 179 },
+        { "罐车", "", "", "0", 181 },
+        { "罐车", "", "飞行", "0", 181 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CardVehicleBitmap(c.carType, c.states, c.motion, c.speed), c.bitmap) << c.motion << c.speed;
@@ -218,11 +232,11 @@ const QRect kCard(0, 0, 634, 87);
 
 TEST(IconPlaces, SevenWaitingTrucksTakeSixPlacesAndTheSeventhStays)
 {
-    std::vector<IconTrip> trips(7, IconTrip{1, 0});
-    trips[3].nProgress = -1;  // unknown progress waits at the plant too
+    std::vector<IconTrip> trips(7, IconTrip { 1, 0 });
+    trips[3].nProgress = -1; // unknown progress waits at the plant too
     const std::vector<IconSlot> places = PlaceCardIcons(trips, kBar, kCard);
     ASSERT_EQ(places.size(), 7u);
-    const QPoint expected[6] = {{3, 20}, {27, 20}, {3, 44}, {27, 44}, {3, 68}, {27, 68}};
+    const QPoint expected[6] = { { 3, 20 }, { 27, 20 }, { 3, 44 }, { 27, 44 }, { 3, 68 }, { 27, 68 } };
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(places[i].kind, IconSlot::Move) << i;
         EXPECT_EQ(places[i].rect, QRect(expected[i], QSize(22, 22))) << i;
@@ -264,15 +278,21 @@ TEST(IconPlaces, TrucksAtOnePlaceOnTheRoadStandSideBySide)
 TEST(IconPlaces, SiteRoadAndNoTrip)
 {
     const std::vector<IconTrip> trips = {
-        {1, 100}, {2, 150}, {1, 50}, {2, 50}, {0, 50}, {1, 0}, {2, 25},
+        { 1, 100 },
+        { 2, 150 },
+        { 1, 50 },
+        { 2, 50 },
+        { 0, 50 },
+        { 1, 0 },
+        { 2, 25 },
     };
     const std::vector<IconSlot> places = PlaceCardIcons(trips, kBar, kCard);
-    EXPECT_EQ(places[0].rect, QRect(449, 20, 22, 22));  // bar right 404 + 45
+    EXPECT_EQ(places[0].rect, QRect(449, 20, 22, 22)); // bar right 404 + 45
     EXPECT_EQ(places[1].rect, QRect(473, 20, 22, 22));
-    EXPECT_EQ(places[2].rect, QRect(244, 26, 22, 22));  // above the bar on the way out
-    EXPECT_EQ(places[3].rect, QRect(244, 60, 22, 22));  // below it on the way back
+    EXPECT_EQ(places[2].rect, QRect(244, 26, 22, 22)); // above the bar on the way out
+    EXPECT_EQ(places[3].rect, QRect(244, 60, 22, 22)); // below it on the way back
     EXPECT_EQ(places[4].kind, IconSlot::Hide);
-    EXPECT_EQ(places[5].rect, QRect(3, 20, 22, 22));    // the plant side counts on its own
+    EXPECT_EQ(places[5].rect, QRect(3, 20, 22, 22)); // the plant side counts on its own
     EXPECT_EQ(places[6].rect, QRect(164, 60, 22, 22));
 }
 
@@ -300,4 +320,4 @@ TEST(Receipt, FinishedIconsHaveNoVehicleOrNoTrip)
     EXPECT_FALSE(IsFinishedIcon("1001", 2));
 }
 
-}  // namespace
+} // namespace

@@ -16,9 +16,12 @@ struct NbCase {
     bool holds;
 };
 
-void PrintTo(const NbCase& c, std::ostream* os) { *os << c.vehicleText << " / " << c.nbId; }
+void PrintTo(const NbCase& c, std::ostream* os)
+{
+    *os << c.vehicleText << " / " << c.nbId;
+}
 
-class NbMatch : public ::testing::TestWithParam<NbCase> {};
+class NbMatch : public ::testing::TestWithParam<NbCase> { };
 
 TEST_P(NbMatch, MatchesExactlyBetweenTheParentheses)
 {
@@ -27,17 +30,17 @@ TEST_P(NbMatch, MatchesExactlyBetweenTheParentheses)
 }
 
 const NbCase kNbCases[] = {
-    {"京A12345(12)", "12", true},
-    {"京A12345(112)", "12", false},
-    {"京A12345(123)", "12", false},
-    {"京A12345(12)", "1", false},
-    {"京A12345(12)", "2", false},
-    {"京A(12)345(7)", "7", true},
-    {"京A(12)345(7)", "12", false},
-    {"京A12345", "12", false},
-    {"京A12345()", "", false},
-    {"", "", false},
-    {"(12)", "12", true},
+    { "京A12345(12)", "12", true },
+    { "京A12345(112)", "12", false },
+    { "京A12345(123)", "12", false },
+    { "京A12345(12)", "1", false },
+    { "京A12345(12)", "2", false },
+    { "京A(12)345(7)", "7", true },
+    { "京A(12)345(7)", "12", false },
+    { "京A12345", "12", false },
+    { "京A12345()", "", false },
+    { "", "", false },
+    { "(12)", "12", true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, NbMatch, ::testing::ValuesIn(kNbCases));
@@ -59,7 +62,8 @@ TEST(ColumnSortTest, SameColumnReversesAndAnotherStartsAscending)
         int column;
         bool ascending;
     };
-    const Step steps[] = {{0, 0, false}, {0, 0, true}, {3, 3, true}, {3, 3, false}, {1, 1, true}, {0, 0, true}};
+    const Step steps[]
+        = { { 0, 0, false }, { 0, 0, true }, { 3, 3, true }, { 3, 3, false }, { 1, 1, true }, { 0, 0, true } };
     ColumnSort sort;
     for (const Step& s : steps) {
         sort.Click(s.click);
@@ -89,8 +93,13 @@ TEST(RequestBodies, DispatchCarriesTheRowsValues)
     v.strDriverId = "17";
     const Json::Value body = DispatchBody(v);
     const std::pair<const char*, const char*> expected[] = {
-        {"rwdID", "2024001"}, {"carID", "501"},     {"fangliang", "8.5"}, {"biaohao", "C30"},
-        {"cq_name", "一厂"},  {"gd_name", "工地甲"}, {"driverID", "17"},
+        { "rwdID", "2024001" },
+        { "carID", "501" },
+        { "fangliang", "8.5" },
+        { "biaohao", "C30" },
+        { "cq_name", "一厂" },
+        { "gd_name", "工地甲" },
+        { "driverID", "17" },
     };
     EXPECT_EQ(body.size(), std::size(expected));
     for (const auto& [key, value] : expected) {
@@ -103,8 +112,13 @@ TEST(RequestBodies, TemporaryDriverIsFlaggedAndOtherwiseEmpty)
 {
     const Json::Value body = TempDriverBody("", "501");
     const std::pair<const char*, const char*> expected[] = {
-        {"driverID", ""}, {"flag", "1"},       {"name", ""},     {"vehicleID", "501"},
-        {"bodyID", ""},   {"licenceNum", ""}, {"phoneNum", ""},
+        { "driverID", "" },
+        { "flag", "1" },
+        { "name", "" },
+        { "vehicleID", "501" },
+        { "bodyID", "" },
+        { "licenceNum", "" },
+        { "phoneNum", "" },
     };
     EXPECT_EQ(body.size(), std::size(expected));
     for (const auto& [key, value] : expected) {
@@ -120,7 +134,8 @@ struct WholeCase {
 
 TEST(Volumes, ReadAsWholeNumbers)
 {
-    const WholeCase cases[] = {{"2.5", 2}, {"0", 0}, {"0.9", 0}, {"abc", 0}, {"", 0}, {" 8", 8}, {"12方", 12}, {"-3", -3}};
+    const WholeCase cases[] = { { "2.5", 2 }, { "0", 0 }, { "0.9", 0 }, { "abc", 0 }, { "", 0 }, { " 8", 8 },
+        { "12方", 12 }, { "-3", -3 } };
     for (const WholeCase& c : cases)
         EXPECT_EQ(WholeVolume(c.text), c.whole) << c.text;
 }
@@ -177,7 +192,7 @@ TEST_F(DispatchLists, DriversOfAnInternalNumberAndTheKnownDriver)
     Driver("JS1", "王五", "京A1(12)", "1");
     Driver("JS2", "赵六", "京A2(112)", "2");
     Driver("JS3", "孙七", "京A1(12)", "1");
-    EXPECT_EQ(DriverNamesForNbId(drivers, "12"), (std::vector<std::string>{"王五", "孙七"}));
+    EXPECT_EQ(DriverNamesForNbId(drivers, "12"), (std::vector<std::string> { "王五", "孙七" }));
     EXPECT_TRUE(DriverNamesForNbId(drivers, "").empty());
     const DriverRecord* known = FindKnownDriver(drivers, "12", "孙七");
     ASSERT_NE(known, nullptr);
@@ -226,4 +241,4 @@ TEST_F(DispatchLists, TaskRowsComeNewestFirstWithTheirContractAndMarkers)
     EXPECT_TRUE(TaskRowsNewestFirst(nullptr).empty());
 }
 
-}  // namespace
+} // namespace

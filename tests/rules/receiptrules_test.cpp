@@ -166,8 +166,7 @@ TEST(ReceiptTrip, ATripCountsTheVehiclesNotesUpToItsRow)
     const std::vector<std::string> states = { "执行中", "完成", "失败", "完成", "完成", "" };
     const std::pair<int, std::string> cases[] = {
         { 4, "1" }, // the vehicle's first note
-        { 3, "2" },
-        { 2, "3" }, // a failed note is still the row's own trip
+        { 3, "2" }, { 2, "3" }, // a failed note is still the row's own trip
         { 0, "3" }, // the failed note before it is not a trip
         { 1, "1" }, // another vehicle
         { 5, "" }, // the total row

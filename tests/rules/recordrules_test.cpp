@@ -237,8 +237,8 @@ TEST_F(CustomerFormTest, BodiesAndRowsPutEachTextInItsPlace)
     for (std::string* text : form.Columns())
         row.push_back(*text);
     EXPECT_EQ(CustomerListRow(record), row);
-    EXPECT_EQ(CustomerPickRow(record),
-        (std::vector<std::string> { "KH12", "t1", "t2", "t5", "t6", "t10", "t11", "t12" }));
+    EXPECT_EQ(
+        CustomerPickRow(record), (std::vector<std::string> { "KH12", "t1", "t2", "t5", "t6", "t10", "t11", "t12" }));
 }
 
 TEST(RecordRulesTest, VehicleKinds)

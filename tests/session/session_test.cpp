@@ -155,7 +155,7 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
             t.remark = "ERP";
         if (t.bianhao == boardfixture::kTask6) {
             t.remark = "ERP";
-            t.q_time = "2026-12-16 08:01:00";  // a minute younger than the others
+            t.q_time = "2026-12-16 08:01:00"; // a minute younger than the others
         }
     }
     ASSERT_TRUE(LogIn(std::move(fixture)));
@@ -172,14 +172,14 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
         ASSERT_NE(icon, nullptr) << task << " " << vehicle;
         icon->m_nPhase = phase;
     };
-    place(boardfixture::kTask2, "107", 0);  // ERP, 40 minutes: only finished trucks
+    place(boardfixture::kTask2, "107", 0); // ERP, 40 minutes: only finished trucks
     place(boardfixture::kTask2, "108", 0);
-    place(boardfixture::kTask4, "106", 0);  // ERP: finished, on its way, finished
+    place(boardfixture::kTask4, "106", 0); // ERP: finished, on its way, finished
     place(boardfixture::kTask4, "109", 1);
     place(boardfixture::kTask4, "110", 0);
-    place(boardfixture::kTask6, "104", 0);  // ERP, 39 minutes: only finished trucks
+    place(boardfixture::kTask6, "104", 0); // ERP, 39 minutes: only finished trucks
     place(boardfixture::kTask6, "111", 0);
-    place(boardfixture::kTask7, "101", 0);  // not ERP
+    place(boardfixture::kTask7, "101", 0); // not ERP
     const auto icons = [&](const std::string& task) {
         std::vector<std::string> ids;
         for (const auto& icon : card(task)->m_vecIcons)
@@ -222,7 +222,7 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
     m_pMain->OnTimer(6);
     EXPECT_EQ(receipted(), (std::vector<std::string> { boardfixture::kTask6, boardfixture::kTask2 }));
     EXPECT_EQ(icons(boardfixture::kTask4), (std::vector<std::string> { "109", "110" }));
-    EXPECT_EQ(m_responder->Boxes().size(), nBoxes);  // nothing is shown either way
+    EXPECT_EQ(m_responder->Boxes().size(), nBoxes); // nothing is shown either way
 }
 
 TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)

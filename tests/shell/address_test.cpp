@@ -13,11 +13,11 @@ TEST(UrlEncode, EncodesHighBytesAndBlanksOnly)
         std::string in;
         std::string out;
     } cases[] = {
-        {kit::Utf8ToGbk("中"), "%D6%D0"},
-        {"a b", "a+b"},
-        {"http://h:89/a/b?x=1&y=2", "http://h:89/a/b?x=1&y=2"},
-        {"中", "%E4%B8%AD"},
-        {"", ""},
+        { kit::Utf8ToGbk("中"), "%D6%D0" },
+        { "a b", "a+b" },
+        { "http://h:89/a/b?x=1&y=2", "http://h:89/a/b?x=1&y=2" },
+        { "中", "%E4%B8%AD" },
+        { "", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(CMainWnd::UrlEncode(c.in), c.out) << c.in;
@@ -40,12 +40,13 @@ TEST(EncodeQueryValue, KeepsOnlyUnreservedBytes)
 TEST(PageAddress, HostPortAndFixedPartsAsGiven)
 {
     EXPECT_EQ(MonitorPageAddress("1.2.3.4", 89, "u", "p", 42),
-              "http://1.2.3.4:89/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=u&uPass=p&uType=100&42");
+        "http://1.2.3.4:89/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=u&uPass=p&uType=100&42");
     EXPECT_EQ(ReportPageAddress("1.2.3.4", 89, "u", "p"),
-              "http://1.2.3.4:89/kembrin/jsp/login/loginx.jsp?uName=u&uPass=p&uType=stc");
+        "http://1.2.3.4:89/kembrin/jsp/login/loginx.jsp?uName=u&uPass=p&uType=stc");
     EXPECT_EQ(MonitorPageAddress("h", 40123, "u", "p", 7),
-              "http://h:40123/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=u&uPass=p&uType=100&7");
-    EXPECT_EQ(ReportPageAddress("h", 40123, "u", "p"), "http://h:40123/kembrin/jsp/login/loginx.jsp?uName=u&uPass=p&uType=stc");
+        "http://h:40123/mymiravek/miravek/jsp/AutomaticLogin.jsp?uName=u&uPass=p&uType=100&7");
+    EXPECT_EQ(ReportPageAddress("h", 40123, "u", "p"),
+        "http://h:40123/kembrin/jsp/login/loginx.jsp?uName=u&uPass=p&uType=stc");
 }
 
-}  // namespace
+} // namespace

@@ -35,8 +35,8 @@ namespace {
 
 using Kind = kit::BrowserRecorder::Kind;
 
-const int kEightButtons[] = {IDC_RAD_MENU_USER,     IDC_RAD_MENU_HETONG,   IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
-                             IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT,       IDC_BTN_LOGIN_LOGOUT};
+const int kEightButtons[] = { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+    IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT, IDC_BTN_LOGIN_LOGOUT };
 
 class MainWndTest : public ::testing::Test {
 protected:
@@ -61,12 +61,12 @@ protected:
     // The pages by name, to say which are visible.
     static std::map<std::string, CUIWnd*> Pages(CMainWnd& w)
     {
-        return {{"board", w.m_pDispatchBoard},     {"toolbar", w.m_pManageToolbar},   {"contract", w.m_pContractWnd},
-                {"task", w.m_pTaskSheet},          {"marker", w.m_pMarkerWnd},        {"monitor", w.m_pMonitorWnd},
-                {"customerEdit", w.m_pCustomerEdit}, {"customerSearch", w.m_pCustomerSearch},
-                {"strip", w.m_pCarState},          {"login", w.m_pLoginWnd},          {"alarm", w.m_pAlarmWnd},
-                {"report", w.m_pReportWnd},        {"driverEdit", w.m_pDriverEdit},   {"driverSearch", w.m_pDriverSearch},
-                {"carManage", w.m_pCarManage}};
+        return { { "board", w.m_pDispatchBoard }, { "toolbar", w.m_pManageToolbar }, { "contract", w.m_pContractWnd },
+            { "task", w.m_pTaskSheet }, { "marker", w.m_pMarkerWnd }, { "monitor", w.m_pMonitorWnd },
+            { "customerEdit", w.m_pCustomerEdit }, { "customerSearch", w.m_pCustomerSearch },
+            { "strip", w.m_pCarState }, { "login", w.m_pLoginWnd }, { "alarm", w.m_pAlarmWnd },
+            { "report", w.m_pReportWnd }, { "driverEdit", w.m_pDriverEdit }, { "driverSearch", w.m_pDriverSearch },
+            { "carManage", w.m_pCarManage } };
     }
     static std::set<std::string> VisiblePages(CMainWnd& w)
     {
@@ -87,7 +87,7 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     EXPECT_EQ(w->GetWindowText(), "商砼车调度管理");
     EXPECT_TRUE(w->isMaximized());
     EXPECT_EQ(w->m_nCurPage, 6);
-    EXPECT_EQ(VisiblePages(*w), std::set<std::string>{"login"});
+    EXPECT_EQ(VisiblePages(*w), std::set<std::string> { "login" });
     const CRect client = w->GetClientRect();
     EXPECT_EQ(w->m_pLoginWnd->GetWindowRect(), CRect(1, 100, client.right - 1, client.bottom - 1));
     for (int id : kEightButtons)
@@ -96,7 +96,7 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     EXPECT_FALSE(w->GetDlgItem(IDC_CHK_MAX)->isEnabled());
     // The square keeps clear of the logout button and of the pages below the
     // menu bar, at any width of the window.
-    for (int width : {1000, 1280, 1920}) {
+    for (int width : { 1000, 1280, 1920 }) {
         w->showNormal();
         w->resize(width, 700);
         const QRect square = w->GetDlgItem(IDC_CHK_MAX)->geometry();
@@ -114,10 +114,10 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     for (const QPixmap& bmp : w->m_bmpIcons)
         EXPECT_FALSE(bmp.isNull());
     // Every page was created from its skin with its child id.
-    const std::map<std::string, int> childIds = {
-        {"toolbar", 100}, {"contract", 101},    {"marker", 102},       {"task", 103},      {"board", 104},
-        {"monitor", 105}, {"customerEdit", 108}, {"customerSearch", 200}, {"strip", 300},  {"login", 301},
-        {"driverEdit", 1641}, {"driverSearch", 1655}, {"carManage", 1664}, {"alarm", 1678}, {"report", 1740}};
+    const std::map<std::string, int> childIds = { { "toolbar", 100 }, { "contract", 101 }, { "marker", 102 },
+        { "task", 103 }, { "board", 104 }, { "monitor", 105 }, { "customerEdit", 108 }, { "customerSearch", 200 },
+        { "strip", 300 }, { "login", 301 }, { "driverEdit", 1641 }, { "driverSearch", 1655 }, { "carManage", 1664 },
+        { "alarm", 1678 }, { "report", 1740 } };
     for (const auto& [name, page] : Pages(*w)) {
         ASSERT_NE(page, nullptr) << name;
         EXPECT_TRUE(page->IsCreated()) << name;
@@ -134,25 +134,25 @@ struct PageCase {
     bool customerKind;
     bool vehicleKind;
     std::set<std::string> visible;
-    int checkedRadio;  // 0: none checked by the switch
+    int checkedRadio; // 0: none checked by the switch
 };
 
 TEST_F(MainWndTest, ShowPageShowsEachModuleAndRecordsForm)
 {
     const PageCase cases[] = {
-        {0, 0, true, false, {"toolbar", "customerEdit"}, IDC_RAD_MENU_USER},
-        {0, 1, true, false, {"toolbar", "customerSearch"}, IDC_RAD_MENU_USER},
-        {0, 0, false, false, {"toolbar", "driverEdit"}, IDC_RAD_MENU_USER},
-        {0, 1, false, false, {"toolbar", "driverSearch"}, IDC_RAD_MENU_USER},
-        {0, 0, false, true, {"toolbar", "carManage"}, IDC_RAD_MENU_USER},
-        {0, 1, true, true, {"toolbar", "carManage"}, IDC_RAD_MENU_USER},
-        {1, -1, true, false, {"contract"}, IDC_RAD_MENU_HETONG},
-        {2, -1, true, false, {"marker"}, IDC_RAD_MENU_XIELIAO},
-        {3, -1, true, false, {"task"}, IDC_RAD_MENU_RENWUDAN},
-        {4, -1, true, false, {"board", "strip"}, IDC_RAD_MENU_QUORLEN},
-        {5, -1, true, false, {"monitor"}, IDC_RAD_MENU_JIANKONG},
-        {6, -1, true, false, {"login"}, 0},
-        {7, -1, true, false, {"report"}, IDC_RAD_REPORT},
+        { 0, 0, true, false, { "toolbar", "customerEdit" }, IDC_RAD_MENU_USER },
+        { 0, 1, true, false, { "toolbar", "customerSearch" }, IDC_RAD_MENU_USER },
+        { 0, 0, false, false, { "toolbar", "driverEdit" }, IDC_RAD_MENU_USER },
+        { 0, 1, false, false, { "toolbar", "driverSearch" }, IDC_RAD_MENU_USER },
+        { 0, 0, false, true, { "toolbar", "carManage" }, IDC_RAD_MENU_USER },
+        { 0, 1, true, true, { "toolbar", "carManage" }, IDC_RAD_MENU_USER },
+        { 1, -1, true, false, { "contract" }, IDC_RAD_MENU_HETONG },
+        { 2, -1, true, false, { "marker" }, IDC_RAD_MENU_XIELIAO },
+        { 3, -1, true, false, { "task" }, IDC_RAD_MENU_RENWUDAN },
+        { 4, -1, true, false, { "board", "strip" }, IDC_RAD_MENU_QUORLEN },
+        { 5, -1, true, false, { "monitor" }, IDC_RAD_MENU_JIANKONG },
+        { 6, -1, true, false, { "login" }, 0 },
+        { 7, -1, true, false, { "report" }, IDC_RAD_REPORT },
     };
     auto w = MakeWindow();
     // Tall enough for the board's six rows of cards above the whole strip.
@@ -168,8 +168,8 @@ TEST_F(MainWndTest, ShowPageShowsEachModuleAndRecordsForm)
         w->ShowPage(c.page, c.subPage);
         EXPECT_EQ(w->m_nCurPage, c.page);
         EXPECT_EQ(VisiblePages(*w), c.visible);
-        for (int radio : {IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
-                          IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT})
+        for (int radio : { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+                 IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT })
             if (c.checkedRadio != 0) {
                 EXPECT_EQ(w->IsDlgButtonChecked(radio), radio == c.checkedRadio) << radio;
             }
@@ -194,7 +194,7 @@ TEST_F(MainWndTest, ShowPageShowsEachModuleAndRecordsForm)
     w->ShowPage(0, 0);
     w->ShowPage(-1, -1);
     EXPECT_EQ(w->m_nRecordsSubPage, 0);
-    EXPECT_EQ(VisiblePages(*w), (std::set<std::string>{"toolbar", "customerEdit"}));
+    EXPECT_EQ(VisiblePages(*w), (std::set<std::string> { "toolbar", "customerEdit" }));
 }
 
 TEST_F(MainWndTest, ResizingLaysTheCurrentPageOutAgain)
@@ -237,9 +237,9 @@ TEST_F(MainWndTest, MenuButtonsSwitchPages)
 {
     auto w = MakeWindow();
     w->EnableMenuButtons(true);
-    const std::pair<int, const char*> buttons[] = {{IDC_RAD_MENU_HETONG, "contract"}, {IDC_RAD_MENU_XIELIAO, "marker"},
-                                                   {IDC_RAD_MENU_RENWUDAN, "task"},   {IDC_RAD_MENU_USER, "toolbar"},
-                                                   {IDC_RAD_REPORT, "report"},        {IDC_RAD_MENU_JIANKONG, "monitor"}};
+    const std::pair<int, const char*> buttons[]
+        = { { IDC_RAD_MENU_HETONG, "contract" }, { IDC_RAD_MENU_XIELIAO, "marker" }, { IDC_RAD_MENU_RENWUDAN, "task" },
+              { IDC_RAD_MENU_USER, "toolbar" }, { IDC_RAD_REPORT, "report" }, { IDC_RAD_MENU_JIANKONG, "monitor" } };
     for (const auto& [id, page] : buttons) {
         QTest::mouseClick(w->GetDlgItem(id), Qt::LeftButton);
         EXPECT_TRUE(VisiblePages(*w).count(page)) << page;
@@ -266,7 +266,7 @@ TEST_F(MainWndTest, MonitorPageIsNavigatedOncePerLoginWithEveryValueWhole)
     EXPECT_EQ(query.queryItemValue("uPass", QUrl::FullyDecoded).toStdString(), "a&b#c=d+e");
     EXPECT_EQ(query.queryItemValue("uName", QUrl::FullyDecoded).toStdString(), "调度 1");
 
-    EXPECT_EQ(VisiblePages(*w), std::set<std::string>{"monitor"});
+    EXPECT_EQ(VisiblePages(*w), std::set<std::string> { "monitor" });
     for (int id : kEightButtons)
         EXPECT_TRUE(w->GetDlgItem(id)->isEnabled()) << id;
     EXPECT_TRUE(w->IsDlgButtonChecked(IDC_RAD_MENU_JIANKONG));
@@ -298,8 +298,8 @@ TEST_F(MainWndTest, ReportPageIsNavigatedOnceAndItsErrorClearsTheMonitorFlag)
     const auto loads = r.Texts(Kind::Navigate, &w->m_pReportWnd->m_wndReport);
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads.front(),
-              "http://host:89/kembrin/jsp/login/loginx.jsp?uName=%E5%BC%A0%E4%B8%89&uPass=p%20w%231&uType=stc");
-    EXPECT_EQ(VisiblePages(*w), std::set<std::string>{"report"});
+        "http://host:89/kembrin/jsp/login/loginx.jsp?uName=%E5%BC%A0%E4%B8%89&uPass=p%20w%231&uType=stc");
+    EXPECT_EQ(VisiblePages(*w), std::set<std::string> { "report" });
 
     w->m_pReportWnd->m_wndReport.NavigateError(loads.front());
     EXPECT_FALSE(w->m_bMonitorNavigated);
@@ -317,7 +317,7 @@ TEST_F(MainWndTest, AlarmPopupIsFlushWithTheLowerRightCornerEachTimeItIsShown)
     EXPECT_EQ(w->m_pAlarmWnd->GetWindowRect(), CRect(1200 - own.width(), 800 - own.height(), 1200, 800));
     EXPECT_EQ(w->m_pAlarmWnd->GetDlgItemText(IDC_EDT_ALARM_INFO), "粤B12345 到达工地");
     EXPECT_EQ(w->m_pAlarmWnd->GetDlgItemText(IDC_STA_ALARM_INFO),
-              QDateTime::fromSecsSinceEpoch(1765000000).toString("yyyy-MM-dd HH:mm:ss").toStdString());
+        QDateTime::fromSecsSinceEpoch(1765000000).toString("yyyy-MM-dd HH:mm:ss").toStdString());
 
     // A later resize does not move it; the next showing follows the new corner.
     w->resize(1000, 700);
@@ -334,7 +334,7 @@ TEST_F(MainWndTest, SettingShowsTheOrderBoxThenEachCustomersContact)
 {
     auto w = MakeWindow();
     w->SendCommand(IDC_BTN_SETTING);
-    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string>{"升序"});
+    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string> { "升序" });
 
     kit::TestResponder::Get()->Reset();
     CustomerRecord* a = AppendCustomer();
@@ -344,8 +344,8 @@ TEST_F(MainWndTest, SettingShowsTheOrderBoxThenEachCustomersContact)
     b->linkman.name = "李工";
     w->SendCommand(IDC_BTN_SETTING);
     FreeAllRecords();
-    EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(),
-              (std::vector<std::string>{"升序", "王工\r\n0571-1", "李工\r\n"}));
+    EXPECT_EQ(
+        kit::TestResponder::Get()->BoxTexts(), (std::vector<std::string> { "升序", "王工\r\n0571-1", "李工\r\n" }));
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ TEST(OwnedWindowTest, DestroysTheWindowWithTheOwner)
         EXPECT_EQ(owned.get(), wnd);
     }
     ASSERT_TRUE(watched);
-    EXPECT_FALSE(watched->isVisible());  // hidden at once
+    EXPECT_FALSE(watched->isVisible()); // hidden at once
     RunDeferredDeletes();
     EXPECT_TRUE(watched.isNull());
 }
@@ -63,4 +63,4 @@ TEST(OwnedWindowTest, ForgetsAWindowDeletedElsewhereAndCanGiveItUp)
     EXPECT_EQ(owned.get(), second);
 }
 
-}  // namespace
+} // namespace

@@ -28,14 +28,12 @@ TEST(TreeIndexTest, FindsTheFirstChildOfItsTextWhereverItWaits)
     const struct {
         HTREEITEM parent;
         const char* text;
-        HTREEITEM found;  // null: a new child
+        HTREEITEM found; // null: a new child
     } cases[] = {
-        {a, "合同一", a1},    // the first of two in the tree
-        {a, "合同二", a2},
-        {a, "合同三", a3},    // waiting for Flush
-        {b, "合同一", b1},    // under a new parent, the first of two
-        {b, "合同二", nullptr},
-        {a, "合同二", a2},    // indexed now: still the same
+        { a, "合同一", a1 }, // the first of two in the tree
+        { a, "合同二", a2 }, { a, "合同三", a3 }, // waiting for Flush
+        { b, "合同一", b1 }, // under a new parent, the first of two
+        { b, "合同二", nullptr }, { a, "合同二", a2 }, // indexed now: still the same
     };
     for (const auto& c : cases) {
         HTREEITEM item = index.ChildItem(c.parent, c.text, 0);
@@ -58,4 +56,4 @@ TEST(TreeIndexTest, FindsTheFirstChildOfItsTextWhereverItWaits)
     EXPECT_EQ(tree.GetItemText(b->child(2)), "合同二");
 }
 
-}  // namespace
+} // namespace

@@ -25,19 +25,19 @@ TEST(TreeSearchTest, FindsTheFirstItemInPreOrder)
         const char* text;
         HTREEITEM found;
     } cases[] = {
-        {root, "客户甲", a},
-        {root, "合同一", a1},     // the first in pre-order
-        {root, "RWD2", rwd2},
-        {root, "RWD3", rwd3},
-        {root, "其他", other},
-        {root, "rwd1", nullptr},  // exact case
-        {root, "RWD", nullptr},   // whole text
-        {b, "合同一", b1},        // from another item: its subtree first
-        {a1, "RWD2", rwd2},       // and its later siblings' subtrees
-        {a1, "客户乙", nullptr},  // but not beyond its siblings
-        {a2, "RWD1", nullptr},    // nor earlier siblings
-        {rwd1, "RWD1", rwd1},
-        {nullptr, "客户甲", nullptr},
+        { root, "客户甲", a },
+        { root, "合同一", a1 }, // the first in pre-order
+        { root, "RWD2", rwd2 },
+        { root, "RWD3", rwd3 },
+        { root, "其他", other },
+        { root, "rwd1", nullptr }, // exact case
+        { root, "RWD", nullptr }, // whole text
+        { b, "合同一", b1 }, // from another item: its subtree first
+        { a1, "RWD2", rwd2 }, // and its later siblings' subtrees
+        { a1, "客户乙", nullptr }, // but not beyond its siblings
+        { a2, "RWD1", nullptr }, // nor earlier siblings
+        { rwd1, "RWD1", rwd1 },
+        { nullptr, "客户甲", nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,4 +52,4 @@ TEST(TreeSearchTest, EmptyTreeFindsNothing)
     EXPECT_EQ(SearchTreeItem(tree.GetRootItem(), "x", &tree), nullptr);
 }
 
-}  // namespace
+} // namespace

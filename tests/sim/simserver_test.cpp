@@ -452,7 +452,8 @@ bool Has(const std::string& text, const std::string& part)
 
 TEST_F(SimServerTest, TheReportPageCarriesTheDaysFiguresWhenItIsOpened)
 {
-    simtest::HttpResult page = simtest::HttpGet(server.HttpPort(), "/kembrin/jsp/login/loginx.jsp?uName=demo&uType=stc");
+    simtest::HttpResult page
+        = simtest::HttpGet(server.HttpPort(), "/kembrin/jsp/login/loginx.jsp?uName=demo&uType=stc");
     ASSERT_EQ(page.status, 200);
     // Every open task with its customer, site, grade, planned and delivered
     // volume and trips; the totals.
@@ -477,8 +478,8 @@ TEST_F(SimServerTest, TheReportPageCarriesTheDaysFiguresWhenItIsOpened)
     });
     page = simtest::HttpGet(server.HttpPort(), "/kembrin/jsp/login/loginx.jsp");
     EXPECT_TRUE(Has(page.body, "<td class=\"n\" id=\"deliveredTotal\">45.5</td>"));
-    EXPECT_TRUE(Has(page.body,
-        "<tr><td>川A10003</td><td>03</td><td>一车队</td><td class=\"n\">1</td><td class=\"n\">9</td></tr>"))
+    EXPECT_TRUE(Has(
+        page.body, "<tr><td>川A10003</td><td>03</td><td>一车队</td><td class=\"n\">1</td><td class=\"n\">9</td></tr>"))
         << page.body;
 }
 
@@ -808,11 +809,23 @@ TEST_F(SimServerTest, CustomerSaveTakesEveryFieldOfTheBody)
     body["creater"] = "outer";
     // Each text is its object's initial and its key.
     const char* fields[][2] = {
-        { "information", "name" }, { "information", "type" }, { "information", "city" },
-        { "information", "addr" }, { "information", "huidan" }, { "information", "jiesuan" },
-        { "information", "youbian" }, { "information", "xinyu" }, { "information", "fax" },
-        { "information", "remark" }, { "linkman", "name" }, { "linkman", "Tel" }, { "linkman", "mobile" },
-        { "linkman", "job" }, { "linkman", "email" }, { "fuzeren", "name" }, { "fuzeren", "Tel" },
+        { "information", "name" },
+        { "information", "type" },
+        { "information", "city" },
+        { "information", "addr" },
+        { "information", "huidan" },
+        { "information", "jiesuan" },
+        { "information", "youbian" },
+        { "information", "xinyu" },
+        { "information", "fax" },
+        { "information", "remark" },
+        { "linkman", "name" },
+        { "linkman", "Tel" },
+        { "linkman", "mobile" },
+        { "linkman", "job" },
+        { "linkman", "email" },
+        { "fuzeren", "name" },
+        { "fuzeren", "Tel" },
         { "fuzeren", "mobile" },
     };
     for (const auto& field : fields)

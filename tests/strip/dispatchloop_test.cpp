@@ -12,10 +12,10 @@
 #include "dispatch/carstatewnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
-#include "records/carmanagewnd.h"
 #include "kit/listctrl.h"
-#include "kit/treectrl.h"
 #include "kit/testresponder.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
 #include "res/resource.h"
 #include "sim/simserver.h"
 
@@ -142,8 +142,10 @@ TEST_F(DispatchLoop, DeleteVehicleSendsItsRequestAndMendsTheTree)
     ASSERT_TRUE(LogIn());
     CMainWnd* pMain = theApp.m_pMainWnd;
     ASSERT_TRUE(m_sim->WaitUntil(
-        [&] { return CardOf("20261216001") && CardOf("20261216001")->FindVehicleIcon("101")
-                  && CardOf("20261216003") && CardOf("20261216003")->FindVehicleIcon("105"); },
+        [&] {
+            return CardOf("20261216001") && CardOf("20261216001")->FindVehicleIcon("101") && CardOf("20261216003")
+                && CardOf("20261216003")->FindVehicleIcon("105");
+        },
         10000ms));
     CTreeCtrl* pTree = pMain->m_pCarManage->Tree();
     ASSERT_NE(pTree, nullptr);
@@ -176,8 +178,8 @@ TEST_F(DispatchLoop, DeleteVehicleSendsItsRequestAndMendsTheTree)
         EXPECT_EQ(r.path, "/Tarnel/vehiclescheduleAction.action");
         EXPECT_EQ(r.json["header"]["type"].asString(), "quorlen");
         EXPECT_EQ(r.json["key"].asString(), m_sim->SessionKey());
-        EXPECT_EQ(r.json["body"].getMemberNames(),
-            (std::vector<std::string> { "PID", "creater", "userType", "vhcid" }));
+        EXPECT_EQ(
+            r.json["body"].getMemberNames(), (std::vector<std::string> { "PID", "creater", "userType", "vhcid" }));
         EXPECT_EQ(r.json["body"]["vhcid"].asString(), "101");
         EXPECT_EQ(r.json["body"]["creater"].asString(), "demo");
         EXPECT_EQ(r.json["body"]["PID"].asString(), "1");
@@ -201,7 +203,7 @@ TEST_F(DispatchLoop, DeleteVehicleSendsItsRequestAndMendsTheTree)
     EXPECT_EQ(third[2].json["key"].asString(), m_sim->SessionKey());
     EXPECT_EQ(FindVehicle("105"), nullptr);
     EXPECT_EQ(TreeTexts(*pTree), treeBefore);
-    EXPECT_TRUE(!other || other->isHidden());  // the card no longer shows it
+    EXPECT_TRUE(!other || other->isHidden()); // the card no longer shows it
 }
 
 // "排序" of an idle truck in the strip: the "sorttime" request on one line
@@ -243,7 +245,7 @@ TEST_F(DispatchLoop, SortQueuesTheTruckWithTheTimeOfTheClick)
     const std::vector<sim::Request> sent = m_sim->HttpRequests("sorttime", "1");
     ASSERT_EQ(sent.size(), 2u);
     for (const sim::Request& r : sent) {
-        EXPECT_EQ(r.text.find('\n'), std::string::npos) << r.text;  // the compact writer: one line
+        EXPECT_EQ(r.text.find('\n'), std::string::npos) << r.text; // the compact writer: one line
         EXPECT_EQ(r.path, "/Tarnel/vehiclescheduleAction.action");
         EXPECT_EQ(r.json["header"]["type"].asString(), "quorlen");
         EXPECT_EQ(r.json["key"].asString(), m_sim->SessionKey());

@@ -29,9 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
-#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -610,10 +610,10 @@ std::vector<std::string> Describe(const std::vector<CMyStatic*>& icons)
     for (const CMyStatic* pIcon : icons) {
         std::ostringstream os;
         os << pIcon->m_nId << " control " << kit::ControlId(pIcon) << " vehicle " << pIcon->m_strVehicleId << ' '
-           << pIcon->m_strState << " nb " << pIcon->m_strNbId << " text " << pIcon->DrawnText() << " at "
-           << pIcon->x() << ',' << pIcon->y() << ' ' << pIcon->width() << 'x' << pIcon->height() << " forward "
-           << pIcon->m_nForward << " bitmap " << pIcon->GetBitmap().cacheKey()
-           << (pIcon->isHidden() ? " hidden" : " shown") << " tip " << pIcon->toolTip().toStdString();
+           << pIcon->m_strState << " nb " << pIcon->m_strNbId << " text " << pIcon->DrawnText() << " at " << pIcon->x()
+           << ',' << pIcon->y() << ' ' << pIcon->width() << 'x' << pIcon->height() << " forward " << pIcon->m_nForward
+           << " bitmap " << pIcon->GetBitmap().cacheKey() << (pIcon->isHidden() ? " hidden" : " shown") << " tip "
+           << pIcon->toolTip().toStdString();
         lines.push_back(os.str());
     }
     return lines;
@@ -622,11 +622,20 @@ std::vector<std::string> Describe(const std::vector<CMyStatic*>& icons)
 void ShowGroup(CCarStateWnd& strip, int nGroup)
 {
     switch (nGroup) {
-    case 1: strip.OnIdleInPlant(); break;
-    case 2: strip.OnOutOnTask(); break;
-    case 3: strip.OnUnderRepair(); break;
-    case 4: strip.OnIdleOutside(); break;
-    default: break;
+    case 1:
+        strip.OnIdleInPlant();
+        break;
+    case 2:
+        strip.OnOutOnTask();
+        break;
+    case 3:
+        strip.OnUnderRepair();
+        break;
+    case 4:
+        strip.OnIdleOutside();
+        break;
+    default:
+        break;
     }
 }
 
@@ -889,8 +898,8 @@ TEST_P(StripBusyIcon, IconWhoseCommandRunsKeepsItsVehicleThroughARebuild)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strip, StripBusyIcon,
-    ::testing::Values(BusyIconCase { "VehicleStaysInTheGroup", "空闲" },
-        BusyIconCase { "VehicleLeavesTheGroup", "执行中" }),
+    ::testing::Values(
+        BusyIconCase { "VehicleStaysInTheGroup", "空闲" }, BusyIconCase { "VehicleLeavesTheGroup", "执行中" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StripDispatch, TaskWindowFromTheCardSendsWithTheDriverSearchRows)

@@ -182,7 +182,8 @@ TEST_F(CrashDump, LinesWaitingForTheLogsReachTheirFilesAfterTheReport)
 
     // Every line, in order.
     // (a long trace line keeps its start, its size and its end)
-    std::string expectedTrace = stamp + std::string(2048, 'x') + " ...(2097152 bytes)... " + std::string(1024, 'x') + "\r\n";
+    std::string expectedTrace
+        = stamp + std::string(2048, 'x') + " ...(2097152 bytes)... " + std::string(1024, 'x') + "\r\n";
     std::string expectedInOut;
     for (int i = 0; i < 500; ++i) {
         expectedTrace += stamp + ("trace " + std::to_string(i)) + "\r\n";
@@ -248,4 +249,4 @@ TEST_F(CrashDump, ReportGoesOnlyIntoARegularFile)
     }
 }
 
-}  // namespace
+} // namespace

@@ -73,8 +73,8 @@ TEST_F(Logs, LongTraceTextIsCut)
         { "", std::string(4096, 'w'), std::string(4096, 'w') },
         { "12:", std::string(4093, 'w'), "12:" + std::string(4093, 'w') },
         { "", start + middle + end,
-            std::string(2047, 'a') + " ...(" + std::to_string(start.size() + middle.size() + end.size())
-                + " bytes)... " + std::string(1023, 'z') },
+            std::string(2047, 'a') + " ...(" + std::to_string(start.size() + middle.size() + end.size()) + " bytes)... "
+                + std::string(1023, 'z') },
         { "30719:", start + middle + end,
             "30719:" + std::string(2042, 'a') + " ...(" + std::to_string(6 + start.size() + middle.size() + end.size())
                 + " bytes)... " + std::string(1023, 'z') },
@@ -275,4 +275,4 @@ TEST_F(Logs, ALinkOrAFifoInALogsPlaceGetsNoLine)
     }
 }
 
-}  // namespace
+} // namespace

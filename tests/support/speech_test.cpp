@@ -39,7 +39,7 @@ protected:
     std::string TraceLog() const
     {
         FlushLogs();
-        const QString name = QDir(m_folder.path()).entryList({"*.txt"}).value(0);
+        const QString name = QDir(m_folder.path()).entryList({ "*.txt" }).value(0);
         std::ifstream in(m_folder.filePath(name).toStdString());
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -80,17 +80,20 @@ TEST_F(Speech, EachAnnouncementOnItsOwnThreadNeverTwoAtOnce)
     text = "[合同项目] 浙A12345(08)车到达工地[滨江工地]";
     StartSpeakThread(text);
     text.clear();
-    StartSpeakThread(text);  // nothing to say: no thread
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto s = r->Speeches();
-        return s.size() == 2 && s[0].bSound && s[1].bSound;
-    }, 20000));
+    StartSpeakThread(text); // nothing to say: no thread
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto s = r->Speeches();
+            return s.size() == 2 && s[0].bSound && s[1].bSound;
+        },
+        20000));
     const auto speeches = r->Speeches();
     ASSERT_EQ(speeches.size(), 2u);
-    std::vector<std::string> texts = {speeches[0].text, speeches[1].text};
+    std::vector<std::string> texts = { speeches[0].text, speeches[1].text };
     std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"[合同项目] 浙A12345(08)车到达工地[滨江工地]",
-                                               "[合同项目] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]"}));
+    EXPECT_EQ(texts,
+        (std::vector<std::string> { "[合同项目] 浙A12345(08)车到达工地[滨江工地]",
+            "[合同项目] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]" }));
     EXPECT_EQ(r->MostAtOnce(), 1);
 }
 
@@ -99,8 +102,7 @@ TEST_F(Speech, WithoutTheVoiceOnlyTheTraceLogHearsOfIt)
     SetSpeechVoice("no-such-voice");
     EXPECT_FALSE(SpeakText("[合同项目] 浙A12345(08)车到达厂区[一号厂区]"));
     EXPECT_NE(TraceLog().find("  没有安装微软语音库!\r\n"), std::string::npos) << TraceLog();
-    EXPECT_TRUE(kit::TestResponder::Get()->Speeches().empty() ||
-                !kit::TestResponder::Get()->Speeches().back().bSound);
+    EXPECT_TRUE(kit::TestResponder::Get()->Speeches().empty() || !kit::TestResponder::Get()->Speeches().back().bSound);
 }
 
-}  // namespace
+} // namespace

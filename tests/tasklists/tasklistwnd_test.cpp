@@ -213,7 +213,7 @@ TEST_F(TaskListWndTest, TaskViewCancelTransportStateAndPositionActOnTheCard)
     });
     CTask_situation view;
     view.FillFromTask(*task);
-    std::vector<std::string> shown;  // the plates of the transport windows
+    std::vector<std::string> shown; // the plates of the transport windows
     const int result = Run<CTask_situation>(view, [&](CTask_situation& v) {
         ASSERT_EQ(v.m_vecIcons.size(), 2u);
         const QRect go = v.GetDlgItem(IDC_EDT_GOPIC)->geometry();
@@ -227,7 +227,7 @@ TEST_F(TaskListWndTest, TaskViewCancelTransportStateAndPositionActOnTheCard)
         EXPECT_EQ(cancelled[0].json["body"]["carID"].asString(), "301");
         EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "取消完成！" }));
         ASSERT_EQ(v.m_vecIcons.size(), 2u);
-        EXPECT_FALSE(v.m_vecIcons[0]->isVisible());  // idle now: not shown
+        EXPECT_FALSE(v.m_vecIcons[0]->isVisible()); // idle now: not shown
         EXPECT_TRUE(v.m_vecIcons[1]->isVisible());
 
         // While the transport window is open the truck reaches the site.
@@ -249,7 +249,7 @@ TEST_F(TaskListWndTest, TaskViewCancelTransportStateAndPositionActOnTheCard)
         responder().QueueMenuChoice("查看位置");
         v.OnRButtonDown(v.m_vecIcons[1]->geometry().center());
     });
-    EXPECT_EQ(result, IDCANCEL);  // closed by "查看位置", not by the time-out
+    EXPECT_EQ(result, IDCANCEL); // closed by "查看位置", not by the time-out
     EXPECT_EQ(task->card->m_nSelectedId, 302);
     ASSERT_EQ(responder().Menus().size(), 3u);
     EXPECT_EQ(responder().Menus().back().chosen, "查看位置");
@@ -308,8 +308,8 @@ TEST_F(TaskListWndTest, TransportStateFromTheCardFillsTheTransportWindow)
         const char* vehicle;
         bool bNote;
         bool bFails;
-        std::vector<std::string> edits;  // the thirteen edits in their order
-        std::vector<std::string> times;  // the vehicle's four stored times afterwards
+        std::vector<std::string> edits; // the thirteen edits in their order
+        std::vector<std::string> times; // the vehicle's four stored times afterwards
     } cases[] = {
         { "301", true, false,
             { "川A301", "", kTaskNo, "C35", "滨江花园工地", "二层楼板", "1", "12", "执行中", "2026-12-16 08:00:00",
@@ -417,7 +417,7 @@ TEST_F(TaskListWndTest, TransportStateFromTheCardFillsTheTransportWindow)
         EXPECT_EQ(sent[0].json["body"]["PID"].asString(), "1");
         EXPECT_EQ(sent[0].json["body"]["creater"].asString(), "demo");
     }
-    EXPECT_TRUE(responder().Boxes().empty());  // a failed request shows nothing
+    EXPECT_TRUE(responder().Boxes().empty()); // a failed request shows nothing
 }
 
 // ---------------------------------------------------------------- unload list

@@ -11,12 +11,12 @@ const char* const kSite = "滨江工地";
 
 TripMarker Plant()
 {
-    return {"7", kPlant, 30.02, 119.98, 29.98, 120.02};  // centre 30.0, 120.0
+    return { "7", kPlant, 30.02, 119.98, 29.98, 120.02 }; // centre 30.0, 120.0
 }
 
 TripMarker Site()
 {
-    return {"9", kSite, 30.12, 120.08, 30.08, 120.12};  // centre 30.1, 120.1
+    return { "9", kSite, 30.12, 120.08, 30.08, 120.12 }; // centre 30.1, 120.1
 }
 
 TripVehicle VehicleInPlant()
@@ -39,11 +39,11 @@ TripVehicle VehicleInPlant()
 TripContext Context(int phase = 1, int progress = 0)
 {
     TripContext c;
-    c.task = TripTask{"T1", "", "任务项目", "10"};
+    c.task = TripTask { "T1", "", "任务项目", "10" };
     c.plant = Plant();
     c.contractHtName = "合同项目";
     c.site = Site();
-    c.icon = TripIcon{phase, progress, "08"};
+    c.icon = TripIcon { phase, progress, "08" };
     return c;
 }
 
@@ -62,7 +62,7 @@ std::vector<TripEvent> WithoutTraces(const std::vector<TripEvent>& events)
 {
     std::vector<TripEvent> out;
     std::copy_if(events.begin(), events.end(), std::back_inserter(out),
-                 [](const TripEvent& e) { return e.kind != TripEvent::Trace; });
+        [](const TripEvent& e) { return e.kind != TripEvent::Trace; });
     return out;
 }
 
@@ -98,7 +98,7 @@ struct TripStep {
     int progress;
     bool bInPlant;
     const char* mark;
-    std::vector<TripEvent> events;  // everything but the trace lines
+    std::vector<TripEvent> events; // everything but the trace lines
 };
 
 TEST(Trip, WholeTripFromPlantToSiteAndBack)
@@ -108,25 +108,22 @@ TEST(Trip, WholeTripFromPlantToSiteAndBack)
     const std::string leaveSite = "[合同项目] 浙A12345(08)车离开工地[滨江工地],开往[一号厂区]";
     const std::string reachPlant = "[合同项目] 浙A12345(08)车到达厂区[一号厂区]";
     const std::vector<TripStep> steps = {
-        {"plant departure", TripObject{2, kPlant, 0.4}, "2024-05-01 08:00:00", 1, 4, false, kPlant,
-         {E(TripEvent::RefreshIcons), Announce(leavePlant), E(TripEvent::CountInfo)}},
+        { "plant departure", TripObject { 2, kPlant, 0.4 }, "2024-05-01 08:00:00", 1, 4, false, kPlant,
+            { E(TripEvent::RefreshIcons), Announce(leavePlant), E(TripEvent::CountInfo) } },
         // Under a whole kilometre the share is 0, which the card shows as 1.
-        {"on the way out", std::nullopt, "2024-05-01 08:05:00", 1, 1, false, kPlant, {}},
-        {"site arrival", TripObject{1, kSite, 12.3}, "2024-05-01 08:30:00", 1, 100, false, kSite,
-         {Announce(reachSite), E(TripEvent::CountInfo)}},
+        { "on the way out", std::nullopt, "2024-05-01 08:05:00", 1, 1, false, kPlant, {} },
+        { "site arrival", TripObject { 1, kSite, 12.3 }, "2024-05-01 08:30:00", 1, 100, false, kSite,
+            { Announce(reachSite), E(TripEvent::CountInfo) } },
         // The 100 that the arrival left is not recomputed but shown as 99.
-        {"at the site", std::nullopt, "2024-05-01 08:31:00", 1, 99, false, kSite, {}},
-        {"inside the site", TripObject{3, kSite, 12.3}, "2024-05-01 08:40:00", 1, 100, false, kSite, {}},
-        {"site departure", TripObject{2, kSite, 1.5}, "2024-05-01 09:00:00", 2, 85, false, kSite,
-         {Announce(leaveSite), E(TripEvent::CountInfo)}},
-        {"on the way back", std::nullopt, "2024-05-01 09:10:00", 2, 90, false, kSite, {}},
-        {"plant arrival", TripObject{1, kPlant, 11.0}, "2024-05-01 09:40:00", 2, 0, true, kPlant,
-         {E(TripEvent::PlantArriveHelp, kPlant, "2024-05-01 09:40:00"),
-          E(TripEvent::RefreshIcons),
-          E(TripEvent::Datagram, "浙A12345,一号厂区"),
-          Announce(reachPlant),
-          E(TripEvent::CountInfo)}},
-        {"back in the plant", std::nullopt, "2024-05-01 09:41:00", 2, 1, true, kPlant, {}},
+        { "at the site", std::nullopt, "2024-05-01 08:31:00", 1, 99, false, kSite, {} },
+        { "inside the site", TripObject { 3, kSite, 12.3 }, "2024-05-01 08:40:00", 1, 100, false, kSite, {} },
+        { "site departure", TripObject { 2, kSite, 1.5 }, "2024-05-01 09:00:00", 2, 85, false, kSite,
+            { Announce(leaveSite), E(TripEvent::CountInfo) } },
+        { "on the way back", std::nullopt, "2024-05-01 09:10:00", 2, 90, false, kSite, {} },
+        { "plant arrival", TripObject { 1, kPlant, 11.0 }, "2024-05-01 09:40:00", 2, 0, true, kPlant,
+            { E(TripEvent::PlantArriveHelp, kPlant, "2024-05-01 09:40:00"), E(TripEvent::RefreshIcons),
+                E(TripEvent::Datagram, "浙A12345,一号厂区"), Announce(reachPlant), E(TripEvent::CountInfo) } },
+        { "back in the plant", std::nullopt, "2024-05-01 09:41:00", 2, 1, true, kPlant, {} },
     };
 
     TripVehicle vehicle = VehicleInPlant();
@@ -140,8 +137,8 @@ TEST(Trip, WholeTripFromPlantToSiteAndBack)
         EXPECT_EQ(r.vehicle.bInPlant, step.bInPlant);
         EXPECT_EQ(r.vehicle.mark, step.mark);
         EXPECT_EQ(WithoutTraces(r.events), step.events);
-        const auto announced = std::find_if(step.events.begin(), step.events.end(),
-                                            [](const TripEvent& e) { return e.kind == TripEvent::Announce; });
+        const auto announced = std::find_if(
+            step.events.begin(), step.events.end(), [](const TripEvent& e) { return e.kind == TripEvent::Announce; });
         EXPECT_EQ(r.speech, announced == step.events.end() ? "" : announced->text);
         EXPECT_EQ(r.bClearAnnouncement, step.trip.has_value());
         if (step.trip) {
@@ -163,9 +160,9 @@ TEST(Trip, DepartureTimesAreKeptUntilThePlantArrival)
 {
     TripVehicle vehicle = VehicleInPlant();
     TripContext context = Context(1, 0);
-    TripResult r = RunTrip(vehicle, Report(TripObject{2, kPlant, 0.4}, "08:00"), context);
+    TripResult r = RunTrip(vehicle, Report(TripObject { 2, kPlant, 0.4 }, "08:00"), context);
     EXPECT_EQ(r.vehicle.plantLeaveTime, "08:00");
-    r = RunTrip(r.vehicle, Report(TripObject{2, kSite, 1.5}, "09:00"), context);
+    r = RunTrip(r.vehicle, Report(TripObject { 2, kSite, 1.5 }, "09:00"), context);
     EXPECT_EQ(r.vehicle.plantLeaveTime, "08:00");
     EXPECT_EQ(r.vehicle.siteLeaveTime, "09:00");
     EXPECT_EQ(r.vehicle.lastFinishTime, "2024-05-01 07:30:00");
@@ -175,35 +172,35 @@ TEST(Trip, TraceLinesOfTheTripSteps)
 {
     TripVehicle vehicle = VehicleInPlant();
     vehicle.flag = 3;
-    TripResult r = RunTrip(vehicle, Report(TripObject{2, kPlant, 0.4}), Context());
-    EXPECT_EQ(Traces(r.events), std::vector<std::string>{"需要显示的车ID:101,任务单ID:T1，flag:3"});
+    TripResult r = RunTrip(vehicle, Report(TripObject { 2, kPlant, 0.4 }), Context());
+    EXPECT_EQ(Traces(r.events), std::vector<std::string> { "需要显示的车ID:101,任务单ID:T1，flag:3" });
 
     vehicle = r.vehicle;
     r = RunTrip(vehicle, Report(std::nullopt), Context(1, 4));
-    EXPECT_EQ(Traces(r.events), std::vector<std::string>{"计算距离08,{msg},1,0.400000"});
+    EXPECT_EQ(Traces(r.events), std::vector<std::string> { "计算距离08,{msg},1,0.400000" });
 
-    r = RunTrip(vehicle, Report(TripObject{2, kSite, 1.5}), Context(1, 100));
-    EXPECT_EQ(Traces(r.events), (std::vector<std::string>{"需要显示的车ID:101,任务单ID:T1，flag:2",
-                                                          "int_bili10071.500000,10,85,08"}));
+    r = RunTrip(vehicle, Report(TripObject { 2, kSite, 1.5 }), Context(1, 100));
+    EXPECT_EQ(Traces(r.events),
+        (std::vector<std::string> { "需要显示的车ID:101,任务单ID:T1，flag:2", "int_bili10071.500000,10,85,08" }));
 }
 
 TEST(Trip, IconInPhaseZeroIsAnnouncedOnlyAfterAReportWithoutTripObject)
 {
     TripVehicle vehicle = VehicleInPlant();
-    TripResult r = RunTrip(vehicle, Report(TripObject{2, kPlant, 0.4}), Context(0, 0));
+    TripResult r = RunTrip(vehicle, Report(TripObject { 2, kPlant, 0.4 }), Context(0, 0));
     EXPECT_EQ(r.icon->phase, 0);
     EXPECT_EQ(r.speech, "");
     EXPECT_TRUE(WithoutTraces(r.events).empty());
     EXPECT_EQ(Traces(r.events).back(), "100708");
     EXPECT_EQ(r.vehicle.mark, kPlant);
-    EXPECT_TRUE(r.vehicle.bInPlant);  // the departure was not taken
+    EXPECT_TRUE(r.vehicle.bInPlant); // the departure was not taken
 
     TripContext context = Context(0, 0);
     r = RunTrip(vehicle, Report(std::nullopt), context);
     EXPECT_EQ(r.icon->phase, 1);
     context.icon = r.icon;
 
-    r = RunTrip(vehicle, Report(TripObject{2, kPlant, 0.4}), context);
+    r = RunTrip(vehicle, Report(TripObject { 2, kPlant, 0.4 }), context);
     EXPECT_EQ(r.speech, "[合同项目] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]");
 }
 
@@ -215,7 +212,7 @@ struct ArrivalCase {
     bool bAnnounced;
 };
 
-class PlantArrival : public ::testing::TestWithParam<ArrivalCase> {};
+class PlantArrival : public ::testing::TestWithParam<ArrivalCase> { };
 
 TEST_P(PlantArrival, HelpRequestOnlyWhenComingFromTheSite)
 {
@@ -223,12 +220,12 @@ TEST_P(PlantArrival, HelpRequestOnlyWhenComingFromTheSite)
     TripVehicle vehicle = VehicleInPlant();
     vehicle.bInPlant = false;
     vehicle.mark = c.previousMark;
-    const TripResult r = RunTrip(vehicle, Report(TripObject{c.flag, kPlant, 11}), Context(2, 80));
+    const TripResult r = RunTrip(vehicle, Report(TripObject { c.flag, kPlant, 11 }), Context(2, 80));
     const std::vector<TripEvent> events = WithoutTraces(r.events);
-    const bool bHelp = std::any_of(events.begin(), events.end(),
-                                   [](const TripEvent& e) { return e.kind == TripEvent::PlantArriveHelp; });
-    const bool bDatagram =
-        std::any_of(events.begin(), events.end(), [](const TripEvent& e) { return e.kind == TripEvent::Datagram; });
+    const bool bHelp = std::any_of(
+        events.begin(), events.end(), [](const TripEvent& e) { return e.kind == TripEvent::PlantArriveHelp; });
+    const bool bDatagram
+        = std::any_of(events.begin(), events.end(), [](const TripEvent& e) { return e.kind == TripEvent::Datagram; });
     EXPECT_EQ(bHelp, c.bHelp);
     EXPECT_EQ(bDatagram, c.bAnnounced);
     EXPECT_EQ(!r.speech.empty(), c.bAnnounced);
@@ -239,25 +236,25 @@ TEST_P(PlantArrival, HelpRequestOnlyWhenComingFromTheSite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlantArrival,
-                         ::testing::Values(ArrivalCase{"FromSite", kSite, 1, true, true},
-                                           ArrivalCase{"FromElsewhere", "别的工地", 1, false, true},
-                                           ArrivalCase{"InsideFromSite", kSite, 3, true, false},
-                                           ArrivalCase{"InsideFromElsewhere", "", 3, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ArrivalCase { "FromSite", kSite, 1, true, true },
+        ArrivalCase { "FromElsewhere", "别的工地", 1, false, true },
+        ArrivalCase { "InsideFromSite", kSite, 3, true, false },
+        ArrivalCase { "InsideFromElsewhere", "", 3, false, false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Trip, SiteArrivalWithoutRouteLengthStoresTheDrivenDistance)
 {
-    for (const char* route : {"0", "", "0.00"}) {
+    for (const char* route : { "0", "", "0.00" }) {
         SCOPED_TRACE(route);
         TripContext context = Context(1, 40);
         context.task->distance = route;
         TripVehicle vehicle = VehicleInPlant();
         vehicle.bInPlant = false;
-        const TripResult r = RunTrip(vehicle, Report(TripObject{1, kSite, 12.345}), context);
+        const TripResult r = RunTrip(vehicle, Report(TripObject { 1, kSite, 12.345 }), context);
         const std::string text = "[合同项目] 浙A12345(08)车到达工地[滨江工地]";
-        EXPECT_EQ(WithoutTraces(r.events), (std::vector<TripEvent>{Announce(text),
-                                                                    E(TripEvent::ChangeDistance, "12.35"),
-                                                                    E(TripEvent::CountInfo)}));
+        EXPECT_EQ(WithoutTraces(r.events),
+            (std::vector<TripEvent> {
+                Announce(text), E(TripEvent::ChangeDistance, "12.35"), E(TripEvent::CountInfo) }));
         const std::vector<std::string> traces = Traces(r.events);
         ASSERT_EQ(traces.size(), 3u);
         EXPECT_EQ(traces[1], std::string("12.35,") + route + ",14.71");
@@ -272,7 +269,7 @@ struct ShortRouteCase {
     int progress;
 };
 
-class RouteShares : public ::testing::TestWithParam<ShortRouteCase> {};
+class RouteShares : public ::testing::TestWithParam<ShortRouteCase> { };
 
 TEST_P(RouteShares, ProgressOfADeparture)
 {
@@ -284,23 +281,21 @@ TEST_P(RouteShares, ProgressOfADeparture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RouteShares,
-                         ::testing::Values(
-                             // A route of 0.1 km or less is not divided by.
-                             ShortRouteCase{"0.1", {2, kSite, 3}, 1, 99}, ShortRouteCase{"0.1", {2, kPlant, 3}, 1, 1},
-                             ShortRouteCase{"abc", {2, kSite, 3}, 1, 99}, ShortRouteCase{"10", {2, kSite, 0}, 1, 99},
-                             ShortRouteCase{"10", {2, kSite, 25}, 1, 1}, ShortRouteCase{"10", {2, kPlant, 25}, 1, 99},
-                             ShortRouteCase{"10", {2, kPlant, 0}, 1, 1}, ShortRouteCase{"10", {2, kSite, 2.5}, 2, 75},
-                             // Wild distances from the server stay on the card.
-                             ShortRouteCase{"10", {2, kSite, 1e300}, 1, 1},
-                             ShortRouteCase{"10", {2, kSite, -1e300}, 1, 99},
-                             ShortRouteCase{"10", {2, kPlant, -4}, 1, 1},
-                             ShortRouteCase{"10", {2, kPlant, 1e300}, 1, 99}));
+    ::testing::Values(
+        // A route of 0.1 km or less is not divided by.
+        ShortRouteCase { "0.1", { 2, kSite, 3 }, 1, 99 }, ShortRouteCase { "0.1", { 2, kPlant, 3 }, 1, 1 },
+        ShortRouteCase { "abc", { 2, kSite, 3 }, 1, 99 }, ShortRouteCase { "10", { 2, kSite, 0 }, 1, 99 },
+        ShortRouteCase { "10", { 2, kSite, 25 }, 1, 1 }, ShortRouteCase { "10", { 2, kPlant, 25 }, 1, 99 },
+        ShortRouteCase { "10", { 2, kPlant, 0 }, 1, 1 }, ShortRouteCase { "10", { 2, kSite, 2.5 }, 2, 75 },
+        // Wild distances from the server stay on the card.
+        ShortRouteCase { "10", { 2, kSite, 1e300 }, 1, 1 }, ShortRouteCase { "10", { 2, kSite, -1e300 }, 1, 99 },
+        ShortRouteCase { "10", { 2, kPlant, -4 }, 1, 1 }, ShortRouteCase { "10", { 2, kPlant, 1e300 }, 1, 99 }));
 
 TEST(Trip, ProjectNameOfAnErpTaskIsTheTasksOwn)
 {
     TripContext context = Context(1, 0);
     context.task->remark = "ERP";
-    const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject{2, kPlant, 0.4}), context);
+    const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject { 2, kPlant, 0.4 }), context);
     EXPECT_EQ(r.speech, "[任务项目] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]");
 }
 
@@ -308,7 +303,7 @@ TEST(Trip, PlantDepartureOfAVehicleNotInThePlantIsNotAnnounced)
 {
     TripVehicle vehicle = VehicleInPlant();
     vehicle.bInPlant = false;
-    const TripResult r = RunTrip(vehicle, Report(TripObject{2, kPlant, 0.4}), Context(2, 0));
+    const TripResult r = RunTrip(vehicle, Report(TripObject { 2, kPlant, 0.4 }), Context(2, 0));
     EXPECT_EQ(r.icon->phase, 1);
     EXPECT_TRUE(WithoutTraces(r.events).empty());
     EXPECT_EQ(r.speech, "");
@@ -316,7 +311,7 @@ TEST(Trip, PlantDepartureOfAVehicleNotInThePlantIsNotAnnounced)
 
 TEST(Trip, SiteDepartureOnTheWayBackIsNotAnnouncedAgain)
 {
-    const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject{2, kSite, 2}), Context(2, 100));
+    const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject { 2, kSite, 2 }), Context(2, 100));
     EXPECT_EQ(r.icon->phase, 2);
     EXPECT_EQ(r.icon->progress, 80);
     EXPECT_TRUE(WithoutTraces(r.events).empty());
@@ -326,7 +321,7 @@ TEST(Trip, SiteAndPlantOfTheSameNameCountAsTheSite)
 {
     TripContext context = Context(1, 10);
     context.plant->name = kSite;
-    const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject{1, kSite, 5}), context);
+    const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject { 1, kSite, 5 }), context);
     EXPECT_EQ(r.icon->progress, 100);
     EXPECT_EQ(r.speech, "[合同项目] 浙A12345(08)车到达工地[滨江工地]");
 }
@@ -337,9 +332,9 @@ TEST(Trip, UnknownTaskChangesNothing)
     context.task.reset();
     TripVehicle vehicle = VehicleInPlant();
     vehicle.mark = "旧";
-    const TripResult r = RunTrip(vehicle, Report(TripObject{1, kSite, 5}), context);
+    const TripResult r = RunTrip(vehicle, Report(TripObject { 1, kSite, 5 }), context);
     EXPECT_EQ(r.vehicle, vehicle);
-    EXPECT_EQ(Traces(r.events), std::vector<std::string>{"需要显示的车ID:101,任务单ID:T1，flag:0"});
+    EXPECT_EQ(Traces(r.events), std::vector<std::string> { "需要显示的车ID:101,任务单ID:T1，flag:0" });
 }
 
 TEST(Trip, MissingMarkerOrIconKeepsOnlyTheTripFields)
@@ -355,7 +350,7 @@ TEST(Trip, MissingMarkerOrIconKeepsOnlyTheTripFields)
             context.site.reset();
         if (missing == 3)
             context.icon.reset();
-        const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject{1, kSite, 5}), context);
+        const TripResult r = RunTrip(VehicleInPlant(), Report(TripObject { 1, kSite, 5 }), context);
         EXPECT_EQ(r.vehicle.mark, kSite);
         EXPECT_EQ(r.vehicle.flag, 1);
         EXPECT_DOUBLE_EQ(r.vehicle.distance, 5);
@@ -373,13 +368,13 @@ struct PositionCase {
     int progress;
 };
 
-class ProgressWithoutTripObject : public ::testing::TestWithParam<PositionCase> {};
+class ProgressWithoutTripObject : public ::testing::TestWithParam<PositionCase> { };
 
 TEST_P(ProgressWithoutTripObject, FromTheDistanceOrThePosition)
 {
     const PositionCase& c = GetParam();
     TripVehicle vehicle = VehicleInPlant();
-    vehicle.lat = "30.03";  // 30 % of the way from the plant to the site
+    vehicle.lat = "30.03"; // 30 % of the way from the plant to the site
     vehicle.lng = "120.03";
     vehicle.distance = c.distance;
     const TripResult r = RunTrip(vehicle, Report(std::nullopt), Context(c.phase, c.progressBefore));
@@ -388,15 +383,12 @@ TEST_P(ProgressWithoutTripObject, FromTheDistanceOrThePosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgressWithoutTripObject,
-                         ::testing::Values(PositionCase{"ByDistance", 3.9, 1, 50, 30},
-                                           PositionCase{"ByDistanceReturning", 3.9, 2, 50, 70},
-                                           PositionCase{"ByDistanceBeyondTheRoute", 30, 1, 50, 99},
-                                           PositionCase{"ByPosition", 0, 1, -1, 30},
-                                           PositionCase{"ByPositionReturning", 0, 2, 40, 70},
-                                           PositionCase{"PhaseZeroEntersPhaseOne", 0, 0, -1, 30},
-                                           PositionCase{"ArrivedAtTheSite", 5, 1, 100, 99},
-                                           PositionCase{"ArrivedAtThePlant", 5, 2, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(PositionCase { "ByDistance", 3.9, 1, 50, 30 },
+        PositionCase { "ByDistanceReturning", 3.9, 2, 50, 70 },
+        PositionCase { "ByDistanceBeyondTheRoute", 30, 1, 50, 99 }, PositionCase { "ByPosition", 0, 1, -1, 30 },
+        PositionCase { "ByPositionReturning", 0, 2, 40, 70 }, PositionCase { "PhaseZeroEntersPhaseOne", 0, 0, -1, 30 },
+        PositionCase { "ArrivedAtTheSite", 5, 1, 100, 99 }, PositionCase { "ArrivedAtThePlant", 5, 2, 0, 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FreeVehicleCase {
     const char* name;
@@ -409,7 +401,7 @@ struct FreeVehicleCase {
     bool bReturnTime;
 };
 
-class VehicleWithoutTask : public ::testing::TestWithParam<FreeVehicleCase> {};
+class VehicleWithoutTask : public ::testing::TestWithParam<FreeVehicleCase> { };
 
 TEST_P(VehicleWithoutTask, PlantAreaByPosition)
 {
@@ -423,7 +415,7 @@ TEST_P(VehicleWithoutTask, PlantAreaByPosition)
     vehicle.mark = "旧";
     TripContext context;
     if (c.bAtPoint)
-        context.plantAtPoint = TripMarker{"12", "二号厂区"};
+        context.plantAtPoint = TripMarker { "12", "二号厂区" };
     const TripResult r = RunTrip(vehicle, Report(std::nullopt), context);
     EXPECT_EQ(r.vehicle.bInPlant, c.bInPlant);
     EXPECT_EQ(r.vehicle.finishtime, c.finishtime);
@@ -434,19 +426,18 @@ TEST_P(VehicleWithoutTask, PlantAreaByPosition)
     EXPECT_EQ(WithoutTraces(r.events), expected);
     if (c.bAtPoint && !c.bInPlantBefore) {
         EXPECT_EQ(r.vehicle.plantMarkerId, 12);
-        EXPECT_EQ(Traces(r.events), (std::vector<std::string>{std::string("浙A12345,") + c.nbId, "IN"}));
+        EXPECT_EQ(Traces(r.events), (std::vector<std::string> { std::string("浙A12345,") + c.nbId, "IN" }));
     }
     EXPECT_FALSE(r.icon);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VehicleWithoutTask,
-    ::testing::Values(FreeVehicleCase{"Enters", false, "", "08", true, true, "2024-05-01 08:00:00", true},
-                      FreeVehicleCase{"EntersNotRunByThePlant", false, "", "", true, true, "2024-05-01 08:00:00", false},
-                      FreeVehicleCase{"EntersWithReturnTime", false, "07:00", "08", true, true, "07:00", false},
-                      FreeVehicleCase{"StaysInside", true, "", "08", true, true, "", false},
-                      FreeVehicleCase{"Leaves", true, "07:00", "08", false, false, "07:00", false},
-                      FreeVehicleCase{"StaysOutside", false, "", "08", false, false, "", false}),
+INSTANTIATE_TEST_SUITE_P(Table, VehicleWithoutTask,
+    ::testing::Values(FreeVehicleCase { "Enters", false, "", "08", true, true, "2024-05-01 08:00:00", true },
+        FreeVehicleCase { "EntersNotRunByThePlant", false, "", "", true, true, "2024-05-01 08:00:00", false },
+        FreeVehicleCase { "EntersWithReturnTime", false, "07:00", "08", true, true, "07:00", false },
+        FreeVehicleCase { "StaysInside", true, "", "08", true, true, "", false },
+        FreeVehicleCase { "Leaves", true, "07:00", "08", false, false, "07:00", false },
+        FreeVehicleCase { "StaysOutside", false, "", "08", false, false, "", false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FreeTripCase {
@@ -460,7 +451,7 @@ struct FreeTripCase {
     const char* finishtime;
 };
 
-class TripWithoutTask : public ::testing::TestWithParam<FreeTripCase> {};
+class TripWithoutTask : public ::testing::TestWithParam<FreeTripCase> { };
 
 TEST_P(TripWithoutTask, OnlyThePlantFlagAndReturnTime)
 {
@@ -474,7 +465,7 @@ TEST_P(TripWithoutTask, OnlyThePlantFlagAndReturnTime)
     vehicle.distance = 1.25;
     TripContext context;
     context.bTripMarkIsPlantArea = c.bPlantArea;
-    const TripResult r = RunTrip(vehicle, Report(TripObject{c.flag, c.mark, 7}), context);
+    const TripResult r = RunTrip(vehicle, Report(TripObject { c.flag, c.mark, 7 }), context);
     EXPECT_EQ(r.vehicle.bInPlant, c.bInPlant);
     EXPECT_EQ(r.vehicle.finishtime, c.finishtime);
     EXPECT_EQ(r.vehicle.mark, "旧");
@@ -483,17 +474,16 @@ TEST_P(TripWithoutTask, OnlyThePlantFlagAndReturnTime)
     EXPECT_TRUE(r.events.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TripWithoutTask,
-    ::testing::Values(FreeTripCase{"ArrivesAtPlant", 1, kPlant, true, false, "07:00", true, "2024-05-01 08:00:00"},
-                      FreeTripCase{"ArrivesAtSite", 1, kSite, false, false, "07:00", false, "07:00"},
-                      FreeTripCase{"ArrivesNowhere", 1, "", true, false, "07:00", false, "07:00"},
-                      FreeTripCase{"Leaves", 2, kPlant, true, true, "07:00", false, "07:00"},
-                      FreeTripCase{"LeavesUnnamed", 2, "", true, true, "07:00", true, "07:00"},
-                      FreeTripCase{"InsidePlant", 3, kPlant, true, false, "", true, "2024-05-01 08:00:00"},
-                      FreeTripCase{"InsidePlantWithTime", 3, kPlant, true, false, "07:00", true, "07:00"},
-                      FreeTripCase{"InsideSite", 3, kSite, false, false, "", false, "2024-05-01 08:00:00"},
-                      FreeTripCase{"InsideAlreadyIn", 3, kPlant, true, true, "", true, ""}),
+INSTANTIATE_TEST_SUITE_P(Table, TripWithoutTask,
+    ::testing::Values(FreeTripCase { "ArrivesAtPlant", 1, kPlant, true, false, "07:00", true, "2024-05-01 08:00:00" },
+        FreeTripCase { "ArrivesAtSite", 1, kSite, false, false, "07:00", false, "07:00" },
+        FreeTripCase { "ArrivesNowhere", 1, "", true, false, "07:00", false, "07:00" },
+        FreeTripCase { "Leaves", 2, kPlant, true, true, "07:00", false, "07:00" },
+        FreeTripCase { "LeavesUnnamed", 2, "", true, true, "07:00", true, "07:00" },
+        FreeTripCase { "InsidePlant", 3, kPlant, true, false, "", true, "2024-05-01 08:00:00" },
+        FreeTripCase { "InsidePlantWithTime", 3, kPlant, true, false, "07:00", true, "07:00" },
+        FreeTripCase { "InsideSite", 3, kSite, false, false, "", false, "2024-05-01 08:00:00" },
+        FreeTripCase { "InsideAlreadyIn", 3, kPlant, true, true, "", true, "" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TripGeometry, ShareOfTheWayBetweenTheMarkerCentres)
@@ -506,4 +496,4 @@ TEST(TripGeometry, ShareOfTheWayBetweenTheMarkerCentres)
     EXPECT_EQ(TripDistanceKm(0.05, 120.0, 30.1, 120.1), 0);
 }
 
-}  // namespace
+} // namespace

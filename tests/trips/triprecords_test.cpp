@@ -55,7 +55,7 @@ TaskRecord* AddTask(const char* number, const char* plant, const char* contract,
 struct Report {
     const char* what;
     const TaskRecord* task;
-    const char* rwdId;  // the vehicle's task number
+    const char* rwdId; // the vehicle's task number
     const char* lat;
     const char* lng;
     std::optional<TripObject> trip;
@@ -76,16 +76,16 @@ TEST(TripRecords, ContextOfAReportIsTheSameAfterAnyOtherReport)
     const TaskRecord* noPlant = AddTask("T3", "99", "H1", "");
 
     const Report reports[] = {
-        {"a task with all its parts", whole, "T1", "30.05", "120.05", std::nullopt},
-        {"a task without its contract", noContract, "T2", "30.05", "120.05", TripObject{1, "二号厂区", 2.5}},
-        {"a task without its plant", noPlant, "T3", "30.0", "120.0", std::nullopt},
-        {"a number of no task", nullptr, "T8", "30.0", "120.0", std::nullopt},
-        {"no task in a plant area", nullptr, "", "30.0", "120.0", std::nullopt},
-        {"no task in the other plant area", nullptr, "", "31.0", "121.0", std::nullopt},
-        {"no task, away from the areas", nullptr, "", "10.0", "10.0", std::nullopt},
-        {"no task, a trip to a plant area", nullptr, "", "30.0", "120.0", TripObject{1, "二号厂区", 0}},
-        {"no task, a trip to a site", nullptr, "", "30.0", "120.0", TripObject{3, "滨江工地", 0}},
-        {"no task, a trip without a mark", nullptr, "", "30.0", "120.0", TripObject{2, "", 0}},
+        { "a task with all its parts", whole, "T1", "30.05", "120.05", std::nullopt },
+        { "a task without its contract", noContract, "T2", "30.05", "120.05", TripObject { 1, "二号厂区", 2.5 } },
+        { "a task without its plant", noPlant, "T3", "30.0", "120.0", std::nullopt },
+        { "a number of no task", nullptr, "T8", "30.0", "120.0", std::nullopt },
+        { "no task in a plant area", nullptr, "", "30.0", "120.0", std::nullopt },
+        { "no task in the other plant area", nullptr, "", "31.0", "121.0", std::nullopt },
+        { "no task, away from the areas", nullptr, "", "10.0", "10.0", std::nullopt },
+        { "no task, a trip to a plant area", nullptr, "", "30.0", "120.0", TripObject { 1, "二号厂区", 0 } },
+        { "no task, a trip to a site", nullptr, "", "30.0", "120.0", TripObject { 3, "滨江工地", 0 } },
+        { "no task, a trip without a mark", nullptr, "", "30.0", "120.0", TripObject { 2, "", 0 } },
     };
     auto find = [](const Report& r, TripContext& context) {
         VehicleRecord vehicle;
@@ -103,9 +103,9 @@ TEST(TripRecords, ContextOfAReportIsTheSameAfterAnyOtherReport)
             find(now, fresh);
             TripContext used;
             find(before, used);
-            used.icon = TripIcon{2, 40, "08"};
+            used.icon = TripIcon { 2, 40, "08" };
             find(now, used);
-            fresh.icon = TripIcon{2, 40, "08"};  // the icon is the caller's
+            fresh.icon = TripIcon { 2, 40, "08" }; // the icon is the caller's
             EXPECT_EQ(Describe(used), Describe(fresh)) << now.what << " after " << before.what;
         }
     }
@@ -115,18 +115,24 @@ TEST(TripRecords, ContextOfAReportIsTheSameAfterAnyOtherReport)
         find(r, c);
         return Describe(c);
     };
-    EXPECT_EQ(found(reports[0]), "task:T1/ERP/自己的工程名称，比一个短文本长得多/12.5 plant:7/一号厂区，名称长过短文本的厂区/30.02,119.98,29.98,120.02 "
-                                 "contract:滨江花园，一个名称长过短文本的工程 site:8/滨江工地/30.12,120.08,30.08,120.12 icon:- "
-                                 "atPoint:- markIsPlant:0");
-    EXPECT_EQ(found(reports[1]), "task:T2//自己的工程名称，比一个短文本长得多/12.5 plant:9/二号厂区/31.02,120.98,30.98,121.02 "
-                                 "contract:- site:- icon:- atPoint:- markIsPlant:0");
-    EXPECT_EQ(found(reports[2]), "task:T3//自己的工程名称，比一个短文本长得多/12.5 plant:- contract:滨江花园，一个名称长过短文本的工程 "
-                                 "site:8/滨江工地/30.12,120.08,30.08,120.12 icon:- atPoint:- markIsPlant:0");
+    EXPECT_EQ(found(reports[0]),
+        "task:T1/ERP/自己的工程名称，比一个短文本长得多/12.5 "
+        "plant:7/一号厂区，名称长过短文本的厂区/30.02,119.98,29.98,120.02 "
+        "contract:滨江花园，一个名称长过短文本的工程 site:8/滨江工地/30.12,120.08,30.08,120.12 icon:- "
+        "atPoint:- markIsPlant:0");
+    EXPECT_EQ(found(reports[1]),
+        "task:T2//自己的工程名称，比一个短文本长得多/12.5 plant:9/二号厂区/31.02,120.98,30.98,121.02 "
+        "contract:- site:- icon:- atPoint:- markIsPlant:0");
+    EXPECT_EQ(found(reports[2]),
+        "task:T3//自己的工程名称，比一个短文本长得多/12.5 plant:- contract:滨江花园，一个名称长过短文本的工程 "
+        "site:8/滨江工地/30.12,120.08,30.08,120.12 icon:- atPoint:- markIsPlant:0");
     EXPECT_EQ(found(reports[3]), "task:- plant:- contract:- site:- icon:- atPoint:- markIsPlant:0");
-    EXPECT_EQ(found(reports[4]), "task:- plant:- contract:- site:- icon:- "
-                                 "atPoint:7/一号厂区，名称长过短文本的厂区/30.02,119.98,29.98,120.02 markIsPlant:0");
-    EXPECT_EQ(found(reports[5]), "task:- plant:- contract:- site:- icon:- atPoint:9/二号厂区/31.02,120.98,30.98,121.02 "
-                                 "markIsPlant:0");
+    EXPECT_EQ(found(reports[4]),
+        "task:- plant:- contract:- site:- icon:- "
+        "atPoint:7/一号厂区，名称长过短文本的厂区/30.02,119.98,29.98,120.02 markIsPlant:0");
+    EXPECT_EQ(found(reports[5]),
+        "task:- plant:- contract:- site:- icon:- atPoint:9/二号厂区/31.02,120.98,30.98,121.02 "
+        "markIsPlant:0");
     EXPECT_EQ(found(reports[6]), "task:- plant:- contract:- site:- icon:- atPoint:- markIsPlant:0");
     EXPECT_EQ(found(reports[7]), "task:- plant:- contract:- site:- icon:- atPoint:- markIsPlant:1");
     EXPECT_EQ(found(reports[8]), "task:- plant:- contract:- site:- icon:- atPoint:- markIsPlant:0");
@@ -142,29 +148,29 @@ TEST(TripRecords, PositionTextsAreReadAsNumbersWhateverTheirSpelling)
     struct Case {
         const char* lat;
         const char* lng;
-        const char* area;  // the id of the area found, or empty
+        const char* area; // the id of the area found, or empty
     };
     const Case cases[] = {
-        {"30.000000", "120.000000", "7"},
-        {"30.019999", "120.019999", "7"},
-        {"29.980001", "119.980001", "7"},
-        {"30.020001", "120.0", ""},
-        {"29.979999", "120.0", ""},
-        {"30.0", "119.979999", ""},
-        {"29.98", "120.0", ""},  // a float just below the edge
-        {"030.00", "0120", "7"},
-        {"30.", "120.", "7"},
-        {"-30.0", "-120.0", ""},
-        {"30.0abc", "120.0 ", "7"},
-        {"30.0.5", "120.0", "7"},
-        {"3e1", "1.2e2", "7"},
-        {"+30", "+120", "7"},
-        {"0x1Ep0", "120", "7"},
-        {"1e39", "120.0", ""},
-        {"30.0", "-1e39", ""},
-        {"", "", ""},
-        {"-", ".", ""},
-        {"30.000000000000000000000000000001", "120.00000000000000000000000000000000001", "7"},
+        { "30.000000", "120.000000", "7" },
+        { "30.019999", "120.019999", "7" },
+        { "29.980001", "119.980001", "7" },
+        { "30.020001", "120.0", "" },
+        { "29.979999", "120.0", "" },
+        { "30.0", "119.979999", "" },
+        { "29.98", "120.0", "" }, // a float just below the edge
+        { "030.00", "0120", "7" },
+        { "30.", "120.", "7" },
+        { "-30.0", "-120.0", "" },
+        { "30.0abc", "120.0 ", "7" },
+        { "30.0.5", "120.0", "7" },
+        { "3e1", "1.2e2", "7" },
+        { "+30", "+120", "7" },
+        { "0x1Ep0", "120", "7" },
+        { "1e39", "120.0", "" },
+        { "30.0", "-1e39", "" },
+        { "", "", "" },
+        { "-", ".", "" },
+        { "30.000000000000000000000000000001", "120.00000000000000000000000000000000001", "7" },
     };
     auto areaAt = [](const std::string& lat, const std::string& lng) {
         VehicleRecord vehicle;
@@ -183,4 +189,4 @@ TEST(TripRecords, PositionTextsAreReadAsNumbersWhateverTheirSpelling)
     FreeAllRecords();
 }
 
-}  // namespace
+} // namespace
