@@ -371,10 +371,7 @@ void CMainWnd::UpdateCarInfo(const std::string& id, const std::string& /*mode*/)
         const std::string oldPlate = vehicle->code;
         const std::string oldNumber = vehicle->nb_ID;
         // Every field but the return time: only a state change sets that.
-        fields::VehicleState::ForEach([&](const fields::Field&, auto member) {
-            if (member(*vehicle) != &vehicle->finishtime)
-                *member(*vehicle) = *member(doc);
-        });
+        fields::CopyFieldsBut<fields::VehicleState>(doc, *vehicle, { "finishtime" });
         WriteTraceLog("updatacarinfo" + oldNumber + oldPlate + vehicle->rwdID);
         // Only the vehicle's own item is relabelled: the one of its old plate
         // followed by its bracket, so that 京A1234 never takes the item of

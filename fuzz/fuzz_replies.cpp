@@ -15,6 +15,7 @@
 #include "app/browser/scripttext.h"
 #include "app/model/changenotice.h"
 #include "app/model/loadapply.h"
+#include "app/model/recordfields.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/model/sessionrules.h"
@@ -88,19 +89,10 @@ void ChangeFetch(const std::string& text)
     });
     Guarded([&] {
         if (const auto doc = ReadFetchedVehicle(text)) {
-            VehicleRecord* vehicle = FindVehicle(doc->vhcID);
-            if (!vehicle) {
+            VehicleRecord* vehicle = FindVehicle(doc->id);
+            if (!vehicle)
                 vehicle = AppendVehicle();
-                vehicle->id = doc->vhcID;
-            }
-            vehicle->state = doc->state;
-            vehicle->rwdID = doc->rwdID;
-            vehicle->code = doc->vhcName;
-            vehicle->nb_ID = doc->nb_ID;
-            vehicle->groupname = doc->groupName;
-            vehicle->decideCount = doc->decideCount;
-            vehicle->carType = doc->carType;
-            vehicle->sorttime = doc->sorttime;
+            fields::CopyFieldsBut<fields::VehicleState>(*doc, *vehicle, { "finishtime" });
         }
     });
     fuzz::FreeRecords();
@@ -121,7 +113,11 @@ void ResultAndMsg(const std::string& text)
 {
     const net::Reply reply = net::ReadReply(text);
     fuzz::Require(reply.outcome != net::Outcome::PostFailed, "a reply read is no failed post");
-    fuzz::Require(reply.outcome != net::Outcome::Unparsable || reply.strMsg.empty(), "an unparsable reply has no msg");
+    // A msg that was a text stays in strMsg beside a result that was not; only
+    // a reply whose result and msg were both read gives its msg.
+    fuzz::Require(
+        reply.outcome != net::Outcome::Unparsable || reply.ReadMsg().empty(), "an unparsable reply has no msg");
+    fuzz::Require(reply.outcome == net::Outcome::Unparsable || reply.result.has_value(), "a read reply has its result");
 }
 
 void PageElements(const std::string& values)
