@@ -81,9 +81,7 @@ Json::Value SaveRequest(const ContractForm& f, int editMode, const std::string& 
     sent.gd_id = gdId;
     sent.kh_num = customerNumber;
     Json::Value body(Json::objectValue);
-    fields::Contract::ForEach([&](const fields::Field& field, auto member) {
-        (*field.object ? body[field.object] : body)[field.key] = *member(sent);
-    });
+    fields::WriteFields<fields::Contract>(sent, body);
     Json::Value& h = body["hetonghao"];
     h["creater"] = g_strCreater;
     h["PID"] = SessionPID();

@@ -152,11 +152,7 @@ ContractDoc ReadContractDoc(const Json::Value& body)
 
 TaskDoc ReadTaskDoc(const Json::Value& body)
 {
-    TaskDoc doc;
-    fields::Task::ForEach([&](const fields::Field& field, auto member) {
-        *member(doc) = TextMember(ObjectMember(body, field.object), field.key);
-    });
-    return doc;
+    return ReadFields<fields::Task, TaskDoc>(body);
 }
 
 MarkerDoc ReadMarkerDoc(const Json::Value& body)
@@ -186,9 +182,11 @@ StateDoc ReadStateDoc(const Json::Value& body)
 {
     StateDoc doc;
     fields::VehicleState::ForEach([&](const fields::Field& field, auto member) {
-        std::string& text = *member(doc);
         // The rated load comes as a number and is kept as its text.
-        text = &text == &doc.decideCount ? std::to_string(IntMember(body, field.key)) : TextMember(body, field.key);
+        if (std::string_view(field.key) == "decideCount")
+            *member(doc) = std::to_string(IntMember(body, field.key));
+        else
+            *member(doc) = TextMember(body, field.key);
     });
     doc.rwdID = TrimText(doc.rwdID);
     return doc;

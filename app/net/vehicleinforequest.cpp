@@ -18,7 +18,7 @@ VehicleInfoValues VehicleEditValues(
 Json::Value VehicleInfoRequest(const VehicleInfoValues& values, const std::optional<std::string>& flag)
 {
     Json::Value body(Json::objectValue);
-    fields::VehicleInfo::ForEach([&](const fields::Field& field, auto member) { body[field.key] = *member(values); });
+    fields::WriteFields<fields::VehicleInfo>(values, body);
     if (flag)
         body["flag"] = *flag;
     return MakeRequest("SetState", "2", body, kSessionMembers | kWithKey);
