@@ -28,9 +28,20 @@ bool SameNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The file's lines without their line ends, and whether a UTF-8 byte order
+// mark stood before the first (it is not part of the line, and a write puts
+// it back).
+struct IniLines {
     std::vector<std::string> lines;
+    bool byteOrderMark = false;
+};
+
+IniLines ReadLines(const std::string& path)
+{
+    IniLines file;
+    std::vector<std::string>& lines = file.lines;
     std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -38,10 +49,11 @@ std::vector<std::string> ReadLines(const std::string& path)
             line.pop_back();
         lines.push_back(line);
     }
-    // A UTF-8 byte order mark before the first line.
-    if (!lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (!lines.empty() && lines[0].compare(0, 3, kByteOrderMark) == 0) {
         lines[0].erase(0, 3);
-    return lines;
+        file.byteOrderMark = true;
+    }
+    return file;
 }
 
 // The section named by a "[name]" line, or false.
@@ -81,7 +93,7 @@ std::string ReadConfValue(const std::string& path, const std::string& section, c
 {
     bool inSection = false;
     std::string name, k, v;
-    for (const std::string& line : ReadLines(path)) {
+    for (const std::string& line : ReadLines(path).lines) {
         if (SectionOf(line, name))
             inSection = SameNoCase(name, section);
         else if (inSection && KeyOf(line, k, v) && SameNoCase(k, key))
@@ -93,7 +105,8 @@ std::string ReadConfValue(const std::string& path, const std::string& section, c
 bool WriteConfValue(
     const std::string& path, const std::string& section, const std::string& key, const std::string& value)
 {
-    std::vector<std::string> lines = ReadLines(path);
+    IniLines file = ReadLines(path);
+    std::vector<std::string>& lines = file.lines;
     const std::string entry = key + "=" + value;
     bool inSection = false;
     bool done = false;
@@ -123,17 +136,19 @@ bool WriteConfValue(
         }
     }
     std::ostringstream out;
+    if (file.byteOrderMark)
+        out << kByteOrderMark;
     for (const std::string& line : lines)
         out << line << "\r\n";
     // Through a temporary file of its own beside it (made anew, so no link
     // in its place is followed), renamed over the file with the file's mode.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    QSaveFile saved(QString::fromStdString(path));
+    if (!saved.open(QIODevice::WriteOnly))
         return false;
     const std::string text = out.str();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    if (saved.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
         return false;
-    return file.commit();
+    return saved.commit();
 }
 
 int ReadPagePort(const std::string& path)

@@ -84,6 +84,27 @@ TEST_F(ConfIni, WritesInPlaceAndKeepsTheRest)
         "2\r\n");
 }
 
+// A byte order mark before the first line is kept by a write; a second one
+// after it is part of the line and must not become the file's mark.
+TEST_F(ConfIni, WriteKeepsTheByteOrderMark)
+{
+    struct Case {
+        const char* file;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "\xEF\xBB\xBF[login]\r\nuser=old\r\n", "\xEF\xBB\xBF[login]\r\nuser=new\r\n" },
+        { "\xEF\xBB\xBF\xEF\xBB\xBF[login]\r\nuser=old\r\n",
+            "\xEF\xBB\xBF\xEF\xBB\xBF[login]\r\nuser=old\r\n[login]\r\nuser=new\r\n" },
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_path, c.file);
+        ASSERT_TRUE(WriteConfValue(m_path, "login", "user", "new"));
+        EXPECT_EQ(ReadFile(m_path), c.written);
+        EXPECT_EQ(ReadConfValue(m_path, "login", "user"), "new");
+    }
+}
+
 TEST_F(ConfIni, WritesANewFile)
 {
     ASSERT_TRUE(WriteConfValue(m_path, "login", "user", "demo"));
