@@ -70,7 +70,6 @@ void CMainWnd::RefillCustomerList()
     }
     g_pCustomerCur = nullptr;
     m_pCustomerSearch->FillNameCombo();
-    ExchangeToControls(m_pCustomerSearch);
 }
 
 void CMainWnd::RefillContractTree()

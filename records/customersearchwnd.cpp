@@ -86,12 +86,17 @@ void CCustomerSearchWnd::FillNameCombo()
     auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_USER_SEARCH_KHMC);
     if (!pCombo)
         return;
+    // A refill keeps the filter the clerk left in the box; the first fill
+    // shows "所有".
+    const std::string text = pCombo->GetWindowText();
     pCombo->ResetContent();
     pCombo->AddString("所有");
     std::vector<std::string> names;
     for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
         names.push_back(p->information.name);
     pCombo->AddStrings(names);
+    if (!text.empty())
+        pCombo->SetWindowText(text);
 }
 
 void CCustomerSearchWnd::OnSearch()

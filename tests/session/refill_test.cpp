@@ -187,7 +187,16 @@ TEST_F(Refill, CustomerListShowsEachCustomerAboveTheOnesBeforeIt)
     auto* pCombo = m_w->m_pCustomerSearch->GetDlgItemAs<CComboBox>(IDC_CMB_USER_SEARCH_KHMC);
     ASSERT_NE(pCombo, nullptr);
     EXPECT_EQ(pCombo->GetCount(), 3); // "所有" and the two names
+    EXPECT_EQ(pCombo->GetWindowText(), "所有");
     EXPECT_EQ(g_pCustomerCur, nullptr);
+    // A refill (another desk's save) keeps the filters the clerk left.
+    pCombo->SetWindowText("乙");
+    m_w->m_pCustomerSearch->SetDlgItemText(IDC_EDT_USER_SEARCH_CITY, "北京");
+    AddCustomer("3", "丙公司");
+    m_w->RefillCustomerList();
+    EXPECT_EQ(pCombo->GetCount(), 4);
+    EXPECT_EQ(pCombo->GetWindowText(), "乙");
+    EXPECT_EQ(m_w->m_pCustomerSearch->GetDlgItemText(IDC_EDT_USER_SEARCH_CITY), "北京");
     FreeAllRecords();
     m_w->RefillCustomerList();
     EXPECT_EQ(pList->GetItemCount(), 0);
