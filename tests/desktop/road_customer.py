@@ -22,6 +22,11 @@ def run(d):
     row = (bx + 1 + lx + 2, by + FORM_TOP + ly + 32, min(lw, 900) - 4, 14)
     screen = d.wait_pixels("the customer list", lambda s: s.count(*row, lambda p: sum(p) < 300) > 20 and s)
     top_row = screen.crop(*row)
+    cx, cy, cw, ch = d.skin("IDW_USER_SEARCH").rect("IDC_CMB_USER_SEARCH_KHMC", form)
+    combo = (bx + 1 + cx + 2, by + FORM_TOP + cy + 2, max(cw - 24, 8), max(min(ch, 24) - 4, 4))
+    if screen.count(*combo, lambda p: sum(p) < 300) < 10:
+        fail("the customer list's name filter shows no text")
+    filter_box = screen.crop(*combo)
     d.shot("customer-list")
     d.click_control(d.main, "IDW_USER_OP", "IDC_BTN_SUB_ADD", (1, MENU_BAR))
     d.click_control(d.main, "IDW_USER_ADD", "IDC_EDT_SUB_JBXX_MC", (1, FORM_TOP), form)
@@ -35,7 +40,10 @@ def run(d):
     box = d.wait_box("the box 增加成功")
     d.shot("added-box")
     d.close_box(box)
-    d.wait_pixels("the new customer in the list's top row", lambda s: not s.same(top_row, row[0], row[1]))
+    screen = d.wait_pixels("the new customer in the list's top row", lambda s: not s.same(top_row, row[0], row[1]) and s)
+    if not screen.same(filter_box, combo[0], combo[1]):
+        d.shot("filter-changed")
+        fail("the customer list's name filter changed with the refill")
     d.shot("customer-added")
 
 
