@@ -3,7 +3,8 @@
 // conf.ini beside the executable: "[section]" lines and "key=value" lines,
 // UTF-8, CR LF (LF read too). Keys and sections are matched without regard
 // to ASCII case; a value is read whole, blanks around it removed. Writing a
-// key keeps every other line of the file as it was.
+// key keeps every other line of the file as it was, and the UTF-8 byte order
+// mark the file starts with.
 
 #include <string>
 
