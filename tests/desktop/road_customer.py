@@ -40,10 +40,12 @@ def run(d):
     box = d.wait_box("the box 增加成功")
     d.shot("added-box")
     d.close_box(box)
-    screen = d.wait_pixels("the new customer in the list's top row", lambda s: not s.same(top_row, row[0], row[1]) and s)
-    if not screen.same(filter_box, combo[0], combo[1]):
-        d.shot("filter-changed")
-        fail("the customer list's name filter changed with the refill")
+    # The form gives way to the list page after the box: the list is back
+    # when its top row has changed and its name filter shows what it did.
+    d.wait_pixels(
+        "the new customer in the list's top row, the name filter as it was",
+        lambda s: not s.same(top_row, row[0], row[1]) and s.same(filter_box, combo[0], combo[1]),
+    )
     d.shot("customer-added")
 
 
