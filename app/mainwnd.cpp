@@ -280,8 +280,9 @@ void CMainWnd::ShowRecordsForm(const CRect& rc)
         if (m_pManageToolbar->m_bCustomerKind) {
             PlacePage(m_pCustomerEdit, rc);
         } else if (m_pDriverEdit && m_pDriverEdit->IsCreated()) {
+            // The form keeps what is on screen: the toolbar's add and update
+            // write its texts when they start an edit.
             m_pDriverEdit->FillVehicleCombo();
-            m_pDriverEdit->UpdateData(false);
             PlacePage(m_pDriverEdit, rc);
         }
     } else {

@@ -36,6 +36,7 @@ class CMonitorWnd;
 class CMySocket;
 class CNewReportWnd;
 class CTaskSheetWnd;
+struct CustomerRecord;
 struct TaskRecord;
 struct TripEvent;
 struct TripReport;
@@ -338,6 +339,8 @@ private:
     TaskRecord* AppendNoticeTask(const std::string& taskNo);
     void ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool bAdded);
     bool CustomerRowShown(const std::string& number) const;
+    // Whether the customer passes the filters the customer list is matched to.
+    bool CustomerMatchesListFilters(const CustomerRecord& customer) const;
     void LayoutBoardCards();
     // A box of a change notice, shown once the receive call has returned.
     void QueueNoticeBox(const std::string& text);

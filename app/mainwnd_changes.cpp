@@ -170,11 +170,14 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
             if (apply == NoticeApply::Create)
                 customer = AppendCustomer();
             if (customer) {
+                // An update of a customer the list should show but does not
+                // is told once the receive call is over; one the filters
+                // leave out of the list is not spoken of. The record and the
+                // list are brought up to date all the same.
+                const bool bRowMissing = apply == NoticeApply::Overwrite && mode == "update"
+                    && CustomerMatchesListFilters(*customer) && !CustomerRowShown(doc->number);
                 FillCustomer(*customer, *doc);
-                // An update whose row the list does not show (a search has
-                // narrowed it) is told once the receive call is over; the
-                // record and the list are brought up to date all the same.
-                if (apply == NoticeApply::Overwrite && mode == "update" && !CustomerRowShown(doc->number))
+                if (bRowMissing)
                     QueueNoticeBox("未找到KH" + doc->number + "对应列表");
             }
         }
@@ -182,6 +185,11 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
         WriteTraceLog(std::string("UpDataClient: ") + e.what());
     }
     RefillCustomerList();
+}
+
+bool CMainWnd::CustomerMatchesListFilters(const CustomerRecord& customer) const
+{
+    return m_pCustomerSearch && recordrules::CustomerPassesFilters(customer, m_pCustomerSearch->ShownFilters());
 }
 
 bool CMainWnd::CustomerRowShown(const std::string& number) const
@@ -393,7 +401,7 @@ void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)
     if (mode == "del") {
         DeleteMarker(id);
         if (m_pMarkerWnd) {
-            MapMarkerRefresh(&m_pMarkerWnd->m_wndMap, id, mode);
+            m_pMarkerWnd->OnMarkerChanged(id, mode);
             m_pMarkerWnd->OnRefresh();
         }
         return;
@@ -409,6 +417,9 @@ void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)
     if (!marker)
         marker = AppendMarker();
     FillMarker(*marker, doc);
-    if (m_pMarkerWnd)
+    if (m_pMarkerWnd) {
         m_pMarkerWnd->OnRefresh();
+        // The page's map draws what its list now shows.
+        m_pMarkerWnd->OnMarkerChanged(marker->id.str(), mode);
+    }
 }

@@ -430,6 +430,10 @@ bool CMainWnd::LoadAllData()
         KeepReplyRoom(std::move(reply.text));
     }
     FinishLoad();
+    // The marker page's map of the session before showed its markers and
+    // drawings: it starts again with this session's.
+    if (m_pMarkerWnd && m_pMarkerWnd->IsCreated())
+        m_pMarkerWnd->ReloadMap();
     // The load's temporaries (the reply, the parsed documents, the rows on
     // their way to the lists) are gone: the pages they leave free amid the
     // heap go back to the system rather than stay with the process.

@@ -84,6 +84,8 @@ bool CMainWnd::EditSelectedRecord()
         m_pDriverEdit->m_strVehicleText = columns[2];
         m_pDriverEdit->m_strBodyID = columns[3];
         m_pDriverEdit->m_strLicenceNum = columns[4];
+        if (m_pDriverEdit->IsCreated())
+            m_pDriverEdit->UpdateData(false);
         return true;
     }
 
@@ -146,6 +148,9 @@ bool CMainWnd::DeleteSelectedRecord()
                 // Taking the row out of the vector frees it.
                 rows.erase(it);
                 m_pDriverSearch->RefillList();
+                // No neighbour is aimed at by the next delete.
+                if (CListCtrl* pAfter = ListOf(m_pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN))
+                    pAfter->SelectNone();
                 kit::MessageBox(this, "删除成功", g_strBoxName, MB_OK);
                 break;
             }
@@ -193,5 +198,8 @@ bool CMainWnd::DeleteSelectedRecord()
     if (bPostFailed)
         kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
     RefillCustomerList();
+    // No row stays aimed at by the next delete.
+    if (CListCtrl* pAfter = ListOf(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))
+        pAfter->SelectNone();
     return true;
 }

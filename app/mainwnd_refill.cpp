@@ -60,11 +60,14 @@ void CMainWnd::RefillCustomerList()
     if (!m_pCustomerSearch)
         return;
     if (auto* pList = m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)) {
+        // The list stays matched to the filters its boxes show.
+        const recordrules::CustomerFilters filters = m_pCustomerSearch->ShownFilters();
         const CListCtrl::Place place = pList->SavePlace();
         pList->DeleteAllItems();
         std::vector<std::vector<std::string>> rows;
         for (g_pCustomerCur = g_pCustomerHead; g_pCustomerCur; g_pCustomerCur = g_pCustomerCur->next)
-            rows.push_back(CustomerListRow(*g_pCustomerCur));
+            if (recordrules::CustomerPassesFilters(*g_pCustomerCur, filters))
+                rows.push_back(CustomerListRow(*g_pCustomerCur));
         InsertEachAtTop(*pList, std::move(rows));
         pList->RestorePlace(place);
     }

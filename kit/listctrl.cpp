@@ -576,6 +576,7 @@ CListCtrl::Place CListCtrl::SavePlace() const
     if (mark >= 0)
         place.mark = GetItemText(mark, 0);
     place.scroll = verticalScrollBar()->value();
+    place.hscroll = horizontalScrollBar()->value();
     return place;
 }
 
@@ -596,6 +597,7 @@ void CListCtrl::RestorePlace(const Place& place)
     // The scroll range follows the rows once they are laid out.
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(place.scroll);
+    horizontalScrollBar()->setValue(place.hscroll);
 }
 
 void CListCtrl::SetItemSelected(int item, bool selected)
@@ -611,6 +613,19 @@ bool CListCtrl::IsItemSelected(int item) const
 {
     QTreeWidgetItem* it = Item(item);
     return it && it->isSelected();
+}
+
+void CListCtrl::SelectNone()
+{
+    SettingGuard g(m_nSetting);
+    // The view stays where it is.
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    clearSelection();
+    setCurrentItem(nullptr);
+    m_nSelectionMark = -1;
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
 }
 
 void CListCtrl::EnsureVisible(int item)

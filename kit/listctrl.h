@@ -102,6 +102,9 @@ public:
     void SetItemSelected(int item, bool selected);
     bool IsItemSelected(int item) const;
     void EnsureVisible(int item);
+    // No row selected, no current row and no selection mark, without
+    // notifications (after a delete: nothing is aimed at by the next one).
+    void SelectNone();
 
     // What a refill keeps of the list: its selected rows and its selection
     // mark, each named by its first column, and the scroll place. Restored
@@ -109,7 +112,8 @@ public:
     struct Place {
         std::vector<std::string> selected;
         std::string mark;
-        int scroll = 0;
+        int scroll = 0; // vertical
+        int hscroll = 0; // horizontal
     };
     Place SavePlace() const;
     void RestorePlace(const Place& place);

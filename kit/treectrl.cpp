@@ -111,6 +111,12 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item)
 {
     if (!item)
         return false;
+    bool bHoldsCurrent = false;
+    for (HTREEITEM it = currentItem(); it && !bHoldsCurrent; it = it->parent())
+        bHoldsCurrent = it == item;
+    // Nothing else becomes current while the item goes.
+    if (bHoldsCurrent)
+        SelectNone();
     ++m_nSetting;
     delete item;
     --m_nSetting;
@@ -265,9 +271,27 @@ bool CTreeCtrl::SelectItem(HTREEITEM item)
 
 void CTreeCtrl::SelectItemQuietly(HTREEITEM item)
 {
+    // Quietly: no TVN_SELCHANGED, and the view stays where it is
+    // (EnsureVisible brings an item into view where that is wanted).
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
     ++m_nSetting;
     setCurrentItem(item);
     --m_nSetting;
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+void CTreeCtrl::SelectNone()
+{
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    ++m_nSetting;
+    clearSelection();
+    setCurrentItem(nullptr);
+    --m_nSetting;
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
 }
 
 namespace {
@@ -308,6 +332,7 @@ CTreeCtrl::Place CTreeCtrl::SavePlace() const
             place.expanded.push_back(PathOf(*it));
     place.selected = PathOf(currentItem());
     place.scroll = verticalScrollBar()->value();
+    place.hscroll = horizontalScrollBar()->value();
     return place;
 }
 
@@ -321,6 +346,7 @@ void CTreeCtrl::RestorePlace(const Place& place)
     // The scroll range follows the items once they are laid out.
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(place.scroll);
+    horizontalScrollBar()->setValue(place.hscroll);
 }
 
 bool CTreeCtrl::Expand(HTREEITEM item, bool expand)

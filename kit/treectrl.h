@@ -41,6 +41,8 @@ public:
     // Adds items from NewItem, with their children, as the last children of
     // parent (TVI_ROOT for the top level), in their order.
     void AddItems(HTREEITEM parent, const QList<HTREEITEM>& items);
+    // An item deleted with the selected one, or above it, leaves no item
+    // selected (no neighbour is selected in its place).
     bool DeleteItem(HTREEITEM item);
     void DeleteAllItems();
     int GetCount() const;
@@ -75,12 +77,15 @@ public:
     struct Place {
         std::vector<QStringList> expanded;
         QStringList selected;
-        int scroll = 0;
+        int scroll = 0; // vertical
+        int hscroll = 0; // horizontal
     };
     Place SavePlace() const;
     void RestorePlace(const Place& place);
-    // Selects an item without TVN_SELCHANGED.
+    // Selects an item without TVN_SELCHANGED and without scrolling.
     void SelectItemQuietly(HTREEITEM item);
+    // No item selected and no current item, without notifications.
+    void SelectNone();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -81,6 +81,18 @@ void CCustomerSearchWnd::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_EDT_USER_SEARCH_CITY, m_filters.city);
 }
 
+recordrules::CustomerFilters CCustomerSearchWnd::ShownFilters() const
+{
+    recordrules::CustomerFilters filters;
+    if (!IsCreated())
+        return filters;
+    filters.type = GetDlgItemText(IDC_CMB_USER_SEARCH_KHLX);
+    filters.name = GetDlgItemText(IDC_CMB_USER_SEARCH_KHMC);
+    filters.jiesuan = GetDlgItemText(IDC_CMB_USER_SEARCH_JSFS);
+    filters.city = GetDlgItemText(IDC_EDT_USER_SEARCH_CITY);
+    return filters;
+}
+
 void CCustomerSearchWnd::FillNameCombo()
 {
     auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_USER_SEARCH_KHMC);

@@ -19,6 +19,9 @@ public:
 
     // The filters of the last search (type, name, settlement method, city).
     recordrules::CustomerFilters m_filters;
+    // The filters as their boxes show them now, which a refill keeps the
+    // list matched to.
+    recordrules::CustomerFilters ShownFilters() const;
 
 protected:
     int OnCreate() override;

@@ -14,8 +14,10 @@
 #include "records/recordrules.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 CDriverEditWnd::CDriverEditWnd()
 {
@@ -46,6 +48,23 @@ void CDriverEditWnd::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_CMB_CHEPAI, m_strVehicleText);
     DDX_Text(dx, IDC_EDT_SUB_JSY_SHENFENZHENG, m_strBodyID);
     DDX_Text(dx, IDC_EDT_SUB_JSY_JSZH, m_strLicenceNum);
+    if (!dx.Saving())
+        HighlightVehicle();
+}
+
+void CDriverEditWnd::HighlightVehicle()
+{
+    auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CHEPAI);
+    if (!pCombo)
+        return;
+    const std::string text = pCombo->GetWindowText();
+    const int index = text.empty() ? -1 : pCombo->FindStringExact(text);
+    if (index == pCombo->GetCurSel() && (index >= 0 || text.empty()))
+        return;
+    // A text of no offered vehicle stays as it was typed.
+    pCombo->SetCurSel(index);
+    if (index < 0)
+        pCombo->SetWindowText(text);
 }
 
 void CDriverEditWnd::FillVehicleCombo()
@@ -53,10 +72,23 @@ void CDriverEditWnd::FillVehicleCombo()
     auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_CHEPAI);
     if (!pCombo)
         return;
-    pCombo->ResetContent();
+    // What the clerk chose or typed stays through the refill.
+    const std::string text = pCombo->GetWindowText();
+    std::vector<const VehicleRecord*> vehicles;
     for (const VehicleRecord* p = g_pVehicleHead; p; p = p->next)
         if (!p->nb_ID.empty())
-            pCombo->AddString(recordrules::VehicleText(p->code, p->nb_ID));
+            vehicles.push_back(p);
+    std::stable_sort(vehicles.begin(), vehicles.end(), [](const VehicleRecord* a, const VehicleRecord* b) {
+        return recordrules::InternalNumberLess(a->nb_ID, b->nb_ID);
+    });
+    std::vector<std::string> texts;
+    texts.reserve(vehicles.size());
+    for (const VehicleRecord* p : vehicles)
+        texts.push_back(recordrules::VehicleText(p->code, p->nb_ID));
+    pCombo->ResetContent();
+    pCombo->AddStrings(texts);
+    pCombo->SetWindowText(text);
+    HighlightVehicle();
 }
 
 std::string CDriverEditWnd::FindVehicleIdByText(const std::string& text)

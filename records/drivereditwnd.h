@@ -18,8 +18,12 @@ public:
     void SetSkinWindowId() override;
 
     // Fills the vehicle combo with every vehicle that has an internal
-    // number, as "plate(internal number)", in list order.
+    // number, as "plate(internal number)", ordered by internal number; the
+    // text in the combo stays, its vehicle highlighted.
     void FillVehicleCombo();
+    // Makes the combo's row of the vehicle text the current one (none when
+    // no vehicle is offered under that text), keeping the text.
+    void HighlightVehicle();
     // The id of the first vehicle whose "plate(internal number)" is the
     // text; empty when none.
     static std::string FindVehicleIdByText(const std::string& text);

@@ -55,6 +55,8 @@ void CManageToolbarWnd::OnAdd()
         pDriver->m_strVehicleText.clear();
         pDriver->m_strBodyID.clear();
         pDriver->m_strLicenceNum.clear();
+        if (pDriver->IsCreated())
+            pDriver->UpdateData(false);
     }
     pMain->ShowPage(-1, 0);
     pMain->ClearCustomerForm();

@@ -67,9 +67,7 @@ int CMarkerWnd::OnCreate()
 
     // The map is the dispatch server's page on its HTTP port; conf.ini is
     // the one beside the executable, whatever the current folder.
-    const std::string conf = ConfIniPath();
-    m_strMapUrl = "http://" + ReadConfValue(conf, "login", "server1") + ":" + ReadConfValue(conf, "login", "port1")
-        + "/Tarnel/jsp/map2.jsp";
+    m_strMapUrl = MapAddress();
     // The controls below the list follow it; the skin's map placeholder is
     // not one of them.
     if (CListCtrl* pList = List()) {
@@ -150,6 +148,31 @@ void CMarkerWnd::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_EDT_XLQY_XX_CHANG, m_strRadius);
     DDX_Text(dx, IDC_EDT_ID, m_strNumber);
     DDX_Text(dx, IDC_CMB_SHUXING, m_strKind);
+}
+
+std::string CMarkerWnd::MapAddress()
+{
+    const std::string conf = ConfIniPath();
+    return "http://" + ReadConfValue(conf, "login", "server1") + ":" + ReadConfValue(conf, "login", "port1")
+        + "/Tarnel/jsp/map2.jsp";
+}
+
+void CMarkerWnd::ReloadMap()
+{
+    m_strDrawnId.clear();
+    m_strMapUrl = MapAddress();
+    if (IsCreated())
+        m_wndMap.Navigate(m_strMapUrl);
+}
+
+void CMarkerWnd::OnMarkerChanged(const std::string& id, const std::string& mode)
+{
+    // The map has no call that takes a drawn rectangle away.
+    if (!m_strDrawnId.empty() && id == m_strDrawnId && mode != "add") {
+        ReloadMap();
+        return;
+    }
+    MapMarkerRefresh(&m_wndMap, id, mode);
 }
 
 CMainWnd* CMarkerWnd::MainWnd() const
@@ -239,6 +262,7 @@ void CMarkerWnd::OnListDblClk(const NotifyInfo&)
         Box(markerrules::kBadCoordinates);
         return;
     }
+    m_strDrawnId = m_strNumber;
     RunPageScript(&m_wndMap, *script);
 }
 
@@ -321,6 +345,9 @@ void CMarkerWnd::OnDelete()
             return;
     }
     OnRefresh();
+    // No row stays aimed at by the next delete.
+    if (CListCtrl* pList = List())
+        pList->SelectNone();
 }
 
 bool CMarkerWnd::DeleteOne(const std::string& id)
@@ -353,7 +380,7 @@ bool CMarkerWnd::DeleteOne(const std::string& id)
         return false;
     }
     DeleteMarker(id);
-    MapMarkerRefresh(&m_wndMap, id, "del");
+    OnMarkerChanged(id, "del");
     if (m_strNumber == id)
         ClearForm();
     if (CMainWnd* pMain = MainWnd()) {

@@ -46,6 +46,15 @@ public:
     // Empties the form (the logout; a marker shown there deleted).
     void ClearForm();
 
+    // The page's map shows the markers its list shows: after a marker was
+    // deleted ("del"), added ("add") or changed (any other mode) here or by
+    // another desk, the map is told; a rectangle drawn for a marker that
+    // went or changed goes with a fresh map.
+    void OnMarkerChanged(const std::string& id, const std::string& mode);
+    // The map loaded afresh from the address conf.ini names now (a new
+    // login): the server's markers, nothing drawn.
+    void ReloadMap();
+
     std::string m_strName;
     markerrules::Corners m_corners; // north-west and south-east
     std::string m_strRadius; // metres, for the circle import
@@ -53,6 +62,8 @@ public:
     std::string m_strKind; // "厂区" or "工地"
     // The address of the page's map, from conf.ini beside the executable.
     std::string m_strMapUrl;
+    // The marker whose rectangle the map shows (a double click), or empty.
+    std::string m_strDrawnId;
 
     // The page's map, navigated once when the page is created. It takes the
     // page's width under the detail block and the import buttons, at least
@@ -70,6 +81,7 @@ protected:
 private:
     CMainWnd* MainWnd() const;
     CListCtrl* List() const;
+    static std::string MapAddress();
     // The column-0 texts (marker ids) of the selected rows, from the top.
     std::vector<std::string> SelectedIds() const;
     // Checks and deletes one marker on the server; true when it was deleted.

@@ -5,6 +5,9 @@
 #include "app/model/recordlookup.h"
 #include "app/net/session.h"
 #include "app/support/numbers.h"
+#include "kit/gbk.h"
+
+#include <algorithm>
 
 #include <string_view>
 
@@ -147,6 +150,41 @@ bool DriverMatchesFilters(const DriverRecord& row, const DriverFilters& f)
 std::string VehicleText(const std::string& code, const std::string& nbId)
 {
     return code + "(" + nbId + ")";
+}
+
+namespace {
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The digits without their leading zeros ("" for a zero).
+std::string_view Significant(const std::string& digits)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string::npos ? std::string_view() : std::string_view(digits).substr(first);
+}
+
+} // namespace
+
+bool InternalNumberLess(const std::string& a, const std::string& b)
+{
+    const bool aNumber = AllDigits(a);
+    const bool bNumber = AllDigits(b);
+    if (aNumber != bNumber)
+        return aNumber;
+    if (aNumber) {
+        // Compared as digit texts: no number is too long to compare.
+        const std::string_view x = Significant(a);
+        const std::string_view y = Significant(b);
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        if (x != y)
+            return x < y;
+        return a < b;
+    }
+    return kit::GbkCompare(a, b) < 0;
 }
 
 bool RatedLoadNeedsQuestion(const std::string& ratedLoad)

@@ -101,6 +101,11 @@ bool DriverMatchesFilters(const DriverRecord& row, const DriverFilters& filters)
 // trees and driver rows.
 std::string VehicleText(const std::string& code, const std::string& nbId);
 
+// The order of the driver form's vehicles: internal numbers of digits alone
+// by their value ("2" before "10"), before the others, which go by their
+// GBK bytes; equal values by their text ("02" before "2").
+bool InternalNumberLess(const std::string& a, const std::string& b);
+
 // Whether a rated load read as a decimal integer (leading blanks, an
 // optional sign and the digits that follow; anything else reads as 0) is 0
 // or less, which is asked about before it is sent.

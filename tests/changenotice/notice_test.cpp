@@ -14,16 +14,20 @@
 #include "dispatch/monitorwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/browserrecorder.h"
+#include "kit/combobox.h"
 #include "kit/listctrl.h"
 #include "kit/treectrl.h"
 #include "records/carmanagewnd.h"
 #include "records/contractwnd.h"
 #include "records/customersearchwnd.h"
 #include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 #include "sim/documents.h"
 
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -489,6 +493,70 @@ TEST_F(Notices, UpdateOfACustomerWithoutItsRowUpdatesItAndTellsAfterTheMessage)
     EXPECT_EQ(FindCustomer(g_pCustomerHead, "1002")->information.name, "华阳建设集团");
     EXPECT_TRUE(Has(CustomerRows(), "KH1002"));
     ASSERT_TRUE(m_sim->WaitUntil([&] { return Has(m_responder->BoxTexts(), "未找到KH1002对应列表"); }, 5000ms));
+}
+
+// A customer list narrowed by the name filter stays narrowed through the
+// notices of other desks: a customer comes in or goes out by the filter in
+// the box, and no box speaks of a row the clerk did not look for. The list
+// keeps the row selected and both its scroll places.
+TEST_F(Notices, TheCustomerFilterHoldsThroughNotices)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    m_pMain->OpenRecordsPage();
+    m_pMain->m_pManageToolbar->SendCommand(IDC_RAD_SEC_MENU_KEHU);
+    CCustomerSearchWnd& page = *m_pMain->m_pCustomerSearch;
+    auto& list = *page.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
+    auto& nameBox = *page.GetDlgItemAs<CComboBox>(IDC_CMB_USER_SEARCH_KHMC);
+    nameBox.SetWindowText("华阳");
+    page.SendCommand(IDC_BTN_USER_SEARCH);
+    ASSERT_EQ(CustomerRows(), std::vector<std::string> { "KH1002" });
+    list.SetItemSelected(0, true);
+    // A list narrower than its columns, scrolled to the right.
+    list.resize(500, list.height());
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.horizontalScrollBar()->maximum(), 200);
+    list.horizontalScrollBar()->setValue(200);
+
+    struct Case {
+        const char* name;
+        const char* dotype;
+        sim::Customer customer;
+        std::vector<std::string> rows; // the list after the notice
+    };
+    auto changed = [this](int index, const std::string& name) {
+        sim::Customer c = m_sim->GetFixture().customers[index];
+        c.information.name = name;
+        return c;
+    };
+    sim::Customer added = changed(0, "城南建材");
+    added.number = "1004";
+    const Case cases[] = {
+        { "a customer left out changes and is still left out", "update", changed(0, "城建一公司集团"), { "KH1002" } },
+        { "the customer shown changes", "update", changed(1, "华阳建设集团"), { "KH1002" } },
+        { "a customer left out now matches", "update", changed(2, "华阳锦程置业"), { "KH1003", "KH1002" } },
+        { "a new customer left out", "add", added, { "KH1003", "KH1002" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_responder->Reset();
+        m_sim->EditFixture([&](sim::Fixture& f) {
+            for (sim::Customer& known : f.customers)
+                if (known.number == c.customer.number) {
+                    known = c.customer;
+                    return;
+                }
+            f.customers.push_back(c.customer);
+        });
+        Notice("client", c.dotype, c.customer.number);
+        ASSERT_NE(FindCustomer(g_pCustomerHead, c.customer.number), nullptr);
+        EXPECT_EQ(FindCustomer(g_pCustomerHead, c.customer.number)->information.name, c.customer.information.name);
+        EXPECT_EQ(CustomerRows(), c.rows);
+        EXPECT_EQ(nameBox.GetWindowText(), "华阳");
+        EXPECT_TRUE(m_responder->BoxTexts().empty()) << m_responder->BoxTexts().front();
+        ASSERT_GE(list.GetSelectedCount(), 1);
+        EXPECT_EQ(list.GetItemText(list.GetSelectedItems().front(), 0), "KH1002");
+        EXPECT_EQ(list.horizontalScrollBar()->value(), 200);
+    }
 }
 
 TEST_F(Notices, MarkerRefreshPassesItsArgumentsAsStringLiterals)

@@ -7,6 +7,7 @@
 
 #include "app/browser/scripttext.h"
 #include "app/clientapp.h"
+#include "app/loginwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/confini.h"
@@ -359,6 +360,73 @@ TEST_F(MarkerPage, ADeletedMarkerLeavesThePagesMapAndForm)
     m_pMain->ResetAll();
     EXPECT_EQ(Text(IDC_EDT_ID), "");
     EXPECT_EQ(FormCorners(), (markerrules::Corners { "", "", "", "" }));
+}
+
+// The page's map is told of every marker its list gains, loses or sees
+// changed, here or at another desk; a rectangle drawn for a marker that is
+// deleted goes with a fresh map, and so does everything of the session
+// before at a new login. After a delete nothing is selected.
+TEST_F(MarkerPage, ThePagesMapFollowsItsList)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string url = m_page->m_strMapUrl;
+    auto navigations = [this] { return m_recorder->Texts(Kind::Navigate, &m_page->m_wndMap); };
+    auto told = [this](const std::string& id, const std::string& action) {
+        return m_sim->WaitUntil(
+            [&] { return Holds(MapScripts(), "markerRefresh(\"" + id + "\",\"\",\"" + action + "\",\"true\")"); });
+    };
+
+    // The rectangle of 11 is drawn, then 11 deleted: the map starts afresh.
+    Click("11");
+    DoubleClick("11");
+    ASSERT_TRUE(Holds(MapScripts(), "crile2(104.078000,30.691500,104.082000,30.688500)"));
+    ResetRecorder();
+    Select({ "11" });
+    m_page->SendCommand(IDC_BTN_DEL);
+    ASSERT_EQ(Posts("3").size(), 1u);
+    EXPECT_EQ(navigations(), std::vector<std::string> { url });
+    EXPECT_FALSE(Holds(Column(List(), 0), "11"));
+    EXPECT_EQ(List().GetSelectedCount(), 0);
+
+    // A marker with no rectangle drawn is dropped from the map.
+    ResetRecorder();
+    Select({ "12", "13" });
+    m_page->SendCommand(IDC_BTN_DEL);
+    EXPECT_TRUE(told("12", "delete"));
+    EXPECT_TRUE(told("13", "delete"));
+    EXPECT_TRUE(navigations().empty());
+    EXPECT_EQ(List().GetSelectedCount(), 0);
+
+    // Another desk adds a site, then renames a plant area.
+    ResetRecorder();
+    m_sim->EditFixture([](sim::Fixture& f) {
+        sim::Marker m = f.markers.front();
+        m.id = 21;
+        m.name = "东区新工地";
+        m.flag = 1;
+        f.markers.push_back(m);
+    });
+    ASSERT_TRUE(m_sim->PushMarkerChange("21", "add"));
+    ASSERT_TRUE(m_sim->WaitUntil([this] { return Holds(Column(List(), 0), "21"); }));
+    EXPECT_TRUE(told("21", "add"));
+    m_sim->EditFixture([](sim::Fixture& f) { f.FindMarker(2)->name = "二号厂区(新)"; });
+    ASSERT_TRUE(m_sim->PushMarkerChange("2", "modify"));
+    ASSERT_TRUE(m_sim->WaitUntil([this] { return Holds(Column(List(), 1), "二号厂区(新)"); }));
+    EXPECT_TRUE(told("2", "update"));
+    EXPECT_TRUE(navigations().empty());
+
+    // A new login: the map of the session before, with the rectangle drawn
+    // in it, is loaded afresh.
+    Click("2");
+    DoubleClick("2");
+    ResetRecorder();
+    m_pMain->OnLogout();
+    m_sim->ClearRequests();
+    m_pMain->m_pLoginWnd->SendCommand(IDC_BTN_LOGIN_SUBMIT);
+    ASSERT_TRUE(m_sim->WaitForPush("1008", 10000ms));
+    EXPECT_EQ(navigations(), std::vector<std::string> { url });
+    EXPECT_FALSE(Holds(MapScripts(), "crile2(104.100000,30.602000,104.106000,30.598000)"));
+    EXPECT_EQ(Column(List(), 0), (std::vector<std::string> { "21", "2", "1" }));
 }
 
 TEST_F(MarkerPage, RefusalsAndFailuresOfOneMarkerLeaveTheOthers)

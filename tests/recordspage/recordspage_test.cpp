@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,11 @@ protected:
     // The demo plant with customers that have no contract (12 in 上海,
     // 2001, 2002), logged in with every vehicle known and the records page
     // open; the extra customers after those.
-    void Open(const std::vector<sim::Customer>& extra = {})
+    void Open(const std::vector<sim::Customer>& extra = {}, const std::function<void(sim::Fixture&)>& edit = {})
     {
         sim::Fixture fixture = sim::Fixture::Demo();
+        if (edit)
+            edit(fixture);
         fixture.customers.push_back(Customer("12", "申城商砼", "上海"));
         fixture.customers.push_back(Customer("2001", "无合同甲", "成都"));
         fixture.customers.push_back(Customer("2002", "无合同乙", "成都"));
@@ -162,6 +165,12 @@ TEST_F(RecordsPageTest, CustomerDeleteSkipsContractsAndKeepsRefusedOnes)
     EXPECT_TRUE(Has(shown, "KH1001"));
     EXPECT_EQ(FindCustomer(g_pCustomerHead, "2001"), nullptr);
     EXPECT_EQ(m_pMain->m_nFormMode, 3);
+    // Nothing stays selected for the next delete, the rows kept included.
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    m_responder->Reset();
+    Press(IDC_BTN_SUB_DELE);
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "请先选中，然后操作" });
+    EXPECT_EQ(Sent("kehuguanli", "3").size(), 2u);
 }
 
 TEST_F(RecordsPageTest, CustomerDeleteThatCannotBePostedSaysSoOnceAndKeepsTheRows)
@@ -211,6 +220,12 @@ TEST_F(RecordsPageTest, SeveralDriverRowsActOnTheLowest)
     EXPECT_EQ(Column(list, 0), (std::vector<std::string> { "JS1", "JS2", "JS3" }));
     EXPECT_EQ(m_pMain->m_pDriverSearch->m_vecDrivers.size(), 3u);
     EXPECT_EQ(m_sim->GetFixture().drivers.size(), 3u);
+    // The other selected row is not aimed at by the next delete.
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    m_responder->Reset();
+    Press(IDC_BTN_SUB_DELE);
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "请先选中，然后操作" });
+    EXPECT_EQ(Sent("driver", "3").size(), 1u);
 }
 
 TEST_F(RecordsPageTest, VehicleRadioDisablesTheFourButtons)
@@ -580,6 +595,90 @@ TEST_F(RecordsPageTest, DriverUpdateShowsTheNewVehicle)
     m_pMain->m_pDriverSearch->RefillList();
     EXPECT_EQ(list.GetItemText(RowOf(list, "JS1"), 2), "川A10002(02)");
     EXPECT_EQ(m_sim->GetFixture().drivers[0].vehicleID, 102);
+}
+
+// What the clerk typed into the driver form stays while another menu page is
+// shown, for an add and for an update, and "保存" sends it.
+TEST_F(RecordsPageTest, TheDriverFormKeepsWhatWasTypedAcrossAPageSwitch)
+{
+    Open();
+    CDriverEditWnd& form = *m_pMain->m_pDriverEdit;
+    struct Case {
+        const char* name;
+        int button; // add or update
+        const char* dotype;
+    };
+    for (const Case& c : { Case { "add", IDC_BTN_SUB_ADD, "1" }, Case { "update", IDC_BTN_SUB_UPDATE, "2" } }) {
+        SCOPED_TRACE(c.name);
+        m_sim->ClearRequests();
+        m_responder->Reset();
+        Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+        if (c.button == IDC_BTN_SUB_UPDATE)
+            DriverList().SetItemSelected(RowOf(DriverList(), "JS2"), true);
+        Press(c.button);
+        ASSERT_TRUE(form.isVisible());
+        form.SetDlgItemText(IDC_EDT_SUB_JSY_NAME, "赵六");
+        form.SetDlgItemText(IDC_CMB_CHEPAI, "川A20006(06)");
+        form.SetDlgItemText(IDC_EDT_SUB_JSY_SHENFENZHENG, "510108");
+        form.SetDlgItemText(IDC_EDT_SUB_JSY_JSZH, "JZ-8");
+        // "定位监控" and the other menu pages, then "档案管理" again.
+        for (int radio : { IDC_RAD_MENU_JIANKONG, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_RENWUDAN }) {
+            m_pMain->SendCommand(radio);
+            ASSERT_FALSE(form.isVisible());
+            m_pMain->SendCommand(IDC_RAD_MENU_USER);
+            ASSERT_TRUE(form.isVisible());
+            EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JSY_NAME), "赵六");
+            EXPECT_EQ(form.GetDlgItemText(IDC_CMB_CHEPAI), "川A20006(06)");
+            EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JSY_SHENFENZHENG), "510108");
+            EXPECT_EQ(form.GetDlgItemText(IDC_EDT_SUB_JSY_JSZH), "JZ-8");
+        }
+        form.SendCommand(IDC_BTN_USER_SUBMIT);
+        const auto sent = Sent("driver", c.dotype);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json["body"]["name"].asString(), "赵六");
+        EXPECT_EQ(sent[0].json["body"]["vehicleID"].asString(), "106");
+        EXPECT_EQ(sent[0].json["body"]["bodyID"].asString(), "510108");
+        EXPECT_EQ(sent[0].json["body"]["licenceNum"].asString(), "JZ-8");
+    }
+}
+
+// The vehicle combo goes by internal number whatever the vehicle list's
+// order, the same at every opening, with the driver's truck as its current
+// row.
+TEST_F(RecordsPageTest, TheDriverFormOffersTheVehiclesByInternalNumber)
+{
+    Open({}, [](sim::Fixture& f) {
+        // The push order of the vehicles is not their numbers' order.
+        const char* numbers[] = { "12", "03", "", "1", "A7", "10", "2", "" };
+        for (std::size_t i = 0; i < f.vehicles.size() && i < std::size(numbers); ++i)
+            f.vehicles[i].nb_ID = numbers[i];
+    });
+    CDriverEditWnd& form = *m_pMain->m_pDriverEdit;
+    auto* pCombo = form.GetDlgItemAs<CComboBox>(IDC_CMB_CHEPAI);
+    ASSERT_NE(pCombo, nullptr);
+    const std::vector<std::string> expected { "川A10004(1)", "川A20007(2)", "川A10002(03)", "川A20006(10)",
+        "川A10001(12)", "川A20005(A7)" };
+    Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    for (const char* driver : { "JS1", "JS3", "JS1" }) {
+        SCOPED_TRACE(driver);
+        Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+        DriverList().SelectNone();
+        DriverList().SetItemSelected(RowOf(DriverList(), driver), true);
+        const std::string vehicle = DriverList().GetItemText(RowOf(DriverList(), driver), 2);
+        Press(IDC_BTN_SUB_UPDATE);
+        ASSERT_TRUE(form.isVisible());
+        std::vector<std::string> items;
+        for (int i = 0; i < pCombo->GetCount(); ++i)
+            items.push_back(pCombo->GetLBText(i));
+        EXPECT_EQ(items, expected);
+        ASSERT_GE(pCombo->GetCurSel(), 0) << vehicle;
+        EXPECT_EQ(pCombo->GetLBText(pCombo->GetCurSel()), vehicle);
+        EXPECT_EQ(form.GetDlgItemText(IDC_CMB_CHEPAI), vehicle);
+    }
+    // A new driver drives nothing: no row is current.
+    Press(IDC_BTN_SUB_ADD);
+    EXPECT_EQ(pCombo->GetCurSel(), -1);
+    EXPECT_EQ(form.GetDlgItemText(IDC_CMB_CHEPAI), "");
 }
 
 TEST_F(RecordsPageTest, DriverSearchMatchesWholeFields)

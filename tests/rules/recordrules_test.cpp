@@ -241,6 +241,35 @@ TEST_F(CustomerFormTest, BodiesAndRowsPutEachTextInItsPlace)
         CustomerPickRow(record), (std::vector<std::string> { "KH12", "t1", "t2", "t5", "t6", "t10", "t11", "t12" }));
 }
 
+TEST(RecordRulesTest, InternalNumbersGoByTheirValueBeforeOtherTexts)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool less;
+    } cases[] = {
+        { "2", "10", true },
+        { "10", "2", false },
+        { "02", "10", true },
+        { "02", "2", true }, // equal values by their text
+        { "2", "02", false },
+        { "7", "7", false },
+        { "0", "00", true },
+        { "00", "0", false },
+        { "99999999999999999999", "100000000000000000000", true }, // too long for any integer
+        { "9", "A1", true }, // numbers before other texts
+        { "A1", "9", false },
+        { "A1", "B1", true },
+        { "京1", "沪1", false }, // others by their GBK bytes: 沪 before 京
+        { "沪1", "京1", true },
+        { "-1", "1", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " < " + c.b);
+        EXPECT_EQ(InternalNumberLess(c.a, c.b), c.less);
+    }
+}
+
 TEST(RecordRulesTest, VehicleKinds)
 {
     EXPECT_EQ(VehicleKindIndex("泵车"), 0);
