@@ -21,11 +21,14 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <clocale>
@@ -427,6 +430,47 @@ TEST_F(MarkerPage, ThePagesMapFollowsItsList)
     EXPECT_EQ(navigations(), std::vector<std::string> { url });
     EXPECT_FALSE(Holds(MapScripts(), "crile2(104.100000,30.602000,104.106000,30.598000)"));
     EXPECT_EQ(Column(List(), 0), (std::vector<std::string> { "21", "2", "1" }));
+}
+
+// The delete's question with its real loop, while another desk adds a site
+// and the list is refilled inside it: the marker chosen is deleted, the new
+// one is listed and on the page's map, and nothing is selected after.
+TEST_F(MarkerPage, ADeleteWhoseQuestionWaitsWhileAnotherDeskAddsAMarker)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    m_sim->EditFixture([](sim::Fixture& f) {
+        sim::Marker m = f.markers.back();
+        m.id = 22;
+        m.name = "西区新工地";
+        f.markers.push_back(m);
+    });
+    Select({ "12" });
+    bool bAnswered = false;
+    m_responder->SetRealLoops(true);
+    m_responder->QueueLoopDriver([&](QWidget& loop) {
+        auto* box = qobject_cast<QMessageBox*>(&loop);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(m_sim->PushMarkerChange("22", "add"));
+        ASSERT_TRUE(m_sim->WaitUntil([this] { return Holds(Column(List(), 0), "22"); }, 10000ms));
+        // The first button is "确定".
+        QAbstractButton* ok = box->buttons().front();
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::AcceptRole)
+                ok = b;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        bAnswered = true;
+    });
+    m_page->SendCommand(IDC_BTN_DEL);
+    m_responder->SetRealLoops(false);
+    ASSERT_TRUE(bAnswered);
+    std::vector<std::string> deleted;
+    for (const sim::Request& r : Posts("3"))
+        deleted.push_back(r.json["body"]["number"].asString());
+    EXPECT_EQ(deleted, std::vector<std::string> { "12" });
+    EXPECT_EQ(Column(List(), 0), (std::vector<std::string> { "22", "13", "11", "2", "1" }));
+    EXPECT_EQ(List().GetSelectedCount(), 0);
+    EXPECT_TRUE(Holds(MapScripts(), R"(markerRefresh("22","","add","true"))"));
+    EXPECT_TRUE(Holds(MapScripts(), R"(markerRefresh("12","","delete","true"))"));
 }
 
 TEST_F(MarkerPage, RefusalsAndFailuresOfOneMarkerLeaveTheOthers)
