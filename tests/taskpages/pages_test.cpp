@@ -290,6 +290,8 @@ TEST_F(Pages, SameNamedContractsAreToldApartByTheirNumbers)
     EXPECT_NE(FindContract("2026001"), nullptr);
     EXPECT_NE(ContractItem("城建一公司", "滨江花园二期"), nullptr);
     EXPECT_EQ(ContractItem("城建一公司", "滨江花园二期", 1), nullptr);
+    // No neighbour is selected in its place for the next delete.
+    EXPECT_EQ(ContractTree().GetSelectedItem(), nullptr);
 }
 
 TEST_F(Pages, ContractQueryListsMatchesUnderTheirCustomers)
@@ -627,6 +629,12 @@ TEST_F(Pages, TaskDeleteRefusedFailedCancelledAndDone)
     EXPECT_EQ(m_pMain->m_nTaskCount, nCount - 1);
     EXPECT_EQ(recordtrees::FindTaskItem(TaskTree(), number), nullptr);
     EXPECT_EQ(m_sim->GetFixture().FindTask(number), nullptr);
+    // No neighbour is selected in its place: a second "删除" aims at nothing.
+    EXPECT_EQ(TaskTree().GetSelectedItem(), nullptr);
+    const std::size_t nDeletes = Requests("renwudanguanli", "3").size();
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_DELE);
+    EXPECT_EQ(Boxes().back(), "请先选中正确的目标再操作！");
+    EXPECT_EQ(Requests("renwudanguanli", "3").size(), nDeletes);
 
     // A customer item selected: nothing to delete.
     TaskTree().SelectItem(TaskTree().GetRootItem());
