@@ -15,8 +15,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -49,7 +51,7 @@ TEST_F(DrawnMarker, ASiteDrawnOnTheMonitorMapReachesTheMarkerList)
     ASSERT_TRUE(StartServer(sim::Fixture::Demo()));
     // The pages come from the server's own HTTP port.
     std::ofstream(m_folder + "/conf.ini", std::ios::binary | std::ios::app)
-        << "pageport=" << m_sim->HttpPort() << "\r\n";
+        << "pageport=" << m_sim->HttpPort() << "\r\nserver1=127.0.0.1\r\n";
     PressLogin();
     ASSERT_TRUE(m_sim->WaitForPush("1008", 10000ms));
     const std::size_t markers = m_sim->GetFixture().markers.size();
@@ -90,6 +92,32 @@ TEST_F(DrawnMarker, ASiteDrawnOnTheMonitorMapReachesTheMarkerList)
     // The form goes with the drawn rectangle once the page has the answer.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return Eval("document.getElementById('newmarker').style.display") == "none"; }, kWaitMs));
+
+    // The marker page's own map draws the new marker beside the others, as
+    // its list shows them.
+    CHtmlWndCtrl* pPageMap = &m_pMain->m_pMarkerWnd->m_wndMap;
+    const std::string expected = [] {
+        std::vector<long> numbers;
+        for (const MarkerRecord* m = g_pMarkerHead; m; m = m->next)
+            numbers.push_back(std::stol(m->id.str()));
+        std::sort(numbers.begin(), numbers.end());
+        std::string ids;
+        for (long n : numbers)
+            ids += (ids.empty() ? "" : ",") + std::to_string(n);
+        return ids;
+    }();
+    std::string drawn;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto answer = kit::EvaluateScript(pPageMap,
+                "window.quorlenMap ? window.quorlenMap.markers().map(Number).sort(function(a,b){return a-b;})"
+                ".join(',') : ''",
+                5000);
+            drawn = answer ? answer->toString().toStdString() : std::string();
+            return drawn == expected;
+        },
+        kWaitMs))
+        << drawn << " / " << expected;
 }
 
 } // namespace
