@@ -59,7 +59,7 @@ void CDriverEditWnd::HighlightVehicle()
         return;
     const std::string text = pCombo->GetWindowText();
     const int index = text.empty() ? -1 : pCombo->FindStringExact(text);
-    if (index == pCombo->GetCurSel() && (index >= 0 || text.empty()))
+    if (index == pCombo->GetCurSel())
         return;
     // A text of no offered vehicle stays as it was typed.
     pCombo->SetCurSel(index);
