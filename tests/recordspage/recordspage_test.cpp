@@ -173,6 +173,66 @@ TEST_F(RecordsPageTest, CustomerDeleteSkipsContractsAndKeepsRefusedOnes)
     EXPECT_EQ(Sent("kehuguanli", "3").size(), 2u);
 }
 
+// The delete's question with its real loop, the list narrowed by the name
+// filter: another desk changes a customer the filter leaves out and one it
+// shows while the question waits. The list stays narrowed with no word of
+// the customer left out, the customer chosen is deleted, and nothing is
+// selected after.
+TEST_F(RecordsPageTest, ACustomerDeleteWhoseQuestionWaitsWhileAnotherDeskChangesCustomers)
+{
+    Open();
+    Press(IDC_RAD_SEC_MENU_KEHU);
+    CCustomerSearchWnd& page = *m_pMain->m_pCustomerSearch;
+    page.GetDlgItemAs<CComboBox>(IDC_CMB_USER_SEARCH_KHMC)->SetWindowText("无合同");
+    page.SendCommand(IDC_BTN_USER_SEARCH);
+    CListCtrl& list = CustomerList();
+    ASSERT_EQ(Column(list, 0), (std::vector<std::string> { "KH2002", "KH2001" }));
+    list.SetItemSelected(RowOf(list, "KH2001"), true);
+
+    bool bAnswered = false;
+    m_responder->SetRealLoops(true);
+    m_responder->QueueLoopDriver([&](QWidget& loop) {
+        auto* box = qobject_cast<QMessageBox*>(&loop);
+        ASSERT_NE(box, nullptr);
+        m_sim->EditFixture([](sim::Fixture& f) {
+            for (sim::Customer& c : f.customers) {
+                if (c.number == "1001")
+                    c.information.name = "城建一公司集团";
+                if (c.number == "2002")
+                    c.information.name = "无合同乙公司";
+            }
+        });
+        ASSERT_TRUE(m_sim->PushChangeNotice("client", "update", "1001"));
+        ASSERT_TRUE(m_sim->PushChangeNotice("client", "update", "2002"));
+        ASSERT_TRUE(m_sim->WaitUntil(
+            [] {
+                const CustomerRecord* c = FindCustomer(g_pCustomerHead, "2002");
+                return c && c->information.name == "无合同乙公司";
+            },
+            10000ms));
+        EXPECT_EQ(Column(CustomerList(), 0), (std::vector<std::string> { "KH2002", "KH2001" }));
+        QAbstractButton* ok = box->buttons().front();
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::AcceptRole)
+                ok = b;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        bAnswered = true;
+    });
+    Press(IDC_BTN_SUB_DELE);
+    // A box the notices might still queue would run its loop now.
+    m_sim->WaitUntil([] { return false; }, 200ms);
+    m_responder->SetRealLoops(false);
+    ASSERT_TRUE(bAnswered);
+    const auto sent = Sent("kehuguanli", "3");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["number"].asString(), "2001");
+    EXPECT_EQ(Boxes(), std::vector<std::string> { "您确定要删除此客户信息吗？" });
+    EXPECT_EQ(Column(list, 0), std::vector<std::string> { "KH2002" });
+    EXPECT_EQ(list.GetItemText(0, 1), "无合同乙公司");
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    EXPECT_EQ(FindCustomer(g_pCustomerHead, "1001")->information.name, "城建一公司集团");
+}
+
 TEST_F(RecordsPageTest, CustomerDeleteThatCannotBePostedSaysSoOnceAndKeepsTheRows)
 {
     Open();
