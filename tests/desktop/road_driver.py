@@ -8,7 +8,7 @@ import sys
 
 from desktop import MENU_BAR, fail, road_main
 
-NAME = "Desk Road Driver 47"  # typed: ASCII (Desktop.type)
+NAME = "Desk Road Driver Zhao"  # typed: ASCII (Desktop.type)
 BODY_ID = "510108199001017777"
 FORM_TOP = 184  # the records forms stand under the toolbar
 
