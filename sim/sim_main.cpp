@@ -28,7 +28,8 @@ void Usage(std::FILE* out)
                "  --demo          the plant, planned for today, works: its trucks drive, unload and come back,\n"
                "                  idle ones are sent out, and a task delivered in the morning awaits its receipt\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
-               "  --seed S        the seed of the demo's choices (1 when not given)\n",
+               "  --seed S        the seed of the demo's choices (1 when not given)\n"
+               "SIGUSR1 makes another desk change the first task's remark (a change notice to every desk).\n",
         out);
 }
 
@@ -108,6 +109,9 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // SIGUSR1: another desk changes the first task now (for a test that
+    // needs a change notice at a moment of its choosing).
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // The demo works the day it runs, with a task delivered in the morning
@@ -143,7 +147,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1) {
+        const std::string number = server.OtherDeskChangesTask();
+        std::fprintf(stderr, "quorlen_sim: the other desk changed task %s\n", number.c_str());
+        std::fflush(stderr);
+    }
     server.Stop();
     return 0;
 }
