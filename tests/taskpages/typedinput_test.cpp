@@ -99,7 +99,7 @@ protected:
     CUIWnd& Page(Form form) const
     {
         return form == Form::ContractAdd || form == Form::ContractUpdate ? static_cast<CUIWnd&>(*m_contracts)
-                                                                          : static_cast<CUIWnd&>(*m_sheet);
+                                                                         : static_cast<CUIWnd&>(*m_sheet);
     }
 
     void PickContract(const std::string& numberText)
@@ -137,9 +137,9 @@ protected:
             m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_ADD);
             PickContract("HT2026002");
             typed = { { IDC_EDT_RWD_JBXX_JHQYSJ_H, "8" }, { IDC_EDT_RWD_JBXX_JHJSSJ_H, "17" },
-                { IDC_CMB_RWD_JBXX_CQ, "一号厂区" }, { IDC_CMB_RWD_JBXX_JZFS, "泵送" }, { IDC_EDT_GC_JBXX_HT, "地下室底板" },
-                { IDC_EDT_RWD_YLXX_BH, "C30" }, { IDC_EDT_RWD_YLXX_RWYJFL, "60" }, { IDC_EDT_RWD_YLXX_ZFL, "600" },
-                { IDC_EDT_RWD_JBXX_BZ, "夜间浇筑" } };
+                { IDC_CMB_RWD_JBXX_CQ, "一号厂区" }, { IDC_CMB_RWD_JBXX_JZFS, "泵送" },
+                { IDC_EDT_GC_JBXX_HT, "地下室底板" }, { IDC_EDT_RWD_YLXX_BH, "C30" }, { IDC_EDT_RWD_YLXX_RWYJFL, "60" },
+                { IDC_EDT_RWD_YLXX_ZFL, "600" }, { IDC_EDT_RWD_JBXX_BZ, "夜间浇筑" } };
             break;
         case Form::TaskUpdate:
             TaskTree().SelectItem(recordtrees::FindTaskItem(TaskTree(), kEditedTask));
@@ -262,8 +262,7 @@ TEST_P(TypedInputCases, TheFormKeepsWhatWasTypedAndSavesIt)
 INSTANTIATE_TEST_SUITE_P(Notices, TypedInputCases,
     ::testing::Values(
         TypedCase { "ContractAddOtherContractChanged", Form::ContractAdd, Change::OtherRecord, nullptr, nullptr },
-        TypedCase {
-            "ContractUpdateOtherContractChanged", Form::ContractUpdate, Change::OtherRecord, nullptr, nullptr },
+        TypedCase { "ContractUpdateOtherContractChanged", Form::ContractUpdate, Change::OtherRecord, nullptr, nullptr },
         TypedCase { "ContractUpdateItselfChanged", Form::ContractUpdate, Change::EditedChanged,
             "合同HT2026009已被其他用户修改", nullptr },
         TypedCase { "ContractUpdateItselfDeleted", Form::ContractUpdate, Change::EditedDeleted,
@@ -346,8 +345,7 @@ TEST_F(TypedInput, TheQueryResultStaysThroughTaskNotices)
         std::function<void()> act;
         const char* shape;
     } steps[] = {
-        { "another customer's task changes",
-            [&] { OtherDesk(Form::TaskUpdate, Change::OtherRecord); },
+        { "another customer's task changes", [&] { OtherDesk(Form::TaskUpdate, Change::OtherRecord); },
             "查询结果,华阳建设[高新大厦主体[RWD20261216002]]" },
         { "a task of the queried customer is added",
             [&] {
@@ -356,8 +354,7 @@ TEST_F(TypedInput, TheQueryResultStaysThroughTaskNotices)
                 ASSERT_TRUE(m_sim->WaitUntil([&] { return FindTask(g_pTaskHead, added) != nullptr; }, 5000ms));
             },
             nullptr }, // checked below: matching or not, the result stays a result
-        { "the queried task is deleted",
-            [&] { OtherDesk(Form::TaskUpdate, Change::EditedDeleted); }, nullptr },
+        { "the queried task is deleted", [&] { OtherDesk(Form::TaskUpdate, Change::EditedDeleted); }, nullptr },
     };
     for (const Step& step : steps) {
         step.act();
