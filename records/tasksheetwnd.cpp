@@ -320,7 +320,7 @@ void CTaskSheetWnd::OnCancel()
 
 void CTaskSheetWnd::OnRefresh()
 {
-    m_query.reset();
+    LeaveQueryView();
     if (m_pMainWnd)
         m_pMainWnd->RefillTaskTree();
 }

@@ -49,6 +49,8 @@ public:
         std::string number;
     };
     bool InQueryView() const { return m_query.has_value(); }
+    // The tree goes back to every task at its next fill (a new load).
+    void LeaveQueryView() { m_query.reset(); }
     // The tree filled again with "查询结果" and the tasks the query matches
     // now.
     void FillQueryResult();

@@ -44,13 +44,11 @@ TEST(TaskTreeOrder, RefillsKeepTheBranchesWhereTheyStood)
         { "a new contract comes last under its customer", three,
             { { "甲", "三号楼", "5" }, three[2], three[0], three[1] },
             "甲[一号楼[RWD1],二号楼[RWD3],三号楼[RWD5]],乙[主楼[RWD2]]" },
-        { "a new task comes last under its contract", three,
-            { { "甲", "一号楼", "6" }, three[2], three[1], three[0] },
+        { "a new task comes last under its contract", three, { { "甲", "一号楼", "6" }, three[2], three[1], three[0] },
             "甲[一号楼[RWD1,RWD6],二号楼[RWD3]],乙[主楼[RWD2]]" },
-        { "a task gone leaves its branch out", three, { three[2], three[1] },
-            "甲[二号楼[RWD3]],乙[主楼[RWD2]]" },
-        { "a task moved to another contract goes with it", three,
-            { { "乙", "主楼", "1" }, three[1], three[2] }, "甲[二号楼[RWD3]],乙[主楼[RWD1,RWD2]]" },
+        { "a task gone leaves its branch out", three, { three[2], three[1] }, "甲[二号楼[RWD3]],乙[主楼[RWD2]]" },
+        { "a task moved to another contract goes with it", three, { { "乙", "主楼", "1" }, three[1], three[2] },
+            "甲[二号楼[RWD3]],乙[主楼[RWD1,RWD2]]" },
     };
     for (const OrderCase& c : cases) {
         CTreeCtrl tree;

@@ -374,6 +374,17 @@ TEST_F(TypedInput, TheQueryResultStaysThroughTaskNotices)
     const std::string shape = Shape(TaskTree(), TaskTree().GetRootItem());
     EXPECT_EQ(shape.find("查询结果"), std::string::npos) << shape;
     EXPECT_NE(recordtrees::FindTaskItem(TaskTree(), kOtherTask), nullptr);
+
+    // So does a new load, which files every task into the emptied tree.
+    m_responder->QueueModal([](CUIWnd& wnd) {
+        wnd.SetDlgItemText(IDC_CMB_RWD_CX_KHMC, "华阳");
+        wnd.SendCommand(IDC_BTN_RWD_CX_SUBMIT);
+    });
+    m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_CHAXUN);
+    ASSERT_TRUE(m_sheet->InQueryView());
+    m_pMain->EmptyLoadedRecords();
+    EXPECT_FALSE(m_sheet->InQueryView());
+    EXPECT_EQ(Shape(TaskTree(), TaskTree().GetRootItem()), "");
 }
 
 // The branches keep their order through notices that sort the task list
