@@ -7,12 +7,14 @@
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 
+#include <QDateTime>
 #include <QPixmap>
 
 #include <json/json.h>
 
 #include <array>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -341,6 +343,17 @@ private:
     bool CustomerRowShown(const std::string& number) const;
     // Whether the customer passes the filters the customer list is matched to.
     bool CustomerMatchesListFilters(const CustomerRecord& customer) const;
+    // A notice about the record a form is editing ("修改" loaded it and it
+    // is not saved yet) is told in a box that names it; the form keeps its
+    // text. Mode "update" or "del"; others tell nothing.
+    void TellEditedRecordChanged(const std::string& type, const std::string& id, const std::string& mode);
+    // The customer number (without "KH") or driver id of the records form
+    // being edited; empty when none is.
+    std::string EditedCustomerNumber() const;
+    std::string EditedDriverId() const;
+    // Records this desk saved lately, by type and id ("contract/2026002"),
+    // with the time of the save.
+    std::map<std::string, QDateTime> m_ownSaves;
     void LayoutBoardCards();
     // A box of a change notice, shown once the receive call has returned.
     void QueueNoticeBox(const std::string& text);
@@ -348,6 +361,11 @@ private:
     bool m_bNoticeBoxesQueued = false;
 
 public:
+    // A record this desk has just saved (type as the change notices name
+    // it): the notice the server sends every desk about it, this desk too,
+    // is not told as another desk's change when it comes within a minute.
+    void NoteOwnSave(const std::string& type, const std::string& id);
+
     // --- Records page: the toolbar's update and delete ---
     // Loads the selected customer row (after the server's permission check)
     // or driver row (after CheckDriverPermission) into its form; true when

@@ -23,20 +23,25 @@
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/taskcardwnd.h"
+#include "kit/clock.h"
 #include "kit/combobox.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
 #include "records/carmanagewnd.h"
 #include "records/contractwnd.h"
+#include "records/customereditwnd.h"
 #include "records/customersearchwnd.h"
+#include "records/drivereditwnd.h"
 #include "records/driversearchwnd.h"
+#include "records/managetoolbarwnd.h"
 #include "records/markerwnd.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
 #include <QTimer>
 
+#include <cstdlib>
 #include <exception>
 #include <utility>
 #include <variant>
@@ -85,6 +90,7 @@ void CMainWnd::HandleChangeNotice(const Json::Value& element)
         return;
     WriteTraceLog(item.type);
     const std::string& id = item.id;
+    TellEditedRecordChanged(item.type, id, item.type == "tuiliao" ? std::string("update") : item.dotype);
     if (item.type == "client") {
         WriteTraceLog(id);
         UpDataClient(id, item.dotype);
@@ -137,6 +143,55 @@ void CMainWnd::LayoutBoardCards()
 {
     if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
         m_pDispatchBoard->m_wndCards.LayoutCards(-1);
+}
+
+void CMainWnd::TellEditedRecordChanged(const std::string& type, const std::string& id, const std::string& mode)
+{
+    if (id.empty() || (mode != "update" && mode != "del"))
+        return;
+    // The echo of this desk's own save.
+    if (const auto own = m_ownSaves.find(type + "/" + id); own != m_ownSaves.end()) {
+        const bool bEcho = std::abs(own->second.secsTo(kit::NowDateTime())) <= 60;
+        m_ownSaves.erase(own);
+        if (bEcho)
+            return;
+    }
+    std::string record;
+    if (type == "contract" && m_pContractWnd && m_pContractWnd->EditedContractNumber() == id)
+        record = "合同HT" + id;
+    else if ((type == "taskConcrete" || type == "tuiliao") && m_pTaskSheet && m_pTaskSheet->EditedTaskNumber() == id)
+        record = "任务单RWD" + id;
+    else if (type == "client" && EditedCustomerNumber() == id)
+        record = "客户KH" + id;
+    else if (type == "driver" && EditedDriverId() == id)
+        record = "驾驶员JS" + id;
+    if (record.empty())
+        return;
+    // The form keeps what the clerk typed; its save sends that.
+    QueueNoticeBox(record + (mode == "del" ? "已被其他用户删除" : "已被其他用户修改"));
+}
+
+void CMainWnd::NoteOwnSave(const std::string& type, const std::string& id)
+{
+    if (!id.empty())
+        m_ownSaves[type + "/" + id] = kit::NowDateTime();
+}
+
+std::string CMainWnd::EditedCustomerNumber() const
+{
+    if (m_nFormMode != 2 || m_nRecordsSubPage != 0 || !m_pManageToolbar || !m_pManageToolbar->m_bCustomerKind
+        || !m_pCustomerEdit)
+        return {};
+    const std::string& shown = m_pCustomerEdit->m_form.number;
+    return shown.rfind("KH", 0) == 0 ? shown.substr(2) : shown;
+}
+
+std::string CMainWnd::EditedDriverId() const
+{
+    if (m_nFormMode != 2 || m_nRecordsSubPage != 0 || !m_pManageToolbar || m_pManageToolbar->m_bCustomerKind
+        || m_pManageToolbar->m_bVehicleKind || !m_pDriverEdit)
+        return {};
+    return m_pDriverEdit->m_strDriverID;
 }
 
 void CMainWnd::QueueNoticeBox(const std::string& text)

@@ -345,8 +345,11 @@ void CMainWnd::EmptyLoadedRecords()
         pList->DeleteAllItems();
     if (CTreeCtrl* pTree = m_pContractWnd ? m_pContractWnd->ContractTree() : nullptr)
         pTree->DeleteAllItems();
-    if (CTreeCtrl* pTree = m_pTaskSheet ? m_pTaskSheet->TaskTree() : nullptr)
+    if (CTreeCtrl* pTree = m_pTaskSheet ? m_pTaskSheet->TaskTree() : nullptr) {
+        // The load files every task into the tree: a query's result is left.
+        m_pTaskSheet->LeaveQueryView();
         pTree->DeleteAllItems();
+    }
     if (auto* pCombo = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_CHANGQU)) {
         // Every plant area but the first item, "全部厂区".
         while (pCombo->GetCount() > 1)

@@ -126,8 +126,10 @@ void CMainWnd::ResetNow()
     ClearCustomerForm();
     if (m_pContractWnd && m_pContractWnd->IsCreated())
         m_pContractWnd->ClearForm();
-    if (m_pTaskSheet && m_pTaskSheet->IsCreated())
+    if (m_pTaskSheet && m_pTaskSheet->IsCreated()) {
         m_pTaskSheet->ClearForm();
+        m_pTaskSheet->LeaveQueryView();
+    }
     if (m_pCarManage)
         m_pCarManage->ClearForm();
     if (m_pDriverEdit)

@@ -99,7 +99,8 @@ void CMainWnd::RefillContractTree()
     // found again by its number.
     if (HTREEITEM item = selected.empty() ? nullptr : recordtrees::FindContractItem(*pTree, selected))
         pTree->SelectItemQuietly(item);
-    ExchangeToControls(m_pContractWnd);
+    // Only the tree is filled: a form the clerk is typing into keeps its
+    // text.
 }
 
 void CMainWnd::RefillMonitorTree()
@@ -142,19 +143,23 @@ void CMainWnd::RefillTaskTree()
     CTreeCtrl* pTree = m_pTaskSheet ? m_pTaskSheet->TaskTree() : nullptr;
     if (!pTree)
         return;
-    const CTreeCtrl::Place place = pTree->SavePlace();
-    pTree->DeleteAllItems();
+    // A query's result stays until the clerk leaves it, brought up to date.
+    if (m_pTaskSheet->InQueryView()) {
+        m_pTaskSheet->FillQueryResult();
+        return;
+    }
+    std::vector<recordtrees::TaskEntry> entries;
     {
         LoadIndex index;
         index.Build();
-        TreeIndex tree(pTree);
         for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
-            const TaskTreeTexts texts = TaskTreeTextsOf(*t, index);
-            recordtrees::AddTaskItem(tree, texts.customer, texts.contract, t->bianhao);
+            TaskTreeTexts texts = TaskTreeTextsOf(*t, index);
+            entries.push_back({ std::move(texts.customer), std::move(texts.contract), t->bianhao });
         }
     }
-    pTree->RestorePlace(place);
-    ExchangeToControls(m_pTaskSheet);
+    // Only the tree is filled: a form the clerk is typing into keeps its
+    // text.
+    recordtrees::RefillTaskItems(*pTree, std::move(entries));
 }
 
 bool CMainWnd::DeleteTask(TaskRecord*, const std::string& taskNo)

@@ -5,6 +5,9 @@
 
 #include <QVariant>
 
+#include <algorithm>
+#include <tuple>
+
 namespace recordtrees {
 
 namespace {
@@ -83,6 +86,65 @@ HTREEITEM InsertTaskItem(
 HTREEITEM FindTaskItem(const CTreeCtrl& tree, const std::string& taskNumber)
 {
     return SearchTreeItem(tree.GetRootItem(), "RWD" + taskNumber, &tree);
+}
+
+TaskTreeOrder::TaskTreeOrder(const CTreeCtrl& tree)
+{
+    int nTask = 0;
+    for (HTREEITEM top = tree.GetChildItem(TVI_ROOT); top; top = tree.GetNextSiblingItem(top)) {
+        const std::string customer = tree.GetItemText(top);
+        m_customers.emplace(customer, static_cast<int>(m_customers.size()));
+        int nContract = 0;
+        for (HTREEITEM contract = tree.GetChildItem(top); contract; contract = tree.GetNextSiblingItem(contract)) {
+            m_contracts.emplace(std::make_pair(customer, tree.GetItemText(contract)), nContract++);
+            for (HTREEITEM task = tree.GetChildItem(contract); task; task = tree.GetNextSiblingItem(task)) {
+                const std::string text = tree.GetItemText(task);
+                if (text.rfind("RWD", 0) == 0)
+                    m_tasks.emplace(text.substr(3), nTask++);
+            }
+        }
+    }
+}
+
+void TaskTreeOrder::Sort(std::vector<TaskEntry>& entries) const
+{
+    // The known places first; the new ones numbered on after them as they
+    // come.
+    std::unordered_map<std::string, int> customers = m_customers;
+    std::map<std::pair<std::string, std::string>, int> contracts = m_contracts;
+    std::unordered_map<std::string, int> tasks = m_tasks;
+    const int nBase = static_cast<int>(m_contracts.size() + m_tasks.size() + m_customers.size());
+    int nNew = nBase;
+    using Key = std::tuple<int, int, int>;
+    std::vector<std::pair<Key, TaskEntry>> keyed;
+    keyed.reserve(entries.size());
+    for (TaskEntry& e : entries) {
+        const int customer = customers.emplace(e.customer, nNew).first->second;
+        nNew += customer == nNew;
+        const int contract = contracts.emplace(std::make_pair(e.customer, e.contract), nNew).first->second;
+        nNew += contract == nNew;
+        const int task = tasks.emplace(e.number, nNew).first->second;
+        nNew += task == nNew;
+        keyed.emplace_back(Key(customer, contract, task), std::move(e));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = std::move(keyed[i].second);
+}
+
+void RefillTaskItems(CTreeCtrl& tree, std::vector<TaskEntry> entries, const std::string& header)
+{
+    const CTreeCtrl::Place place = tree.SavePlace();
+    TaskTreeOrder(tree).Sort(entries);
+    tree.DeleteAllItems();
+    if (!header.empty())
+        tree.InsertItem(header);
+    {
+        TreeIndex index(&tree);
+        for (const TaskEntry& e : entries)
+            AddTaskItem(index, e.customer, e.contract, e.number);
+    }
+    tree.RestorePlace(place);
 }
 
 void ShowSavedItem(CTreeCtrl& tree, HTREEITEM item)

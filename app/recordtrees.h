@@ -10,7 +10,11 @@
 
 class TreeIndex;
 
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace recordtrees {
 
@@ -50,6 +54,35 @@ HTREEITEM InsertTaskItem(
     CTreeCtrl& tree, const std::string& customerText, const std::string& contractText, const std::string& taskNumber);
 // The first task item ("RWD" + number) anywhere in the tree, or null.
 HTREEITEM FindTaskItem(const CTreeCtrl& tree, const std::string& taskNumber);
+
+// One task of the task tree as a fill files it.
+struct TaskEntry {
+    std::string customer;
+    std::string contract;
+    std::string number;
+};
+
+// Where the customer, contract and task items of a task tree stand, taken
+// before a refill so that the refill puts the branches back in the same
+// order: a branch the clerk works in does not move when the task list is
+// sorted anew. Branches and tasks the tree did not hold come after the known
+// ones, in the order they are given.
+class TaskTreeOrder {
+public:
+    explicit TaskTreeOrder(const CTreeCtrl& tree);
+    // Sorts the entries (stably) into the tree's order.
+    void Sort(std::vector<TaskEntry>& entries) const;
+
+private:
+    std::unordered_map<std::string, int> m_customers;
+    std::map<std::pair<std::string, std::string>, int> m_contracts;
+    std::unordered_map<std::string, int> m_tasks;
+};
+
+// The task tree filled anew with the entries, in the order its branches had
+// (TaskTreeOrder), under a first top-level item of header text when one is
+// given; its open branches, selection and scroll place kept.
+void RefillTaskItems(CTreeCtrl& tree, std::vector<TaskEntry> entries, const std::string& header = {});
 
 // A record just saved: its item selected (without TVN_SELCHANGED), its
 // branch open and the item scrolled into view. Nothing for a null item.

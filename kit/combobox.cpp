@@ -4,6 +4,7 @@
 #include "kit/types.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -190,9 +191,12 @@ void CComboBox::ShowSuggestions(const std::vector<std::string>& lines)
         m_pSuggest->setFocusPolicy(Qt::NoFocus);
         connect(m_pSuggest, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ChooseSuggestion(m_pSuggest->row(item)); });
-        if (lineEdit())
-            lineEdit()->installEventFilter(this);
     }
+    // While it shows, the pop-up watches the whole program: the keys come to
+    // the combo (its edit is reached through it), the clicks and the loss of
+    // activation anywhere.
+    if (!m_pSuggest->isVisible())
+        qApp->installEventFilter(this);
     m_pSuggest->clear();
     for (const std::string& line : lines)
         m_pSuggest->addItem(kit::Q(line));
@@ -204,8 +208,10 @@ void CComboBox::ShowSuggestions(const std::vector<std::string>& lines)
 
 void CComboBox::HideSuggestions()
 {
-    if (m_pSuggest)
+    if (m_pSuggest && m_pSuggest->isVisible()) {
+        qApp->removeEventFilter(this);
         m_pSuggest->hide();
+    }
 }
 
 bool CComboBox::SuggestionsVisible() const
@@ -235,35 +241,76 @@ void CComboBox::ChooseSuggestion(int index)
     kit::NotifyOwner(this, info);
 }
 
+bool CComboBox::OwnsWidget(const QObject* object) const
+{
+    for (const QObject* o = object; o; o = o->parent())
+        if (o == this || (m_pSuggest && o == m_pSuggest))
+            return true;
+    return false;
+}
+
+bool CComboBox::SuggestionKey(QKeyEvent* key)
+{
+    const int row = m_pSuggest->currentRow();
+    switch (key->key()) {
+    case Qt::Key_Down:
+        m_pSuggest->setCurrentRow(std::min(row + 1, m_pSuggest->count() - 1));
+        return true;
+    case Qt::Key_Up:
+        m_pSuggest->setCurrentRow(std::max(row - 1, 0));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter takes the line chosen; without one the text stays as typed.
+        if (row >= 0)
+            ChooseSuggestion(row);
+        else
+            HideSuggestions();
+        return true;
+    case Qt::Key_Escape:
+        HideSuggestions();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_pSuggest && m_pSuggest->isVisible() && watched == lineEdit()) {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const int row = m_pSuggest->currentRow();
-            switch (key->key()) {
-            case Qt::Key_Down:
-                m_pSuggest->setCurrentRow(std::min(row + 1, m_pSuggest->count() - 1));
-                return true;
-            case Qt::Key_Up:
-                m_pSuggest->setCurrentRow(std::max(row - 1, 0));
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                if (row >= 0) {
-                    ChooseSuggestion(row);
-                    return true;
-                }
-                break;
-            case Qt::Key_Escape:
-                HideSuggestions();
-                return true;
-            default:
-                break;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            HideSuggestions();
+    if (!SuggestionsVisible())
+        return QComboBox::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if ((watched == this || watched == lineEdit()) && SuggestionKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::ShortcutOverride:
+        // Escape and Enter belong to the pop-up while it shows, not to the
+        // window's default or cancel button.
+        if (watched == this || watched == lineEdit()) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter)
+                event->accept();
         }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+        if (watched->isWidgetType() && !OwnsWidget(watched))
+            HideSuggestions();
+        break;
+    case QEvent::FocusOut:
+        if (watched == this || watched == lineEdit())
+            HideSuggestions();
+        break;
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+    case QEvent::Hide:
+        if (watched == window() || (event->type() == QEvent::Hide && watched == this))
+            HideSuggestions();
+        break;
+    default:
+        break;
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -4,7 +4,9 @@
 // an item, CBN_EDITCHANGE when the user types, CBN_DROPDOWN before the list
 // opens, CBN_SETFOCUS and CBN_KILLFOCUS when the combo gains or loses the
 // keyboard focus (not when its own list opens). An editable combo can show a suggestion pop-up below itself that
-// does not take the keyboard focus.
+// does not take the keyboard focus; it hides on Enter, on Escape, when the
+// combo loses the focus, on a click anywhere else, and when the combo's
+// window loses activation or is blocked by a modal window.
 
 #include <QComboBox>
 
@@ -51,6 +53,8 @@ public:
     std::vector<std::string> Suggestions() const;
     // Chooses a line of the pop-up as the user would.
     void ChooseSuggestion(int index);
+    // The pop-up itself (null until first shown), for tests.
+    QListWidget* SuggestionList() const { return m_pSuggest; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -60,6 +64,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The keys of the pop-up while it shows; true when the key was used.
+    bool SuggestionKey(QKeyEvent* key);
+    // Whether a widget is the combo, its edit or the pop-up.
+    bool OwnsWidget(const QObject* object) const;
+
     bool m_bSwallowWheel = false;
     bool m_bPopupFocus = false; // the focus went to the combo's own list
     bool m_bSetting = false;

@@ -5,8 +5,13 @@
 #include "kit/types.h"
 #include "kit/uiwnd.h"
 
+#include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -126,6 +131,45 @@ std::time_t CDateTimeCtrl::GetTime() const
 void CDateTimeCtrl::SetTime(std::time_t t)
 {
     SetDateTime(QDateTime::fromSecsSinceEpoch(t));
+}
+
+QRect CDateTimeCtrl::CalendarArrowRect() const
+{
+    // The edit with a calendar is drawn and hit as an editable combo.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+}
+
+void CDateTimeCtrl::ShowCalendar()
+{
+    if (!calendarPopup() || !isEnabled() || isReadOnly() || CalendarShown())
+        return;
+    // The edit opens its calendar on a press on its arrow, and only there.
+    const QPointF at = QRectF(CalendarArrowRect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QDateTimeEdit::mousePressEvent(&press);
+}
+
+bool CDateTimeCtrl::CalendarShown() const
+{
+    const QCalendarWidget* calendar = findChild<QCalendarWidget*>();
+    return calendar && calendar->window() != window() && calendar->window()->isVisible();
+}
+
+void CDateTimeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const bool bAlt = event->modifiers() & Qt::AltModifier;
+    if (calendarPopup()
+        && ((event->key() == Qt::Key_F4 && !bAlt)
+            || (bAlt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)))) {
+        ShowCalendar();
+        event->accept();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(event);
 }
 
 void CDateTimeCtrl::SetDateTime(const QDateTime& t)

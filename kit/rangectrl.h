@@ -63,6 +63,16 @@ public:
     void SetDateTime(const QDateTime& t);
     // The display format, e.g. "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss".
     void SetFormat(const QString& format) { setDisplayFormat(format); }
+    // Opens the calendar below the edit, as a click on its arrow, F4 or
+    // Alt+Down do; nothing while the edit is disabled or read-only.
+    void ShowCalendar();
+    // Whether the calendar is open.
+    bool CalendarShown() const;
+    // Where the arrow that opens the calendar lies, in the edit.
+    QRect CalendarArrowRect() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_bSetting = false;

@@ -142,6 +142,7 @@ void CContractWnd::DoDataExchange(CDataExchange& dx)
 
 void CContractWnd::EnterViewMode()
 {
+    m_bEditing = false;
     for (int id : kEditControls)
         EnableDlgItem(id, false);
     for (int id : kCustomerControls)
@@ -152,6 +153,7 @@ void CContractWnd::EnterViewMode()
 
 void CContractWnd::EnterEditMode()
 {
+    m_bEditing = true;
     for (int id : kEditControls)
         EnableDlgItem(id, true);
     for (int id : kViewControls)
@@ -241,6 +243,11 @@ void CContractWnd::OnTreeClick(const NotifyInfo& info)
         pTree->SelectItem(static_cast<HTREEITEM>(info.treeItem));
     if (const ContractRecord* pContract = SelectedContract())
         ShowForm(*pContract);
+}
+
+std::string CContractWnd::EditedContractNumber() const
+{
+    return m_bEditing && m_nEditMode == 2 ? m_strLoadedBianhao : std::string();
 }
 
 void CContractWnd::OnAdd()
@@ -351,6 +358,8 @@ void CContractWnd::OnSave()
         kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         return;
     }
+    if (nMode == 2 && m_pMainWnd)
+        m_pMainWnd->NoteOwnSave("contract", bianhao);
     CTreeCtrl* pTree = ContractTree();
     const std::string saved = nMode == 1 ? reply.strMsg : bianhao;
     if (nMode == 1) {

@@ -39,6 +39,11 @@ public:
     // The number of the contract that "修改" loaded: what its save sends.
     std::string m_strLoadedBianhao;
 
+    // The number of the contract "修改" loaded while the form is being
+    // edited; empty otherwise.
+    std::string EditedContractNumber() const;
+    bool IsEditing() const { return m_bEditing; }
+
     // The handlers, also driven by tests.
     void OnAdd();
     void OnUpdate();
@@ -69,4 +74,5 @@ private:
     bool CheckPermission(const std::string& bianhao, const std::string& refusal);
 
     CMainWnd* m_pMainWnd;
+    bool m_bEditing = false;
 };

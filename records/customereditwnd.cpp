@@ -121,6 +121,8 @@ void CCustomerEditWnd::OnSubmit()
         return;
     }
 
+    if (m_pMainWnd)
+        m_pMainWnd->NoteOwnSave("client", recordrules::StripPrefix(m_form.number, "KH"));
     // The customer may have gone meanwhile (a change notice): then only the
     // list is shown again.
     if (CustomerRecord* pCustomer = FindCustomer(recordrules::StripPrefix(m_form.number, "KH"))) {

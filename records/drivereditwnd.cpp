@@ -152,6 +152,8 @@ void CDriverEditWnd::OnSave()
     };
 
     if (!bAdd) {
+        if (pMain)
+            pMain->NoteOwnSave("driver", m_strDriverID);
         if (DriverRecord* pRow = pSearch ? pSearch->FindRow("JS" + m_strDriverID) : nullptr) {
             fillRow(*pRow, m_strDriverID);
             pSearch->RefillList();

@@ -215,6 +215,7 @@ void CTaskSheetWnd::OnSpin(const NotifyInfo& info)
 
 void CTaskSheetWnd::EnterEditMode()
 {
+    m_bEditing = true;
     for (int id : kViewButtons)
         EnableDlgItem(id, false);
     for (int id : kEditButtons)
@@ -225,6 +226,7 @@ void CTaskSheetWnd::EnterEditMode()
 
 void CTaskSheetWnd::EnterViewMode()
 {
+    m_bEditing = false;
     for (int id : kViewButtons)
         EnableDlgItem(id, true);
     for (int id : kEditButtons)
@@ -298,8 +300,14 @@ void CTaskSheetWnd::ShowTask(const TaskRecord& task, bool bShown)
     WriteDates();
 }
 
+std::string CTaskSheetWnd::EditedTaskNumber() const
+{
+    return m_bEditing && m_nEditMode == 2 ? m_strEditedNumber : std::string();
+}
+
 void CTaskSheetWnd::OnAdd()
 {
+    m_strEditedNumber.clear();
     ClearForm();
     m_nEditMode = 1;
     EnterEditMode();
@@ -312,6 +320,7 @@ void CTaskSheetWnd::OnCancel()
 
 void CTaskSheetWnd::OnRefresh()
 {
+    LeaveQueryView();
     if (m_pMainWnd)
         m_pMainWnd->RefillTaskTree();
 }
@@ -364,6 +373,7 @@ void CTaskSheetWnd::OnUpdate()
     const TaskRecord* pTask = FindTaskInList(g_pTaskHead, number);
     if (!pTask)
         return;
+    m_strEditedNumber = number;
     ShowTask(*pTask, false);
     m_nEditMode = 2;
     EnterEditMode();
@@ -454,17 +464,26 @@ void CTaskSheetWnd::OnQuery()
     CTaskQueryDlg dlg;
     if (dlg.DoModal(this) != IDOK)
         return;
+    m_query = TaskQuery { dlg.m_strCustomer, dlg.m_strContract, dlg.m_strTaskNumber };
+    // A new query's result starts afresh; the notices after it keep its
+    // order and place.
+    if (CTreeCtrl* pTree = TaskTree())
+        pTree->DeleteAllItems();
+    FillQueryResult();
+}
+
+void CTaskSheetWnd::FillQueryResult()
+{
     CTreeCtrl* pTree = TaskTree();
-    if (!pTree)
+    if (!pTree || !m_query)
         return;
-    pTree->DeleteAllItems();
-    pTree->InsertItem("查询结果");
-    TreeIndex index(pTree);
+    std::vector<recordtrees::TaskEntry> entries;
     for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
-        const taskrules::QueryTexts texts = taskrules::QueryTextsOf(*t);
-        if (taskrules::QueryMatches(texts, t->bianhao, dlg.m_strCustomer, dlg.m_strContract, dlg.m_strTaskNumber))
-            recordtrees::AddTaskItem(index, texts.customer, texts.contract, t->bianhao);
+        taskrules::QueryTexts texts = taskrules::QueryTextsOf(*t);
+        if (taskrules::QueryMatches(texts, t->bianhao, m_query->customer, m_query->contract, m_query->number))
+            entries.push_back({ std::move(texts.customer), std::move(texts.contract), t->bianhao });
     }
+    recordtrees::RefillTaskItems(*pTree, std::move(entries), "查询结果");
 }
 
 void CTaskSheetWnd::UpdateCarStatePageText()

@@ -7,6 +7,7 @@
 #include "kit/uiwnd.h"
 #include "records/taskrules.h"
 
+#include <optional>
 #include <string>
 
 class CMainWnd;
@@ -39,6 +40,25 @@ public:
     taskrules::TaskForm m_form;
     // 1 add, 2 update, 3 a task shown after a double click.
     int m_nEditMode = 1;
+
+    // The criteria of the query whose result the tree shows; none while it
+    // shows every task. Kept until "刷新" leaves the result.
+    struct TaskQuery {
+        std::string customer;
+        std::string contract;
+        std::string number;
+    };
+    bool InQueryView() const { return m_query.has_value(); }
+    // The tree goes back to every task at its next fill (a new load).
+    void LeaveQueryView() { m_query.reset(); }
+    // The tree filled again with "查询结果" and the tasks the query matches
+    // now.
+    void FillQueryResult();
+
+    // The number of the task "修改" loaded while the form is being edited;
+    // empty otherwise.
+    std::string EditedTaskNumber() const;
+    bool IsEditing() const { return m_bEditing; }
 
     // The handlers, also driven by tests.
     void OnAdd();
@@ -81,4 +101,7 @@ private:
     void RelayoutBoard();
 
     CMainWnd* m_pMainWnd;
+    std::optional<TaskQuery> m_query;
+    bool m_bEditing = false;
+    std::string m_strEditedNumber;
 };

@@ -45,6 +45,8 @@ void CTaskSheetWnd::OnSave()
         const net::Reply reply
             = net::Post(g_strClientUrl, BuildWholeTaskRequest(fields, nMode == 1 ? "1" : "2", SessionSender()));
         if (reply.outcome == net::Outcome::Success) {
+            if (nMode == 2 && m_pMainWnd)
+                m_pMainWnd->NoteOwnSave("taskConcrete", number);
             if (nMode == 1)
                 ApplyAddedTask(reply.strMsg, qTime, zTime, plantId);
             else
@@ -89,7 +91,10 @@ void CTaskSheetWnd::ApplyAddedTask(
         return;
     }
     RelayoutBoard();
-    if (CTreeCtrl* pTree = TaskTree()) {
+    if (InQueryView()) {
+        // The query's result takes the new task when the query matches it.
+        FillQueryResult();
+    } else if (CTreeCtrl* pTree = TaskTree()) {
         const std::string customer = m_form.kh_name.empty() ? std::string("其他") : m_form.kh_name;
         recordtrees::InsertTaskItem(*pTree, customer, m_form.ht_name, number);
     }

@@ -42,6 +42,28 @@ std::string SimServer::OtherDeskChangesCustomer()
     return number;
 }
 
+std::string SimServer::OtherDeskChangesTask(const std::string& number)
+{
+    std::string changed;
+    {
+        std::lock_guard lock(m_mutex);
+        changed = ChangeTaskAsOtherDesk(number);
+    }
+    SendChangeNotices();
+    return changed;
+}
+
+std::string SimServer::ChangeTaskAsOtherDesk(const std::string& number)
+{
+    Task* t
+        = number.empty() ? (m_fixture.tasks.empty() ? nullptr : &m_fixture.tasks.front()) : m_fixture.FindTask(number);
+    if (!t)
+        return {};
+    t->remark = "另一调度台修改" + NowText("%H:%M:%S");
+    NotifyChange("taskConcrete", "update", t->bianhao);
+    return t->bianhao;
+}
+
 std::string SimServer::AddTaskAsOtherDesk(unsigned pick)
 {
     std::vector<const Marker*> plants;

@@ -28,7 +28,9 @@ void Usage(std::FILE* out)
                "  --demo          the plant, planned for today, works: its trucks drive, unload and come back,\n"
                "                  idle ones are sent out, and a task delivered in the morning awaits its receipt\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
-               "  --seed S        the seed of the demo's choices (1 when not given)\n",
+               "  --seed S        the seed of the demo's choices (1 when not given)\n"
+               "SIGUSR1 (SIGUSR2) makes another desk change the first (last) task's remark, with a change\n"
+               "notice to every desk.\n",
         out);
 }
 
@@ -108,6 +110,10 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // SIGUSR1 and SIGUSR2: another desk changes the first or the last task
+    // now (for a test that needs a change notice at a moment of its choosing).
+    sigaddset(&stopSignals, SIGUSR1);
+    sigaddset(&stopSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // The demo works the day it runs, with a task delivered in the morning
@@ -143,7 +149,16 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && (signal == SIGUSR1 || signal == SIGUSR2)) {
+        std::string last;
+        if (signal == SIGUSR2) {
+            const sim::Fixture fixture = server.GetFixture();
+            last = fixture.tasks.empty() ? std::string() : fixture.tasks.back().bianhao;
+        }
+        const std::string number = signal == SIGUSR1 || !last.empty() ? server.OtherDeskChangesTask(last) : last;
+        std::fprintf(stderr, "quorlen_sim: the other desk changed task %s\n", number.c_str());
+        std::fflush(stderr);
+    }
     server.Stop();
     return 0;
 }

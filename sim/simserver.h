@@ -169,6 +169,10 @@ public:
     // task or customer, or empty when the plant has nothing to go on.
     std::string OtherDeskAddsTask();
     std::string OtherDeskChangesCustomer();
+    // Another dispatcher changes a task's remark: the task of that number,
+    // or the first task when none is given. Its number, or empty when there
+    // is no such task.
+    std::string OtherDeskChangesTask(const std::string& number = {});
 
     // --- the moving demo plant --------------------------------------------
     // Every second the plant advances by speed seconds (DemoPlant): the
@@ -320,6 +324,7 @@ private:
     // chooses the contract, plant area or customer. The number changed.
     std::string AddTaskAsOtherDesk(unsigned pick);
     std::string ChangeCustomerAsOtherDesk(unsigned pick);
+    std::string ChangeTaskAsOtherDesk(const std::string& number);
 
     const Options m_options;
     std::mutex m_recordMutex; // one request recorded at a time

@@ -960,4 +960,93 @@ TEST_F(VehiclePageTest, VehicleGoneSinceItsSelectionSendsNothing)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The record a records form is editing, changed or deleted by another desk:
+// the clerk is told once in a box that names it, the form keeps what was
+// typed, and "保存" sends that. A change of another record tells nothing.
+struct EditedFormCase {
+    const char* name;
+    bool bDriver;
+    const char* dotype; // the other desk's notice
+    bool bSameRecord;
+    const char* box; // or null
+};
+
+void PrintTo(const EditedFormCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditedFormTest : public RecordsPageTest, public ::testing::WithParamInterface<EditedFormCase> { };
+
+TEST_P(EditedFormTest, TheFormKeepsItsTextAndTheClerkIsToldOnce)
+{
+    const EditedFormCase& c = GetParam();
+    Open();
+    if (c.bDriver)
+        Press(IDC_RAD_SEC_MENU_JIASHIYUAN);
+    CListCtrl& list = c.bDriver ? DriverList() : CustomerList();
+    const std::string edited = c.bDriver ? "1" : "12";
+    const std::string other = c.bDriver ? "2" : "2001";
+    list.SetItemSelected(RowOf(list, (c.bDriver ? "JS" : "KH") + edited), true);
+    Press(IDC_BTN_SUB_UPDATE);
+    CUIWnd& form
+        = c.bDriver ? static_cast<CUIWnd&>(*m_pMain->m_pDriverEdit) : static_cast<CUIWnd&>(*m_pMain->m_pCustomerEdit);
+    ASSERT_TRUE(form.isVisible());
+    const int nameId = c.bDriver ? IDC_EDT_SUB_JSY_NAME : IDC_EDT_SUB_JBXX_MC;
+    form.SetDlgItemText(nameId, "改过的名字");
+
+    const std::string number = c.bSameRecord ? edited : other;
+    const bool bDel = std::string(c.dotype) == "del";
+    m_sim->EditFixture([&](sim::Fixture& f) {
+        if (c.bDriver) {
+            auto it = std::find_if(f.drivers.begin(), f.drivers.end(),
+                [&](const sim::Driver& d) { return std::to_string(d.id) == number; });
+            ASSERT_NE(it, f.drivers.end());
+            if (bDel)
+                f.drivers.erase(it);
+            else
+                it->bodyID = "510100199001010000";
+        } else {
+            auto it = std::find_if(
+                f.customers.begin(), f.customers.end(), [&](const sim::Customer& k) { return k.number == number; });
+            ASSERT_NE(it, f.customers.end());
+            if (bDel)
+                f.customers.erase(it);
+            else
+                it->remark = "另一调度台修改";
+        }
+    });
+    const std::size_t nFetches = Sent(c.bDriver ? "driver" : "kehuguanli", "5").size();
+    ASSERT_TRUE(m_sim->PushChangeNotice(c.bDriver ? "driver" : "client", c.dotype, number));
+    // Handled: the record fetched again, or the row gone.
+    ASSERT_TRUE(m_sim->WaitUntil(
+        [&] {
+            if (bDel)
+                return RowOf(list, (c.bDriver ? "JS" : "KH") + number) < 0;
+            return Sent(c.bDriver ? "driver" : "kehuguanli", "5").size() > nFetches;
+        },
+        5000ms));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Boxes(), c.box ? std::vector<std::string> { c.box } : std::vector<std::string> {});
+    EXPECT_EQ(form.GetDlgItemText(nameId), "改过的名字");
+
+    form.SendCommand(IDC_BTN_USER_SUBMIT);
+    const auto saves = Sent(c.bDriver ? "driver" : "kehuguanli", "2");
+    ASSERT_EQ(saves.size(), 1u);
+    const Json::Value& body = saves[0].json["body"];
+    EXPECT_EQ(c.bDriver ? body["name"].asString() : body["information"]["name"].asString(), "改过的名字");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, EditedFormTest,
+    ::testing::Values(EditedFormCase { "CustomerItselfChanged", false, "update", true, "客户KH12已被其他用户修改" },
+        EditedFormCase { "CustomerItselfDeleted", false, "del", true, "客户KH12已被其他用户删除" },
+        EditedFormCase { "OtherCustomerChanged", false, "update", false, nullptr },
+        EditedFormCase { "DriverItselfChanged", true, "update", true, "驾驶员JS1已被其他用户修改" },
+        EditedFormCase { "DriverItselfDeleted", true, "del", true, "驾驶员JS1已被其他用户删除" },
+        EditedFormCase { "OtherDriverChanged", true, "update", false, nullptr }),
+    [](const ::testing::TestParamInfo<EditedFormCase>& info) { return std::string(info.param.name); });
+
 } // namespace

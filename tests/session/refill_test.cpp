@@ -159,7 +159,10 @@ TEST_F(Refill, TaskTreeHasCustomerContractTaskAndNeverMisfilesUnderANamesakeCont
     m_w->RefillTaskTree();
     EXPECT_EQ(Shape(m_w->m_pTaskSheet->TaskTree()), "乙公司[主楼[RWD3]], 其他[其他合同[RWD4], 裙楼[RWD5]]");
 
+    // A new session: the reset empties the tree, so nothing of the order
+    // above is kept.
     FreeAllRecords();
+    m_w->m_pTaskSheet->TaskTree()->DeleteAllItems();
     AddCustomer("1", "甲公司");
     AddCustomer("2", "乙公司");
     AddContract("H1", "主楼", "1");
