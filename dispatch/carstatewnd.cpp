@@ -17,6 +17,8 @@
 #include "kit/seams.h"
 #include "res/resource.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace {
@@ -98,6 +100,17 @@ void CCarStateWnd::DoDataExchange(CDataExchange& dx)
 {
     DDX_Check(dx, IDC_CHK_QUORLEN_UP_DOWN, m_bCompact);
     DDX_Text(dx, IDC_EDT_TOPAGE, m_strPageNo);
+}
+
+void CCarStateWnd::keyPressEvent(QKeyEvent* event)
+{
+    // Under the board, the page keys scroll its cards.
+    CScrollWndRWD* pPanel = BoardCardPanel();
+    if (pPanel && pPanel->isVisible() && pPanel->ScrollByKey(event->key())) {
+        event->accept();
+        return;
+    }
+    CUIWnd::keyPressEvent(event);
 }
 
 void CCarStateWnd::OnSize(int, int, int)
