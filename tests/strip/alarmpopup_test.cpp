@@ -56,8 +56,8 @@ protected:
         if (GetParam().bAllClear)
             keep.insert(keep.end(), cards.begin(), cards.end());
         for (const QRect& r : keep) {
-                EXPECT_FALSE(r.intersects(popup)) << "covers " << r.x() << "," << r.y() << " " << r.width() << "x"
-                                                  << r.height();
+            EXPECT_FALSE(r.intersects(popup))
+                << "covers " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
         }
     }
 };
