@@ -188,11 +188,15 @@ void CDispatchBoardWnd::LayoutTopRow(int cx)
     // go with it. Nothing passes the board's right edge.
     if (m_skinPlaces.empty())
         return;
-    const auto skinPlace = [this](int id) { return m_skinPlaces.at(id); };
+    const auto skinPlace = [this](int id) {
+        const auto it = m_skinPlaces.find(id);
+        return it != m_skinPlaces.end() ? it->second : QRect();
+    };
     const int pageLeft = skinPlace(kPageControls[0]).left();
     int pageRight = 0;
     for (const int id : kPageControls)
-        pageRight = std::max(pageRight, skinPlace(id).right() + 1);
+        if (m_skinPlaces.count(id))
+            pageRight = std::max(pageRight, skinPlace(id).right() + 1);
     const auto placePage = [&](int dx, int dy) {
         for (const int id : kPageControls)
             if (QWidget* w = GetDlgItem(id))
