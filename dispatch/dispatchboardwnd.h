@@ -50,6 +50,9 @@ public:
     // The height of the row above the cards: one line, or two on a narrow
     // board.
     int TopRowHeight() const { return m_nTopHeight; }
+    // Places the page controls and the legend for the board's width, every
+    // control whole, in one line or two; sets the row's height.
+    void LayoutTopRow(int cx);
 
 protected:
     int OnCreate() override;
@@ -59,9 +62,6 @@ protected:
 
 private:
     void PaintLegend();
-    // Places the page controls and the legend for the board's width, every
-    // control whole, in one line or two; sets m_nTopHeight.
-    void LayoutTopRow(int cx);
     // The legend in rows at left, top; false when it passes cx.
     bool PlaceLegend(int left, int top, int rows, int cx, bool force);
     QFont m_legendFont; // the legend's captions as the skin gives them
