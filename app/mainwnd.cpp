@@ -6,9 +6,11 @@
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "dispatch/alarmwnd.h"
+#include "dispatch/boardrules.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
+#include "dispatch/mystatic.h"
 #include "dispatch/newreportwnd.h"
 #include "kit/controlutil.h"
 #include "kit/dataexchange.h"
@@ -26,7 +28,11 @@
 
 #include <json/json.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <cstdlib>
 
@@ -387,18 +393,79 @@ void CMainWnd::OnSize(int type, int, int)
         ShowPage(-1, -1);
 }
 
+namespace {
+
+constexpr int kMenuBarHeight = 100; // the menu bar above every page
+
+} // namespace
+
+std::vector<QRect> CMainWnd::AlarmPopupKeepClear(bool bCards) const
+{
+    // What a dispatcher reads on the board and the strip: every text and
+    // number (a caption as far as its text goes), every field, button and
+    // vehicle icon, where it shows.
+    std::vector<QRect> keep;
+    const auto addOne = [&](const QWidget* w) {
+        if (!w->isVisibleTo(this) || w->width() <= 2 || w->height() <= 2)
+            return;
+        QRect r = w->rect();
+        if (const auto* pLabel = qobject_cast<const QLabel*>(w)) {
+            if (pLabel->text().trimmed().isEmpty())
+                return;
+            const int textWidth = std::min(r.width(), pLabel->fontMetrics().horizontalAdvance(pLabel->text()) + 4);
+            const Qt::Alignment align = pLabel->alignment();
+            if (align & Qt::AlignRight)
+                r.setLeft(r.right() + 1 - textWidth);
+            else if (align & Qt::AlignHCenter)
+                r = QRect(r.center().x() - textWidth / 2, r.top(), textWidth, r.height());
+            else
+                r.setWidth(textWidth);
+        } else if (!qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QLineEdit*>(w)
+            && !qobject_cast<const QComboBox*>(w) && !qobject_cast<const CMyStatic*>(w)) {
+            return;
+        }
+        // Clipped by the windows it stands in (a card scrolled out of the
+        // panel shows nothing).
+        QRect shown(w->mapTo(this, r.topLeft()), r.size());
+        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            shown &= QRect(p->mapTo(this, QPoint(0, 0)), p->size());
+        if (!shown.isEmpty())
+            keep.push_back(shown);
+    };
+    const auto add = [&](const QWidget* pPage) {
+        if (!pPage || !pPage->isVisible())
+            return;
+        for (const QWidget* w : pPage->findChildren<QWidget*>())
+            addOne(w);
+    };
+    const QWidget* pCards = m_pDispatchBoard ? m_pDispatchBoard->m_wndCards.viewport() : nullptr;
+    if (bCards) {
+        add(pCards);
+    } else {
+        add(m_pCarState);
+        // The board's row above the cards.
+        if (m_pDispatchBoard && m_pDispatchBoard->isVisible())
+            for (QWidget* w : m_pDispatchBoard->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (w != &m_pDispatchBoard->m_wndCards)
+                    addOne(w);
+    }
+    return keep;
+}
+
 void CMainWnd::ShowAlarmPopup(const std::string& text)
 {
     if (!m_pAlarmWnd || !m_pAlarmWnd->IsCreated())
         return;
+    // At the lower right of the pages, or the place nearest it that covers
+    // no text or number of the board and the strip. A child of this window,
+    // it stays under every modal window and box.
     const CRect main = GetClientRect();
-    const CRect alarm = m_pAlarmWnd->GetClientRect();
+    const QSize size = m_pAlarmWnd->size();
     m_pAlarmWnd->ShowWindow(SW_HIDE);
-    const int x = main.right - alarm.right;
-    const int y = main.bottom - alarm.bottom;
-    m_pAlarmWnd->MoveWindow(x, y, main.right - x, main.bottom - y, true);
+    const QRect pages(main.left, main.top + kMenuBarHeight, main.Width(), std::max(0, main.Height() - kMenuBarHeight));
+    const QRect place = boardrules::PlaceAlarmPopup(pages, size, AlarmPopupKeepClear(true), AlarmPopupKeepClear(false));
+    m_pAlarmWnd->MoveWindow(place.x(), place.y(), size.width(), size.height(), true);
     m_pAlarmWnd->ShowAlarmText(text);
-    m_pAlarmWnd->move(x, y);
     m_pAlarmWnd->ShowWindow(SW_SHOW);
     m_pAlarmWnd->raise();
 }

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include <QRect>
+
 class CAlarmWnd;
 class CCarManageWnd;
 class CCarStateWnd;
@@ -81,6 +83,10 @@ public:
     void OnSetting();
     // Places the alarm pop-up in the lower right corner and shows the text.
     void ShowAlarmPopup(const std::string& text);
+    // What the alarm pop-up must not cover: the texts, numbers, fields,
+    // buttons and icons where they show, in this window's co-ordinates: of
+    // the cards, or of the strip and the board's row.
+    std::vector<QRect> AlarmPopupKeepClear(bool bCards) const;
 
     // Bytes of 0x80 or more as "%XX", a blank as "+", the rest unchanged.
     static std::string UrlEncode(const std::string& text);

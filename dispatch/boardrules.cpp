@@ -244,4 +244,46 @@ std::string CardTotalsLine(int trips, double planned, double delivered)
         + ",交付:" + FormatFixed(delivered, 1) + ",进度:" + FormatFixed(percent, 1) + "%";
 }
 
+QRect PlaceAlarmPopup(
+    const QRect& area, const QSize& size, const std::vector<QRect>& keepClear, const std::vector<QRect>& mustClear)
+{
+    constexpr int kStep = 8;
+    const QRect corner(area.right() + 1 - size.width(), area.bottom() + 1 - size.height(), size.width(), size.height());
+    if (size.width() > area.width() || size.height() > area.height())
+        return corner;
+    // A place over one of mustClear counts as covering everything.
+    const long long kAll = static_cast<long long>(area.width()) * area.height() + 1;
+    const auto covered = [&](const QRect& place) {
+        long long n = 0;
+        for (const QRect& r : mustClear)
+            if (r.intersects(place))
+                return kAll;
+        for (const QRect& r : keepClear) {
+            const QRect both = r & place;
+            n += static_cast<long long>(both.width()) * both.height();
+        }
+        return n;
+    };
+    // The rows from the bottom, each from the right; the last step of each
+    // ends at the area's edge. A free place wins at once; with none, the one
+    // that covers least.
+    QRect best = corner;
+    long long bestCovered = covered(corner);
+    for (int y = corner.top(); bestCovered > 0; y = std::max(area.top(), y - kStep)) {
+        for (int x = corner.left(); bestCovered > 0; x = std::max(area.left(), x - kStep)) {
+            const QRect place(QPoint(x, y), size);
+            const long long n = covered(place);
+            if (n < bestCovered) {
+                best = place;
+                bestCovered = n;
+            }
+            if (x == area.left())
+                break;
+        }
+        if (y == area.top())
+            break;
+    }
+    return best;
+}
+
 } // namespace boardrules

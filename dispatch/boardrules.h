@@ -109,6 +109,15 @@ struct IconSlot {
 // are set side by side, none over another.
 std::vector<IconSlot> PlaceCardIcons(const std::vector<IconTrip>& icons, const QRect& bar, const QRect& card);
 
+// Where the alarm pop-up of the given size stands in area (the main
+// window's pages): the place nearest the lower right corner, searched in
+// steps of a few pixels from the bottom up and from the right, that covers
+// none of keepClear (the texts and numbers of the cards, the strip and the
+// board's row); when every place covers some, the one that covers least of
+// them, and none of mustClear where it can.
+QRect PlaceAlarmPopup(const QRect& area, const QSize& size, const std::vector<QRect>& keepClear,
+    const std::vector<QRect>& mustClear = {});
+
 // An icon that a receipt clears off its card: no vehicle, or no trip.
 bool IsFinishedIcon(const std::string& vehicleId, int phase);
 

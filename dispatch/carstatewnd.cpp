@@ -17,6 +17,8 @@
 #include "kit/seams.h"
 #include "res/resource.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace {
@@ -29,8 +31,9 @@ constexpr int kGroupRadios[] = { IDC_RAD_QUORLEN_CAR_ZT_ZCKX, IDC_RAD_QUORLEN_CA
 // under repair.
 constexpr int kStripBitmaps[] = { 195, 194, 200 };
 const char kMoreCaption[] = "显示更多车辆";
-// The board with its top row and six rows of cards in one column.
-constexpr int kBoardForSixRows = 38 + 6 * 90;
+// The board: its row above the cards and six rows of cards in one column.
+constexpr int kBoardTopRow = 38; // the row above the cards, one line
+constexpr int kCardRows = 6 * 90;
 
 // zhuchangqu and changqu of conf.ini, as the 100-byte buffers held them.
 carstate::PlantConf ReadPlantConf()
@@ -98,6 +101,17 @@ void CCarStateWnd::DoDataExchange(CDataExchange& dx)
 {
     DDX_Check(dx, IDC_CHK_QUORLEN_UP_DOWN, m_bCompact);
     DDX_Text(dx, IDC_EDT_TOPAGE, m_strPageNo);
+}
+
+void CCarStateWnd::keyPressEvent(QKeyEvent* event)
+{
+    // Under the board, the page keys scroll its cards.
+    CScrollWndRWD* pPanel = BoardCardPanel();
+    if (pPanel && pPanel->isVisible() && pPanel->ScrollByKey(event->key())) {
+        event->accept();
+        return;
+    }
+    CUIWnd::keyPressEvent(event);
 }
 
 void CCarStateWnd::OnSize(int, int, int)
@@ -267,7 +281,13 @@ void CCarStateWnd::LayoutWithBoard(bool bBoardShown)
         // A low window gives the board room for its six rows of cards, down
         // to the strip's design height.
         // (The board runs 4 pixels under the strip, as at full height.)
-        const int nStrip = std::clamp(rc.Height() - 101 - kBoardForSixRows, SkinSize().height(), 153);
+        // A narrow board's row above the cards takes two lines.
+        int nTopRow = kBoardTopRow;
+        if (bBoardReady) {
+            pBoard->LayoutTopRow(nWidth);
+            nTopRow = pBoard->TopRowHeight();
+        }
+        const int nStrip = std::clamp(rc.Height() - 101 - nTopRow - kCardRows, SkinSize().height(), 153);
         if (bBoardReady) {
             pBoard->MoveWindow(rc.left + 1, rc.top + 100, nWidth, std::max(0, rc.Height() - 97 - nStrip));
             pBoard->ShowWindow(SW_SHOW);

@@ -62,6 +62,7 @@ protected:
     void OnDestroy() override;
     void OnSize(int type, int cx, int cy) override;
     void DoDataExchange(CDataExchange& dx) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void RebuildGroup(int nGroup);

@@ -18,6 +18,7 @@
 #include "res/resource.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -27,8 +28,15 @@
 namespace {
 
 constexpr int kPanelId = 109;
-constexpr int kTopRowHeight = 38;
+constexpr int kTopLineHeight = 38; // one line of the row above the cards
 constexpr int kLegendGap = 4; // between two entries of the legend
+
+// The page controls, kept together in the row.
+constexpr int kPageControls[]
+    = { IDC_BTN_UP, IDC_BTN_NEXT, IDC_STA_PAGE, IDC_STA_PAGENO, IDC_EDT_PAGENO, IDC_STA_PAGETXT, IDC_BTN_BREAK };
+// The picture and the lines under the row.
+constexpr int kRowLines[]
+    = { IDC_WL_PIC_ALARM, IDC_STA_QUORLEN_SUB_FLINE_1, IDC_WL_PIC_QUORLEN_SUB_FLINE_2, IDC_WL_PIC_QUORLEN_SUB_FLINE_6 };
 
 // The legend: each colour's truck before its caption.
 struct LegendEntry {
@@ -104,6 +112,14 @@ int CDispatchBoardWnd::OnCreate()
         pPlant->SetWheelSwallowed(true);
     }
     PaintLegend();
+    for (const int id : kPageControls)
+        if (const QWidget* w = GetDlgItem(id))
+            m_skinPlaces[id] = w->geometry();
+    for (const int id : kRowLines)
+        if (const QWidget* w = GetDlgItem(id))
+            m_skinPlaces[id] = w->geometry();
+    if (const QWidget* w = GetDlgItem(IDC_BTN_QUORLEN_SUB_show))
+        m_skinPlaces[IDC_BTN_QUORLEN_SUB_show] = w->geometry();
     m_wndCards.Create(this, QRect(0, 0, 10, 10), kPanelId);
     CheckDlgButton(IDC_RAD_QL_S_XSSS_D, true);
     CheckDlgButton(IDC_RAD_QL_S_XSSS_ALL, false);
@@ -130,49 +146,104 @@ void CDispatchBoardWnd::PaintLegend()
     }
 }
 
-void CDispatchBoardWnd::LayoutLegend(int cx)
+bool CDispatchBoardWnd::PlaceLegend(int left, int top, int rows, int cx, bool force)
 {
-    // The legend stands right of the page controls, in two rows as the skin
-    // has it, or in three smaller rows when the board is too narrow for two.
-    const QWidget* pLast = GetDlgItem(IDC_BTN_BREAK);
-    const int left = pLast ? pLast->geometry().right() + 1 + kLegendGap : 0;
+    // rows rows of entries in the band of one line below top, each entry as
+    // wide as its truck and its caption; false when they pass cx (placed
+    // anyway when forced).
     constexpr int kCount = static_cast<int>(std::size(kLegend));
-    for (const int rows : { 2, 3 }) {
-        const int perRow = (kCount + rows - 1) / rows;
-        const int rowHeight = (kTopRowHeight - 2) / rows;
-        QFont font = m_legendFont;
-        if (rows > 2)
-            font.setPixelSize(rowHeight - 1);
-        const QFontMetrics metrics(font);
-        // Each entry as wide as its truck and its caption.
-        std::vector<QRect> places;
-        int widest = 0;
-        for (int i = 0; i < kCount; ++i) {
-            const CStatic* pStatic = GetDlgItemAs<CStatic>(kLegend[i].id);
-            const int textWidth = pStatic ? metrics.horizontalAdvance(pStatic->text()) : 0;
-            const int x = i % perRow == 0 ? left : places.back().right() + 1 + kLegendGap;
-            places.emplace_back(x, 1 + rowHeight * (i / perRow), rowHeight + 3 + textWidth + 1, rowHeight);
-            widest = std::max(widest, places.back().right() + 1);
-        }
-        if (widest > cx && rows < 3)
-            continue;
-        for (int i = 0; i < kCount; ++i) {
-            if (QWidget* pStatic = GetDlgItem(kLegend[i].id)) {
-                pStatic->setFont(font);
-                pStatic->setGeometry(places[static_cast<std::size_t>(i)]);
-            }
-        }
-        return;
+    const int perRow = (kCount + rows - 1) / rows;
+    const int rowHeight = rows == 1 ? 18 : (kTopLineHeight - 2) / rows;
+    const int bandTop = top + (rows == 1 ? (kTopLineHeight - rowHeight) / 2 : 1);
+    QFont font = m_legendFont;
+    if (rows > 2)
+        font.setPixelSize(rowHeight - 1);
+    const QFontMetrics metrics(font);
+    std::vector<QRect> places;
+    int widest = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const CStatic* pStatic = GetDlgItemAs<CStatic>(kLegend[i].id);
+        const int textWidth = pStatic ? metrics.horizontalAdvance(pStatic->text()) : 0;
+        const int x = i % perRow == 0 ? left : places.back().right() + 1 + kLegendGap;
+        places.emplace_back(x, bandTop + rowHeight * (i / perRow), rowHeight + 3 + textWidth + 1, rowHeight);
+        widest = std::max(widest, places.back().right() + 1);
     }
+    if (widest > cx && !force)
+        return false;
+    for (int i = 0; i < kCount; ++i) {
+        if (QWidget* pStatic = GetDlgItem(kLegend[i].id)) {
+            pStatic->setFont(font);
+            pStatic->setGeometry(places[static_cast<std::size_t>(i)]);
+        }
+    }
+    return true;
+}
+
+void CDispatchBoardWnd::LayoutTopRow(int cx)
+{
+    // The row above the cards keeps the skin's places while everything fits
+    // in one line, the legend right of the page controls in two rows, or in
+    // three smaller ones. A narrower board takes a second line: the legend
+    // goes down there, and below about a thousand pixels the page controls
+    // go with it. Nothing passes the board's right edge.
+    if (m_skinPlaces.empty())
+        return;
+    const auto skinPlace = [this](int id) {
+        const auto it = m_skinPlaces.find(id);
+        return it != m_skinPlaces.end() ? it->second : QRect();
+    };
+    const int pageLeft = skinPlace(kPageControls[0]).left();
+    int pageRight = 0;
+    for (const int id : kPageControls)
+        if (m_skinPlaces.count(id))
+            pageRight = std::max(pageRight, skinPlace(id).right() + 1);
+    const auto placePage = [&](int dx, int dy) {
+        for (const int id : kPageControls)
+            if (QWidget* w = GetDlgItem(id))
+                w->setGeometry(skinPlace(id).translated(dx, dy));
+        return pageRight + dx + kLegendGap;
+    };
+
+    int lines = 1;
+    const int besidePage = placePage(0, 0);
+    if (!PlaceLegend(besidePage, 0, 2, cx, false) && !PlaceLegend(besidePage, 0, 3, cx, false)) {
+        lines = 2;
+        const int margin = skinPlace(IDC_BTN_QUORLEN_SUB_show).left();
+        if (pageRight > cx
+            || (!PlaceLegend(margin, kTopLineHeight, 1, cx, false)
+                && !PlaceLegend(margin, kTopLineHeight, 2, cx, false))) {
+            const int next = placePage(margin - pageLeft, kTopLineHeight);
+            if (!PlaceLegend(next, kTopLineHeight, 2, cx, false))
+                PlaceLegend(next, kTopLineHeight, 3, cx, true);
+        }
+    }
+    m_nTopHeight = lines * kTopLineHeight;
+    // The lines under the row follow it, as wide as the board.
+    for (const int id : kRowLines)
+        if (QWidget* w = GetDlgItem(id)) {
+            const QRect skin = skinPlace(id);
+            w->setGeometry(skin.left(), skin.top() + m_nTopHeight - kTopLineHeight,
+                skin.width() >= SkinSize().width() ? cx : skin.width(), skin.height());
+        }
 }
 
 void CDispatchBoardWnd::OnSize(int type, int cx, int cy)
 {
     CUIWnd::OnSize(type, cx, cy);
-    LayoutLegend(cx);
+    LayoutTopRow(cx);
     update();
     if (m_wndCards.parentWidget() == this)
-        m_wndCards.setGeometry(0, kTopRowHeight, cx, std::max(0, cy - kTopRowHeight));
+        m_wndCards.setGeometry(0, m_nTopHeight, cx, std::max(0, cy - m_nTopHeight));
+}
+
+void CDispatchBoardWnd::keyPressEvent(QKeyEvent* event)
+{
+    // The page keys that no control of the row took scroll the cards.
+    if (m_wndCards.ScrollByKey(event->key())) {
+        event->accept();
+        return;
+    }
+    CUIWnd::keyPressEvent(event);
 }
 
 void CDispatchBoardWnd::RelayoutCards()

@@ -9,6 +9,9 @@
 #include "kit/uiwnd.h"
 
 #include <QFont>
+#include <QRect>
+
+#include <map>
 
 #include <string>
 
@@ -44,16 +47,25 @@ public:
     int m_nPageNo = 1;
     int m_nPageCount = 1;
     std::string m_strPageNo;
+    // The height of the row above the cards: one line, or two on a narrow
+    // board.
+    int TopRowHeight() const { return m_nTopHeight; }
+    // Places the page controls and the legend for the board's width, every
+    // control whole, in one line or two; sets the row's height.
+    void LayoutTopRow(int cx);
 
 protected:
     int OnCreate() override;
     void OnSize(int type, int cx, int cy) override;
     void DoDataExchange(CDataExchange& dx) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void PaintLegend();
-    // Places the legend for the board's width, every entry whole.
-    void LayoutLegend(int cx);
+    // The legend in rows at left, top; false when it passes cx.
+    bool PlaceLegend(int left, int top, int rows, int cx, bool force);
     QFont m_legendFont; // the legend's captions as the skin gives them
+    std::map<int, QRect> m_skinPlaces; // the skin's places of the controls that move
+    int m_nTopHeight = 38;
     std::string m_strSearchTask, m_strSearchProject, m_strSearchPlate, m_strSearchNbId, m_strSort, m_strPlant;
 };

@@ -2,6 +2,7 @@
 
 #include "dispatch/printwnd.h"
 #include "dispatch/transportnote.h"
+#include "kit/windowframe.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -73,6 +74,27 @@ void CPrintViewDlg::PlacePage()
         const CRect rc = GetClientRect();
         m_pPage->MoveWindow(CRect(50, 50, std::max(50, rc.right - 50), std::max(50, rc.bottom - 50)));
     }
+}
+
+void CPrintViewDlg::showEvent(QShowEvent* event)
+{
+    FitScreen();
+    CUIWnd::showEvent(event);
+}
+
+void CPrintViewDlg::FitScreen()
+{
+    if (!isWindow())
+        return;
+    const QRect area = CWindowFrame::ScreenArea(this);
+    if (area.isEmpty())
+        return;
+    const QSize fitted = SkinSize().boundedTo(area.size());
+    if (fitted != size()) {
+        resize(fitted);
+        CenterWindow();
+    }
+    move(CWindowFrame::OnScreen(QRect(pos(), size()), area));
 }
 
 void CPrintViewDlg::OnSize(int type, int cx, int cy)

@@ -43,9 +43,13 @@ protected:
     int OnCreate() override;
     void OnSize(int type, int cx, int cy) override;
     void OnPaint(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void PlacePage();
+    // No taller or wider than the screen's free area (the page scales to
+    // the window), and on it.
+    void FitScreen();
 
     PrintRoutine m_pRoutine = nullptr;
     PrintParams m_params;

@@ -19,6 +19,9 @@ namespace {
 
 // The panel scrolls down at least this far (six rows and a margin).
 constexpr int kMinScrollHeight = 570;
+// One line of the bars: the wheel turns QApplication::wheelScrollLines()
+// lines a notch (three), about three text lines of a card.
+constexpr int kLineStep = 20;
 
 } // namespace
 
@@ -29,6 +32,11 @@ CScrollWndRWD::CScrollWndRWD(QWidget* parent)
     // The horizontal bar shows when the cards are wider than the panel.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setSingleStep(kLineStep);
+    horizontalScrollBar()->setSingleStep(kLineStep);
+    // A click on the panel or a card gives it the keys: Page Up and Page
+    // Down scroll a page, the arrows a line.
+    setFocusPolicy(Qt::StrongFocus);
     // The panel is painted in the cards' edge colour.
     viewport()->setObjectName(QStringLiteral("CardPanel"));
     viewport()->setStyleSheet(QStringLiteral("#CardPanel { background-color: #C9E2F5; }"));
@@ -51,6 +59,20 @@ void CScrollWndRWD::SetVScrollPos(int pos)
 {
     verticalScrollBar()->setValue(pos);
     m_nVPos = verticalScrollBar()->value();
+}
+
+bool CScrollWndRWD::ScrollByKey(int key)
+{
+    switch (key) {
+    case Qt::Key_PageUp:
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CScrollWndRWD::scrollContentsBy(int dx, int)

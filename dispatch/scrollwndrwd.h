@@ -37,6 +37,9 @@ public:
     void UpdateTotals();
     // Sets the vertical scroll position (callers set 0 before a new layout).
     void SetVScrollPos(int pos);
+    // Page Up and Page Down that reached a window around the panel (the
+    // board's controls, the strip) scroll it a page; false for other keys.
+    bool ScrollByKey(int key);
 
     bool m_bDoubleColumn = false;
     int m_nLastHPos = 0;

@@ -6,9 +6,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +87,33 @@ bool CWindowFrame::IsOnCaption(const QPoint& pos) const
     return text && !text->GetNotify();
 }
 
+QPoint CWindowFrame::OnScreen(const QRect& want, const QRect& area)
+{
+    if (area.isEmpty())
+        return want.topLeft();
+    const int x = std::max(area.left(), std::min(want.left(), area.right() + 1 - want.width()));
+    const int y = std::max(area.top(), std::min(want.top(), area.bottom() + 1 - want.height()));
+    return { x, y };
+}
+
+QRect CWindowFrame::ScreenArea(const QWidget* window)
+{
+    const QRect place = window->frameGeometry();
+    const QScreen* best = nullptr;
+    int bestShare = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect both = s->geometry() & place;
+        const int share = both.width() * both.height();
+        if (share > bestShare) {
+            best = s;
+            bestShare = share;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : QRect();
+}
+
 bool CWindowFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pWindow) {
@@ -130,8 +160,20 @@ bool CWindowFrame::OnWindowMouse(QEvent* event)
         const QPoint pos = e->position().toPoint();
         if (e->buttons() == Qt::NoButton) {
             m_bDragArmed = false;
+            m_bDragging = false;
             ShowEdgeCursor(EdgesAt(pos));
             return false;
+        }
+        if (m_bDragging && (e->buttons() & Qt::LeftButton)) {
+            // A fixed-size window follows the pointer from its first pixel,
+            // by as far as the pointer has gone since the press, and stays on
+            // the screen.
+            const QPoint global = e->globalPosition().toPoint();
+            const QRect want(m_ptWindowAtPress + (global - m_ptPressGlobal), m_pWindow->frameGeometry().size());
+            const QPoint at = OnScreen(want, ScreenArea(m_pWindow));
+            if (at != m_pWindow->frameGeometry().topLeft())
+                m_pWindow->move(at + (m_pWindow->pos() - m_pWindow->frameGeometry().topLeft()));
+            return true;
         }
         if (m_bDragArmed && (e->buttons() & Qt::LeftButton)
             && (pos - m_ptPress).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
@@ -151,13 +193,20 @@ bool CWindowFrame::OnWindowMouse(QEvent* event)
             m_pHandle->startSystemResize(edges);
             return true;
         }
-        // The press reaches the window as well; a drag from it moves the window.
-        m_bDragArmed = IsOnCaption(pos);
+        // The press reaches the window as well; a drag from it moves the
+        // window: the window manager moves a resizable one, a fixed-size
+        // (modal) one moves itself.
+        const bool bOnCaption = IsOnCaption(pos);
+        m_bDragArmed = bOnCaption && m_bResizable;
+        m_bDragging = bOnCaption && !m_bResizable;
         m_ptPress = pos;
+        m_ptPressGlobal = e->globalPosition().toPoint();
+        m_ptWindowAtPress = m_pWindow->frameGeometry().topLeft();
         return false;
     }
     case QEvent::MouseButtonRelease:
         m_bDragArmed = false;
+        m_bDragging = false;
         return false;
     case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);

@@ -38,6 +38,14 @@ public:
     // Width of the resize border, in pixels.
     static constexpr int kBorder = 4;
 
+    // Where a window at want stands so that it is on the screen's area: moved
+    // in (not resized) by the least; one larger than the area keeps its top
+    // left corner, and so its caption, on it.
+    static QPoint OnScreen(const QRect& want, const QRect& area);
+    // The area of the screen that holds most of the window (the primary
+    // screen when none does).
+    static QRect ScreenArea(const QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,6 +59,9 @@ private:
     int m_nCaptionHeight;
     bool m_bResizable = false;
     bool m_bDragArmed = false; // pressed on the caption, not moved yet
+    bool m_bDragging = false; // a fixed-size window follows the pointer
     QPoint m_ptPress;
+    QPoint m_ptPressGlobal; // where the press was on the screen
+    QPoint m_ptWindowAtPress; // and where the window stood then
     Qt::Edges m_cursorEdges; // the edges whose cursor is shown
 };

@@ -183,6 +183,48 @@ TEST_F(BoardTest, ALayoutWhileScrolledPutsTheCardsAndTheBarBackToTheTop)
     EXPECT_EQ(first->card->y(), 3);
 }
 
+// The wheel and the page keys over the cards: a notch scrolls about three
+// text lines of a card, Page Down a page of the panel, also when the key
+// reaches the board from one of its controls; the cards move with the bar.
+TEST_F(BoardTest, TheWheelScrollsThreeLinesANotchAndThePageKeysAPage)
+{
+    for (int i = 1; i <= 6; ++i)
+        AddTaskWithCard("T" + std::to_string(i), "");
+    board->resize(1200, 300);
+    QApplication::processEvents();
+    board->RelayoutCards();
+    CScrollWndRWD& panel = board->m_wndCards;
+    QScrollBar* bar = panel.verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 300);
+    TaskRecord* first = FindTask(g_pTaskHead, "T1");
+
+    const QPointF at(200, 100);
+    QWheelEvent notch(at, panel.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel.viewport(), &notch);
+    const int step = bar->value();
+    EXPECT_GE(step, 50) << "a notch moves about three lines";
+    EXPECT_LE(step, 90) << "a notch moves at most one row of cards";
+    EXPECT_EQ(first->card->y(), 3 - step);
+
+    // A notch back (a notch over a card reaches the panel as well: the
+    // desktop test turns the wheel there).
+    QWheelEvent back(at, panel.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel.viewport(), &back);
+    EXPECT_EQ(bar->value(), 0);
+
+    QTest::keyClick(&panel, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), panel.viewport()->height()));
+    QTest::keyClick(&panel, Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0);
+    // A page key that no control of the row takes.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(board, &down);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), panel.viewport()->height()));
+    EXPECT_EQ(first->card->y(), 3 - bar->value());
+}
+
 // The horizontal bar covers the cards: two columns in a panel of 1020
 // pixels stand out at the right; scrolled there, a layout keeps the bar and
 // places the cards for it.

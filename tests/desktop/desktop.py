@@ -554,13 +554,16 @@ class Desktop:
         self.check_alive()
 
     # The dispatch board (page 4): the board page under the menu bar, its card
-    # panel 38 pixels lower, one card a row of 90 pixels; the status strip
+    # panel 38 pixels lower (76 where the board is too narrow for its row in
+    # one line: board_top), one card a row of 90 pixels; the status strip
     # the last 154 pixels of the main window.
+    board_top = 38
+
     def card_rect(self, slot):
         """Where the card of a slot of the board's page stands in the main
         window (x, y, w, h)."""
         w = self.area(self.main)[2]
-        return 1, MENU_BAR + 38 + 90 * slot + 3, w - 2 - 5, 87
+        return 1, MENU_BAR + self.board_top + 90 * slot + 3, w - 2 - 5, 87
 
     def card_control(self, slot, control):
         """The centre of a skin control of the card of a slot."""

@@ -444,7 +444,7 @@ TEST_F(WindowTest, EveryModalWindowHasOneFrameAndABorderAndStandsOverItsOwner)
         { "IDW_WORKORDER_CHAXUN", true },
         { "IDW_WINDOW_PRINTVIEW", true },
         { "IDW_QUORLEN_RENWUPAICHE", true },
-        { "IDD_CHANGECODE", false },
+        { "IDD_CHANGECODE", true },
     };
     FrameWnd owner;
     ASSERT_TRUE(owner.CreateTopLevel(""));
@@ -623,6 +623,76 @@ TEST_F(WindowTest, TheCaptionMovesTheWindowAndItsEdgesResizeIt)
     EXPECT_TRUE(wnd.isMaximized());
     QTest::mouseDClick(wnd.windowHandle(), Qt::LeftButton, {}, QPoint(180, 10));
     EXPECT_FALSE(wnd.isMaximized());
+}
+
+// Where a window moved by its caption stands: on the screen's area, moved in
+// by the least, its top left corner on it when it is larger.
+TEST(WindowFrameTest, AWindowIsKeptOnTheScreen)
+{
+    struct Case {
+        const char* what;
+        QRect want;
+        QPoint at;
+    };
+    const QRect area(0, 0, 1366, 768);
+    const Case cases[] = {
+        { "inside stays", QRect(100, 80, 400, 300), QPoint(100, 80) },
+        { "past the right edge", QRect(1200, 80, 400, 300), QPoint(966, 80) },
+        { "below the foot", QRect(100, 700, 400, 300), QPoint(100, 468) },
+        { "above and left", QRect(-50, -20, 400, 300), QPoint(0, 0) },
+        { "taller than the screen", QRect(100, -40, 784, 815), QPoint(100, 0) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CWindowFrame::OnScreen(c.want, area), c.at) << c.what;
+}
+
+// A modal window dragged by its caption in its real loop follows the
+// pointer from the first pixel, by as far as the pointer went, and stays on
+// the screen however far a fast drag goes.
+TEST_F(WindowTest, AModalWindowFollowsItsCaptionDragAndStaysOnTheScreen)
+{
+    FrameWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel(""));
+    owner.setGeometry(0, 0, 700, 500);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    FrameWnd dlg;
+    bool bDriven = false;
+    responder().SetRealLoops(true);
+    responder().QueueLoopDriver([&](QWidget& loop) {
+        bDriven = true;
+        QPointer<QWidget> guard(&loop);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QWindow* h = dlg.windowHandle();
+        const QRect area = CWindowFrame::ScreenArea(&dlg);
+        const QPoint start = dlg.pos();
+        const QPoint press = dlg.mapToGlobal(QPoint(180, 10));
+        const auto moveTo = [&](const QPoint& global) {
+            QTest::mouseMove(h, h->mapFromGlobal(global));
+            QTest::qWait(10);
+        };
+        QTest::mousePress(h, Qt::LeftButton, {}, QPoint(180, 10));
+        moveTo(press + QPoint(1, 0));
+        EXPECT_EQ(dlg.pos(), start + QPoint(1, 0)) << "the first pixel";
+        moveTo(press + QPoint(7, 5));
+        EXPECT_EQ(dlg.pos(), start + QPoint(7, 5));
+        // A fast drag far past the screen's corner: the window at the corner.
+        moveTo(press + QPoint(5000, 4000));
+        EXPECT_EQ(dlg.frameGeometry().bottomRight(), area.bottomRight());
+        moveTo(press + QPoint(-5000, -4000));
+        EXPECT_EQ(dlg.frameGeometry().topLeft(), area.topLeft());
+        // Back by the pointer: the window follows it again, pixel for pixel.
+        moveTo(press + QPoint(20, 15));
+        EXPECT_EQ(dlg.pos(), start + QPoint(20, 15));
+        QTest::mouseRelease(h, Qt::LeftButton, {}, h->mapFromGlobal(press + QPoint(20, 15)));
+        moveTo(press + QPoint(60, 60));
+        EXPECT_EQ(dlg.pos(), start + QPoint(20, 15)) << "released, it stays";
+        if (guard)
+            kit::EndLoop(*guard);
+    });
+    dlg.DoModal(&owner);
+    responder().SetRealLoops(false);
+    EXPECT_TRUE(bDriven);
 }
 
 TEST_F(WindowTest, ABitmapCheckBoxDrawsItsImageEnabledOrNot)

@@ -9,14 +9,19 @@
 #include "dispatch/changecodedlg.h"
 #include "dispatch/monitorwnd.h"
 #include "kit/browserrecorder.h"
+#include "kit/controlutil.h"
 #include "kit/listctrl.h"
+#include "kit/seams.h"
 #include "kit/testresponder.h"
 #include "records/driversearchwnd.h"
 #include "res/resource.h"
 #include "sim/simserver.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +355,67 @@ TEST_F(MonitorPage, AVehicleGoneWhileTheDialogIsOpenSendsNothing)
     // The menu item of a deleted tree item is not used afterwards.
     m_page->OnEditVehicle();
     EXPECT_EQ(m_r->BoxTexts(), std::vector<std::string> { "当前无车辆可以修改！" });
+}
+
+// The edit dialog in its real loop: framed by its skin like every modal
+// window (no frame of the window manager's, so no minimize or maximize box
+// anywhere), its caption and close box drawn; the close box ends it without
+// a request, while a notice takes another vehicle away meanwhile.
+TEST_F(MonitorPage, TheEditDialogHasOnlyItsCloseBoxAndTheCloseBoxEndsIt)
+{
+    bool bSeen = false;
+    m_r->SetRealLoops(true);
+    m_r->QueueLoopDriver([&](QWidget& loop) {
+        auto* menu = qobject_cast<QMenu*>(&loop);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (kit::S(a->text()) == "修改车辆信息") {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        kit::EndLoop(*menu);
+        FAIL() << "no edit item";
+    });
+    m_r->QueueLoopDriver([&](QWidget& loop) {
+        QPointer<QWidget> guard(&loop);
+        auto* dlg = dynamic_cast<CChangeCodeDlg*>(&loop);
+        ASSERT_NE(dlg, nullptr);
+        bSeen = true;
+        const Qt::WindowFlags flags = dlg->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint)) << "the window manager's frame brings minimize";
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(dlg->windowModality(), Qt::ApplicationModal);
+        EXPECT_NE(dlg->Frame(), nullptr) << "its caption moves it";
+        EXPECT_EQ(dlg->windowTitle().toStdString(), "修改车辆信息");
+        QWidget* pClose = dlg->GetDlgItem(IDC_BTN_CLOSE);
+        ASSERT_NE(pClose, nullptr);
+        EXPECT_TRUE(pClose->isVisible());
+        EXPECT_GE(pClose->x(), dlg->width() - 40) << "in the top right corner";
+        // Every control of the dialog inside it, below the caption.
+        for (const QWidget* w : dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(dlg->rect().contains(w->geometry())) << w->objectName().toStdString();
+        // A notice meanwhile takes another vehicle's item away.
+        m_tree->DeleteItem(m_v102);
+        m_v102 = nullptr;
+        QTest::qWait(20);
+        ASSERT_TRUE(guard);
+        QTest::mouseClick(pClose, Qt::LeftButton);
+        if (guard && guard->isVisible()) {
+            ADD_FAILURE() << "the close box left the dialog open";
+            kit::EndLoop(*guard);
+        }
+    });
+    NotifyInfo info;
+    info.id = IDC_TREECTRL_JK_CARLIST;
+    info.code = NM_RCLICK;
+    info.pos = m_tree->visualItemRect(m_v101).center();
+    m_page->SendNotify(info);
+    m_r->SetRealLoops(false);
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(kit::ModalDepth(), 0);
+    EXPECT_TRUE(m_sim->HttpRequests("SetState", "2").empty());
+    EXPECT_EQ(FindVehicle("101")->nb_ID.str(), "01");
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "dispatch/receiptdlg.h"
 #include "dispatch/transportnote.h"
 #include "kit/listctrl.h"
+#include "kit/seams.h"
 #include "kit/testresponder.h"
+#include "kit/windowframe.h"
 #include "res/resource.h"
 #include "sim/simserver.h"
 
@@ -397,6 +399,46 @@ TEST_F(ReceiptWindow, ThePreviewShowsTheWholePage)
             bBottomLine = qGray(shot.pixel(shown.center().x(), y)) < 128;
         EXPECT_TRUE(bBottomLine);
     }
+}
+
+// The preview in its real loop on a screen lower than its skin (784 by
+// 815): it fits the screen's free area, on it, with its toolbar, its close
+// box and the whole page inside (the page scaled to fit).
+TEST_F(ReceiptWindow, ThePreviewFitsTheScreen)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 700, 500);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    PrintParams params;
+    params.task = transportnote::CopyTaskForNote(g_pTaskHead);
+    CPrintViewDlg view;
+    view.SetPrintData(&transportnote::DrawTransportNote, params);
+    ASSERT_TRUE(view.CreateTopLevel(""));
+    const QRect area = CWindowFrame::ScreenArea(&owner);
+    ASSERT_LT(area.height(), view.SkinSize().height()) << "the test's screen is lower than the preview";
+    bool bDriven = false;
+    kit::TestResponder::Get()->SetRealLoops(true);
+    kit::TestResponder::Get()->QueueLoopDriver([&](QWidget& loop) {
+        bDriven = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_TRUE(area.contains(view.frameGeometry()))
+            << view.frameGeometry().y() << "+" << view.frameGeometry().height() << " in " << area.height();
+        EXPECT_EQ(view.width(), view.SkinSize().width());
+        const std::vector<const QWidget*> parts = { view.ToolBar(), view.GetDlgItem(IDC_BTN_CLOSE), view.PageWindow() };
+        for (const QWidget* w : parts) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(view.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+        CPrintWnd* page = view.PageWindow();
+        const QRect shown = page->PageRect(page->RenderPage().size());
+        EXPECT_TRUE(page->rect().contains(shown));
+        EXPECT_GT(shown.height(), page->height() - 4) << "the page as high as its window";
+        kit::EndLoop(loop);
+    });
+    view.DoModal(&owner);
+    kit::TestResponder::Get()->SetRealLoops(false);
+    EXPECT_TRUE(bDriven);
 }
 
 TEST_F(ReceiptWindow, TheSettingsOpenOnTheFirstLayoutAndKeepTheChoiceOnlyOnOk)

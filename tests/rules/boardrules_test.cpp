@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
 using namespace boardrules;
 
 namespace {
@@ -319,5 +323,55 @@ TEST(Receipt, FinishedIconsHaveNoVehicleOrNoTrip)
     EXPECT_FALSE(IsFinishedIcon("1001", 1));
     EXPECT_FALSE(IsFinishedIcon("1001", 2));
 }
+
+// The alarm pop-up's place among what it must leave readable: the lower
+// right when it is free, else the nearest free place up or to the left, and
+// the place that covers least when nothing is free.
+struct PopupCase {
+    const char* name;
+    std::vector<QRect> keepClear;
+    QPoint expected;
+    bool bFree = true; // the place covers none of keepClear
+};
+
+void PrintTo(const PopupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AlarmPopupPlaces : public ::testing::TestWithParam<PopupCase> { };
+
+TEST_P(AlarmPopupPlaces, CoverNothingToRead)
+{
+    const PopupCase& c = GetParam();
+    const QRect area(0, 100, 1366, 668);
+    const QSize size(312, 230);
+    const QRect place = PlaceAlarmPopup(area, size, c.keepClear);
+    EXPECT_EQ(place.size(), size);
+    EXPECT_TRUE(area.contains(place)) << place.x() << "," << place.y();
+    EXPECT_EQ(place.topLeft(), c.expected);
+    for (const QRect& r : c.keepClear) {
+        if (c.bFree) {
+            EXPECT_FALSE(r.intersects(place)) << "covers " << r.x() << "," << r.y();
+        }
+    }
+}
+
+const PopupCase kPopupCases[] = {
+    { "NothingToReadTakesTheLowerRight", {}, { 1054, 538 } },
+    // The sixth card's "已发车次" at the right and the strip's totals.
+    { "ACardsTripsMoveItLeft", { QRect(1250, 600, 100, 20), QRect(600, 695, 280, 16) }, { 934, 538 } },
+    // A band of numbers along the foot.
+    { "TheStripsIconsMoveItUp", { QRect(0, 700, 1366, 20) }, { 1054, 466 } },
+    // The right column taken all the way up: it moves left, at the bottom.
+    { "ARightColumnMovesItLeft", { QRect(1200, 100, 166, 668) }, { 886, 538 } },
+    { "EverythingTakenKeepsTheLowerRight", { QRect(0, 100, 1366, 668) }, { 1054, 538 }, false },
+    // Two columns of numbers with a gap too narrow: the place between
+    // them covers least.
+    { "NoFreePlaceTakesTheLeastCovered", { QRect(0, 100, 700, 668), QRect(900, 100, 466, 668) }, { 694, 538 }, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, AlarmPopupPlaces, ::testing::ValuesIn(kPopupCases),
+    [](const ::testing::TestParamInfo<PopupCase>& info) { return std::string(info.param.name); });
 
 } // namespace

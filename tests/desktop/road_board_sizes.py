@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""The board on the smallest screen the client takes (1000x700) and on a
+laptop's (1366x768), maximized: the row above the cards keeps its page
+controls and its legend on the screen (at 1000 pixels in a second line), its
+"跳转" takes the page typed before it, and the mouse wheel over a card and
+the page keys scroll the cards: a notch three lines (60 pixels), Page Down a
+page, Page Up back."""
+
+import argparse
+import os
+import sys
+import time
+
+from desktop import Desktop, RoadFailed, fail, poll
+
+PANEL = (0xC9, 0xE2, 0xF5)  # the card panel's colour, where no card stands
+# The screen, the row's height and how far a notch scrolls: three lines, or
+# as far as the panel goes where the six rows of cards nearly fit (1366x768:
+# the panel 544 pixels high, its range to 570).
+SIZES = [(1000, 700, 76, 60), (1366, 768, 38, 26)]
+
+
+def row_controls(d, width):
+    """The centres of the page edit and "跳转" in the main window: the skin's
+    places, or on the row's second line from its left edge."""
+    skin = d.skin("IDW_QUORLEN")
+    ex, ey = skin.centre("IDC_EDT_PAGENO")
+    bx, by = skin.centre("IDC_BTN_BREAK")
+    if d.board_top > 38:
+        dx = skin.rect("IDC_BTN_QUORLEN_SUB_show")[0] - skin.rect("IDC_BTN_UP")[0]
+        ex, ey, bx, by = ex + dx, ey + 38, bx + dx, by + 38
+    return (1 + ex, 100 + ey), (1 + bx, 100 + by)
+
+
+def legend_shown(d, s, width):
+    """The legend's red truck ("异常") drawn in the row, inside the screen."""
+    bx, by, _, _ = d.area(d.main)
+    return s.count(bx, by + 100, width, d.board_top,
+                   lambda p: p[0] > 200 and p[1] < 80 and p[2] < 80) >= 20
+
+
+def slot_empty(d, s, slot):
+    x, y, w, h = d.card_rect(slot)
+    bx, by, _, _ = d.area(d.main)
+    return s.pixel(bx + x + w // 2 + 100, by + y + h // 2) == PANEL
+
+
+def title_crop(d, s, slot):
+    x, y, w, h = d.card_rect(slot)
+    bx, by, _, _ = d.area(d.main)
+    return s.crop(bx + x + 2, by + y + 2, min(600, w - 4), 14), (bx + x + 2, by + y + 2)
+
+
+def scrolled_by(d, crop, at, dy, what):
+    """The crop taken at at shows dy pixels higher."""
+    d.wait_pixels(what, lambda s: s.same(crop, at[0], at[1] - dy), timeout=10)
+
+
+def run(d, width, height, step):
+    d.log_in()
+    d.open_board()
+    d.shot("board")
+    d.wait_pixels("the whole legend in the row", lambda s: legend_shown(d, s, width))
+
+    # The wheel over the second card: a notch moves the cards 60 pixels up,
+    # the notch back returns them. A layout that a push brings in between
+    # puts the panel back to the top: the step is tried again then.
+    x, y, w, h = d.card_rect(1)
+    for attempt in range(3):
+        crop, at = title_crop(d, d.screen(), 1)
+        d.x(["xdotool", "mousemove", "--sync", d.area(d.main)[0] + x + 700, d.area(d.main)[1] + y + 40])
+        d.x(["xdotool", "click", "5"])
+        try:
+            scrolled_by(d, crop, at, step, "a notch to scroll the cards by %d pixels" % step)
+            break
+        except RoadFailed:
+            if attempt == 2:
+                raise
+    d.shot("wheel-down")
+    d.x(["xdotool", "click", "4"])
+    scrolled_by(d, crop, at, 0, "the notch back to scroll the cards back")
+
+    # Page Down from the card's empty part: a page, beyond one notch; Page Up.
+    d.click(d.main, x + 700, y + 40)
+    for attempt in range(3):
+        crop, at = title_crop(d, d.screen(), 1)
+        d.key("Next")
+        try:
+            d.wait_pixels("Page Down to scroll the cards a page",
+                          lambda s: not s.same(crop, at[0], at[1])
+                          and (step < 60 or not s.same(crop, at[0], at[1] - step)),
+                          timeout=10)
+            break
+        except RoadFailed:
+            if attempt == 2:
+                raise
+    d.shot("page-down")
+    d.key("Prior")
+    d.wait_pixels("Page Up to bring the cards back", lambda s: s.same(crop, at[0], at[1]), timeout=10)
+
+    # "跳转" with the page typed before it: page 2 holds the last tasks, its
+    # fifth place stays empty.
+    edit, jump = row_controls(d, width)
+    d.click(d.main, *edit)
+    d.type("2")
+    d.click(d.main, *jump)
+    d.wait_pixels("the second page after 跳转", lambda s: slot_empty(d, s, 4) and not slot_empty(d, s, 0))
+    d.shot("page-2")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--road", required=True)
+    parser.add_argument("--slow", type=float, default=float(os.environ.get("DESKTOP_SLOW", "1")))
+    args = parser.parse_args()
+    started = time.monotonic()
+    for width, height, top, step in SIZES:
+        name = "%s-%dx%d" % (args.road, width, height)
+        try:
+            with Desktop(name, args.build, args.source, speed=1 / args.slow, width=width, height=height,
+                         slow=args.slow) as d:
+                d.board_top = top
+                run(d, width, height, step)
+                d.check_only_main_window()
+                d.shot("end")
+        except RoadFailed:
+            return 1
+    print("road %s passed in %.0f s" % (args.road, time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
