@@ -5,6 +5,24 @@
 
 #include <QPainter>
 
+namespace {
+
+// The focus of a picture control, whose picture covers the style's own
+// focus frame: a ring in the highlight colour just inside its edge.
+void DrawFocusRing(QWidget* w)
+{
+    if (!w->hasFocus())
+        return;
+    QPainter painter(w);
+    QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(w->rect()).adjusted(1, 1, -1, -1));
+}
+
+} // namespace
+
 CButton::CButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -18,7 +36,15 @@ void CButton::SetBitmap(const std::string& imageFile)
     if (pm.isNull())
         return;
     setIcon(QIcon(pm));
-    setIconSize(pm.size());
+    setIconSize(pm.deviceIndependentSize().toSize());
+    m_bPicture = true;
+}
+
+void CButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (m_bPicture)
+        DrawFocusRing(this);
 }
 
 CCheckBox::CCheckBox(QWidget* parent)
@@ -42,6 +68,8 @@ void CCheckBox::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QSize size = m_bitmap.deviceIndependentSize().toSize();
     painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_bitmap);
+    painter.end();
+    DrawFocusRing(this);
 }
 
 bool CCheckBox::hitButton(const QPoint& pos) const
@@ -91,5 +119,11 @@ void CImageRadio::SetBitmap(const std::string& imageFile)
     if (pm.isNull())
         return;
     setIcon(QIcon(pm));
-    setIconSize(pm.size());
+    setIconSize(pm.deviceIndependentSize().toSize());
+}
+
+void CImageRadio::paintEvent(QPaintEvent* event)
+{
+    QToolButton::paintEvent(event);
+    DrawFocusRing(this);
 }

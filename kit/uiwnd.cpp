@@ -76,6 +76,7 @@ bool CUIWnd::LoadSkin(bool hidden)
                 setWindowTitle(title);
             resize(m_skinSize);
             IndexControls();
+            ApplyTabStops(name);
             return true;
         }
     }
@@ -109,7 +110,32 @@ bool CUIWnd::LoadSkin(bool hidden)
     delete form;
     resize(m_skinSize);
     IndexControls();
+    ApplyTabStops(name);
     return true;
+}
+
+void CUIWnd::ApplyTabStops(const std::string& skinName)
+{
+    // The controls came into this window in the order they were made; Tab
+    // goes through them in the skin's order. A stop the window left out is
+    // passed over.
+    QWidget* pPrevious = nullptr;
+    QWidget* pFirst = nullptr;
+    for (const QString& stop : CSkinLoader::ReadTabStops(skinName)) {
+        auto* w = findChild<QWidget*>(stop, Qt::FindDirectChildrenOnly);
+        if (!w)
+            continue;
+        if (pPrevious)
+            QWidget::setTabOrder(pPrevious, w);
+        pPrevious = w;
+        if (!pFirst && w->isEnabled() && !w->isHidden())
+            pFirst = w;
+    }
+    // The order is a ring, and the window itself stands somewhere in it: a
+    // window of its own opens with the focus on its first stop, not on the
+    // one after the window in the ring.
+    if (isWindow() && pFirst)
+        pFirst->setFocus(Qt::OtherFocusReason);
 }
 
 void CUIWnd::IndexControls()
