@@ -152,19 +152,13 @@ public:
 };
 
 // The names of the window's own controls in the order Tab goes through them,
-// round the ring from first.
-QStringList FocusChainNames(QWidget* window, const QSet<QString>& controls, const QString& first)
+// from the window round to itself.
+QStringList FocusChainNames(QWidget* window, const QSet<QString>& controls)
 {
     QStringList names;
-    QWidget* w = window;
-    do {
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
         if (w->parentWidget() == window && controls.contains(w->objectName()))
             names.append(w->objectName());
-        w = w->nextInFocusChain();
-    } while (w && w != window);
-    const qsizetype at = names.indexOf(first);
-    if (at > 0)
-        names = names.mid(at) + names.first(at);
     return names;
 }
 
@@ -233,11 +227,9 @@ TEST_P(SkinKeyboard, TheWindowFollowsTheSkinsTabStops)
         GTEST_SKIP() << "no control takes the focus";
     const QSet<QString> stops(view.tabStops.begin(), view.tabStops.end());
 
-    const QString& first = view.tabStops.first();
-
     SkinWnd top(GetParam());
     ASSERT_TRUE(top.CreateTopLevel(""));
-    EXPECT_EQ(Joined(FocusChainNames(&top, stops, first)), Joined(view.tabStops)) << "as a window";
+    EXPECT_EQ(Joined(FocusChainNames(&top, stops)), Joined(view.tabStops)) << "as a window";
     // Shown, it has the focus on its first stop that can take it.
     top.show();
     top.activateWindow();
@@ -259,7 +251,7 @@ TEST_P(SkinKeyboard, TheWindowFollowsTheSkinsTabStops)
     auto* page = new SkinWnd(GetParam());
     ASSERT_TRUE(page->Create(&parent, 300, false));
     page->show();
-    EXPECT_EQ(Joined(FocusChainNames(page, stops, first)), Joined(view.tabStops)) << "as a page";
+    EXPECT_EQ(Joined(FocusChainNames(page, stops)), Joined(view.tabStops)) << "as a page";
 }
 
 // Each edit, combo box and date control tells an assistive tool its name;
