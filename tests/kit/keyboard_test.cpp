@@ -368,7 +368,7 @@ TEST(PictureFocus, AFocusedPictureControlShowsItsFocus)
         b->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([&] { return b->hasFocus(); }, 2000));
         const QImage with = b->grab().toImage();
-        EXPECT_NE(with, without);
+        EXPECT_TRUE(with != without) << "the focus does not show";
     }
 }
 
