@@ -19,7 +19,6 @@
 #include "res/resource.h"
 
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QShowEvent>
 
 namespace {
@@ -51,9 +50,6 @@ int CLoginWnd::OnCreate()
         return -1;
     if (auto* pPassword = GetDlgItemAs<CEdit>(IDC_EDT_LOGIN_PASSWORD))
         pPassword->SetPassword(true);
-    // Drawn as the page's default button: Return logs in.
-    if (auto* pSubmit = GetDlgItemAs<QPushButton>(IDC_BTN_LOGIN_SUBMIT))
-        pSubmit->setDefault(true);
     const std::string conf = ConfIniPath();
     m_strUser = ReadConfValue(conf, kSection, "user");
     m_strPassword = UnprotectPassword(ReadConfValue(conf, kSection, "pass"));

@@ -22,10 +22,9 @@ std::vector<std::string> PicturesAtTwice()
     for (int n = 191; n <= 201; ++n) // site pictures, strip trucks
         names.push_back(std::to_string(n) + ".png");
     for (const char* name : { "car_yellow.bmp", "car_blue.bmp", "car_bc_orange.bmp", "ico_quorlen_start.bmp",
-             "ico_quorlen_end.bmp", "quorlen_pic_work.bmp", "menu_user.bmp",
-             "menu_gongcheng.bmp", "menu_xiehuo.bmp", "menu_renwu.bmp", "menu_quorlen.bmp", "menu_jiankong.bmp",
-             "menu_report.bmp", "ico_setting.bmp", "ico_small.bmp", "ico_close.bmp", "logout.bmp",
-             "chaxun_ico_close.bmp" })
+             "ico_quorlen_end.bmp", "quorlen_pic_work.bmp", "menu_user.bmp", "menu_gongcheng.bmp", "menu_xiehuo.bmp",
+             "menu_renwu.bmp", "menu_quorlen.bmp", "menu_jiankong.bmp", "menu_report.bmp", "ico_setting.bmp",
+             "ico_small.bmp", "ico_close.bmp", "logout.bmp", "chaxun_ico_close.bmp" })
         names.push_back(name);
     return names;
 }
