@@ -8,17 +8,18 @@
 namespace {
 
 // The focus of a picture control, whose picture covers the style's own
-// focus frame: a ring in the highlight colour just inside its edge.
+// focus frame: a ring just inside its edge, white round the highlight
+// colour, so that it shows on the dark menu bar and on a light page alike.
 void DrawFocusRing(QWidget* w)
 {
     if (!w->hasFocus())
         return;
     QPainter painter(w);
-    QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight), 2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(w->rect()).adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(QPen(w->palette().color(QPalette::Active, QPalette::Highlight).darker(130), 1));
+    painter.drawRect(QRectF(w->rect()).adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
 } // namespace
