@@ -2,11 +2,15 @@
 
 #include "app/mainwnd.h"
 #include "app/net/httppost.h"
+#include "app/support/logs.h"
 #include "kit/busycursor.h"
 #include "kit/seams.h"
 #include "kit/skinloader.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <clocale>
 
@@ -17,7 +21,29 @@ CClientApp::~CClientApp() = default;
 void UseProgramLocales()
 {
     std::setlocale(LC_NUMERIC, "C");
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QLocale china(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(china);
+    LoadQtTranslations(china);
+}
+
+bool LoadQtTranslations(const QLocale& locale)
+{
+    // Qt's own texts (edit menus, dialogs, the browser's) from the
+    // translations installed with Qt; "qt" names the catalogue of every
+    // module. Once per program: a second call keeps the first.
+    static QTranslator* pTranslator = nullptr;
+    if (pTranslator)
+        return true;
+    auto* pLoaded = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!pLoaded->load(locale, QStringLiteral("qt"), QStringLiteral("_"), folder)
+        || !QCoreApplication::installTranslator(pLoaded)) {
+        WriteTraceLog("Qt translations not found in " + folder.toStdString() + "; Qt's own texts stay English");
+        delete pLoaded;
+        return false;
+    }
+    pTranslator = pLoaded;
+    return true;
 }
 
 bool CClientApp::InitInstance()

@@ -3,6 +3,7 @@
 // The application object: start-up and exit of the client.
 
 class CMainWnd;
+class QLocale;
 
 class CClientApp {
 public:
@@ -27,3 +28,8 @@ extern CClientApp theApp;
 // day and month names come from the Chinese locale of China. Called at
 // start-up, once the application object exists and before any window.
 void UseProgramLocales();
+
+// Loads Qt's own translations into the language of locale (Debian's
+// qt6-translations-l10n): Qt's menus and dialogs speak it. False, with a
+// line in the trace log, when they are not installed.
+bool LoadQtTranslations(const QLocale& locale);

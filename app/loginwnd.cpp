@@ -18,6 +18,9 @@
 #include "kit/seams.h"
 #include "res/resource.h"
 
+#include <QKeyEvent>
+#include <QShowEvent>
+
 namespace {
 
 constexpr const char* kSection = "login";
@@ -57,6 +60,38 @@ int CLoginWnd::OnCreate()
     ShowDlgItem(IDC_STA_SITE, false);
     UpdateData(false);
     return 0;
+}
+
+void CLoginWnd::FocusFirstEmptyField()
+{
+    QWidget* pFocus = GetDlgItem(IDC_EDT_LOGIN_PASSWORD);
+    for (const int id : { IDC_EDT_LONG_SERVER, IDC_EDT_LOGIN_USER, IDC_EDT_LOGIN_PASSWORD }) {
+        auto* pEdit = GetDlgItemAs<CEdit>(id);
+        if (pEdit && pEdit->text().isEmpty()) {
+            pFocus = pEdit;
+            break;
+        }
+    }
+    if (pFocus)
+        pFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void CLoginWnd::showEvent(QShowEvent* event)
+{
+    CUIWnd::showEvent(event);
+    FocusFirstEmptyField();
+}
+
+void CLoginWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        const QWidget* pButton = GetDlgItem(IDC_BTN_LOGIN_SUBMIT);
+        if (pButton && pButton->isEnabled())
+            OnLoginButton();
+        return;
+    }
+    CUIWnd::keyPressEvent(event);
 }
 
 void CLoginWnd::DoDataExchange(CDataExchange& dx)

@@ -49,8 +49,15 @@ public:
     void ShowError(const std::string& text);
     static constexpr const char* kReconnectingText = "与服务器的连接已断开，正在重新登录…";
 
+    // Puts the focus in the first empty field from the top (server, user,
+    // password); in the password when all are filled (a remembered user).
+    void FocusFirstEmptyField();
+
 protected:
     int OnCreate() override;
+    // Return or Enter in any field logs in, as a dialog's default button.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnTimer(int id) override;
 

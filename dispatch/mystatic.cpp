@@ -202,7 +202,8 @@ void CMyStatic::paintEvent(QPaintEvent*)
     // centred in the client rectangle widened by 2 pixels up and down.
     painter.fillRect(rect(), palette().window());
     if (!m_bitmap.isNull())
-        painter.drawPixmap(QPoint(0, 0), m_bitmap, QRect(0, 0, 22, 22));
+        painter.drawPixmap(QRectF(0, 0, 22, 22), m_bitmap,
+            QRectF(0, 0, 22 * m_bitmap.devicePixelRatio(), 22 * m_bitmap.devicePixelRatio()));
     const std::string text = DrawnText();
     if (text.empty())
         return;

@@ -5,6 +5,25 @@
 
 #include <QPainter>
 
+namespace {
+
+// The focus of a picture control, whose picture covers the style's own
+// focus frame: a ring just inside its edge, white round the highlight
+// colour, so that it shows on the dark menu bar and on a light page alike.
+void DrawFocusRing(QWidget* w)
+{
+    if (!w->hasFocus())
+        return;
+    QPainter painter(w);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(QPen(w->palette().color(QPalette::Active, QPalette::Highlight).darker(130), 1));
+    painter.drawRect(QRectF(w->rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+} // namespace
+
 CButton::CButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -18,7 +37,15 @@ void CButton::SetBitmap(const std::string& imageFile)
     if (pm.isNull())
         return;
     setIcon(QIcon(pm));
-    setIconSize(pm.size());
+    setIconSize(pm.deviceIndependentSize().toSize());
+    m_bPicture = true;
+}
+
+void CButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (m_bPicture)
+        DrawFocusRing(this);
 }
 
 CCheckBox::CCheckBox(QWidget* parent)
@@ -42,6 +69,8 @@ void CCheckBox::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QSize size = m_bitmap.deviceIndependentSize().toSize();
     painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_bitmap);
+    painter.end();
+    DrawFocusRing(this);
 }
 
 bool CCheckBox::hitButton(const QPoint& pos) const
@@ -91,5 +120,11 @@ void CImageRadio::SetBitmap(const std::string& imageFile)
     if (pm.isNull())
         return;
     setIcon(QIcon(pm));
-    setIconSize(pm.size());
+    setIconSize(pm.deviceIndependentSize().toSize());
+}
+
+void CImageRadio::paintEvent(QPaintEvent* event)
+{
+    QToolButton::paintEvent(event);
+    DrawFocusRing(this);
 }

@@ -17,6 +17,13 @@ public:
     explicit CButton(QWidget* parent = nullptr);
     // A bitmap button shows this image (by resource file name) in place of text.
     void SetBitmap(const std::string& imageFile);
+
+protected:
+    // A picture fills the button: its focus is drawn over it.
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_bPicture = false;
 };
 
 class CCheckBox : public QCheckBox {
@@ -54,4 +61,7 @@ public:
     bool GetCheck() const { return isChecked(); }
     void SetCheck(bool checked);
     void SetBitmap(const std::string& imageFile);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

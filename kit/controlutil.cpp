@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -138,10 +139,24 @@ const QPixmap& CachedBitmap(int resourceNumber)
 
 QPixmap LoadImageFile(const std::string& fileName)
 {
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return LoadImageFile(fileName, app ? app->devicePixelRatio() : 1.0);
+}
+
+QPixmap LoadImageFile(const std::string& fileName, qreal devicePixelRatio)
+{
     QString name = Q(fileName);
     if (name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
         name = name.left(name.size() - 4) + QLatin1String(".png");
     const QString path = QLatin1String(":/images/") + name;
+    if (devicePixelRatio > 1.0 && name.endsWith(QLatin1String(".png"))) {
+        const QString path2x = path.left(path.size() - 4) + QLatin1String("@2x.png");
+        if (QFile::exists(path2x)) {
+            QPixmap pm(path2x);
+            pm.setDevicePixelRatio(2.0);
+            return pm;
+        }
+    }
     if (!QFile::exists(path))
         return QPixmap();
     return QPixmap(path);

@@ -33,9 +33,13 @@ void SetWidgetText(QWidget* widget, const std::string& text);
 
 // An image of the program's resources by resource number (":/images/N.png")
 // or by file name (":/images/NAME" with .png in place of .bmp); a null
-// pixmap when there is none.
+// pixmap when there is none. On a screen of more than one device pixel per
+// pixel the image drawn at twice the density ("N@2x.png") when there is one,
+// marked as such: it takes the 1x image's place at the 1x image's size.
 QPixmap LoadBitmap(int resourceNumber);
 QPixmap LoadImageFile(const std::string& fileName);
+// The same for a screen of the given device pixel ratio.
+QPixmap LoadImageFile(const std::string& fileName, qreal devicePixelRatio);
 // The same by resource number, loaded once and kept for the program's life:
 // for pictures that are asked for again and again (icons of every refill).
 const QPixmap& CachedBitmap(int resourceNumber);

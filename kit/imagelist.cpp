@@ -20,9 +20,14 @@ int CImageList::Add(const QPixmap& bitmap, const QColor& mask)
     if (mask.isValid())
         source.setMask(source.createMaskFromColor(mask, Qt::MaskInColor));
     const int first = GetImageCount();
-    const int n = std::max(1, source.width() / m_cx);
+    // A picture drawn at twice the density is cut in twice the pixels.
+    const qreal ratio = source.devicePixelRatio();
+    const int cx = qRound(m_cx * ratio);
+    const int cy = qRound(m_cy * ratio);
+    const int n = std::max(1, source.width() / cx);
     for (int i = 0; i < n; ++i) {
-        m_images.push_back(source.copy(i * m_cx, 0, m_cx, std::min(m_cy, source.height())));
+        m_images.push_back(source.copy(i * cx, 0, cx, std::min(cy, source.height())));
+        m_images.back().setDevicePixelRatio(ratio);
         m_icons.push_back(m_images.back().isNull() ? QIcon() : QIcon(m_images.back()));
     }
     return first;

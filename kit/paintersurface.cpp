@@ -8,23 +8,45 @@
 
 namespace kit {
 
+namespace {
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+// The CJK families of each face, the likeliest first.
+constexpr std::initializer_list<const char*> kSerifFamilies
+    = { "Noto Serif CJK SC", "AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB" };
+constexpr std::initializer_list<const char*> kSansFamilies
+    = { "WenQuanYi Zen Hei", "Noto Sans CJK SC", "WenQuanYi Micro Hei", "Droid Sans Fallback" };
+
+} // namespace
+
+QString InstalledFontFamily(const std::string& name, const QStringList& families)
+{
+    const bool bSong = IsOneOf(name, { "宋体", "新宋体", "SimSun", "NSimSun" });
+    const bool bHei = IsOneOf(name, { "黑体", "SimHei" });
+    if (!bSong && !bHei)
+        return QString::fromStdString(name);
+    // A Song face is printed in a serif CJK font, a Hei face in a sans one;
+    // either takes the other kind when its own is not installed.
+    const auto& first = bSong ? kSerifFamilies : kSansFamilies;
+    const auto& second = bSong ? kSansFamilies : kSerifFamilies;
+    for (const auto* list : { &first, &second }) {
+        for (const char* pszFamily : *list) {
+            const QString family = QString::fromUtf8(pszFamily);
+            if (families.contains(family))
+                return family;
+        }
+    }
+    return QString::fromUtf8("WenQuanYi Zen Hei");
+}
+
 QString InstalledFontFamily(const std::string& name)
 {
-    static const char* const kChineseNames[] = { "黑体", "宋体", "SimHei", "SimSun" };
-    bool bChinese = false;
-    for (const char* pszName : kChineseNames)
-        bChinese = bChinese || name == pszName;
-    if (!bChinese)
-        return QString::fromStdString(name);
-    static const QString installed = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const char* pszFamily : { "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Serif CJK SC" }) {
-            if (families.contains(QString::fromUtf8(pszFamily)))
-                return QString::fromUtf8(pszFamily);
-        }
-        return QString::fromUtf8("WenQuanYi Zen Hei");
-    }();
-    return installed;
+    static const QStringList installed = QFontDatabase::families();
+    return InstalledFontFamily(name, installed);
 }
 
 } // namespace kit

@@ -11,16 +11,21 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <QStringList>
 
 class QPaintDevice;
 class QPrinter;
 
 namespace kit {
 
-// The family installed for a font name: the Chinese "黑体" and "宋体" (and
-// their usual Latin names) become the first CJK font installed (WenQuanYi
-// Zen Hei, else Noto Sans CJK SC); any other name stays as it is.
+// The family installed for a font name: the Chinese "宋体" (and its usual
+// Latin names) becomes the first serif CJK font installed (Noto Serif CJK SC,
+// AR PL UMing), "黑体" the first sans one (WenQuanYi Zen Hei, Noto Sans CJK
+// SC), each the other kind when none of its own is there; any other name
+// stays as it is.
 QString InstalledFontFamily(const std::string& name);
+// The same among the families given.
+QString InstalledFontFamily(const std::string& name, const QStringList& families);
 
 } // namespace kit
 

@@ -97,6 +97,10 @@ std::unique_ptr<CSkinForm> CSkinForm::Read(const QByteArray& bytes)
         } else if (n == QLatin1String("resources") || n == QLatin1String("connections")) {
             if (!SkipEmpty(xml))
                 return nullptr;
+        } else if (n == QLatin1String("tabstops")) {
+            // The window puts its controls in this order once they are in
+            // place (CSkinLoader::ReadTabStops).
+            xml.skipCurrentElement();
         } else {
             return nullptr;
         }

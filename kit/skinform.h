@@ -4,8 +4,8 @@
 // window made again and again from the same skin (a task card for every task)
 // is built without reading the XML each time. Only plain skins are taken:
 // widgets of the simple control kinds with properties of plain values, as
-// most skins are; any other skin (layouts, items, columns, fonts, tab stops,
-// connections, ...) is not, and goes through QUiLoader as before.
+// most skins are, with the tab stops that the window applies itself; any other
+// skin (layouts, items, columns, fonts, connections, ...) is not, and goes through QUiLoader as before.
 
 #include <QByteArray>
 #include <QSize>

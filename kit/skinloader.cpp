@@ -75,8 +75,22 @@ struct SkinFile {
     QByteArray bytes;
     QString topName;
     QString topStyleSheet;
+    QStringList tabStops;
     std::shared_ptr<const CSkinForm> form;
 };
+
+// The names of a <tabstops> element, the reader on it.
+QStringList ReadTabStopNames(QXmlStreamReader& xml)
+{
+    QStringList names;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("tabstop"))
+            names.append(xml.readElementText().trimmed());
+        else
+            xml.skipCurrentElement();
+    }
+    return names;
+}
 
 // The skin files read so far, by path: the skins are resources of the program
 // and do not change while it runs. Null when the file cannot be read or has
@@ -115,6 +129,13 @@ const SkinFile* ReadSkinFile(const QString& path)
         } else {
             xml.skipCurrentElement();
         }
+    }
+    // What follows the top widget: its tab stops among the rest.
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("tabstops"))
+            skin.tabStops = ReadTabStopNames(xml);
+        else
+            xml.skipCurrentElement();
     }
     return &files.insert(path, std::move(skin)).value();
 }
@@ -187,6 +208,12 @@ bool CSkinLoader::ReadSkinTop(const std::string& windowName, QString* name, QStr
     *name = skin->topName;
     *styleSheet = skin->topStyleSheet;
     return true;
+}
+
+QStringList CSkinLoader::ReadTabStops(const std::string& windowName)
+{
+    const SkinFile* skin = ReadSkinFile(SkinPath(windowName));
+    return skin ? skin->tabStops : QStringList();
 }
 
 QWidget* CSkinLoader::LoadWindow(const std::string& windowName, QWidget* parent, bool keepTopStyleSheet,

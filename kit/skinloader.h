@@ -16,6 +16,7 @@
 //   form in the middle of its page. Without it a control keeps its skin
 //   place (kit/skinanchors.h).
 
+#include <QStringList>
 #include <QUiLoader>
 
 #include <functional>
@@ -49,6 +50,9 @@ public:
     // The name and style sheet of a skin's top widget, read from its file;
     // false when the skin is missing or has no top widget.
     static bool ReadSkinTop(const std::string& windowName, QString* name, QString* styleSheet);
+    // The skin's tab stops (its <tabstops>), the names of its controls in the
+    // order Tab goes through them; empty when it names none.
+    static QStringList ReadTabStops(const std::string& windowName);
 
     // The loader of the program's windows, made once (a loader costs more to
     // make than a small skin to load); a new one while it is busy.

@@ -76,6 +76,7 @@ bool CUIWnd::LoadSkin(bool hidden)
                 setWindowTitle(title);
             resize(m_skinSize);
             IndexControls();
+            ApplyTabStops(name);
             return true;
         }
     }
@@ -109,7 +110,41 @@ bool CUIWnd::LoadSkin(bool hidden)
     delete form;
     resize(m_skinSize);
     IndexControls();
+    ApplyTabStops(name);
     return true;
+}
+
+void CUIWnd::ApplyTabStops(const std::string& skinName)
+{
+    // The controls came into this window in the order they were made; Tab
+    // goes through them in the skin's order. A stop the window left out is
+    // passed over.
+    const QStringList stops = CSkinLoader::ReadTabStops(skinName);
+    if (stops.isEmpty())
+        return;
+    // The order is a ring through the window's top widget, and Qt leaves two
+    // controls alone when the ring already leads from one to the other, even
+    // round through the top: the stops are put in order between two stops
+    // made last for the purpose, so that they end up in a row after every
+    // other control, and the controls and pages made later come after them.
+    QWidget anchor(this);
+    anchor.setFocusPolicy(Qt::TabFocus);
+    QWidget tail(this);
+    tail.setFocusPolicy(Qt::TabFocus);
+    QWidget* pPrevious = &anchor;
+    QWidget* pFirst = nullptr;
+    for (const QString& stop : stops) {
+        auto* w = findChild<QWidget*>(stop, Qt::FindDirectChildrenOnly);
+        if (!w)
+            continue;
+        QWidget::setTabOrder(pPrevious, w);
+        pPrevious = w;
+        if (!pFirst && w->isEnabled() && !w->isHidden())
+            pFirst = w;
+    }
+    // A window of its own opens with the focus on its first stop.
+    if (isWindow() && pFirst)
+        pFirst->setFocus(Qt::OtherFocusReason);
 }
 
 void CUIWnd::IndexControls()

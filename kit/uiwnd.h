@@ -185,6 +185,7 @@ protected:
 private:
     bool LoadSkin(bool hidden);
     void IndexControls();
+    void ApplyTabStops(const std::string& skinName);
     // The skin's close box, or null.
     QWidget* FindCloseBox() const;
     // The skin's own boxes of a top-level window; false for any other command.

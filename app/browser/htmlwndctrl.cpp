@@ -25,6 +25,9 @@ void CHtmlWndCtrl::SetNavigateErrorHook(NavigateErrorHook hook)
 CHtmlWndCtrl::CHtmlWndCtrl(QWidget* parent)
     : QWebEngineView(parent)
 {
+    // The pages are the program's own: no browser menu (back, save page,
+    // view source) on a right click; the page's scripts still see it.
+    setContextMenuPolicy(Qt::NoContextMenu);
     connect(page(), &QWebEnginePage::loadingChanged, this, &CHtmlWndCtrl::OnLoadingChanged);
 }
 

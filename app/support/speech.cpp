@@ -8,8 +8,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct Engine {
     int sampleRate = 0;
     std::string voice = "cmn";
     std::vector<std::int16_t>* pSamples = nullptr; // where the synthesis goes, when not to the device
+    std::optional<SoundPlaces> places; // where the sound output is looked for, when set
+    bool bNoOutputSaid = false; // the trace log was told that the voice is off
 };
 
 Engine& TheEngine()
@@ -117,14 +121,75 @@ void PutLE(std::ofstream& out, std::uint32_t value, int bytes)
         out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// Speaks on the device with the lock held.
+bool SpeakOnDevice(const std::string& text)
+{
+    Engine& e = TheEngine();
+    const SoundPlaces places = e.places ? *e.places : SoundPlaces::OfThisMachine();
+    if (!SoundOutputFound(places)) {
+        if (!e.bNoOutputSaid) {
+            e.bNoOutputSaid = true;
+            WriteTraceLog("没有找到声音输出设备，语音播报已关闭");
+        }
+        return false;
+    }
+    return Synthesise(text, nullptr);
+}
+
 } // namespace
+
+SoundPlaces SoundPlaces::OfThisMachine()
+{
+    SoundPlaces places;
+    places.runtimeFolder = EnvironmentValue("XDG_RUNTIME_DIR");
+    places.pulseServer = EnvironmentValue("PULSE_SERVER");
+    return places;
+}
+
+bool SoundOutputFound(const SoundPlaces& places)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!places.pulseServer.empty())
+        return true;
+    if (!places.runtimeFolder.empty()) {
+        for (const char* socket : { "pulse/native", "pipewire-0" })
+            if (fs::exists(fs::path(places.runtimeFolder) / socket, ec))
+                return true;
+    }
+    // An ALSA playback device: pcmC<card>D<device>p.
+    for (fs::directory_iterator it(places.devFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("pcmC", 0) == 0 && name.size() > 4 && name.back() == 'p')
+            return true;
+    }
+    return false;
+}
+
+void SetSoundPlaces(const SoundPlaces& places)
+{
+    std::lock_guard lock(SpeechMutex());
+    TheEngine().places = places;
+}
+
+bool SpeakTextOnDevice(const std::string& text)
+{
+    std::lock_guard lock(SpeechMutex());
+    return SpeakOnDevice(text);
+}
 
 bool SpeakText(const std::string& text)
 {
     std::lock_guard lock(SpeechMutex());
     kit::TestResponder* responder = kit::TestResponder::Get();
     if (!responder)
-        return Synthesise(text, nullptr);
+        return SpeakOnDevice(text);
     std::vector<std::int16_t> samples;
     const std::size_t index = responder->BeginSpeech(text);
     const bool bSpoken = Synthesise(text, &samples);

@@ -28,3 +28,24 @@ bool SpeakTextToWav(const std::string& text, const std::string& path);
 
 // The espeak-ng voice (by default "cmn", Mandarin).
 void SetSpeechVoice(const std::string& voice);
+
+// Where a sound output would be found: the ALSA device folder with its
+// playback devices ("pcmC0D0p"), the user's runtime folder with a PulseAudio
+// or PipeWire socket, and the PULSE_SERVER variable.
+struct SoundPlaces {
+    std::string devFolder = "/dev/snd";
+    std::string runtimeFolder; // $XDG_RUNTIME_DIR
+    std::string pulseServer; // $PULSE_SERVER
+    // The places of this machine and user.
+    static SoundPlaces OfThisMachine();
+};
+
+// Whether a sound output is there to speak on.
+bool SoundOutputFound(const SoundPlaces& places);
+// The places the speech looks in; those of this machine unless set.
+void SetSoundPlaces(const SoundPlaces& places);
+
+// Speaks text on the sound device. Without one the voice is off: nothing is
+// synthesised or played (no sound library complains on standard error), and
+// the trace log says so once. True when the text was spoken.
+bool SpeakTextOnDevice(const std::string& text);

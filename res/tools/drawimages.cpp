@@ -21,6 +21,9 @@ namespace {
 
 QString g_outDir;
 int g_failures = 0;
+// The scale the images are drawn at: 1, then 2 for screens at twice the
+// density ("name@2x.png", the same drawing in twice the pixels).
+int g_scale = 1;
 
 // The light blue of the task cards and the white of the status strip.
 const QColor kCardBlue(0xE3, 0xF0, 0xFB);
@@ -29,16 +32,21 @@ const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 void Save(const QImage& image, const QString& name)
 {
-    const QString path = g_outDir + QLatin1Char('/') + name;
+    QString file = name;
+    if (g_scale > 1)
+        file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(g_scale));
+    const QString path = g_outDir + QLatin1Char('/') + file;
     if (!image.save(path, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         ++g_failures;
     }
 }
 
+// A w by h image at the scale drawn: a painter on it draws in w by h.
 QImage Canvas(int w, int h, const QColor& background)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
+    QImage image(w * g_scale, h * g_scale, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(g_scale);
     image.fill(background);
     return image;
 }
@@ -351,6 +359,11 @@ void DrawTreeIcons()
     Save(Icon16(none, [&](QPainter& p) { PaintSheet(p, QColor(0x8A, 0x9A, 0xAA), true); }), QStringLiteral("171.png"));
     Save(Icon16(none, [&](QPainter& p) { PaintPerson(p, QColor(0x3A, 0x78, 0xC0)); }), QStringLiteral("172.png"));
 
+    // The strips below are cut into 16 by 16 images by pixels: drawn at 1x
+    // only.
+    if (g_scale > 1)
+        return;
+
     // The vehicle management tree's strip 182: 16 by 16 images side by side
     // on black, the strip's mask colour (so no image uses pure black).
     const int count = 10;
@@ -611,11 +624,16 @@ int main(int argc, char** argv)
     }
     g_outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_outDir);
-    DrawTrucks();
-    DrawCard();
-    DrawTreeIcons();
-    DrawMenuImages();
+    for (const int scale : { 1, 2 }) {
+        g_scale = scale;
+        DrawTrucks();
+        DrawCard();
+        DrawTreeIcons();
+        DrawMenuImages();
+        DrawTitleButtons();
+    }
+    // The menu bar's background is a style sheet's, repeated: 1x only.
+    g_scale = 1;
     DrawMenuBar();
-    DrawTitleButtons();
     return g_failures == 0 ? 0 : 1;
 }

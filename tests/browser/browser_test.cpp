@@ -254,3 +254,41 @@ TEST_F(BrowserTest, APopUpOpensInItsOwnWindowAfterTheBox)
 }
 
 } // namespace
+
+// A right click on a page reaches the page's scripts, and the browser shows
+// no menu of its own (back, save page, view source).
+TEST(BrowserMenu, ARightClickOnAPageOpensNoBrowserMenu)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("page.htm");
+    WriteFile(path,
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+        "<body style=\"margin:0;height:100vh\">地图<script>window.rightClicks = 0;"
+        "document.addEventListener('contextmenu', function () { window.rightClicks++; });</script></body></html>");
+    CHtmlWndCtrl view;
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    view.Navigate(QUrl::fromLocalFile(path).toEncoded().toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.focusProxy() != nullptr; }, kWaitMs));
+
+    const auto rightClicks = [&] {
+        const auto answer = kit::EvaluateScript(&view, "window.rightClicks", kWaitMs);
+        return answer ? answer->toInt() : -1;
+    };
+    // The page is ready for input once it answers a script.
+    ASSERT_EQ(rightClicks(), 0);
+    QWidget* input = view.focusProxy();
+    QTest::mousePress(input, Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(input, Qt::RightButton, {}, QPoint(100, 100));
+    // The browser's menu, when there is one, is asked for with the page's
+    // event: a round trip to the page later it would be open.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rightClicks() > 0; }, kWaitMs));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}

@@ -67,10 +67,10 @@ TEST(SkinFormTest, OnlyPlainSkinsAreRead)
             QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" "
                        "name=\"T\"/><connections><connection/></connections></ui>"),
             false },
-        { "tab stops",
+        { "tab stops, which the window puts in order itself",
             QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" "
                        "name=\"T\"/><tabstops><tabstop>a</tabstop></tabstops></ui>"),
-            false },
+            true },
         { "no widget", QByteArray("<ui version=\"4.0\"><class>T</class></ui>"), false },
         { "broken XML", QByteArray("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"T\">"), false },
     };

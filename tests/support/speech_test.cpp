@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,10 +13,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +109,87 @@ TEST_F(Speech, WithoutTheVoiceOnlyTheTraceLogHearsOfIt)
     EXPECT_FALSE(SpeakText("[合同项目] 浙A12345(08)车到达厂区[一号厂区]"));
     EXPECT_NE(TraceLog().find("  没有安装微软语音库!\r\n"), std::string::npos) << TraceLog();
     EXPECT_TRUE(kit::TestResponder::Get()->Speeches().empty() || !kit::TestResponder::Get()->Speeches().back().bSound);
+}
+
+struct PlacesCase {
+    const char* what;
+    std::vector<const char*> devFiles; // files made in the device folder
+    std::vector<const char*> runtimeFiles; // files made in the runtime folder
+    const char* pulseServer;
+    bool found;
+};
+
+TEST_F(Speech, ASoundOutputIsFoundWhereTheSoundLibrariesLook)
+{
+    const PlacesCase cases[] = {
+        { "nothing at all", {}, {}, "", false },
+        { "an ALSA playback device", { "pcmC0D0p", "controlC0" }, {}, "", true },
+        { "ALSA capture and control only", { "pcmC0D0c", "controlC0", "timer" }, {}, "", false },
+        { "a PulseAudio socket", {}, { "pulse/native" }, "", true },
+        { "a PipeWire socket", {}, { "pipewire-0" }, "", true },
+        { "a runtime folder without a socket", {}, { "bus", "pulse/pid" }, "", false },
+        { "a PulseAudio server named", {}, {}, "tcp:localhost:4713", true },
+    };
+    for (const PlacesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dev, runtime;
+        ASSERT_TRUE(dev.isValid() && runtime.isValid());
+        for (const char* f : c.devFiles)
+            std::ofstream(dev.filePath(f).toStdString()) << "";
+        for (const char* f : c.runtimeFiles) {
+            QDir(runtime.path()).mkpath(QFileInfo(runtime.filePath(f)).path());
+            std::ofstream(runtime.filePath(f).toStdString()) << "";
+        }
+        SoundPlaces places;
+        places.devFolder = dev.path().toStdString();
+        places.runtimeFolder = runtime.path().toStdString();
+        places.pulseServer = c.pulseServer;
+        EXPECT_EQ(SoundOutputFound(places), c.found);
+    }
+    SoundPlaces missing;
+    missing.devFolder = m_folder.filePath("no-such-folder").toStdString();
+    EXPECT_FALSE(SoundOutputFound(missing));
+}
+
+// Standard error's bytes written while run runs.
+std::string StandardErrorOf(const std::function<void()>& run, const QString& file)
+{
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int fd = ::open(file.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(file.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Speech, WithoutASoundOutputTheVoiceIsOffSaidOnceAndNothingOnStandardError)
+{
+    QTemporaryDir dev, runtime;
+    ASSERT_TRUE(dev.isValid() && runtime.isValid());
+    SoundPlaces places;
+    places.devFolder = dev.path().toStdString();
+    places.runtimeFolder = runtime.path().toStdString();
+    SetSoundPlaces(places);
+    std::vector<bool> spoken;
+    const std::string err = StandardErrorOf(
+        [&] {
+            for (int i = 0; i < 3; ++i)
+                spoken.push_back(SpeakTextOnDevice("[合同项目] 浙A12345(08)车到达工地[滨江工地]"));
+        },
+        m_folder.filePath("stderr.txt"));
+    SetSoundPlaces(SoundPlaces::OfThisMachine());
+    EXPECT_EQ(spoken, (std::vector<bool> { false, false, false }));
+    EXPECT_EQ(err, "");
+    const std::string log = TraceLog();
+    const std::string said = "没有找到声音输出设备，语音播报已关闭";
+    const std::size_t first = log.find(said);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said more than once:\n" << log;
 }
 
 } // namespace
