@@ -2,20 +2,29 @@
 
 // The application object: start-up and exit of the client.
 
+#include <memory>
+
 class CMainWnd;
+class QIcon;
+class QTimer;
 
 class CClientApp {
 public:
-    CClientApp() = default;
+    CClientApp();
     ~CClientApp();
 
-    // Start-up: skin check, main window creation, caption, show. False ends
-    // the program.
+    // Start-up: the folders of the program's files (a file that cannot be
+    // written is said in a box), the icon, skin check, main window creation,
+    // caption, show, and the removal of old trace files (again every day).
+    // False ends the program.
     bool InitInstance();
     // Deletes the main window; returns the exit code.
     int ExitInstance();
 
     CMainWnd* m_pMainWnd = nullptr;
+
+private:
+    std::unique_ptr<QTimer> m_pTraceTimer;
 };
 
 extern CClientApp theApp;
@@ -27,3 +36,10 @@ extern CClientApp theApp;
 // day and month names come from the Chinese locale of China. Called at
 // start-up, once the application object exists and before any window.
 void UseProgramLocales();
+
+// The program's icon at every size it is drawn in: the windows' icon.
+QIcon ProgramIcon();
+
+// Removes the trace files older than conf.ini's "TraceDays" of "log" (30
+// days when not set) from the log folder.
+void RemoveOldTraceLogs();
