@@ -28,9 +28,11 @@ int AnswerCommandLine(const QStringList& arguments, const std::string& exeFolder
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         const FileFolders folders = FileFoldersFor(exeFolder);
         // No application object yet to name the program.
-        output = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("quorlen_web")).toStdString();
-        output += "\n文件位置（" + std::string(folders.portable ? "程序目录可写，便携使用" : "程序目录不可写，按用户保存")
-            + "）：\n";
+        output = parser.helpText()
+                     .replace(QStringLiteral("<executable_name>"), QStringLiteral("quorlen_web"))
+                     .toStdString();
+        output += "\n文件位置（"
+            + std::string(folders.portable ? "程序目录可写，便携使用" : "程序目录不可写，按用户保存") + "）：\n";
         output += "  配置文件:   " + folders.conf + "/conf.ini\n";
         if (!folders.portable)
             output += "  配置模板:   " + ConfTemplatePath(exeFolder) + "\n";
@@ -38,7 +40,8 @@ int AnswerCommandLine(const QStringList& arguments, const std::string& exeFolder
         output += "  进出日志:   " + folders.logs + "/InOutLog/\n";
         output += "  报警日志:   " + folders.logs + "/AlarmLog/\n";
         if (folders.portable)
-            output += "  崩溃报告:   当前目录下的 Quorlen_web.dmp（当前目录不可写时 " + folders.logs + "/Quorlen_web.dmp）\n";
+            output += "  崩溃报告:   当前目录下的 Quorlen_web.dmp（当前目录不可写时 " + folders.logs
+                + "/Quorlen_web.dmp）\n";
         else
             output += "  崩溃报告:   " + folders.logs + "/Quorlen_web.dmp\n";
         return 0;

@@ -141,6 +141,8 @@ bool SimServer::Start()
                                    : (m_pages->bind_to_port(m_options.host, pagePort) ? pagePort : -1);
         if (m_pagePort <= 0) {
             m_startError = PortError("page", pagePort);
+            m_pages.reset();
+            WaitForAcceptLoops();
             Stop();
             return false;
         }
@@ -153,16 +155,22 @@ bool SimServer::Start()
     handlers.closed = [this](int connection) { OnPushClosed(connection); };
     if (!m_push->Start(m_options.host, pushPort, std::move(handlers))) {
         m_startError = PortError("push", pushPort);
+        WaitForAcceptLoops();
         Stop();
         return false;
     }
     m_pushPort = m_push->Port();
+    WaitForAcceptLoops();
+    return true;
+}
+
+void SimServer::WaitForAcceptLoops()
+{
     // A stop before the accept loops run would be lost: wait for them.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (
         (!m_http->is_running() || (m_pages && !m_pages->is_running())) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
 }
 
 void SimServer::Stop()

@@ -350,6 +350,7 @@ private:
     std::thread m_httpThread;
     std::thread m_pageThread;
     std::string PortError(const char* what, int port) const;
+    void WaitForAcceptLoops();
     std::string m_startError;
     int m_httpPort = 0;
     int m_pushPort = 0;

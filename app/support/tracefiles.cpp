@@ -1,6 +1,5 @@
 #include "app/support/tracefiles.h"
 
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>

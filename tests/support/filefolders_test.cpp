@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -52,13 +52,12 @@ TEST_P(ChooseFolders, FollowsTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, ChooseFolders,
-    ::testing::Values(
-        FolderCase { "WritableProgramFolderIsPortable", true, "/x/config", "/x/state", "/home/u", "/opt/q/bin",
-            "/opt/q/bin", true },
+    ::testing::Values(FolderCase { "WritableProgramFolderIsPortable", true, "/x/config", "/x/state", "/home/u",
+                          "/opt/q/bin", "/opt/q/bin", true },
         FolderCase { "ReadOnlyProgramUsesXdgFolders", false, "/x/config", "/x/state", "/home/u",
             "/x/config/Quorlen_web", "/x/state/Quorlen_web", false },
-        FolderCase { "UnsetXdgFallsBackUnderHome", false, nullptr, nullptr, "/home/u",
-            "/home/u/.config/Quorlen_web", "/home/u/.local/state/Quorlen_web", false },
+        FolderCase { "UnsetXdgFallsBackUnderHome", false, nullptr, nullptr, "/home/u", "/home/u/.config/Quorlen_web",
+            "/home/u/.local/state/Quorlen_web", false },
         FolderCase { "EmptyXdgFallsBackUnderHome", false, "", "", "/home/u/", "/home/u/.config/Quorlen_web",
             "/home/u/.local/state/Quorlen_web", false },
         FolderCase { "RelativeXdgIsIgnored", false, "conf", "./state", "/home/u", "/home/u/.config/Quorlen_web",
@@ -137,10 +136,11 @@ TEST_F(InstalledFolders, FilesThatCannotBeWrittenAreNamed)
         { "conf.ini is a folder", [&] { std::filesystem::create_directories(conf + "/conf.ini"); },
             { conf + "/conf.ini" } },
         { "the log folder is a file", [&] { WriteFile(logs, "x"); }, { logs } },
-        { "both", [&] {
-             WriteFile(conf, "x");
-             WriteFile(logs, "x");
-         },
+        { "both",
+            [&] {
+                WriteFile(conf, "x");
+                WriteFile(logs, "x");
+            },
             { conf + "/conf.ini", logs } },
     };
     for (const Case& c : cases) {
