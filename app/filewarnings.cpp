@@ -18,7 +18,7 @@ std::string PathOf(const std::string& file)
 
 std::string UnwritableFilesText(const std::vector<std::string>& files)
 {
-    std::string text = "以下文件无法写入，配置和日志将不能保存：";
+    std::string text = "以下位置无法写入，程序的配置或日志将不能保存：";
     for (const std::string& file : files)
         text += "\n" + file;
     return text;
