@@ -2,6 +2,7 @@
 // under the user's configuration folder, a folder it cannot write said once
 // in a box, and the trace files kept for conf.ini's number of days.
 #include "app/clientapp.h"
+#include "app/filewarnings.h"
 #include "app/mainwnd.h"
 #include "app/net/confini.h"
 #include "app/support/filefolders.h"
@@ -66,7 +67,8 @@ protected:
         kit::TestResponder::Get()->Reset();
         // "<prefix>/bin" is not there to write in, even for root.
         m_exe = m_root + "/prefix/bin";
-        WriteFile(m_root + "/prefix/share/quorlen_web/conf.ini", "[login]\r\nboxname=demo box\r\n[log]\r\nTraceDays=2\r\n");
+        WriteFile(
+            m_root + "/prefix/share/quorlen_web/conf.ini", "[login]\r\nboxname=demo box\r\n[log]\r\nTraceDays=2\r\n");
         kit::TestResponder::Get()->SetExeFolder(m_exe);
     }
     void TearDown() override
@@ -142,6 +144,46 @@ TEST_F(InstalledStart, FoldersThatCannotBeWrittenAreSaidOnceInABox)
     ASSERT_TRUE(theApp.InitInstance());
     QTest::qWait(100);
     EXPECT_EQ(kit::TestResponder::Get()->Boxes().size(), 1U);
+}
+
+// Each file is said once: a box and a line on standard error for what was
+// not said before, nothing for what was.
+TEST(FileWarnings, EachFileIsSaidOnce)
+{
+    kit::TestResponder::Get()->Reset();
+    struct Case {
+        std::vector<std::string> files;
+        bool said;
+        std::vector<std::string> inBox, notInBox;
+    };
+    const Case cases[] = {
+        { { "/a/conf.ini: Permission denied" }, true, { "/a/conf.ini: Permission denied" }, {} },
+        { { "/a/conf.ini: 无法保存用户和密码" }, false, {}, {} },
+        { { "/a/conf.ini: Permission denied", "/b/logs: Read-only file system" }, true,
+            { "/b/logs: Read-only file system" }, { "/a/conf.ini" } },
+        { {}, false, {}, {} },
+    };
+    std::size_t boxes = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(SayUnwritableFiles(nullptr, c.files), c.said) << i;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const auto& shown = kit::TestResponder::Get()->BoxTexts();
+        ASSERT_EQ(shown.size(), boxes + (c.said ? 1 : 0)) << i;
+        boxes = shown.size();
+        if (!c.said) {
+            EXPECT_TRUE(err.empty()) << i << ": " << err;
+            continue;
+        }
+        for (const std::string& text : c.inBox) {
+            EXPECT_NE(shown.back().find(text), std::string::npos) << i << ": " << shown.back();
+            EXPECT_NE(err.find(text), std::string::npos) << i << ": " << err;
+        }
+        for (const std::string& text : c.notInBox)
+            EXPECT_EQ(shown.back().find(text), std::string::npos) << i << ": " << shown.back();
+    }
+    kit::TestResponder::Get()->Reset();
 }
 
 } // namespace
