@@ -2,21 +2,30 @@
 
 // The application object: start-up and exit of the client.
 
+#include <memory>
+
 class CMainWnd;
 class QLocale;
+class QIcon;
+class QTimer;
 
 class CClientApp {
 public:
-    CClientApp() = default;
+    CClientApp();
     ~CClientApp();
 
-    // Start-up: skin check, main window creation, caption, show. False ends
-    // the program.
+    // Start-up: the folders of the program's files (a file that cannot be
+    // written is said in a box), the icon, skin check, main window creation,
+    // caption, show, and the removal of old trace files (again every day).
+    // False ends the program.
     bool InitInstance();
     // Deletes the main window; returns the exit code.
     int ExitInstance();
 
     CMainWnd* m_pMainWnd = nullptr;
+
+private:
+    std::unique_ptr<QTimer> m_pTraceTimer;
 };
 
 extern CClientApp theApp;
@@ -33,3 +42,9 @@ void UseProgramLocales();
 // qt6-translations-l10n): Qt's menus and dialogs speak it. False, with a
 // line in the trace log, when they are not installed.
 bool LoadQtTranslations(const QLocale& locale);
+// The program's icon at every size it is drawn in: the windows' icon.
+QIcon ProgramIcon();
+
+// Removes the trace files older than conf.ini's "TraceDays" of "log" (30
+// days when not set) from the log folder.
+void RemoveOldTraceLogs();

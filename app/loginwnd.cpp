@@ -1,5 +1,6 @@
 #include "app/loginwnd.h"
 
+#include "app/filewarnings.h"
 #include "app/mainwnd.h"
 #include "app/model/sessionrules.h"
 #include "app/net/confini.h"
@@ -135,10 +136,13 @@ void CLoginWnd::ReadSessionSettings(const std::string& conf)
 
 void CLoginWnd::SaveLogin(const std::string& conf)
 {
-    WriteConfValue(conf, kSection, "user", m_strUser);
-    WriteConfValue(conf, kSection, "pass", ProtectPassword(m_strPassword));
-    WriteConfValue(conf, kSection, "server", m_strServer);
-    WriteConfValue(conf, kSection, "server1", m_strServer);
+    bool written = WriteConfValue(conf, kSection, "user", m_strUser);
+    written = WriteConfValue(conf, kSection, "pass", ProtectPassword(m_strPassword)) && written;
+    written = WriteConfValue(conf, kSection, "server", m_strServer) && written;
+    written = WriteConfValue(conf, kSection, "server1", m_strServer) && written;
+    // The login goes on; the user and the password are not remembered.
+    if (!written)
+        SayUnwritableFiles(this, { conf + ": 无法保存用户和密码" });
 }
 
 void CLoginWnd::OnLoginButton()

@@ -4,6 +4,7 @@
 #include "app/browser/pageaddress.h"
 #include "app/loginwnd.h"
 #include "app/model/records.h"
+#include "app/net/confini.h"
 #include "app/net/session.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/boardrules.h"
@@ -108,7 +109,7 @@ int CMainWnd::OnCreate()
     // size its boxes would slide under the menu radios.
     SetCaptionHeight(100);
     setMinimumSize(SkinSize());
-    m_strConfPath = GetExeFolder() + "/conf.ini";
+    m_strConfPath = ConfIniPath();
     m_imgTree.Create(16, 16);
     m_imgTree.Add(182, QColor(Qt::black));
     CenterWindow();

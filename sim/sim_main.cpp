@@ -133,8 +133,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     if (!server.Start()) {
-        std::fprintf(stderr, "quorlen_sim: cannot listen on %s (http %d, push %d)\n", options.host.c_str(),
-            options.httpPort, options.pushPort);
+        std::fprintf(stderr, "quorlen_sim: cannot listen on %s (http %d, push %d): %s\n", options.host.c_str(),
+            options.httpPort, options.pushPort, server.StartError().c_str());
         return 1;
     }
     if (demo)

@@ -88,6 +88,30 @@ SimServer::~SimServer()
     Stop();
 }
 
+namespace {
+
+// cpp-httplib lets a second server share a port (SO_REUSEPORT), dealing the
+// requests out between the two: a port another server holds is refused
+// here, as the push port refuses it. SO_REUSEADDR alone lets a restarted
+// server take its port again at once.
+void ListenAlone(httplib::Server& server)
+{
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+}
+
+} // namespace
+
+std::string SimServer::PortError(const char* what, int port) const
+{
+    if (port == 0)
+        return std::string("cannot listen on a free ") + what + " port of " + m_options.host;
+    return std::string("the ") + what + " port " + m_options.host + ":" + std::to_string(port)
+        + " is already in use (or not allowed)";
+}
+
 bool SimServer::Start()
 {
     if (m_http)
@@ -96,11 +120,14 @@ bool SimServer::Start()
     const int httpPort = m_httpPort > 0 ? m_httpPort : m_options.httpPort;
     const int pushPort = m_pushPort > 0 ? m_pushPort : m_options.pushPort;
     const int pagePort = m_pagePort > 0 ? m_pagePort : m_options.pagePort;
+    m_startError.clear();
     m_http = std::make_unique<httplib::Server>();
+    ListenAlone(*m_http);
     InstallRoutes(*m_http);
     m_httpPort = httpPort == 0 ? m_http->bind_to_any_port(m_options.host)
                                : (m_http->bind_to_port(m_options.host, httpPort) ? httpPort : -1);
     if (m_httpPort <= 0) {
+        m_startError = PortError("HTTP", httpPort);
         m_http.reset();
         return false;
     }
@@ -108,10 +135,14 @@ bool SimServer::Start()
 
     if (pagePort >= 0) {
         m_pages = std::make_unique<httplib::Server>();
+        ListenAlone(*m_pages);
         InstallRoutes(*m_pages);
         m_pagePort = pagePort == 0 ? m_pages->bind_to_any_port(m_options.host)
                                    : (m_pages->bind_to_port(m_options.host, pagePort) ? pagePort : -1);
         if (m_pagePort <= 0) {
+            m_startError = PortError("page", pagePort);
+            m_pages.reset();
+            WaitForAcceptLoops();
             Stop();
             return false;
         }
@@ -123,16 +154,23 @@ bool SimServer::Start()
     handlers.message = [this](int connection, const std::string& gbk) { OnPushMessage(connection, gbk); };
     handlers.closed = [this](int connection) { OnPushClosed(connection); };
     if (!m_push->Start(m_options.host, pushPort, std::move(handlers))) {
+        m_startError = PortError("push", pushPort);
+        WaitForAcceptLoops();
         Stop();
         return false;
     }
     m_pushPort = m_push->Port();
+    WaitForAcceptLoops();
+    return true;
+}
+
+void SimServer::WaitForAcceptLoops()
+{
     // A stop before the accept loops run would be lost: wait for them.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (
         (!m_http->is_running() || (m_pages && !m_pages->is_running())) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
 }
 
 void SimServer::Stop()

@@ -111,6 +111,8 @@ public:
     bool Start();
     // Stops both services; every push connection is closed.
     void Stop();
+    // Why the last Start failed: which port could not be taken.
+    const std::string& StartError() const { return m_startError; }
     int HttpPort() const { return m_httpPort; }
     int PushPort() const { return m_pushPort; }
     int PagePort() const { return m_pagePort; }
@@ -352,6 +354,9 @@ private:
     bool m_demoStop = false; // guarded by m_mutex
     std::thread m_httpThread;
     std::thread m_pageThread;
+    std::string PortError(const char* what, int port) const;
+    void WaitForAcceptLoops();
+    std::string m_startError;
     int m_httpPort = 0;
     int m_pushPort = 0;
     int m_pagePort = -1;

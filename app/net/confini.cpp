@@ -1,5 +1,6 @@
 #include "app/net/confini.h"
 
+#include "app/support/filefolders.h"
 #include "app/support/logs.h"
 #include "app/support/textutil.h"
 #include "kit/clock.h"
@@ -86,7 +87,7 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value)
 
 std::string ConfIniPath()
 {
-    return kit::GetExeFolder() + "/conf.ini";
+    return ProgramConfFolder() + "/conf.ini";
 }
 
 std::string ReadConfValue(const std::string& path, const std::string& section, const std::string& key)

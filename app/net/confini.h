@@ -1,6 +1,6 @@
 #pragma once
 
-// conf.ini beside the executable: "[section]" lines and "key=value" lines,
+// conf.ini, in the folder app/support/filefolders.h names: "[section]" lines and "key=value" lines,
 // UTF-8, CR LF (LF read too). Keys and sections are matched without regard
 // to ASCII case; a value is read whole, blanks around it removed. Writing a
 // key keeps every other line of the file as it was, and the UTF-8 byte order
@@ -8,7 +8,7 @@
 
 #include <string>
 
-// The executable's folder + "/conf.ini".
+// The conf.ini of the running program.
 std::string ConfIniPath();
 
 // The value of key in section, or the empty text when the file, the section

@@ -1,5 +1,6 @@
 #include "app/support/crashdump.h"
 
+#include "app/support/buildinfo.h"
 #include "app/support/logs.h"
 
 #include <execinfo.h>
@@ -9,12 +10,23 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
 const char kDumpFile[] = "Quorlen_web.dmp";
+
+// The places the report is tried at, in order (the file's name alone is the
+// current folder), filled before any crash so that the handler only reads
+// them.
+char g_dumpPaths[2][PATH_MAX] = { "Quorlen_web.dmp", "" };
+// "Program: ..." and "Build id: ..." lines, written when the filter is
+// installed.
+char g_buildLines[256] = "";
 const int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 
 // The thread writing the report (its kernel thread id), 0 before a crash.
@@ -78,9 +90,9 @@ const char* SignalName(int signal)
 
 // The report goes into a regular file only: a link in its place is not
 // followed, and a FIFO gets nothing (the open does not wait for a reader).
-int OpenReport()
+int OpenReportAt(const char* path)
 {
-    const int fd = ::open(kDumpFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
     struct stat st { };
@@ -92,12 +104,26 @@ int OpenReport()
     return fd;
 }
 
+// The first of the report's places that takes it; errno of the first when
+// none does.
+int OpenReport()
+{
+    const int fd = OpenReportAt(g_dumpPaths[0]);
+    if (fd >= 0 || !g_dumpPaths[1][0])
+        return fd;
+    const int firstError = errno;
+    const int second = OpenReportAt(g_dumpPaths[1]);
+    if (second < 0)
+        errno = firstError;
+    return second;
+}
+
 void WriteReport(int signal, const siginfo_t* info)
 {
     const int fd = OpenReport();
     if (fd < 0) {
         Put(STDOUT_FILENO, "Create File ");
-        Put(STDOUT_FILENO, kDumpFile);
+        Put(STDOUT_FILENO, g_dumpPaths[0]);
         Put(STDOUT_FILENO, " Failed ");
         PutSigned(STDOUT_FILENO, errno);
         Put(STDOUT_FILENO, "\n");
@@ -112,7 +138,9 @@ void WriteReport(int signal, const siginfo_t* info)
         PutNumber(fd, reinterpret_cast<unsigned long long>(info ? info->si_addr : nullptr), 16);
         Put(fd, "\nProcess: ");
         PutSigned(fd, ::getpid());
-        Put(fd, "\nBacktrace:\n");
+        Put(fd, "\n");
+        Put(fd, g_buildLines);
+        Put(fd, "Backtrace:\n");
         void* frames[128];
         const int count = ::backtrace(frames, 128);
         ::backtrace_symbols_fd(frames, count, fd);
@@ -165,8 +193,30 @@ void CrashDumpFilter(int signal, siginfo_t* info, void*)
     EndBySignal(signal);
 }
 
+void SetCrashDumpFolders(const std::string& first, const std::string& second)
+{
+    const std::string places[2] = { first, second };
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = places[i].empty() ? std::string(kDumpFile) : places[i] + '/' + kDumpFile;
+        if (path.size() < PATH_MAX)
+            std::memcpy(g_dumpPaths[i], path.c_str(), path.size() + 1);
+        else
+            g_dumpPaths[i][0] = '\0';
+    }
+    if (!g_dumpPaths[0][0]) {
+        std::memcpy(g_dumpPaths[0], g_dumpPaths[1], PATH_MAX);
+        g_dumpPaths[1][0] = '\0';
+    }
+}
+
 void InstallCrashDumpFilter()
 {
+    // The build the report comes from: the client's version and its
+    // executable's build id, which finds the matching debugging files.
+    const std::string buildId = ProgramBuildId();
+    std::snprintf(g_buildLines, sizeof g_buildLines, "Program: quorlen_web %s\nBuild id: %s\n", ProgramVersion(),
+        buildId.empty() ? "none" : buildId.c_str());
+
     // backtrace loads its unwinder on first use; do that now, not in the
     // handler.
     void* frame[1];

@@ -1,5 +1,6 @@
 #include "app/support/logs.h"
 
+#include "app/support/filefolders.h"
 #include "kit/clock.h"
 
 #include <atomic>
@@ -35,7 +36,7 @@ std::string Format(std::time_t t, const char* format)
 
 std::string FolderPath(const char* sub)
 {
-    std::string folder = kit::GetExeFolder();
+    std::string folder = ProgramLogFolder();
     if (sub) {
         folder += '/';
         folder += sub;

@@ -157,8 +157,9 @@ class LogFile:
 
 
 class Desktop:
-    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0):
+    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0, start_client=None):
         self.road = road
+        self.start_client_of_road = start_client  # a road's own way to start the client
         self.build = build
         self.source = source
         self.speed = speed
@@ -227,7 +228,10 @@ class Desktop:
             30 * self.slow,
         )
         self.start_sim()
-        self.start_client()
+        if self.start_client_of_road:
+            self.start_client_of_road(self)
+        else:
+            self.start_client()
 
     def start_sim(self):
         self.sim = self._spawn(
@@ -669,7 +673,7 @@ class Screen:
         return n
 
 
-def road_main(run, speed=1):
+def road_main(run, speed=1, start_client=None):
     """The command line of a road: --build DIR --source DIR --road NAME
     [--slow F]. The demo runs speed times as fast as the clock, slowed with
     the waits: its idle trucks are first sent out after a minute of plant
@@ -683,7 +687,8 @@ def road_main(run, speed=1):
     args = parser.parse_args()
     started = time.monotonic()
     try:
-        with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow) as d:
+        with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow,
+                     start_client=start_client) as d:
             run(d)
             d.check_only_main_window()
             d.shot("end")

@@ -344,4 +344,58 @@ TEST(DemoProgram, PlansThePlantForTheDayItRuns)
     EXPECT_TRUE(program.waitForFinished(10000));
 }
 
+// A port another server already holds is refused, whichever of the three it
+// is: a second server on it would have the requests dealt out between the
+// two.
+TEST(BusyPorts, ASecondServerOnAPortInUseIsRefused)
+{
+    sim::SimServer::Options first;
+    first.pagePort = 0;
+    sim::SimServer holder(sim::Fixture::Demo(), first);
+    ASSERT_TRUE(holder.Start());
+    struct Case {
+        const char* what;
+        std::function<void(sim::SimServer::Options&)> take;
+        std::string said;
+    };
+    const Case cases[] = {
+        { "http", [&](sim::SimServer::Options& o) { o.httpPort = holder.HttpPort(); },
+            "the HTTP port 127.0.0.1:" + std::to_string(holder.HttpPort()) + " is already in use" },
+        { "pages", [&](sim::SimServer::Options& o) { o.pagePort = holder.PagePort(); },
+            "the page port 127.0.0.1:" + std::to_string(holder.PagePort()) + " is already in use" },
+        { "push", [&](sim::SimServer::Options& o) { o.pushPort = holder.PushPort(); },
+            "the push port 127.0.0.1:" + std::to_string(holder.PushPort()) + " is already in use" },
+        { "the page port on the HTTP port", [&](sim::SimServer::Options& o) { o.pagePort = holder.HttpPort(); },
+            "the page port 127.0.0.1:" + std::to_string(holder.HttpPort()) + " is already in use" },
+    };
+    for (const Case& c : cases) {
+        sim::SimServer::Options options;
+        c.take(options);
+        sim::SimServer second(sim::Fixture::Demo(), options);
+        EXPECT_FALSE(second.Start()) << c.what;
+        EXPECT_NE(second.StartError().find(c.said), std::string::npos) << c.what << ": " << second.StartError();
+    }
+    // The holder still answers on its port.
+    EXPECT_FALSE(simtest::HttpLogin(holder.HttpPort(), "demo", "demo").empty());
+}
+
+TEST(BusyPorts, TheProgramSaysWhichPortIsTaken)
+{
+    sim::SimServer holder;
+    ASSERT_TRUE(holder.Start());
+    QProcess program;
+    program.setProgram(QStringLiteral(QUORLEN_SIM_PROGRAM));
+    program.setArguments({ "--http-port", QString::number(holder.HttpPort()), "--push-port", "0" });
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const std::string err = program.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("the HTTP port 127.0.0.1:" + std::to_string(holder.HttpPort()) + " is already in use"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(program.readAllStandardOutput().indexOf("listening"), -1);
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/support/buildinfo.h"
 #include "app/support/crashdump.h"
 #include "app/support/logs.h"
 #include "kit/testresponder.h"
@@ -32,6 +33,17 @@ __attribute__((no_sanitize("undefined"))) void StoreThroughNull()
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
+
+} // namespace
+
+// A frame of the program's own with a name of its own (the test program, like
+// the client, exports its functions' names).
+[[gnu::noinline]] void CrashDumpTestNamedFrame(volatile int* where)
+{
+    *where = 1;
+}
+
+namespace {
 
 [[noreturn]] void CrashIn(const std::string& folder, int signal)
 {
@@ -148,6 +160,62 @@ TEST_F(CrashDump, FaultWritesTheReportInTheCurrentFolder)
     EXPECT_NE(dump.find("Backtrace:\n"), std::string::npos) << dump;
     // The frames name the program's own file.
     EXPECT_NE(dump.find("test_support"), std::string::npos) << dump;
+}
+
+TEST_F(CrashDump, ReportNamesItsBuildAndTheProgramsFunctions)
+{
+    const std::string buildId = ProgramBuildId();
+    ASSERT_EQ(buildId.size(), 40U) << buildId;
+    EXPECT_EQ(buildId.find_first_not_of("0123456789abcdef"), std::string::npos) << buildId;
+    ASSERT_EXIT(
+        {
+            if (::chdir(Folder().c_str()) != 0)
+                std::_Exit(3);
+            InstallCrashDumpFilter();
+            volatile int* volatile nowhere = nullptr;
+            CrashDumpTestNamedFrame(nowhere);
+            std::_Exit(4);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string dump = Dump();
+    EXPECT_NE(dump.find("\nProgram: quorlen_web " + std::string(ProgramVersion()) + "\nBuild id: " + buildId + "\n"),
+        std::string::npos)
+        << dump;
+    const std::size_t frames = dump.find("\nBacktrace:\n");
+    ASSERT_NE(frames, std::string::npos) << dump;
+    EXPECT_NE(dump.find("CrashDumpTestNamedFrame", frames), std::string::npos) << dump;
+}
+
+// The report goes to the first folder that takes it.
+TEST_F(CrashDump, ReportGoesToTheSecondFolderWhenTheFirstCannotTakeIt)
+{
+    struct Case {
+        const char* what;
+        std::string first, second, written;
+    };
+    const std::string blocked = Folder() + "/a-file";
+    ASSERT_TRUE(std::ofstream(blocked) << "x");
+    ASSERT_EQ(::mkdir((Folder() + "/one").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((Folder() + "/two").c_str(), 0755), 0);
+    const Case cases[] = {
+        { "the first takes it", Folder() + "/one", Folder() + "/two", Folder() + "/one/Quorlen_web.dmp" },
+        { "the first is no folder", blocked + "/sub", Folder() + "/two", Folder() + "/two/Quorlen_web.dmp" },
+        { "the current folder first", "", Folder() + "/two", Folder() + "/Quorlen_web.dmp" },
+        { "the current folder second", blocked, "", Folder() + "/Quorlen_web.dmp" },
+    };
+    for (const Case& c : cases) {
+        for (const char* path : { "/one/Quorlen_web.dmp", "/two/Quorlen_web.dmp", "/Quorlen_web.dmp" })
+            std::remove((Folder() + path).c_str());
+        const int status = RunChild([&] {
+            if (::chdir(Folder().c_str()) != 0)
+                std::_Exit(3);
+            InstallCrashDumpFilter();
+            SetCrashDumpFolders(c.first, c.second);
+            std::raise(SIGABRT);
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << c.what;
+        EXPECT_NE(ReadFile(c.written).find("Signal: 6 (SIGABRT)"), std::string::npos) << c.what;
+    }
 }
 
 TEST_F(CrashDump, NextCrashReplacesTheReport)
