@@ -108,6 +108,18 @@ void CLoginWnd::SaveLogin(const std::string& conf)
 
 void CLoginWnd::OnLoginButton()
 {
+    m_bAutomatic = false;
+    StartLogin();
+}
+
+void CLoginWnd::LoginAgain()
+{
+    m_bAutomatic = true;
+    StartLogin();
+}
+
+void CLoginWnd::StartLogin()
+{
     // A new login while one is still connecting waits for that one.
     if (m_bConnecting)
         return;
@@ -216,11 +228,9 @@ bool CLoginWnd::DoLogin()
         g_strCreater = login.creater;
         g_strPID = login.pid;
         g_strUserType = login.userType;
-        if (!m_pMainWnd->LoadAllData()) {
-            // Without the plant's records the login does not complete.
-            m_pMainWnd->OnLogout();
-            EnableLoginButton(true);
-            ShowError("连接服务器失败，请重试！");
+        std::string failure;
+        if (!m_pMainWnd->LoadAllData(&failure)) {
+            OnLoadFailed(failure);
             return false;
         }
         m_pMainWnd->OnLoginSucceeded();
@@ -233,4 +243,16 @@ bool CLoginWnd::DoLogin()
     EnableLoginButton(true);
     ShowError(msg);
     return false;
+}
+
+void CLoginWnd::OnLoadFailed(const std::string& text)
+{
+    // Without the plant's records the login does not complete: what was
+    // loaded goes with the session, whose logout the server may refuse.
+    WriteTraceLog("full load failed: " + text);
+    m_pMainWnd->m_bQuietLogout = true;
+    m_pMainWnd->OnLogout();
+    EnableLoginButton(true);
+    m_strError = text;
+    SetDlgItemText(IDC_STA_LOGIN_ERROR, m_strError);
 }
