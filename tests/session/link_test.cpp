@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Link, LinkLost,
                 s.ScriptHttp("login", "2", sim::HttpReply::Status(200, "<html>restarting</html>"));
                 s.ClosePushConnections();
             } },
-        LostCase { "ServerPushesItsLogout",
-            [](sim::SimServer& s) { s.Push("1001", Json::Value(Json::objectValue)); }, 1 }),
+        LostCase {
+            "ServerPushesItsLogout", [](sim::SimServer& s) { s.Push("1001", Json::Value(Json::objectValue)); }, 1 }),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Link, HeartbeatFailureWithTheLogoutRefusedStillLogsInAgain)
