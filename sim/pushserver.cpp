@@ -188,7 +188,7 @@ bool PushServer::Send(int connection, const std::string& bytes)
     if (!client)
         return false;
     std::lock_guard sendLock(client->sendMutex);
-    if (client->fd < 0)
+    if (client->fd < 0 || client->stuck)
         return false;
     std::size_t sent = 0;
     while (client->queue.empty() && sent < bytes.size()) {
@@ -207,8 +207,9 @@ bool PushServer::Send(int connection, const std::string& bytes)
     if (sent == bytes.size())
         return true;
     if (client->queue.size() + bytes.size() - sent > kQueueLimit) {
-        // A peer that reads nothing holds up no one else; it is said.
+        // A peer that reads nothing holds up no one else; it is said once.
         ::shutdown(client->fd, SHUT_RDWR);
+        client->stuck = true;
         if (m_handlers.log)
             m_handlers.log("push connection " + std::to_string(connection) + " (" + client->peer
                 + ") dropped: it reads nothing, its queue holds " + std::to_string(client->queue.size()) + " bytes and "

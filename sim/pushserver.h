@@ -62,6 +62,7 @@ private:
         std::mutex sendMutex; // guards fd's writing side and queue
         std::string queue; // bytes sent but not yet taken by the socket
         std::string peer; // the peer's address and port
+        bool stuck = false; // dropped for its queue, not yet gone
         std::atomic<std::chrono::steady_clock::rep> lastRead { 0 }; // when its last byte came
     };
 

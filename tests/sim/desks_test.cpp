@@ -157,8 +157,8 @@ TEST(SimDesks, SessionKeysAreRandom)
     for (int n = 1; n <= 21; ++n) {
         char guessed[32];
         std::snprintf(guessed, sizeof guessed, "SK%06d%04X", n, (n * 40503) & 0xFFFF);
-        const simtest::HttpResult r = simtest::HttpPost(
-            server.HttpPort(), kClient, simtest::Envelope("alldata", "1", Json::Value(), guessed));
+        const simtest::HttpResult r
+            = simtest::HttpPost(server.HttpPort(), kClient, simtest::Envelope("alldata", "1", Json::Value(), guessed));
         EXPECT_NE(r.body.find("会话已失效"), std::string::npos) << guessed;
     }
 }
