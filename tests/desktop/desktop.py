@@ -157,7 +157,16 @@ class LogFile:
 
 
 class Desktop:
-    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0):
+    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0, sim_args=(), user="demo",
+                 sim_of=None):
+        # sim_args: more arguments of the simulated server; user: the
+        # account the client logs in with (its password is its name, as the
+        # server's other desks have it, except demo's, which is demo);
+        # sim_of: another Desktop whose server this one's client works with
+        # (a second desk of the plant, on a screen of its own).
+        self.sim_args = list(sim_args)
+        self.user = user
+        self.sim_of = sim_of
         self.road = road
         self.build = build
         self.source = source
@@ -226,14 +235,20 @@ class Desktop:
             lambda: "window id" in _run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False),
             30 * self.slow,
         )
-        self.start_sim()
+        if self.sim_of:
+            self.sim = self.sim_of.sim
+            self.http_port, self.push_port, self.page_port = (
+                self.sim_of.http_port, self.sim_of.push_port, self.sim_of.page_port)
+            self.sim_log = LogFile(self.sim_of.sim_log.paths)
+        else:
+            self.start_sim()
         self.start_client()
 
     def start_sim(self):
         self.sim = self._spawn(
             "sim",
             [os.path.join(self.build, "sim", "quorlen_sim"), "--http-port", "0", "--push-port", "0", "--page-port", "0",
-             "--demo", "--speed", str(self.speed)],
+             "--demo", "--speed", str(self.speed)] + self.sim_args,
         )
         self.sim_log = LogFile(lambda: [os.path.join(self.work, "sim.log")])
         m = poll(
@@ -249,7 +264,7 @@ class Desktop:
         exe = os.path.join(self.work, "quorlen_web")
         shutil.copy(os.path.join(self.build, "quorlen_web"), exe)
         conf = {
-            "user": "demo", "pass": "demo", "server": "127.0.0.1", "server1": "127.0.0.1", "port": self.push_port,
+            "user": self.user, "pass": self.user, "server": "127.0.0.1", "server1": "127.0.0.1", "port": self.push_port,
             "port1": self.http_port, "pageport": self.page_port, "boxname": BOX_CAPTION,
         }
         with open(os.path.join(self.work, "conf.ini"), "w", newline="") as f:
@@ -284,7 +299,7 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
-        for name in ("sim", "client"):
+        for name in ("client",) if self.sim_of else ("sim", "client"):
             src = os.path.join(self.work, name + ".log")
             if os.path.exists(src):
                 shutil.copy(src, self.out)
@@ -666,7 +681,7 @@ class Screen:
         return n
 
 
-def road_main(run, speed=1):
+def road_main(run, speed=1, sim_args=()):
     """The command line of a road: --build DIR --source DIR --road NAME
     [--slow F]. The demo runs speed times as fast as the clock, slowed with
     the waits: its idle trucks are first sent out after a minute of plant
@@ -680,7 +695,9 @@ def road_main(run, speed=1):
     args = parser.parse_args()
     started = time.monotonic()
     try:
-        with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow) as d:
+        with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow,
+                     sim_args=sim_args) as d:
+            d.args = args
             run(d)
             d.check_only_main_window()
             d.shot("end")
