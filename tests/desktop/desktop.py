@@ -258,6 +258,20 @@ class Desktop:
         )
         self.http_port, self.push_port, self.page_port = m.groups()
 
+    def restart_sim(self):
+        """Stops the server and starts it again on the same ports (what a
+        server restart looks like to the client); its log starts anew."""
+        self.sim.send_signal(signal.SIGTERM)
+        self.sim.wait(10)
+        self.sim = self._spawn(
+            "sim-restarted",
+            [os.path.join(self.build, "sim", "quorlen_sim"), "--http-port", self.http_port, "--push-port",
+             self.push_port, "--page-port", self.page_port, "--demo", "--speed", str(self.speed)] + self.sim_args,
+        )
+        self.sim_log = LogFile(lambda: [os.path.join(self.work, "sim-restarted.log")])
+        poll("the server to listen again", lambda: re.search(r"^listening ", self.sim_log.text(), re.M),
+             30 * self.slow)
+
     def start_client(self):
         # The client reads conf.ini beside its executable and writes its logs
         # there: a copy of it in the folder of this run.
@@ -299,7 +313,7 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
-        for name in ("client",) if self.sim_of else ("sim", "client"):
+        for name in ("client",) if self.sim_of else ("sim", "sim-restarted", "client"):
             src = os.path.join(self.work, name + ".log")
             if os.path.exists(src):
                 shutil.copy(src, self.out)
