@@ -118,6 +118,13 @@ bool SimServer::Start()
         m_pageThread = std::thread([this] { m_pages->listen_after_bind(); });
     }
 
+    // A stop before the accept loops run would be lost (and would wait for
+    // them for ever): wait for them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (
+        (!m_http->is_running() || (m_pages && !m_pages->is_running())) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
     m_push = std::make_unique<PushServer>();
     PushServer::Handlers handlers;
     handlers.message = [this](int connection, const std::string& gbk) { OnPushMessage(connection, gbk); };
@@ -128,11 +135,6 @@ bool SimServer::Start()
         return false;
     }
     m_pushPort = m_push->Port();
-    // A stop before the accept loops run would be lost: wait for them.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (
-        (!m_http->is_running() || (m_pages && !m_pages->is_running())) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
