@@ -207,9 +207,13 @@ bool CLoginWnd::DoLogin()
     const net::Reply reply
         = net::Post(g_strClientUrl, MakeRequest("login", "1", body, 0), { .form = net::ReplyForm::Text });
     WriteTraceLog(MaskSecrets(reply.text));
+    // A login that the client makes by itself shows no box: a desk that
+    // nobody watches goes on trying.
+    const bool bBoxes = !m_pMainWnd->m_bReconnect;
     if (reply.outcome == net::Outcome::PostFailed) {
         const std::string text = "服务器异常，请稍后再试！";
-        kit::MessageBox(this, text, g_strBoxName, MB_OK);
+        if (bBoxes)
+            kit::MessageBox(this, text, g_strBoxName, MB_OK);
         m_pMainWnd->OnLogout();
         EnableLoginButton(true);
         ShowError(text);
@@ -238,7 +242,10 @@ bool CLoginWnd::DoLogin()
         return true;
     }
 
-    kit::MessageBox(this, "IServer" + msg, g_strBoxName, MB_OK);
+    if (bBoxes)
+        kit::MessageBox(this, "IServer" + msg, g_strBoxName, MB_OK);
+    else
+        WriteTraceLog("login refused: " + msg);
     m_pMainWnd->OnLogout();
     EnableLoginButton(true);
     ShowError(msg);

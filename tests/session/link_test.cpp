@@ -279,4 +279,47 @@ INSTANTIATE_TEST_SUITE_P(Link, RefusedLoad,
         LoadCase { "NoJson", "<html>502 Bad Gateway</html>\r\n", "服务器数据无法读取，请稍后再试！" }),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
+// A login that the client makes by itself after a lost link shows no box
+// whatever fails: an unattended desk goes on trying on its timer.
+struct AutoFailCase {
+    const char* name;
+    const char* obj;
+    sim::HttpReply reply;
+};
+
+void PrintTo(const AutoFailCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AutomaticLoginFails : public Link, public ::testing::WithParamInterface<AutoFailCase> { };
+
+TEST_P(AutomaticLoginFails, ShowsNoBoxAndTriesAgain)
+{
+    ASSERT_TRUE(LogInToBoard());
+    m_sim->ClosePushConnections();
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return OnTheNewLoginRoad(); }, 5000ms));
+    const std::size_t nBoxes = m_responder->Boxes().size();
+    m_sim->ClearRequests();
+    m_sim->ScriptHttp(GetParam().obj, "1", GetParam().reply);
+    m_pMain->OnTimer(3);
+    ASSERT_TRUE(m_sim->WaitForHttp(GetParam().obj, "1", 10000ms).has_value());
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return OnTheNewLoginRoad(); }, 5000ms));
+    EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
+    EXPECT_TRUE(m_sim->PushMessages("1008").empty());
+    // The next turn, with the server itself again, logs in.
+    ASSERT_TRUE(LogsInAgain());
+    EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, AutomaticLoginFails,
+    ::testing::Values(
+        AutoFailCase { "HttpLoginRefused", "login",
+            sim::HttpReply::Status(200, R"({"result":"failure","body":{"result":"failure","msg":"稍后"}})") },
+        AutoFailCase { "HttpLoginFails", "login", sim::HttpReply::Status(500) },
+        AutoFailCase { "FullLoadFails", "alldata", sim::HttpReply::Status(500) },
+        AutoFailCase {
+            "FullLoadRefused", "alldata", sim::HttpReply::Status(200, R"({"result":"failed","msg":"会话已失效"})") }),
+    [](const ::testing::TestParamInfo<AutoFailCase>& info) { return std::string(info.param.name); });
+
 } // namespace
