@@ -39,8 +39,6 @@ constexpr int kReloginMs = 10000;
 constexpr int kStripMs = 180000;
 constexpr int kMonitorMs = 10000;
 constexpr int kReceiptMs = 300000;
-// How often the quiet notice is looked at.
-constexpr int kQuietCheckMs = 10000;
 
 } // namespace
 
