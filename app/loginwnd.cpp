@@ -147,6 +147,18 @@ void CLoginWnd::SaveLogin(const std::string& conf)
 
 void CLoginWnd::OnLoginButton()
 {
+    m_bAutomatic = false;
+    StartLogin();
+}
+
+void CLoginWnd::LoginAgain()
+{
+    m_bAutomatic = true;
+    StartLogin();
+}
+
+void CLoginWnd::StartLogin()
+{
     // A new login while one is still connecting waits for that one.
     if (m_bConnecting)
         return;
@@ -234,9 +246,13 @@ bool CLoginWnd::DoLogin()
     const net::Reply reply
         = net::Post(g_strClientUrl, MakeRequest("login", "1", body, 0), { .form = net::ReplyForm::Text });
     WriteTraceLog(MaskSecrets(reply.text));
+    // A login that the client makes by itself shows no box: a desk that
+    // nobody watches goes on trying.
+    const bool bBoxes = !m_pMainWnd->m_bReconnect;
     if (reply.outcome == net::Outcome::PostFailed) {
         const std::string text = "服务器异常，请稍后再试！";
-        kit::MessageBox(this, text, g_strBoxName, MB_OK);
+        if (bBoxes)
+            kit::MessageBox(this, text, g_strBoxName, MB_OK);
         m_pMainWnd->OnLogout();
         EnableLoginButton(true);
         ShowError(text);
@@ -255,11 +271,9 @@ bool CLoginWnd::DoLogin()
         g_strCreater = login.creater;
         g_strPID = login.pid;
         g_strUserType = login.userType;
-        if (!m_pMainWnd->LoadAllData()) {
-            // Without the plant's records the login does not complete.
-            m_pMainWnd->OnLogout();
-            EnableLoginButton(true);
-            ShowError("连接服务器失败，请重试！");
+        std::string failure;
+        if (!m_pMainWnd->LoadAllData(&failure)) {
+            OnLoadFailed(failure);
             return false;
         }
         m_pMainWnd->OnLoginSucceeded();
@@ -267,9 +281,24 @@ bool CLoginWnd::DoLogin()
         return true;
     }
 
-    kit::MessageBox(this, "IServer" + msg, g_strBoxName, MB_OK);
+    if (bBoxes)
+        kit::MessageBox(this, "IServer" + msg, g_strBoxName, MB_OK);
+    else
+        WriteTraceLog("login refused: " + msg);
     m_pMainWnd->OnLogout();
     EnableLoginButton(true);
     ShowError(msg);
     return false;
+}
+
+void CLoginWnd::OnLoadFailed(const std::string& text)
+{
+    // Without the plant's records the login does not complete: what was
+    // loaded goes with the session, whose logout the server may refuse.
+    WriteTraceLog("full load failed: " + text);
+    m_pMainWnd->m_bQuietLogout = true;
+    m_pMainWnd->OnLogout();
+    EnableLoginButton(true);
+    m_strError = text;
+    SetDlgItemText(IDC_STA_LOGIN_ERROR, m_strError);
 }

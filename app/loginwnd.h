@@ -20,9 +20,12 @@ public:
 
     void SetSkinWindowId() override;
 
-    // The login button; also the main window's new login after a lost
-    // connection.
+    // The login button (a login by hand).
     void OnLoginButton();
+    // The main window's new login after a lost connection.
+    void LoginAgain();
+    // The login running or last run was the main window's own.
+    bool m_bAutomatic = false;
     // The HTTP login, once the server has accepted the socket login; false
     // when it failed (the failure is shown and the session logged out).
     bool DoLogin();
@@ -62,6 +65,9 @@ protected:
     void OnTimer(int id) override;
 
 private:
+    void StartLogin();
+    // The full load failed: the session ends, the page says why.
+    void OnLoadFailed(const std::string& text);
     void ReadSessionSettings(const std::string& confPath);
     void SaveLogin(const std::string& confPath);
 

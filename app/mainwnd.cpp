@@ -149,6 +149,8 @@ int CMainWnd::OnCreate()
     m_nCurPage = 6;
     ShowPage(-1, -1);
     SetTimer(7, 600000);
+    // Whether the server has gone quiet, looked at while the window lives.
+    SetTimer(8, 10000);
     return 0;
 }
 
@@ -372,13 +374,46 @@ void CMainWnd::OnLoginSucceeded()
     m_datagramTarget.Forget();
     if (m_pLoginWnd)
         m_pLoginWnd->ShowWindow(SW_HIDE);
+    // A login by hand opens the monitor page; one that the client made by
+    // itself after a lost link comes back to the page the dispatcher was on.
+    const int nBack = m_pLoginWnd && m_pLoginWnd->m_bAutomatic ? m_nPageBeforeLost : -1;
+    m_nPageBeforeLost = -1;
     m_nCurPage = 5;
     ShowPage(-1, -1);
     EnableMenuButtons(true);
     CheckDlgButton(IDC_RAD_MENU_JIANKONG, true);
     OpenMonitorPage();
+    if (nBack >= 0 && nBack != 5 && nBack != 6)
+        ReturnToPage(nBack, m_nSubPageBeforeLost);
     if (m_pLoginWnd)
         SetDlgItemText(IDC_STA_LOGIN_H_USERNAME, m_pLoginWnd->m_strUser);
+}
+
+void CMainWnd::ReturnToPage(int nPage, int nSubPage)
+{
+    m_nRecordsSubPage = nSubPage;
+    switch (nPage) {
+    case 0:
+        OpenRecordsPage();
+        break;
+    case 1:
+        OpenContractPage();
+        break;
+    case 2:
+        OpenMarkerPage();
+        break;
+    case 3:
+        OpenTaskPage();
+        break;
+    case 4:
+        OpenDispatchPage();
+        break;
+    case 7:
+        OpenReportPage();
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainWnd::OnSetting()

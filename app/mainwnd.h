@@ -254,8 +254,10 @@ public:
     // Loads every record of the plant ("alldata") into emptied lists, with
     // the rows, tree items, task cards and vehicle icons that show them, then
     // sorts the tasks and lays the board out. False when the post failed
-    // (shown; the pages then show the emptied lists).
-    bool LoadAllData();
+    // (shown, unless the client logs in again by itself), or when the
+    // server refused the load or its reply could not be read: nothing of it
+    // is kept, and pFailure receives the text to show.
+    bool LoadAllData(std::string* pFailure = nullptr);
     // Brings the records up to date with the server ("alldata" again): a
     // record found by its number, id or name is written over, only what is
     // new is appended (new tasks with hidden cards, at most 60 in all); no
@@ -389,7 +391,8 @@ public:
     // The timers: 0 heartbeat (a failed send logs out and starts 3), 1
     // unused, 2 hides the alarm pop-up, 3 logs in again every 10 s after a
     // lost connection, 4 lays the status strip out again, 5 keeps itself
-    // going, 6 the automatic receipts, 7 the reload every m_nReloadMinutes.
+    // going, 6 the automatic receipts, 7 the reload every m_nReloadMinutes,
+    // 8 the quiet notice (every 10 s).
     void OnTimer(int id) override;
     // Sends the receipt of every finished plant-ERP task (from pFirst on)
     // that is old enough, after clearing its card of finished icons.
@@ -406,6 +409,21 @@ public:
     // The window closes: the session ends (logged out when logged in), then
     // the pages are destroyed.
     void OnDestroy() override;
+    // The push link is gone while logged in (closed by the server, failed,
+    // or a heartbeat not sent): logged out without a box, and a new login
+    // every 10 s until the server takes one; that login comes back to the
+    // page shown now.
+    void OnPushLinkLost(const std::string& why);
+    // Beside the user name, in red, while logged in and no pushed message
+    // has come for 120 s: how many minutes the server has been quiet.
+    void UpdateQuietNotice();
+    // The page (and records sub-page) that an automatic login returns to;
+    // -1 when a login is to open the monitor page.
+    int m_nPageBeforeLost = -1;
+    int m_nSubPageBeforeLost = 1;
+    // The next logout was not asked for by the user: a refused or
+    // unreadable logout is traced and the logout goes on.
+    bool m_bQuietLogout = false;
 
 protected:
     int OnCreate() override;
@@ -435,7 +453,11 @@ private:
 
     void OnHeartbeat();
     void OnReloginTimer();
+    // Shows the page an automatic login returns to.
+    void ReturnToPage(int nPage, int nSubPage);
     void LogoutNow();
+    // The quiet notice is shown (and was traced) for the present silence.
+    bool m_bQuietShown = false;
     void ResetNow();
     // A logout or reset waits for the modal loops to end.
     bool m_bLogoutQueued = false;

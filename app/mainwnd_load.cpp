@@ -5,6 +5,7 @@
 #include "app/mainwnd.h"
 
 #include "app/model/loadapply.h"
+#include "app/model/loadrules.h"
 #include "app/model/recordlist.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
@@ -406,7 +407,7 @@ void ApplyDocuments(const net::Reply& reply, AllDataLoad& load)
 
 } // namespace
 
-bool CMainWnd::LoadAllData()
+bool CMainWnd::LoadAllData(std::string* pFailure)
 {
     // The cards of the tasks before are given up with their tasks and
     // deleted through the event loop; the load (run from the login window,
@@ -425,7 +426,21 @@ bool CMainWnd::LoadAllData()
         net::Reply reply = PostAllData(TakeReplyRoom());
         if (reply.outcome == net::Outcome::PostFailed) {
             FinishLoad();
-            kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+            const char* text = "连接服务器失败，请重试！";
+            if (!m_bReconnect)
+                kit::MessageBox(this, text, g_strBoxName, MB_OK);
+            if (pFailure)
+                *pFailure = text;
+            return false;
+        }
+        // A refusal ("会话已失效") or a reply that cannot be read loads
+        // nothing: the login fails with the server's word.
+        if (std::string failure = AllDataFailure(reply.Documents()); !failure.empty()) {
+            WriteTraceLog("alldata not loaded: " + failure);
+            KeepReplyRoom(std::move(reply.text));
+            FinishLoad();
+            if (pFailure)
+                *pFailure = std::move(failure);
             return false;
         }
         AllDataLoad load(*this, LoadPolicy::Fresh);

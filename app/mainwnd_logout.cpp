@@ -29,6 +29,8 @@
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
+#include <utility>
+
 void CMainWnd::OnLogout()
 {
     // A modal window or box may still use the records and pages: the logout
@@ -48,6 +50,9 @@ void CMainWnd::OnLogout()
 
 void CMainWnd::LogoutNow()
 {
+    // A logout that the client makes by itself (a lost link, a failed load)
+    // shows no box: a desk nobody watches must go on to its new login.
+    const bool bQuiet = std::exchange(m_bQuietLogout, false);
     m_nCurPage = 6;
     ShowPage(-1, -1);
     SetDlgItemText(IDC_STA_LOGIN_H_USERNAME, std::string());
@@ -73,6 +78,10 @@ void CMainWnd::LogoutNow()
             WriteTraceLog("logout reply not read: " + reply.strReadError);
         } else if (reply.outcome == net::Outcome::PostFailed) {
             // Logged out all the same.
+        } else if (bQuiet) {
+            // The server that lost the link may not know the session any more.
+            WriteTraceLog(reply.outcome == net::Outcome::Unparsable ? std::string("logout reply not read")
+                                                                    : "logout refused: " + reply.ReadMsg());
         } else if (m_bClosing) {
             // The window goes all the same: the socket is told and closed,
             // and the records are freed.
@@ -93,6 +102,7 @@ void CMainWnd::LogoutNow()
     ResetNow();
     ResetRecvBuffer();
     m_bAlarmSound = 0;
+    UpdateQuietNotice();
 }
 
 void CMainWnd::ResetAll()

@@ -76,7 +76,14 @@ void CMainWnd::ResetRecvBuffer()
 
 CMySocket* CMainWnd::NewPushSocket()
 {
-    return new CMySocket(this, [this] { ProcessPushMessages(); });
+    return new CMySocket(
+        this, [this] { ProcessPushMessages(); },
+        [this](CMySocket* pSocket) {
+            // Only the session's own socket; one replaced meanwhile is
+            // gone already.
+            if (pSocket == g_pPushSocket.data())
+                OnPushLinkLost("the server closed the push connection");
+        });
 }
 
 void CMainWnd::ProcessPushMessages()
@@ -153,6 +160,8 @@ bool CMainWnd::HandlePushMessage(std::string&& text)
         return true;
     }
     m_tLastMessage = kit::Now();
+    if (m_bQuietShown)
+        UpdateQuietNotice();
     bool goOn = true;
     try {
         const Json::Value& header = root["header"];
@@ -186,26 +195,31 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
             text = "用户名或密码错误";
         else if (text == "Login Failed - User Name Is Logined Already")
             text = "该用户已在别处登录";
-        // The refused connection serves nothing any more.
-        DeletePushSocket();
+        // A refused login's connection serves nothing any more; in the
+        // middle of a session the text is shown and the session goes on.
+        if (g_strKey.empty())
+            DeletePushSocket();
         ShowAlarmPopup(text);
         return true;
     }
 
     m_bMonitorNavigated = false;
     m_bReportNavigated = false;
-    if (m_bReconnect) {
-        KillTimer(3);
-        m_bReconnect = false;
-    }
+    // The new login after a lost link waits while this one runs; it goes on
+    // when this one fails.
+    KillTimer(3);
     SetTimer(0, 30000);
     SetTimer(4, 180000);
     SetTimer(6, 300000);
     g_strUserId = std::to_string(JsonInt(body, "userid"));
     m_nTaskCount = 0;
 
-    if (!m_pLoginWnd || !m_pLoginWnd->DoLogin())
+    if (!m_pLoginWnd || !m_pLoginWnd->DoLogin()) {
+        if (m_bReconnect)
+            SetTimer(3, 10000);
         return false;
+    }
+    m_bReconnect = false;
 
     const std::string ready = MakeClientReadyMessage();
     WriteTraceLog(kit::GbkToUtf8(ready));

@@ -16,6 +16,7 @@
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/seams.h"
+#include "res/resource.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ enum : int {
     kMonitorTimer = 5,
     kReceiptTimer = 6,
     kReloadTimer = 7,
+    kQuietTimer = 8,
 };
 
 constexpr int kReloginMs = 10000;
@@ -72,6 +74,9 @@ void CMainWnd::OnTimer(int id)
         AutoReceiptTasks(g_pTaskHead);
         SetTimer(kReceiptTimer, kReceiptMs);
         break;
+    case kQuietTimer:
+        UpdateQuietNotice();
+        break;
     case kReloadTimer:
         KillTimer(kReloadTimer);
         // Logged out there is nothing to reload (nor a board to lay out).
@@ -95,12 +100,29 @@ void CMainWnd::OnHeartbeat()
         return;
     if (g_pPushSocket->Send(m_strHeartbeat))
         return;
-    // The connection is lost: logged out without a box, and a new login
-    // every 10 s until the server takes one.
-    WriteTraceLog("heartbeat failed");
+    OnPushLinkLost("heartbeat failed");
+}
+
+void CMainWnd::OnPushLinkLost(const std::string& why)
+{
+    WriteTraceLog("push link lost: " + why);
+    if (m_bClosing)
+        return;
+    // Logged out by then (a manual logout, a failed login): nothing to
+    // come back to.
+    if (g_strKey.empty()) {
+        DeletePushSocket();
+        return;
+    }
+    // The page the dispatcher was on, for the new login to come back to.
+    if (m_nCurPage != 6) {
+        m_nPageBeforeLost = m_nCurPage;
+        m_nSubPageBeforeLost = m_nRecordsSubPage;
+    }
     KillTimer(kHeartbeatTimer);
-    OnLogout();
     m_bReconnect = true;
+    m_bQuietLogout = true;
+    OnLogout();
     if (m_pLoginWnd)
         m_pLoginWnd->ShowError(std::string());
     SetTimer(kReloginTimer, kReloginMs);
@@ -116,7 +138,28 @@ void CMainWnd::OnReloginTimer()
     // open): the next turn tries.
     if (m_bLogoutQueued || m_bResetQueued || kit::ModalDepth() > 0 || !m_pLoginWnd)
         return;
-    m_pLoginWnd->OnLoginButton();
+    m_pLoginWnd->LoginAgain();
+}
+
+void CMainWnd::UpdateQuietNotice()
+{
+    const bool bLoggedIn = !g_strKey.empty() && g_pPushSocket;
+    const std::string text = bLoggedIn ? QuietLinkText(kit::Now() - m_tLastMessage) : std::string();
+    if (text.empty()) {
+        if (m_bQuietShown) {
+            m_bQuietShown = false;
+            SetDlgItemText(IDC_STA_LINK_QUIET, std::string());
+            ShowDlgItem(IDC_STA_LINK_QUIET, false);
+        }
+        return;
+    }
+    if (!m_bQuietShown) {
+        m_bQuietShown = true;
+        WriteTraceLog("no pushed message for " + std::to_string(kit::Now() - m_tLastMessage) + " s");
+        ShowDlgItem(IDC_STA_LINK_QUIET, true);
+    }
+    if (GetDlgItemText(IDC_STA_LINK_QUIET) != text)
+        SetDlgItemText(IDC_STA_LINK_QUIET, text);
 }
 
 void CMainWnd::AutoReceiptTasks(TaskRecord* pFirst)

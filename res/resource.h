@@ -24,6 +24,7 @@
 #define IDC_BTN_LOGIN_LOGOUT 1013
 #define IDC_STA_VER 1014
 #define IDC_RAD_REPORT 1015
+#define IDC_STA_LINK_QUIET 1961
 
 // Login page
 #define IDW_LOGIN 1472

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace sim {
 
@@ -113,11 +114,17 @@ void PushServer::Run()
 
 void PushServer::Accept()
 {
-    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in peer {};
+    socklen_t peerLen = sizeof peer;
+    const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &peerLen, SOCK_CLOEXEC);
     if (fd < 0)
         return;
     auto client = std::make_shared<Client>();
     client->fd = fd;
+    char address[INET_ADDRSTRLEN] = "?";
+    ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+    client->peer = std::string(address) + ":" + std::to_string(ntohs(peer.sin_port));
+    client->lastRead = std::chrono::steady_clock::now().time_since_epoch().count();
     int id;
     {
         std::lock_guard lock(m_mutex);
@@ -141,6 +148,7 @@ void PushServer::Read(int connection)
         Drop(connection);
         return;
     }
+    client->lastRead = std::chrono::steady_clock::now().time_since_epoch().count();
     for (const std::string& object : client->cutter.Feed(std::string_view(buf, static_cast<std::size_t>(n)))) {
         if (m_handlers.message)
             m_handlers.message(connection, object);
@@ -180,7 +188,7 @@ bool PushServer::Send(int connection, const std::string& bytes)
     if (!client)
         return false;
     std::lock_guard sendLock(client->sendMutex);
-    if (client->fd < 0)
+    if (client->fd < 0 || client->stuck)
         return false;
     std::size_t sent = 0;
     while (client->queue.empty() && sent < bytes.size()) {
@@ -199,7 +207,13 @@ bool PushServer::Send(int connection, const std::string& bytes)
     if (sent == bytes.size())
         return true;
     if (client->queue.size() + bytes.size() - sent > kQueueLimit) {
+        // A peer that reads nothing holds up no one else; it is said once.
         ::shutdown(client->fd, SHUT_RDWR);
+        client->stuck = true;
+        if (m_handlers.log)
+            m_handlers.log("push connection " + std::to_string(connection) + " (" + client->peer
+                + ") dropped: it reads nothing, its queue holds " + std::to_string(client->queue.size()) + " bytes and "
+                + std::to_string(bytes.size() - sent) + " more were to go");
         return false;
     }
     const bool wasEmpty = client->queue.empty();
@@ -242,6 +256,16 @@ void PushServer::Close(int connection)
     std::lock_guard sendLock(client->sendMutex);
     if (client->fd >= 0)
         ::shutdown(client->fd, SHUT_RDWR);
+}
+
+std::chrono::milliseconds PushServer::QuietFor(int connection) const
+{
+    std::shared_ptr<Client> client = Find(connection);
+    if (!client)
+        return std::chrono::milliseconds(0);
+    const std::chrono::steady_clock::duration since
+        = std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(client->lastRead);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since);
 }
 
 std::vector<int> PushServer::Connections() const

@@ -7,6 +7,7 @@
 #include "sim/streamcutter.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ public:
         std::function<void(int connection)> connected;
         std::function<void(int connection, const std::string& gbkObject)> message;
         std::function<void(int connection)> closed;
+        // A line for the server's output (a stuck peer dropped).
+        std::function<void(const std::string& line)> log;
     };
 
     PushServer() = default;
@@ -48,6 +51,9 @@ public:
     // Closes a connection from the server's side.
     void Close(int connection);
     std::vector<int> Connections() const;
+    // How long the connection has sent nothing (since it connected or its
+    // last byte); zero when it is unknown.
+    std::chrono::milliseconds QuietFor(int connection) const;
 
 private:
     struct Client {
@@ -55,6 +61,9 @@ private:
         StreamCutter cutter;
         std::mutex sendMutex; // guards fd's writing side and queue
         std::string queue; // bytes sent but not yet taken by the socket
+        std::string peer; // the peer's address and port
+        bool stuck = false; // dropped for its queue, not yet gone
+        std::atomic<std::chrono::steady_clock::rep> lastRead { 0 }; // when its last byte came
     };
 
     void Run();

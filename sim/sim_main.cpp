@@ -19,12 +19,14 @@ namespace {
 void Usage(std::FILE* out)
 {
     std::fputs("usage: quorlen_sim [--http-port N] [--push-port M] [--page-port P] [--user NAME --password PASS]\n"
-               "                   [--demo [--speed F] [--seed S]]\n"
+               "                   [--desks N] [--demo [--speed F] [--seed S]]\n"
                "  --http-port N   the port of the two action addresses and the pages (0: a free one)\n"
                "  --push-port M   the port of the push connection (0: a free one)\n"
                "  --page-port P   also serve the pages on this port (0: a free one; the client opens them\n"
                "                  on conf.ini's pageport, 89 when it is not set)\n"
                "  --user, --password  the account it accepts (demo / demo when not given)\n"
+               "  --desks N       N dispatchers of the company, each with its own session: the account above,\n"
+               "                  then NAME2 … NAMEN, each with its own name as its password (1 when not given)\n"
                "  --demo          the plant, planned for today, works: its trucks drive, unload and come back,\n"
                "                  idle ones are sent out, and a task delivered in the morning awaits its receipt\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
@@ -64,6 +66,16 @@ bool ReadPort(const char* text, int& port)
     return true;
 }
 
+bool ReadDesks(const char* text, int& desks)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 1 || value > 99)
+        return false;
+    desks = static_cast<int>(value);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +88,7 @@ int main(int argc, char** argv)
     bool demo = false;
     double speed = 1;
     unsigned seed = 1;
+    int desks = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -93,6 +106,8 @@ int main(int argc, char** argv)
         } else if (arg == "--speed" && hasValue && ReadSpeed(argv[i + 1], speed)) {
             ++i;
         } else if (arg == "--seed" && hasValue && ReadSeed(argv[i + 1], seed)) {
+            ++i;
+        } else if (arg == "--desks" && hasValue && ReadDesks(argv[i + 1], desks)) {
             ++i;
         } else if (arg == "--user" && hasValue) {
             user = argv[++i];
@@ -123,7 +138,7 @@ int main(int argc, char** argv)
     if (demo)
         sim::DemoPlant::AddFinishedTask(plant, sim::TodayText());
     sim::SimServer server(std::move(plant), options);
-    server.SetAccount(user, password);
+    server.SetDesks(desks, user, password);
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {
         const std::string line = sim::RequestLine(r);

@@ -149,24 +149,26 @@ bool SimServer::Start()
         m_pageThread = std::thread([this] { m_pages->listen_after_bind(); });
     }
 
+    WaitForAcceptLoops();
+
     m_push = std::make_unique<PushServer>();
     PushServer::Handlers handlers;
     handlers.message = [this](int connection, const std::string& gbk) { OnPushMessage(connection, gbk); };
     handlers.closed = [this](int connection) { OnPushClosed(connection); };
+    handlers.log = [this](const std::string& line) { Log(line); };
     if (!m_push->Start(m_options.host, pushPort, std::move(handlers))) {
         m_startError = PortError("push", pushPort);
-        WaitForAcceptLoops();
         Stop();
         return false;
     }
     m_pushPort = m_push->Port();
-    WaitForAcceptLoops();
     return true;
 }
 
 void SimServer::WaitForAcceptLoops()
 {
-    // A stop before the accept loops run would be lost: wait for them.
+    // A stop before the accept loops run would be lost (and would wait for
+    // them for ever): wait for them.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (
         (!m_http->is_running() || (m_pages && !m_pages->is_running())) && std::chrono::steady_clock::now() < deadline)
@@ -219,6 +221,16 @@ void SimServer::SetAccount(const std::string& name, const std::string& password)
 {
     std::lock_guard lock(m_mutex);
     m_fixture.accounts = { Account { name, password, name, "1", "1", 7 } };
+}
+
+void SimServer::SetDesks(int desks, const std::string& name, const std::string& password)
+{
+    std::lock_guard lock(m_mutex);
+    m_fixture.accounts = { Account { name, password, name, "1", "1", 7 } };
+    for (int i = 2; i <= desks; ++i) {
+        const std::string desk = name + std::to_string(i);
+        m_fixture.accounts.push_back(Account { desk, desk, desk, "1", "1", 6 + i });
+    }
 }
 
 void SimServer::SetRequestListener(std::function<void(const Request&)> listener)
@@ -660,9 +672,14 @@ HttpReply SimServer::HandleAction(const Request& r, std::vector<std::string>& ch
 
 std::string SimServer::NewSession(const Account& account)
 {
-    char key[32];
-    std::snprintf(key, sizeof key, "SK%06d%04X", m_nextKey, (m_nextKey * 40503) & 0xFFFF);
-    ++m_nextKey;
+    // 128 random bits: a key cannot be guessed from another.
+    std::random_device random;
+    std::string key = "SK";
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08X", static_cast<unsigned>(random()));
+        key += part;
+    }
     m_sessionKey = key;
     m_sessions[m_sessionKey] = account.name;
     return m_sessionKey;
@@ -943,6 +960,7 @@ void SimServer::OnSocketLogin(int connection, const Json::Value& body)
 {
     const std::string name = TextOf(body["name"]);
     Json::Value reply;
+    std::vector<int> quietLinks;
     {
         std::lock_guard lock(m_mutex);
         if (!m_loginScripts.empty()) {
@@ -953,10 +971,26 @@ void SimServer::OnSocketLogin(int connection, const Json::Value& body)
             reply = LoginReplyMessage(false, *script, 0);
         } else {
             const Account* account = m_fixture.FindAccount(name);
+            const bool bPassword = account && account->password == TextOf(body["pass"]);
             bool elsewhere = false;
-            for (const auto& [other, user] : m_socketLogins)
-                elsewhere = elsewhere || (other != connection && user == name);
-            if (!account || account->password != TextOf(body["pass"]))
+            for (auto it = m_socketLogins.begin(); it != m_socketLogins.end();) {
+                const auto [other, user] = *it;
+                if (other == connection || user != name) {
+                    ++it;
+                    continue;
+                }
+                // The account's old link has gone quiet (its desk died and
+                // came back): closed, and the new login is taken.
+                if (bPassword && m_push && m_push->QuietFor(other) >= m_options.deadLinkQuiet) {
+                    quietLinks.push_back(other);
+                    m_readyConnections.erase(other);
+                    it = m_socketLogins.erase(it);
+                    continue;
+                }
+                elsewhere = true;
+                ++it;
+            }
+            if (!bPassword)
                 reply = LoginReplyMessage(false, "Login Failed - User Password Is Incorrect", 0);
             else if (elsewhere)
                 reply = LoginReplyMessage(false, "Login Failed - User Name Is Logined Already", 0);
@@ -965,6 +999,11 @@ void SimServer::OnSocketLogin(int connection, const Json::Value& body)
                 reply = LoginReplyMessage(true, "", account->userid);
             }
         }
+    }
+    for (int other : quietLinks) {
+        Log("push connection " + std::to_string(other) + " of " + name + " closed: nothing came from it for "
+            + std::to_string(m_options.deadLinkQuiet.count()) + " ms, and its account logs in again");
+        m_push->Close(other);
     }
     Push(connection, reply);
 }

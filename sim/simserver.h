@@ -96,6 +96,9 @@ public:
         bool pushOnReady = true; // answer "1008" with the groups ("1009") and vehicles ("1011")
         bool positionsOnReady = false; // …and then one position ("1007") of every vehicle
         std::string scriptRoot = kScriptRoot; // the browser libraries the pages load (sim/scriptfiles.h)
+        // A push connection that has sent nothing for this long looks dead:
+        // a new socket login of its account closes it and is taken.
+        std::chrono::milliseconds deadLinkQuiet = std::chrono::seconds(60);
     };
 
     SimServer(); // the demo plant (Fixture::Demo)
@@ -125,6 +128,11 @@ public:
     // The account it accepts (replacing the fixture's accounts); user id 7,
     // user type "1", parent id "1".
     void SetAccount(const std::string& name, const std::string& password);
+    // Several dispatchers of the company: the accounts name, name + "2" …
+    // name + desks, the first with password, each other with its name as
+    // its password; user ids 7, 8 …, all of the same parent account. Each
+    // logs in with a session of its own.
+    void SetDesks(int desks, const std::string& name = "demo", const std::string& password = "demo");
 
     // Observer of every request, called on a server thread as it is recorded.
     void SetRequestListener(std::function<void(const Request&)> listener);
@@ -342,7 +350,6 @@ private:
     std::map<std::string, std::string> m_sessions; // session key → account name
     std::string m_sessionKey; // of the latest login
     std::function<void(const std::string&)> m_log;
-    int m_nextKey = 1;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
     int m_heartbeats = 0;
     std::function<void(const Request&)> m_listener;

@@ -1,6 +1,8 @@
 #include "app/model/loadrules.h"
 
+#include "app/support/jsonutil.h"
 #include "app/support/numbers.h"
+#include "kit/gbk.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,4 +54,34 @@ std::string FormatF(double value)
     if (ec != std::errc())
         return "0.000000";
     return std::string(text, end);
+}
+
+std::string AllDataFailure(const std::vector<std::string_view>& documents)
+{
+    bool bAnyLine = false;
+    for (std::string_view line : documents) {
+        if (line.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            continue;
+        bAnyLine = true;
+        Json::Value root;
+        if (!kit::IsValidUtf8(line) || !ParseJson(line, root) || !root.isObject())
+            continue;
+        // The first document that reads decides.
+        const Json::Value& header = root["header"];
+        if (header.isObject() && header["obj"].isString() && !header["obj"].asString().empty())
+            return {};
+        const Json::Value* result = &root["result"];
+        const Json::Value* msg = &root["msg"];
+        if (result->isNull() && root["body"].isObject()) {
+            result = &root["body"]["result"];
+            msg = &root["body"]["msg"];
+        }
+        if (result->isNull() || (result->isString() && result->asString() == "success"))
+            return {};
+        if (msg->isString() && !msg->asString().empty())
+            return msg->asString();
+        return kLoadRefused;
+    }
+    // A plant with nothing in it sends nothing.
+    return bAnyLine ? kLoadUnreadable : std::string();
 }

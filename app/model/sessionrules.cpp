@@ -43,3 +43,11 @@ LoginReply ReadLoginReply(const std::string& reply)
     }
     return login;
 }
+
+std::string QuietLinkText(long long quietSeconds)
+{
+    constexpr long long kQuietSeconds = 120;
+    if (quietSeconds < kQuietSeconds)
+        return {};
+    return "服务器已 " + std::to_string(quietSeconds / 60) + " 分钟无数据";
+}

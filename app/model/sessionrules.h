@@ -34,3 +34,8 @@ bool AutoReceiptDue(
 // The reload timer's next period in milliseconds, or 0 when it is not armed
 // again (reloadMinutes of 1440 or more).
 int ReloadPeriodMs(int reloadMinutes);
+
+// The words shown beside the user name when no pushed message has come for
+// quietSeconds: empty below 120 s, else "服务器已 N 分钟无数据" with N the
+// whole minutes.
+std::string QuietLinkText(long long quietSeconds);

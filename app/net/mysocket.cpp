@@ -17,32 +17,36 @@ constexpr int kConnectTimeoutMs = 10000;
 constexpr int kReceiveBufferBytes = 32768;
 
 // A link gone dead without a word (the server's host off, a cable out) is
-// noticed: after a minute without traffic the system probes every 10 s and
-// gives up after 3 lost probes, and a heartbeat not acknowledged for as long
-// gives up too. The socket is then closed with an error, and the next
-// heartbeat fails.
-constexpr int kKeepIdleSeconds = 60;
-constexpr int kKeepProbeSeconds = 10;
-constexpr int kKeepProbes = 3;
-constexpr unsigned kUnacknowledgedMs = (kKeepIdleSeconds + kKeepProbeSeconds * kKeepProbes) * 1000;
-
+// noticed: after 20 s without traffic the system probes every 5 s and gives
+// up after 4 lost probes (40 s), and a heartbeat (sent at most 30 s after the
+// last byte) not acknowledged for 45 s gives up too. The socket then fails,
+// and the owner is told at once.
 void KeepAlive(qintptr fd)
 {
     const int on = 1;
+    const int idle = CMySocket::kKeepIdleSeconds;
+    const int interval = CMySocket::kKeepProbeSeconds;
+    const int probes = CMySocket::kKeepProbes;
+    const unsigned unacknowledged = CMySocket::kUnacknowledgedMs;
     ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
-    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPINTVL, &kKeepProbeSeconds, sizeof kKeepProbeSeconds);
-    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
-    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &kUnacknowledgedMs, sizeof kUnacknowledgedMs);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged, sizeof unacknowledged);
 }
 
 } // namespace
 
-CMySocket::CMySocket(QObject* pOwner, std::function<void()> onReceive)
+CMySocket::CMySocket(QObject* pOwner, std::function<void()> onReceive, std::function<void(CMySocket*)> onLost)
     : QTcpSocket(pOwner)
     , m_onReceive(std::move(onReceive))
+    , m_onLost(std::move(onLost))
 {
     connect(this, &QTcpSocket::readyRead, this, &CMySocket::OnReceive);
+    // Queued: the owner hears of it from its event loop, after whatever
+    // read or handler is running now.
+    connect(this, &QTcpSocket::disconnected, this, &CMySocket::OnLost, Qt::QueuedConnection);
+    connect(this, &QTcpSocket::errorOccurred, this, &CMySocket::OnLost, Qt::QueuedConnection);
 }
 
 CMySocket::~CMySocket() = default;
@@ -68,6 +72,7 @@ bool CMySocket::Connect(const std::string& host, int port)
     }
     setSocketOption(ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
     KeepAlive(socketDescriptor());
+    m_bConnected = true;
     return true;
 }
 
@@ -90,8 +95,18 @@ int CMySocket::Receive(char* buf, int maxLen)
 
 void CMySocket::Close()
 {
+    m_bClosed = true;
     disconnect(this, &QTcpSocket::readyRead, this, &CMySocket::OnReceive);
     abort();
+}
+
+void CMySocket::OnLost()
+{
+    // Only a socket that was connected and not closed by this side; once.
+    if (m_bClosed || !m_bConnected || !m_onLost)
+        return;
+    m_bClosed = true;
+    m_onLost(this);
 }
 
 void CMySocket::OnReceive()

@@ -2,7 +2,9 @@
 
 // The push socket: one TCP connection to the dispatch server. When data
 // arrive, the owner's receive path is called (the main window hands in its
-// CMainWnd::ProcessPushMessages), which reads them with Receive.
+// CMainWnd::ProcessPushMessages), which reads them with Receive. When the
+// connection is closed by the peer or fails, the owner is told once, through
+// its event loop (never inside a read or a post).
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -14,8 +16,9 @@ class CMySocket : public QTcpSocket {
     Q_OBJECT
 public:
     // The socket belongs to the owner (its Qt parent); onReceive is called
-    // each time data arrive.
-    CMySocket(QObject* pOwner, std::function<void()> onReceive);
+    // each time data arrive, onLost once when the connected socket is closed
+    // by the peer or fails.
+    CMySocket(QObject* pOwner, std::function<void()> onReceive, std::function<void(CMySocket*)> onLost = {});
     ~CMySocket() override;
 
     // Connects to host and port and waits for the outcome, up to 10 s; events
@@ -32,10 +35,21 @@ public:
     // Stops notifying the owner and closes the connection.
     void Close();
 
+    // The keepalive settings of a connected socket: with the heartbeat's
+    // 30 s, a link gone dead is found within 90 s of its last byte.
+    static constexpr int kKeepIdleSeconds = 20;
+    static constexpr int kKeepProbeSeconds = 5;
+    static constexpr int kKeepProbes = 4;
+    static constexpr unsigned kUnacknowledgedMs = 45000;
+
 private:
     void OnReceive();
+    void OnLost();
 
     std::function<void()> m_onReceive;
+    std::function<void(CMySocket*)> m_onLost;
+    bool m_bClosed = false;
+    bool m_bConnected = false;
 };
 
 // The push socket of the session, or null.

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -44,21 +45,74 @@ std::string FolderPath(const char* sub)
     return folder;
 }
 
-// Opens a log file for appending, making it when missing. A link in the
-// file's place is not followed, and nothing but a regular file is written
-// to (a FIFO there would stop the writer). -1 when it cannot be opened.
-// Async-signal-safe.
-int OpenLogFile(const char* path, struct stat& st)
+constexpr int kLogFileFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// The folder of a daily log (the last part of folder), opened without
+// following a link in its place; its parent is opened as it is. -1 when it
+// cannot be opened. Async-signal-safe.
+int OpenLogFolder(const char* folder)
 {
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const char* slash = std::strrchr(folder, '/');
+    char parent[4096];
+    const std::size_t n = slash ? static_cast<std::size_t>(slash - folder) : 0;
+    if (!slash || n >= sizeof parent) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(parent, folder, n);
+    parent[n == 0 ? 1 : n] = '\0';
+    if (n == 0)
+        parent[0] = '/';
+    const int parentFd = ::open(parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return -1;
+    const int fd = ::openat(parentFd, slash + 1, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int saved = errno;
+    ::close(parentFd);
+    errno = saved;
+    return fd;
+}
+
+// Opens a log file for appending, making it when missing. A link in the
+// file's place, or in the place of a daily log's folder (folder, when not
+// null, holds the file), is not followed, and nothing but a regular file is
+// written to (a FIFO there would stop the writer). -1 when it cannot be
+// opened, with errno set (EINVAL for a file that is no regular file).
+// Async-signal-safe.
+int OpenLogFile(const char* path, struct stat& st, const char* folder = nullptr)
+{
+    int fd = -1;
+    if (folder) {
+        const std::size_t n = std::strlen(folder);
+        if (std::strncmp(path, folder, n) != 0 || path[n] != '/') {
+            errno = EINVAL;
+            return -1;
+        }
+        const int dirFd = OpenLogFolder(folder);
+        if (dirFd < 0)
+            return -1;
+        fd = ::openat(dirFd, path + n + 1, kLogFileFlags, 0666);
+        const int saved = errno;
+        ::close(dirFd);
+        errno = saved;
+    } else {
+        fd = ::open(path, kLogFileFlags, 0666);
+    }
     if (fd < 0)
         return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        errno = EINVAL;
         return -1;
     }
     return fd;
 }
+
+enum LogKind { kTrace, kInOut, kAlarm };
+
+// Says once per file, on standard error and in the trace log, that a log
+// file could not be opened or written. With g_fileMutex held.
+void SayRefused(LogKind kind, const std::string& path, int err);
 
 // The file a log wrote its last line to, kept open: opening and closing the
 // file for every line costs more than the line. The file is opened again when
@@ -99,7 +153,7 @@ struct OpenLog {
             std::filesystem::create_directories(folder, ec);
         }
         struct stat st { };
-        const int fd = OpenLogFile(wanted.c_str(), st);
+        const int fd = OpenLogFile(wanted.c_str(), st, makeFolder ? folder.c_str() : nullptr);
         if (fd < 0)
             return nullptr;
         if (!(file = ::fdopen(fd, "ab"))) {
@@ -114,8 +168,6 @@ struct OpenLog {
         return file;
     }
 };
-
-enum LogKind { kTrace, kInOut, kAlarm };
 
 // The lines of one log bound for one file, in the order given.
 struct Chunk {
@@ -213,16 +265,26 @@ void WriteChunks(const std::vector<Chunk>& chunks, std::size_t handOver)
     bool touched[3] = {};
     for (const Chunk& chunk : chunks) {
         OpenLog& log = g_openLogs[chunk.kind];
+        errno = 0;
         if (std::FILE* f = log.For(chunk.path, chunk.folder, chunk.makeFolder, handOver)) {
             touched[chunk.kind] = true;
-            if (std::fwrite(chunk.bytes.data(), 1, chunk.bytes.size(), f) != chunk.bytes.size())
+            if (std::fwrite(chunk.bytes.data(), 1, chunk.bytes.size(), f) != chunk.bytes.size()) {
+                const int err = errno;
                 log.Close();
+                SayRefused(chunk.kind, chunk.path, err);
+            }
+        } else {
+            SayRefused(chunk.kind, chunk.path, errno);
         }
     }
     for (int kind = 0; kind < 3; ++kind) {
         OpenLog& log = g_openLogs[kind];
-        if (touched[kind] && log.file && std::fflush(log.file) != 0)
+        if (touched[kind] && log.file && std::fflush(log.file) != 0) {
+            const int err = errno;
+            const std::string path = log.path;
             log.Close();
+            SayRefused(static_cast<LogKind>(kind), path, err);
+        }
     }
 }
 
@@ -353,7 +415,7 @@ void WriteChunkRaw(const Chunk& chunk)
     if (chunk.makeFolder)
         ::mkdir(chunk.folder.c_str(), 0777);
     struct stat st { };
-    const int fd = OpenLogFile(chunk.path.c_str(), st);
+    const int fd = OpenLogFile(chunk.path.c_str(), st, chunk.makeFolder ? chunk.folder.c_str() : nullptr);
     if (fd < 0)
         return;
     const char* data = chunk.bytes.data();
@@ -424,9 +486,37 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
     line.assign(last.stamp).append("  ").append(head).append(text).append("\r\n");
     std::lock_guard<LogMutex> files(g_fileMutex);
     OpenLog& log = g_openLogs[kind];
+    errno = 0;
     if (std::FILE* f = log.For(path, last.folder, sub != nullptr, 0)) {
-        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fflush(f) != 0)
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fflush(f) != 0) {
+            const int err = errno;
             log.Close();
+            SayRefused(kind, path, err);
+        }
+    } else {
+        SayRefused(kind, path, errno);
+    }
+}
+
+void SayRefused(LogKind kind, const std::string& path, int err)
+{
+    static std::set<std::string> said;
+    if (!said.insert(path).second)
+        return;
+    const std::string text = "log file not written: " + path + ": "
+        + (err == EINVAL ? std::string("not a regular file") : std::string(std::strerror(err)));
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (kind == kTrace)
+        return;
+    // The trace log's file of this hour, held open for it or opened now.
+    const std::time_t now = kit::Now();
+    OpenLog& trace = g_openLogs[kTrace];
+    const std::string tracePath = FolderPath(nullptr) + '/' + Format(now, "%Y_%m_%d_%H") + ".txt";
+    if (std::FILE* f = trace.For(tracePath, std::string(), false, 0)) {
+        const std::string line = Format(now, "%Y-%m-%d %H:%M:%S") + "  " + text + "\r\n";
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fflush(f) != 0)
+            trace.Close();
     }
 }
 

@@ -157,7 +157,16 @@ class LogFile:
 
 
 class Desktop:
-    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0, start_client=None):
+    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0, sim_args=(), user="demo",
+                 sim_of=None, start_client=None):
+        # sim_args: more arguments of the simulated server; user: the
+        # account the client logs in with (its password is its name, as the
+        # server's other desks have it, except demo's, which is demo);
+        # sim_of: another Desktop whose server this one's client works with
+        # (a second desk of the plant, on a screen of its own).
+        self.sim_args = list(sim_args)
+        self.user = user
+        self.sim_of = sim_of
         self.road = road
         self.start_client_of_road = start_client  # a road's own way to start the client
         self.build = build
@@ -227,7 +236,13 @@ class Desktop:
             lambda: "window id" in _run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False),
             30 * self.slow,
         )
-        self.start_sim()
+        if self.sim_of:
+            self.sim = self.sim_of.sim
+            self.http_port, self.push_port, self.page_port = (
+                self.sim_of.http_port, self.sim_of.push_port, self.sim_of.page_port)
+            self.sim_log = LogFile(self.sim_of.sim_log.paths)
+        else:
+            self.start_sim()
         if self.start_client_of_road:
             self.start_client_of_road(self)
         else:
@@ -237,7 +252,7 @@ class Desktop:
         self.sim = self._spawn(
             "sim",
             [os.path.join(self.build, "sim", "quorlen_sim"), "--http-port", "0", "--push-port", "0", "--page-port", "0",
-             "--demo", "--speed", str(self.speed)],
+             "--demo", "--speed", str(self.speed)] + self.sim_args,
         )
         self.sim_log = LogFile(lambda: [os.path.join(self.work, "sim.log")])
         m = poll(
@@ -247,13 +262,27 @@ class Desktop:
         )
         self.http_port, self.push_port, self.page_port = m.groups()
 
+    def restart_sim(self):
+        """Stops the server and starts it again on the same ports (what a
+        server restart looks like to the client); its log starts anew."""
+        self.sim.send_signal(signal.SIGTERM)
+        self.sim.wait(10)
+        self.sim = self._spawn(
+            "sim-restarted",
+            [os.path.join(self.build, "sim", "quorlen_sim"), "--http-port", self.http_port, "--push-port",
+             self.push_port, "--page-port", self.page_port, "--demo", "--speed", str(self.speed)] + self.sim_args,
+        )
+        self.sim_log = LogFile(lambda: [os.path.join(self.work, "sim-restarted.log")])
+        poll("the server to listen again", lambda: re.search(r"^listening ", self.sim_log.text(), re.M),
+             30 * self.slow)
+
     def start_client(self):
         # The client reads conf.ini beside its executable and writes its logs
         # there: a copy of it in the folder of this run.
         exe = os.path.join(self.work, "quorlen_web")
         shutil.copy(os.path.join(self.build, "quorlen_web"), exe)
         conf = {
-            "user": "demo", "pass": "demo", "server": "127.0.0.1", "server1": "127.0.0.1", "port": self.push_port,
+            "user": self.user, "pass": self.user, "server": "127.0.0.1", "server1": "127.0.0.1", "port": self.push_port,
             "port1": self.http_port, "pageport": self.page_port, "boxname": BOX_CAPTION,
         }
         with open(os.path.join(self.work, "conf.ini"), "w", newline="") as f:
@@ -288,7 +317,7 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
-        for name in ("sim", "client"):
+        for name in ("client",) if self.sim_of else ("sim", "sim-restarted", "client"):
             src = os.path.join(self.work, name + ".log")
             if os.path.exists(src):
                 shutil.copy(src, self.out)
@@ -673,7 +702,7 @@ class Screen:
         return n
 
 
-def road_main(run, speed=1, start_client=None):
+def road_main(run, speed=1, start_client=None, sim_args=()):
     """The command line of a road: --build DIR --source DIR --road NAME
     [--slow F]. The demo runs speed times as fast as the clock, slowed with
     the waits: its idle trucks are first sent out after a minute of plant
@@ -688,7 +717,8 @@ def road_main(run, speed=1, start_client=None):
     started = time.monotonic()
     try:
         with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow,
-                     start_client=start_client) as d:
+                     start_client=start_client, sim_args=sim_args) as d:
+            d.args = args
             run(d)
             d.check_only_main_window()
             d.shot("end")

@@ -2,6 +2,9 @@
 // way.
 #include "app/model/loadrules.h"
 
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 TEST(LoadRules, InitialIconPlace)
@@ -47,4 +50,31 @@ TEST(LoadRules, FormatsLikePercentF)
     EXPECT_EQ(FormatF(30.2), "30.200000");
     EXPECT_EQ(FormatF(-0.0000004), "-0.000000");
     EXPECT_EQ(FormatF(120), "120.000000");
+}
+
+TEST(LoadRules, FullLoadReplyThatCannotBeTaken)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> lines;
+        const char* failure;
+    };
+    const Case cases[] = {
+        { "records", { R"({"header":{"obj":"kehuguanli"},"body":{}})" }, "" },
+        { "empty plant", {}, "" },
+        { "blank lines only", { "", "  " }, "" },
+        { "records after a blank line", { "", R"({"header":{"obj":"biaozhu"},"body":{"id":1}})" }, "" },
+        { "records after a bad line", { "{oops", R"({"header":{"obj":"biaozhu"},"body":{"id":1}})" }, "" },
+        { "success without records", { R"({"result":"success","msg":""})" }, "" },
+        { "refused", { R"({"result":"failed","msg":"会话已失效"})" }, "会话已失效" },
+        { "refused in its body", { R"({"header":{},"body":{"result":"failure","msg":"稍后"}})" }, "稍后" },
+        { "refused without msg", { R"({"result":"failure"})" }, kLoadRefused },
+        { "refused with a msg that is no text", { R"({"result":"failure","msg":7})" }, kLoadRefused },
+        { "result that is no text", { R"({"result":0,"msg":"x"})" }, "x" },
+        { "no JSON", { "<html>502</html>" }, kLoadUnreadable },
+        { "JSON but no object", { "[1,2]", "\"text\"" }, kLoadUnreadable },
+        { "not UTF-8", { "{\"result\":\"\xff\"}" }, kLoadUnreadable },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AllDataFailure(c.lines), c.failure) << c.name;
 }

@@ -48,3 +48,15 @@ TEST(SessionRules, ReloadTimerStopsAtADayOrMore)
 }
 
 } // namespace
+
+TEST(SessionRules, QuietLinkText)
+{
+    struct Case {
+        long long seconds;
+        const char* text;
+    };
+    const Case cases[] = { { -5, "" }, { 0, "" }, { 119, "" }, { 120, "服务器已 2 分钟无数据" },
+        { 179, "服务器已 2 分钟无数据" }, { 180, "服务器已 3 分钟无数据" }, { 3600, "服务器已 60 分钟无数据" } };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuietLinkText(c.seconds), c.text) << c.seconds;
+}

@@ -13,6 +13,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/confini.h"
+#include "app/net/session.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
@@ -65,6 +66,7 @@ enum class Change {
     TaskDone, // the server's own notice of the command just taken (receipt, dispatch) is handled
     Reload, // the full reload of the records
     Logout, // the dispatcher logs out (the logout waits for the loops)
+    LinkLost, // the server closes the push connection (the new login waits for the loops)
 };
 
 // How a loop is answered.
@@ -171,6 +173,12 @@ protected:
             break;
         case Change::Logout:
             Main()->OnLogout();
+            break;
+        case Change::LinkLost:
+            m_sim->ClosePushConnections();
+            // Seen inside the loop; the logout waits for it to end.
+            EXPECT_TRUE(m_sim->WaitUntil([] { return Main()->HasTimer(3); }, 10000ms));
+            EXPECT_FALSE(g_strKey.empty()) << "logged out under an open loop";
             break;
         }
     }
@@ -312,6 +320,12 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
         EXPECT_TRUE(m_sim->WaitForHttp(request.substr(0, slash), request.substr(slash + 1)).has_value()) << c.request;
     }
     responder().SetRealLoops(false);
+    if (c.change == Change::LinkLost) {
+        // Once the loops have ended, the client is on its way to a new login.
+        EXPECT_TRUE(m_sim->WaitUntil([] { return g_strKey.empty() && !g_pTaskHead; }, 10000ms));
+        EXPECT_TRUE(Main()->HasTimer(3));
+        EXPECT_TRUE(Main()->m_bReconnect);
+    }
 
     // The client is still whole: the board and the strip are drawn again,
     // and a logout and a login go through.
@@ -348,6 +362,9 @@ const LoopCase kCases[] = {
     { "DispatchLogoutInTheWindow", Owner::StripIcon, "派单", 1, Change::Logout,
         { Answer::DispatchTask, Answer::Ok, Answer::Close },
         { "menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg" }, "yunshuguanli/1" },
+    { "DispatchLinkLostInTheWindow", Owner::StripIcon, "派单", 1, Change::LinkLost,
+        { Answer::DispatchTask, Answer::Ok, Answer::Close },
+        { "menu", "CVehicleDispatchDlg", kDispatched, "CReceiptDlg" }, "yunshuguanli/1" },
     // "排序" of the strip's idle truck.
     { "SortTruckLeavesInTheMenu", Owner::StripIcon, "排序", 0, Change::OwnerLeaves, { Answer::Ok }, { "menu", kSorted },
         "sorttime/1" },
@@ -365,6 +382,8 @@ const LoopCase kCases[] = {
     { "ReceiptReloadAtSuccess", Owner::CardPlant, "回单", 2, Change::Reload, { Answer::Confirm, Answer::Ok },
         { "menu", "CReceiptDlg", kReceipted }, "task_concrte/2" },
     { "ReceiptLogoutAtSuccess", Owner::CardPlant, "回单", 2, Change::Logout, { Answer::Confirm, Answer::Ok },
+        { "menu", "CReceiptDlg", kReceipted }, "task_concrte/2" },
+    { "ReceiptLinkLostAtSuccess", Owner::CardPlant, "回单", 2, Change::LinkLost, { Answer::Confirm, Answer::Ok },
         { "menu", "CReceiptDlg", kReceipted }, "task_concrte/2" },
     // The card's other windows.
     { "CardDispatchTaskDeletedInTheMenu", Owner::CardPlant, "派车", 0, Change::TaskDeleted, {}, { "menu" }, nullptr },

@@ -289,35 +289,34 @@ TEST_F(Session, BusyCursorWhileAPostWaits)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// A link gone dead without a word is noticed by the system: the push socket
-// probes after a minute of silence, every 10 s, and gives up after 3 lost
-// probes (or a heartbeat unacknowledged as long); the socket then fails, and
-// the heartbeat with it, as above.
-TEST_F(Session, PushSocketProbesADeadLink)
+// A link gone dead without a word is noticed by the system within 90 s of
+// its last byte: an idle socket probes and gives up, and a heartbeat (sent
+// at most 30 s after the last byte) left unacknowledged gives up too; the
+// socket then fails and the client is told at once.
+TEST_F(Session, PushSocketFindsADeadLinkWithin90Seconds)
 {
     ASSERT_TRUE(LogIn(boardfixture::Make()));
     ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
     ASSERT_TRUE(g_pPushSocket);
     const int fd = static_cast<int>(g_pPushSocket->socketDescriptor());
-    struct Option {
-        const char* name;
-        int level;
-        int option;
-        int value;
-    };
-    const Option options[] = {
-        { "SO_KEEPALIVE", SOL_SOCKET, SO_KEEPALIVE, 1 },
-        { "TCP_KEEPIDLE", IPPROTO_TCP, TCP_KEEPIDLE, 60 },
-        { "TCP_KEEPINTVL", IPPROTO_TCP, TCP_KEEPINTVL, 10 },
-        { "TCP_KEEPCNT", IPPROTO_TCP, TCP_KEEPCNT, 3 },
-        { "TCP_USER_TIMEOUT", IPPROTO_TCP, TCP_USER_TIMEOUT, 90000 },
-    };
-    for (const Option& o : options) {
+    const auto option = [fd](int level, int name) {
         int value = -1;
         socklen_t len = sizeof value;
-        ASSERT_EQ(::getsockopt(fd, o.level, o.option, &value, &len), 0) << o.name;
-        EXPECT_EQ(value, o.value) << o.name;
-    }
+        EXPECT_EQ(::getsockopt(fd, level, name, &value, &len), 0);
+        return value;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
+    const int interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
+    const int probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+    const int unacknowledgedMs = option(IPPROTO_TCP, TCP_USER_TIMEOUT);
+    ASSERT_GT(idle, 0);
+    ASSERT_GT(interval, 0);
+    ASSERT_GT(probes, 0);
+    ASSERT_GT(unacknowledgedMs, 0);
+    constexpr int kHeartbeatSeconds = 30;
+    EXPECT_LE(idle + interval * probes, 90);
+    EXPECT_LE(kHeartbeatSeconds + (unacknowledgedMs + 999) / 1000, 90);
 }
 
 TEST_F(Session, HeartbeatFailureUnderTheDispatchWindowWaitsForItToClose)

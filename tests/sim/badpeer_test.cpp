@@ -99,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimBadMessage,
 TEST(SimStuckClient, IsDroppedWhileTheReaderGoesOn)
 {
     sim::SimServer server;
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    server.SetLog([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
     ASSERT_TRUE(server.Start());
     simtest::PushClient stuck(server.PushPort());
     ASSERT_TRUE(stuck.Send("1000", LoginBody("demo", "demo")));
@@ -122,6 +128,13 @@ TEST(SimStuckClient, IsDroppedWhileTheReaderGoesOn)
     }
     EXPECT_TRUE(server.WaitUntil([&] { return server.PushConnections().size() == 1; }));
     EXPECT_GT(sent, sim::PushServer::kQueueLimit);
+    {
+        // The server says whom it dropped, and how much waited for it.
+        std::lock_guard lock(linesMutex);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("push connection 1 (127.0.0.1:"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("its queue holds "), std::string::npos) << lines[0];
+    }
 
     ExpectLoginWorks(server);
     ASSERT_TRUE(server.PushPosition("101"));

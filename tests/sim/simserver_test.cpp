@@ -1086,3 +1086,20 @@ TEST_F(SimServerTest, DriverAddAndUpdateKeepEveryField)
 }
 
 } // namespace
+
+namespace {
+
+// A push port that another server holds: the start fails and says so,
+// rather than waiting for its HTTP side for ever.
+TEST(SimServerStart, FailsWhenThePushPortIsTaken)
+{
+    sim::SimServer holder;
+    ASSERT_TRUE(holder.Start());
+    sim::SimServer::Options options;
+    options.pushPort = holder.PushPort();
+    options.pagePort = 0;
+    sim::SimServer second(sim::Fixture::Demo(), options);
+    EXPECT_FALSE(second.Start());
+}
+
+} // namespace

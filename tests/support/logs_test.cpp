@@ -276,3 +276,64 @@ TEST_F(Logs, ALinkOrAFifoInALogsPlaceGetsNoLine)
 }
 
 } // namespace
+
+namespace {
+
+// A daily log's folder that is a link to another folder is not followed;
+// a log file that cannot be written (a link, a FIFO, a folder in its way) is
+// said once, on standard error and in the trace log.
+TEST_F(Logs, ARefusedLogFileIsSaidOnceAndNoLinkedFolderIsFollowed)
+{
+    SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    struct Case {
+        const char* name;
+        void (*write)(const std::string&);
+        const char* sub;
+        bool folderLink;
+    };
+    const Case cases[] = {
+        { "in/out folder a link", &WriteInOutLog, "InOutLog", true },
+        { "alarm folder a link", &WriteAlarmLog, "AlarmLog", true },
+        { "in/out file a FIFO", &WriteInOutLog, "InOutLog", false },
+        { "alarm file a link", &WriteAlarmLog, "AlarmLog", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir exe;
+        ASSERT_TRUE(exe.isValid());
+        const std::string folder = exe.path().toStdString();
+        kit::TestResponder::Get()->SetExeFolder(folder);
+        const std::string elsewhere = folder + "/elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        const std::string file = folder + "/" + c.sub + "/2024_05_01.txt";
+        if (c.folderLink) {
+            ASSERT_EQ(::symlink(elsewhere.c_str(), (folder + "/" + c.sub).c_str()), 0);
+        } else {
+            std::filesystem::create_directories(folder + "/" + c.sub);
+            if (std::string(c.sub) == "InOutLog")
+                ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+            else
+                ASSERT_EQ(::symlink((elsewhere + "/target").c_str(), file.c_str()), 0);
+        }
+        ::testing::internal::CaptureStderr();
+        c.write("first");
+        {
+            const LogBatch batch;
+            c.write("second");
+        }
+        FlushLogs();
+        c.write("third");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        // Nothing went through the link.
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+        const std::string said = "log file not written: " + file;
+        ASSERT_NE(err.find(said), std::string::npos) << err;
+        EXPECT_EQ(err.find(said, err.find(said) + 1), std::string::npos) << err;
+        const std::string trace = ReadFile(folder + "/2024_05_01_09.txt");
+        ASSERT_NE(trace.find(said), std::string::npos);
+        EXPECT_EQ(trace.find(said, trace.find(said) + 1), std::string::npos);
+        kit::TestResponder::Get()->SetExeFolder(m_folder);
+    }
+}
+
+} // namespace
