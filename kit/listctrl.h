@@ -56,6 +56,14 @@ public:
     // their texts do not need and then all alike, so that every column
     // starts inside the list.
     void FitColumnsToView();
+    // The fitted columns that hold identifiers (numbers, plates, times): they
+    // are never cut below their longest text (over every row) while others
+    // can give room; the others share what is left. A text cut all the same
+    // shows whole in the cell's tip.
+    void SetWholeColumns(std::vector<int> columns);
+    // The text of the cell at a point of the viewport when the cell cuts it
+    // (what its tip shows), else the empty text.
+    std::string CutTextAt(const QPoint& pos) const;
 
     // Inserts a row before index (at the end when index is past it).
     int InsertItem(int index, const std::string& text, int image = -1);
@@ -170,5 +178,6 @@ private:
     int m_nHeldLastColumn = -1;
     bool m_bHeldAllRows = false;
     std::vector<int> m_designWidths; // empty while the columns are not fitted
+    std::vector<int> m_wholeColumns; // never cut below their texts
     bool m_bFitPending = false;
 };
