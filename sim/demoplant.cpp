@@ -108,6 +108,7 @@ std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
         last = std::max(last, NumberOf(t.bianhao));
     task.bianhao = std::to_string(static_cast<long long>(last) + 1);
     task.gd_name = site->name;
+    task.distance = StraightRouteText(*plant, *site);
     task.remark.clear();
     task.guliang = "20";
     task.Complete = "0";

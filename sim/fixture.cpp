@@ -34,20 +34,6 @@ std::string NumberText(double value)
     return buf;
 }
 
-// The straight line between the centres of two markers in km, "%.2f": the
-// route length a client works out for a task that has none.
-std::string StraightRouteText(const Marker& from, const Marker& to)
-{
-    constexpr double kMetresPerDegree = 111198.9233214825;
-    constexpr double kRadiansPerDegree = 0.0174532925;
-    const double dy = (to.CentreLat() - from.CentreLat()) * kMetresPerDegree;
-    const double dx = (to.CentreLng() - from.CentreLng()) * kMetresPerDegree
-        * std::cos((from.CentreLat() + to.CentreLat()) * 0.5 * kRadiansPerDegree);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", 0.001 * std::sqrt(dx * dx + dy * dy));
-    return buf;
-}
-
 Marker Area(int id, const std::string& name, int flag, double lat, double lng, double halfLat, double halfLng)
 {
     Marker m;
@@ -172,6 +158,20 @@ Vehicle MakeVehicle(const std::string& id, const std::string& code, const std::s
 }
 
 } // namespace
+
+// The straight line between the centres of two markers in km, "%.2f": the
+// route length a client works out for a task that has none.
+std::string StraightRouteText(const Marker& from, const Marker& to)
+{
+    constexpr double kMetresPerDegree = 111198.9233214825;
+    constexpr double kRadiansPerDegree = 0.0174532925;
+    const double dy = (to.CentreLat() - from.CentreLat()) * kMetresPerDegree;
+    const double dx = (to.CentreLng() - from.CentreLng()) * kMetresPerDegree
+        * std::cos((from.CentreLat() + to.CentreLat()) * 0.5 * kRadiansPerDegree);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", 0.001 * std::sqrt(dx * dx + dy * dy));
+    return buf;
+}
 
 Fixture Fixture::Demo()
 {

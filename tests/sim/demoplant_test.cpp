@@ -280,7 +280,9 @@ TEST(DemoPlant, ReportsOnTheRoadCarryNoTripEvent)
 // it works out; every truck is numbered as the client writes the number.
 TEST(DemoPlant, TheShowcaseRoutesAreTheStraightLineAndItsTrucksThreeDigits)
 {
-    const sim::Fixture f = sim::Fixture::Showcase();
+    sim::Fixture f = sim::Fixture::Showcase();
+    // With the task delivered in the morning, to a site of its own.
+    ASSERT_FALSE(sim::DemoPlant::AddFinishedTask(f, "2026-12-16").empty());
     for (const sim::Task& t : f.tasks) {
         const sim::Marker* plant = f.PlantOf(t);
         const sim::Marker* site = f.SiteOf(t);
