@@ -804,6 +804,8 @@ void CListCtrl::SetWholeColumns(std::vector<int> columns)
     m_wholeColumns = std::move(columns);
     if (!m_designWidths.empty())
         FitColumns();
+    else
+        WidenWholeColumns();
 }
 
 bool CListCtrl::viewportEvent(QEvent* event)
@@ -826,13 +828,40 @@ bool CListCtrl::viewportEvent(QEvent* event)
 
 void CListCtrl::FitColumnsLater()
 {
-    if (m_designWidths.empty() || m_bFitPending)
+    if ((m_designWidths.empty() && m_wholeColumns.empty()) || m_bFitPending)
         return;
     m_bFitPending = true;
     QTimer::singleShot(0, this, [this] {
         m_bFitPending = false;
-        FitColumns();
+        if (m_designWidths.empty())
+            WidenWholeColumns();
+        else
+            FitColumns();
     });
+}
+
+void CListCtrl::WidenWholeColumns()
+{
+    // Columns of their design widths: an identifier column only grows, to
+    // its longest text.
+    const QFontMetrics rowFont(font());
+    const QFontMetrics headFont(header()->font());
+    const int kPadding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    SettingGuard g(m_nSetting);
+    for (int c : m_wholeColumns) {
+        if (c < 0 || c >= columnCount())
+            continue;
+        int widest = headFont.horizontalAdvance(headerItem()->text(c));
+        for (int i = 0; i < GetItemCount(); ++i)
+            widest = std::max(widest, rowFont.horizontalAdvance(Item(i)->text(c)));
+        int need = widest + kPadding;
+        if (c == 0 && (m_exStyle & LVS_EX_CHECKBOXES))
+            need += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 6;
+        if (c == 0 && m_pImages)
+            need += iconSize().isValid() ? iconSize().width() + 4 : 20;
+        if (columnWidth(c) < need)
+            setColumnWidth(c, need);
+    }
 }
 
 void CListCtrl::FitColumns()

@@ -56,10 +56,11 @@ public:
     // their texts do not need and then all alike, so that every column
     // starts inside the list.
     void FitColumnsToView();
-    // The fitted columns that hold identifiers (numbers, plates, times): they
-    // are never cut below their longest text (over every row) while others
-    // can give room; the others share what is left. A text cut all the same
-    // shows whole in the cell's tip.
+    // The columns that hold identifiers (numbers, plates, times). Fitted,
+    // they are never cut below their longest text (over every row) while
+    // others can give room, and the others share what is left; not fitted,
+    // they grow to their longest text as the rows change. A text cut all the
+    // same shows whole in the cell's tip (in every list).
     void SetWholeColumns(std::vector<int> columns);
     // The text of the cell at a point of the viewport when the cell cuts it
     // (what its tip shows), else the empty text.
@@ -157,6 +158,7 @@ private:
     // event loop is free again.
     void FitColumns();
     void FitColumnsLater();
+    void WidenWholeColumns();
 
     unsigned m_exStyle = 0;
     const CImageList* m_pImages = nullptr;

@@ -575,3 +575,44 @@ TEST(ListColumns, IdentifierColumnsKeepTheirTextsAndCutTextsShowInTheTip)
         }
     }
 }
+
+// In a list of design widths, identifier columns grow to their longest text
+// as rows come (and only grow); the other columns keep their widths.
+TEST(ListColumns, IdentifierColumnsOfADesignedListGrowToTheirTexts)
+{
+    CListCtrl list;
+    list.InsertColumn(0, "车牌号", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "gpstime", LVCFMT_LEFT, 100);
+    list.InsertColumn(2, "位置", LVCFMT_LEFT, 60);
+    list.InsertColumn(3, "距离", LVCFMT_LEFT, 300);
+    list.resize(400, 200);
+    list.show();
+    list.SetWholeColumns({ 0, 1, 3 });
+    const std::vector<std::vector<std::string>> rows = {
+        { "川A40214", "2026-12-18 02:30:08", "成都市金牛区一环路北段某某大厦对面", "1.250000" },
+        { "川A4021", "2026-12-18 02:30:09", "前往龙潭物流园工地", "12.500000" },
+    };
+    list.InsertRows(0, rows);
+    const QFontMetrics cells(list.font());
+    const auto widest = [&](int column) {
+        int w = 0;
+        for (const auto& row : rows)
+            w = std::max(w, cells.horizontalAdvance(QString::fromStdString(row[column])));
+        return w;
+    };
+    for (int i = 0; i < 50 && list.columnWidth(1) <= widest(1); ++i)
+        QApplication::processEvents();
+    EXPECT_GT(list.columnWidth(0), widest(0));
+    EXPECT_GT(list.columnWidth(1), widest(1));
+    EXPECT_EQ(list.columnWidth(2), 60); // not an identifier: cut, with its tip
+    EXPECT_EQ(list.columnWidth(3), 300); // wider than its texts already
+    EXPECT_EQ(list.CutTextAt(list.GetSubItemRect(0, 2).center()), rows[0][2]);
+    EXPECT_EQ(list.CutTextAt(list.GetSubItemRect(0, 1).center()), "");
+    // Fewer or shorter rows leave the widths as they are.
+    const int grown = list.columnWidth(1);
+    list.DeleteAllItems();
+    list.InsertRows(0, { { "A1", "02:30", "x", "1" } });
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(list.columnWidth(1), grown);
+}
