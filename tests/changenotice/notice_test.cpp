@@ -20,6 +20,7 @@
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
+#include "kit/uiwnd.h"
 #include "records/carmanagewnd.h"
 #include "records/contractwnd.h"
 #include "records/customersearchwnd.h"
@@ -374,11 +375,15 @@ TEST_F(Notices, AWorkedOutRouteLengthIsTheSameAfterReloadAndLogin)
         texts.push_back(card->GetDlgItemText(IDC_STA_QUORLEN_YJ_N));
         const std::string summary = card->GetDlgItemText(IDC_STA_INFO);
         texts.push_back(summary.substr(summary.rfind("  ") + 2));
-        m_responder->QueueModal([&texts](CUIWnd& wnd) {
-            texts.push_back(wnd.GetDlgItemText(IDC_EDT_RWCK_YUNJU));
-            kit::EndLoop(wnd);
+        // The task view runs its own loop, as for the dispatcher.
+        m_responder->SetRealLoops(true);
+        m_responder->QueueLoopDriver([&texts](QWidget& loop) {
+            if (auto* wnd = qobject_cast<CUIWnd*>(&loop))
+                texts.push_back(wnd->GetDlgItemText(IDC_EDT_RWCK_YUNJU));
+            kit::EndLoop(loop);
         });
         card->OnTaskView();
+        m_responder->SetRealLoops(false);
         return texts;
     };
     const std::vector<std::string> expected { route, route + "km", route };
