@@ -10,6 +10,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/numbers.h"
 #include "app/support/textutil.h"
 #include "common/testclient.h"
 #include "dispatch/carstatewnd.h"
@@ -414,6 +415,26 @@ TEST_F(Notices, AWorkedOutRouteLengthIsTheSameAfterReloadAndLogin)
     ASSERT_TRUE(m_sim->WaitUntil([&] { return shown(added.bianhao).size() == 3; }, 10000ms)) << "logged in again";
     EXPECT_EQ(shown(added.bianhao), expected) << "after the login";
     EXPECT_TRUE(m_sim->HttpRequests("renwudanguanli", "2").empty()) << "nothing more to send";
+}
+
+// A worked-out length the server refuses is said once, in a box after the
+// notice's handling; the card keeps showing it until a load says otherwise.
+TEST_F(Notices, ARefusedWorkedOutRouteLengthIsSaidOnce)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    sim::Task added = NewTask("20261216778");
+    added.distance = "0";
+    m_sim->EditFixture([&added](sim::Fixture& fx) { fx.tasks.push_back(added); });
+    m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Refusal("无权修改"));
+    m_responder->Reset();
+    Notice("taskConcrete", "add", added.bianhao);
+    ASSERT_TRUE(m_sim->WaitUntil([this] { return !m_responder->BoxTexts().empty(); }, 10000ms));
+    EXPECT_EQ(m_responder->BoxTexts(), std::vector<std::string> { "错误信息:无权修改" });
+    EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "2").size(), 1u);
+    const TaskRecord* task = FindTask(g_pTaskHead, added.bianhao);
+    ASSERT_NE(task, nullptr);
+    EXPECT_GT(ReadLeadingReal(task->distance.str()), 0.1);
+    EXPECT_EQ(m_sim->GetFixture().FindTask(added.bianhao)->distance, "0");
 }
 
 TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)
