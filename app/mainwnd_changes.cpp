@@ -364,9 +364,17 @@ void CMainWnd::ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool
     }
     // The script calls may have run a nested loop: the task is found again.
     if (TaskRecord* found = FindTask(g_pTaskHead, taskNo)) {
-        if (CTaskCardWnd* card = found->card.get()) {
-            card->m_strTaskNo = found->bianhao.str();
-            card->UpdateTaskTooltip();
+        // A length computed here goes to the server, so that every later
+        // load brings back the length this card shows.
+        if (!fill.computedDistance.empty()) {
+            if (const std::optional<std::string> refusal = SendTransportDistance(found, fill.computedDistance))
+                QueueRouteLengthRefusal(taskNo, *refusal);
+        }
+        if (TaskRecord* again = FindTask(g_pTaskHead, taskNo)) {
+            if (CTaskCardWnd* card = again->card.get()) {
+                card->m_strTaskNo = again->bianhao.str();
+                card->UpdateTaskTooltip();
+            }
         }
     }
     RefillTaskTree();

@@ -47,6 +47,8 @@ void CAlarmListDlg::InitColumns()
     int column = 0;
     for (const auto& [title, width] : columns)
         m_pList->InsertColumn(column++, title, LVCFMT_LEFT, width);
+    // The time, the plate and the speed.
+    m_pList->SetWholeColumns({ 0, 1, 3 });
 }
 
 void CAlarmListDlg::LoadAlarmLog()

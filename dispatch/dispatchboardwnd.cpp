@@ -380,7 +380,10 @@ void CDispatchBoardWnd::OnPlantChange()
         return;
     const int sel = pPlant->GetCurSel();
     m_wndCards.m_strPlantFilter = sel >= 0 ? pPlant->GetLBText(sel) : std::string();
-    m_wndCards.LayoutCards(-1);
+    // Another plant's tasks begin on the first page.
+    m_nPageNo = 1;
+    UpdatePageLabel();
+    RelayoutCards();
 }
 
 void CDispatchBoardWnd::OnAlarmList()

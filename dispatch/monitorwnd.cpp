@@ -109,6 +109,9 @@ void CMonitorWnd::InitListColumns()
     int column = 0;
     for (const InfoColumn& c : kInfoColumns)
         m_pInfoList->InsertColumn(column++, c.title, LVCFMT_LEFT, c.width);
+    // The plate, the times, the card, the terminal, the position and the
+    // distance.
+    m_pInfoList->SetWholeColumns({ 0, 1, 2, 3, 4, 6, 7, 11 });
 }
 
 CRect CMonitorWnd::TreeRect() const

@@ -77,6 +77,8 @@ void CReceiptDlg::LoadResults()
     int nColumn = 0;
     for (const receiptrules::ColumnTitle& c : receiptrules::kColumns)
         pList->InsertColumn(nColumn++, c.pszTitle, LVCFMT_LEFT, c.nWidth);
+    // The numbers, the plate, the volume and the time.
+    pList->SetWholeColumns({ 0, 1, 2, 3, 5, 13 });
 
     QPointer<CReceiptDlg> self(this);
     const net::Reply reply

@@ -37,6 +37,7 @@ int CRegainDlg::OnCreate()
     pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES);
     pList->InsertColumn(0, "任务编号", LVCFMT_LEFT, 150);
     pList->InsertColumn(1, "工程名称", LVCFMT_LEFT, 500);
+    pList->SetWholeColumns({ 0 });
     return 0;
 }
 

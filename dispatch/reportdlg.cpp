@@ -40,6 +40,7 @@ int CReportDlg::InitControls()
     m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_pList->InsertColumn(0, "信息时间", LVCFMT_LEFT, 150);
     m_pList->InsertColumn(1, "信息内容", LVCFMT_LEFT, 1000);
+    m_pList->SetWholeColumns({ 0 });
     return 0;
 }
 

@@ -130,6 +130,8 @@ int CTaskDispatchDlg::OnCreate()
     for (const Column& c : kVehicleColumns)
         pTable->InsertColumn(nColumn++, c.pszHeading, LVCFMT_LEFT, c.nWidth);
     pTable->FitColumnsToView();
+    // The number, the rated load and the time it entered the plant.
+    pTable->SetWholeColumns({ kVehNbId, kVehRatedLoad, 4 });
     FillVehicleList();
 
     pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -138,6 +140,7 @@ int CTaskDispatchDlg::OnCreate()
     for (const Column& c : kDispatchColumns)
         pList->InsertColumn(nColumn++, c.pszHeading, LVCFMT_LEFT, c.nWidth);
     pList->FitColumnsToView();
+    pList->SetWholeColumns({ kColNbId, kColTask, kColRatedLoad, kColVolume });
 
     // Enter is taken before any control sees it.
     for (QWidget* pChild : findChildren<QWidget*>())

@@ -70,6 +70,7 @@ int CTask_situation::OnCreate()
     int nColumn = 0;
     for (const char* heading : { "派车单号", "内部编号", "车牌号", "交付方量", "状态" })
         pList->InsertColumn(nColumn++, heading, LVCFMT_LEFT, 100);
+    pList->SetWholeColumns({ 0, 1, 2, 3 });
     UpdateData(false);
     DrawVehicles();
     return 0;

@@ -43,6 +43,8 @@ int CUnloadListDlg::OnCreate()
     for (const auto& column : columns)
         pList->InsertColumn(nColumn++, column.heading, LVCFMT_LEFT, column.width);
     pList->FitColumnsToView();
+    // The plate and the three times.
+    pList->SetWholeColumns({ 0, 1, 2, 3 });
     FillList();
     return 0;
 }

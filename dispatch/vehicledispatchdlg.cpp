@@ -38,6 +38,8 @@ int CVehicleDispatchDlg::OnCreate()
     for (const char* pszHeading : kTaskColumns)
         pList->InsertColumn(nColumn++, pszHeading, LVCFMT_LEFT, 100);
     pList->FitColumnsToView();
+    // The task number and the two volumes.
+    pList->SetWholeColumns({ 0, 7, 8 });
     FillTaskList();
     if (m_strFangliang.empty())
         m_strFangliang = m_strRatedLoad;

@@ -39,6 +39,8 @@ int CVehicleTripDlg::OnCreate()
     for (const auto& column : kColumns)
         pList->InsertColumn(nColumn++, column.heading, LVCFMT_LEFT, column.width);
     pList->FitColumnsToView();
+    // The number, the time, the position, speed, heading and distance.
+    pList->SetWholeColumns({ 0, 1, 2, 3, 4, 5, 7 });
     if (const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId)) {
         pList->InsertRows(0,
             { { pVehicle->nb_ID.str(), pVehicle->gpstime.str(), pVehicle->lng.str(), pVehicle->lat.str(),

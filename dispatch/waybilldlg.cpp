@@ -88,6 +88,8 @@ int CWaybillDlg::OnCreate()
     for (const char* heading : kColumns)
         pList->InsertColumn(nColumn++, heading, LVCFMT_LEFT, 150);
     pList->FitColumnsToView();
+    pList->SetWholeColumns(
+        { kColTaskNo, kColTime, kColVehicle, kColPlanned, kColDelivered, kColReturned, kColScheduleNo });
     return 0;
 }
 

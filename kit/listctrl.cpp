@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstdint>
@@ -794,8 +796,45 @@ void CListCtrl::FitColumnsToView()
     FitColumns();
 }
 
+std::string CListCtrl::CutTextAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QRect cell = visualRect(index);
+    // The first column's check box and picture stand before its text.
+    if (index.column() == 0 && (m_exStyle & LVS_EX_CHECKBOXES))
+        cell.setLeft(cell.left() + style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 6);
+    if (index.column() == 0 && m_pImages)
+        cell.setLeft(cell.left() + (iconSize().isValid() ? iconSize().width() + 4 : 20));
+    const int kMargin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
+    if (text.isEmpty() || QFontMetrics(font()).horizontalAdvance(text) + kMargin <= cell.width())
+        return {};
+    return kit::S(text);
+}
+
+void CListCtrl::SetWholeColumns(std::vector<int> columns)
+{
+    m_wholeColumns = std::move(columns);
+    if (!m_designWidths.empty())
+        FitColumns();
+    else
+        WidenWholeColumns();
+}
+
 bool CListCtrl::viewportEvent(QEvent* event)
 {
+    // A cut text shows whole in the cell's tip.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string text = CutTextAt(help->pos());
+        if (!text.empty())
+            QToolTip::showText(help->globalPos(), kit::Q(text), viewport(), visualRect(indexAt(help->pos())));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     // The viewport narrows also when the vertical scroll bar comes.
     if (event->type() == QEvent::Resize && !m_designWidths.empty())
         FitColumns();
@@ -804,13 +843,40 @@ bool CListCtrl::viewportEvent(QEvent* event)
 
 void CListCtrl::FitColumnsLater()
 {
-    if (m_designWidths.empty() || m_bFitPending)
+    if ((m_designWidths.empty() && m_wholeColumns.empty()) || m_bFitPending)
         return;
     m_bFitPending = true;
     QTimer::singleShot(0, this, [this] {
         m_bFitPending = false;
-        FitColumns();
+        if (m_designWidths.empty())
+            WidenWholeColumns();
+        else
+            FitColumns();
     });
+}
+
+void CListCtrl::WidenWholeColumns()
+{
+    // Columns of their design widths: an identifier column only grows, to
+    // its longest text.
+    const QFontMetrics rowFont(font());
+    const QFontMetrics headFont(header()->font());
+    const int kPadding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    SettingGuard g(m_nSetting);
+    for (int c : m_wholeColumns) {
+        if (c < 0 || c >= columnCount())
+            continue;
+        int widest = headFont.horizontalAdvance(headerItem()->text(c));
+        for (int i = 0; i < GetItemCount(); ++i)
+            widest = std::max(widest, rowFont.horizontalAdvance(Item(i)->text(c)));
+        int need = widest + kPadding;
+        if (c == 0 && (m_exStyle & LVS_EX_CHECKBOXES))
+            need += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 6;
+        if (c == 0 && m_pImages)
+            need += iconSize().isValid() ? iconSize().width() + 4 : 20;
+        if (columnWidth(c) < need)
+            setColumnWidth(c, need);
+    }
 }
 
 void CListCtrl::FitColumns()
@@ -829,8 +895,11 @@ void CListCtrl::FitColumns()
     long totalHeading = 0, totalNeed = 0, totalWant = 0;
     for (int c = 0; c < n; ++c) {
         heading[c] = headFont.horizontalAdvance(headerItem()->text(c)) + kPadding;
+        // An identifier column is as wide as its longest text of all.
+        const bool bWhole = std::find(m_wholeColumns.begin(), m_wholeColumns.end(), c) != m_wholeColumns.end();
+        const int nJudged = bWhole ? GetItemCount() : nRows;
         int widest = 0;
-        for (int i = 0; i < nRows; ++i)
+        for (int i = 0; i < nJudged; ++i)
             widest = std::max(widest, rowFont.horizontalAdvance(Item(i)->text(c)));
         need[c] = widest + kPadding;
         if (c == 0 && (m_exStyle & LVS_EX_CHECKBOXES))
@@ -838,7 +907,8 @@ void CListCtrl::FitColumns()
         if (c == 0 && m_pImages)
             need[c] += iconSize().isValid() ? iconSize().width() + 4 : 20;
         need[c] = std::max(need[c], heading[c]);
-        heading[c] = std::min(heading[c], need[c]);
+        // heading: how narrow the column may be cut; an identifier is not.
+        heading[c] = bWhole ? need[c] : std::min(heading[c], need[c]);
         want[c] = std::max<long>(m_designWidths[c], need[c]);
         totalHeading += heading[c];
         totalNeed += need[c];
@@ -855,13 +925,14 @@ void CListCtrl::FitColumns()
         for (int c = 0; c < n; ++c)
             widths[c] = want[c] - (totalWant - room) * (want[c] - need[c]) / slack;
     } else if (totalHeading < room) {
-        // Then the texts are cut alike, down to the headings.
+        // Then the texts are cut alike, down to the headings; identifiers
+        // keep their texts.
         const long cut = totalNeed - totalHeading;
         for (int c = 0; c < n; ++c)
             widths[c] = heading[c] + (room - totalHeading) * (need[c] - heading[c]) / cut;
     } else {
-        // Not even the headings fit: each keeps its heading, and the list
-        // scrolls.
+        // Not even the headings (and identifiers) fit: each keeps its
+        // heading, and the list scrolls.
         widths = heading;
         bFills = false;
     }

@@ -56,6 +56,15 @@ public:
     // their texts do not need and then all alike, so that every column
     // starts inside the list.
     void FitColumnsToView();
+    // The columns that hold identifiers (numbers, plates, times). Fitted,
+    // they are never cut below their longest text (over every row) while
+    // others can give room, and the others share what is left; not fitted,
+    // they grow to their longest text as the rows change. A text cut all the
+    // same shows whole in the cell's tip (in every list).
+    void SetWholeColumns(std::vector<int> columns);
+    // The text of the cell at a point of the viewport when the cell cuts it
+    // (what its tip shows), else the empty text.
+    std::string CutTextAt(const QPoint& pos) const;
 
     // Inserts a row before index (at the end when index is past it).
     int InsertItem(int index, const std::string& text, int image = -1);
@@ -153,6 +162,7 @@ private:
     // event loop is free again.
     void FitColumns();
     void FitColumnsLater();
+    void WidenWholeColumns();
 
     unsigned m_exStyle = 0;
     const CImageList* m_pImages = nullptr;
@@ -174,5 +184,6 @@ private:
     int m_nHeldLastColumn = -1;
     bool m_bHeldAllRows = false;
     std::vector<int> m_designWidths; // empty while the columns are not fitted
+    std::vector<int> m_wholeColumns; // never cut below their texts
     bool m_bFitPending = false;
 };

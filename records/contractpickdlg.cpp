@@ -42,6 +42,8 @@ int CContractPickDlg::OnCreate()
         pList->InsertColumn(nColumn, heading, LVCFMT_LEFT, nColumn == 0 ? 100 : 150);
         ++nColumn;
     }
+    // The number and the two telephone numbers.
+    pList->SetWholeColumns({ 0, 7, 8 });
     FillList();
     return 0;
 }

@@ -38,6 +38,8 @@ int CCustomerPickDlg::OnCreate()
     for (const char* pszHeading :
         { "客户名称", "客户类型", "是否回单结算", "结算方式", "联系人", "联系人电话", "联系人手机" })
         pList->InsertColumn(nColumn++, pszHeading, LVCFMT_LEFT, 110);
+    // The number and the two telephone numbers.
+    pList->SetWholeColumns({ 0, 6, 7 });
     FillList({});
     return 0;
 }

@@ -69,6 +69,8 @@ int CCustomerSearchWnd::OnCreate()
         int nColumn = 0;
         for (const auto& c : kColumns)
             pList->InsertColumn(nColumn++, c.pszHeading, LVCFMT_LEFT, c.nWidth);
+        // The number, post code, credit, fax and the telephone numbers.
+        pList->SetWholeColumns({ 0, 7, 8, 9, 11, 12, 16, 17 });
     }
     return 0;
 }

@@ -27,6 +27,8 @@ int CDriverSearchWnd::OnCreate()
         int nColumn = 0;
         for (const char* pszHeading : { "驾驶员编号", "姓名", "驾驶车辆", "身份证号", "驾驶证号" })
             pList->InsertColumn(nColumn++, pszHeading, LVCFMT_LEFT, 150);
+        // The number, the vehicle (plate and number) and the two cards.
+        pList->SetWholeColumns({ 0, 2, 3, 4 });
     }
     return 0;
 }

@@ -53,6 +53,7 @@ int CGradePickDlg::OnCreate()
     pList->SetSingleSelection(true);
     pList->InsertColumn(0, "标号", LVCFMT_LEFT, 150);
     pList->InsertColumn(1, "单价", LVCFMT_LEFT, 150);
+    pList->SetWholeColumns({ 0, 1 });
     std::vector<std::vector<std::string>> rows;
     for (const std::string& grade : Grades())
         rows.push_back({ grade, "0.00" });

@@ -97,6 +97,7 @@ int CMarkerWnd::OnCreate()
         pList->InsertColumn(0, "编号", LVCFMT_LEFT, 70);
         pList->InsertColumn(1, "标注名称", LVCFMT_LEFT, 120);
         pList->InsertColumn(2, "属性", LVCFMT_LEFT, 60);
+        pList->SetWholeColumns({ 0 });
     }
 
     EnableDlgItem(IDC_BTN_ADD, true);

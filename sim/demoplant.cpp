@@ -108,6 +108,7 @@ std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
         last = std::max(last, NumberOf(t.bianhao));
     task.bianhao = std::to_string(static_cast<long long>(last) + 1);
     task.gd_name = site->name;
+    task.distance = StraightRouteText(*plant, *site);
     task.remark.clear();
     task.guliang = "20";
     task.Complete = "0";
@@ -119,6 +120,45 @@ std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
     f.EndTrip(trucks[0], false, day + " 07:50:00");
     f.EndTrip(trucks[1], false, day + " 08:00:00");
     return task.bianhao;
+}
+
+void DemoPlant::SettleIdleTrucks(Fixture& f, std::time_t now)
+{
+    std::vector<Vehicle*> idle;
+    for (Vehicle& v : f.vehicles) {
+        if (v.state != "执行中" && !f.FindNoteOfVehicle(v.id))
+            idle.push_back(&v);
+    }
+    // Minutes apart, but not before the day began.
+    std::tm day {};
+    localtime_r(&now, &day);
+    const std::time_t sinceMidnight = day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec;
+    for (std::size_t k = 0; k < idle.size(); ++k) {
+        Vehicle& v = *idle[k];
+        std::time_t before = static_cast<std::time_t>(60 * (12 + 3 * k));
+        if (before > sinceMidnight)
+            before = sinceMidnight * static_cast<std::time_t>(k + 1) / static_cast<std::time_t>(idle.size() + 1);
+        // The nearest plant area: the one it stands in, if any.
+        const Marker* plant = nullptr;
+        double best = 1e18;
+        for (const Marker& m : f.markers) {
+            const double d = DistanceKm(v.lat, v.lng, m.CentreLat(), m.CentreLng());
+            if (m.flag == 0 && d < best) {
+                best = d;
+                plant = &m;
+            }
+        }
+        if (!plant)
+            return;
+        StandAt(v, *plant);
+        const std::time_t back = now - before;
+        std::tm parts {};
+        localtime_r(&back, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+        v.finishtime = text;
+        v.gpstime = text;
+    }
 }
 
 DemoPlant::Trip& DemoPlant::TripOf(const Fixture& f, const Vehicle& v)
@@ -173,9 +213,18 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
             trip.idleLimit = std::uniform_real_distribution<double>(60, 240)(m_random);
         }
     } else if (trip.phase == Phase::Idle) {
-        trip.phase = Phase::Loading; // dispatched elsewhere (by a dispatcher)
+        // Dispatched elsewhere (by a dispatcher): it loads where it stands,
+        // or first drives to its task's plant area.
         trip.timer = 0;
-        StandAt(v, *plant);
+        trip.driven = 0;
+        const Marker* at = PlantAt(f, v);
+        if (at && at != plant && Inside(*at, v.lat, v.lng)) {
+            trip.phase = Phase::ToPlant;
+            trip.fromPlant = at->id;
+        } else {
+            trip.phase = Phase::Loading;
+            StandAt(v, *plant);
+        }
     }
 
     const Phase before = trip.phase;
@@ -197,6 +246,34 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
         v.veo = 0;
         MaybeDispatch(f, v, trip, now, step);
         break;
+    case Phase::ToPlant: {
+        const Marker* from = f.FindMarker(trip.fromPlant);
+        if (!from)
+            from = plant;
+        const double way
+            = std::max(0.5, DistanceKm(from->CentreLat(), from->CentreLng(), plant->CentreLat(), plant->CentreLng()));
+        const bool leaving = trip.driven == 0;
+        trip.driven += kSpeedKmh * seconds / 3600;
+        const double share = std::min(1.0, trip.driven / way);
+        v.lat = from->CentreLat() + (plant->CentreLat() - from->CentreLat()) * share;
+        v.lng = from->CentreLng() + (plant->CentreLng() - from->CentreLng()) * share;
+        v.dir = Heading(from->CentreLat(), from->CentreLng(), plant->CentreLat(), plant->CentreLng());
+        v.veo = 40;
+        v.states = "ACC点火";
+        v.posinfo = "前往" + plant->name;
+        moving = true;
+        if (share < 1) {
+            Event(v, 2, *from, trip.driven);
+            onTheRoad = !leaving; // the first report leaves its plant area
+            break;
+        }
+        StandAt(v, *plant);
+        Event(v, 1, *plant, 0); // arrives at the task's plant area
+        trip.phase = Phase::Loading;
+        trip.timer = 0;
+        trip.driven = 0;
+        break;
+    }
     case Phase::Loading:
         StandAt(v, *plant);
         v.states = "ACC点火";

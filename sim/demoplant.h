@@ -11,6 +11,7 @@
 
 #include <json/json.h>
 
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -39,19 +40,25 @@ public:
     // highest of the plant's tasks; empty when the plant has no task, no
     // site for one or no two idle trucks there.
     static std::string AddFinishedTask(Fixture& fixture, const std::string& day);
+    // Puts every truck not on a trip inside the plant area it stands nearest
+    // to, come back from its last trip minutes apart before now (and not
+    // before the day began).
+    static void SettleIdleTrucks(Fixture& fixture, std::time_t now);
 
     // Advances the plant by seconds of plant time; now is the time text of
     // the reports.
     Step Advance(Fixture& fixture, double seconds, const std::string& now);
 
 private:
-    enum class Phase { Idle, Loading, Outbound, Unloading, Returning };
+    // ToPlant: sent from another plant area, it drives empty to its task's.
+    enum class Phase { Idle, ToPlant, Loading, Outbound, Unloading, Returning };
     struct Trip {
         Phase phase = Phase::Idle;
         double timer = 0; // seconds spent in the phase
         double driven = 0; // km on the current leg
         double sinceReport = 1e9;
         double idleLimit = 0; // seconds idle before it may be sent out
+        int fromPlant = 0; // ToPlant: the plant area it left
     };
 
     Trip& TripOf(const Fixture& fixture, const Vehicle& vehicle);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -157,6 +158,20 @@ Vehicle MakeVehicle(const std::string& id, const std::string& code, const std::s
 }
 
 } // namespace
+
+// The straight line between the centres of two markers in km, "%.2f": the
+// route length a client works out for a task that has none.
+std::string StraightRouteText(const Marker& from, const Marker& to)
+{
+    constexpr double kMetresPerDegree = 111198.9233214825;
+    constexpr double kRadiansPerDegree = 0.0174532925;
+    const double dy = (to.CentreLat() - from.CentreLat()) * kMetresPerDegree;
+    const double dx = (to.CentreLng() - from.CentreLng()) * kMetresPerDegree
+        * std::cos((from.CentreLat() + to.CentreLat()) * 0.5 * kRadiansPerDegree);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", 0.001 * std::sqrt(dx * dx + dy * dy));
+    return buf;
+}
 
 Fixture Fixture::Demo()
 {
@@ -330,17 +345,16 @@ Fixture Fixture::Showcase(const std::string& day)
         int contract; // index into the contracts
         const char* grade;
         const char* volume;
-        const char* distance;
     };
     const TaskRow tasks[] = {
-        { "1", 0, "C30", "300", "5.2" },
-        { "1", 1, "C35", "180", "3.6" },
-        { "1", 3, "C40", "240", "2.8" },
-        { "1", 5, "C30", "160", "4.9" },
-        { "2", 2, "C40", "420", "4.1" },
-        { "2", 4, "C25", "120", "2.6" },
-        { "2", 6, "C35", "200", "6.3" },
-        { "2", 7, "C30", "260", "7.4" },
+        { "1", 0, "C30", "300" },
+        { "1", 1, "C35", "180" },
+        { "1", 3, "C40", "240" },
+        { "1", 5, "C30", "160" },
+        { "2", 2, "C40", "420" },
+        { "2", 4, "C25", "120" },
+        { "2", 6, "C35", "200" },
+        { "2", 7, "C30", "260" },
     };
     n = 0;
     std::string dayDigits = day;
@@ -351,8 +365,12 @@ Fixture Fixture::Showcase(const std::string& day)
         std::snprintf(number, sizeof number, "%s%03d", dayDigits.c_str(), ++n);
         const Contract& contract = f.contracts[static_cast<std::size_t>(t.contract)];
         const Marker* site = f.FindMarker(std::stoi(contract.gd_id));
-        f.tasks.push_back(MakeTask(number, t.plant, contract, site ? site->name : std::string(), t.grade, t.volume,
-            t.distance, "0", "0", day));
+        const Marker* plant = f.FindMarker(std::stoi(t.plant));
+        // Each route is as long as a client works it out, so a task added
+        // later on the same route shows the same length.
+        const std::string route = site && plant ? StraightRouteText(*plant, *site) : std::string();
+        f.tasks.push_back(MakeTask(
+            number, t.plant, contract, site ? site->name : std::string(), t.grade, t.volume, route, "0", "0", day));
     }
     f.tasks[4].remark = "ERP";
 
@@ -370,7 +388,8 @@ Fixture Fixture::Showcase(const std::string& day)
         char id[16], plate[32], nb[16];
         std::snprintf(id, sizeof id, "%d", 201 + i);
         std::snprintf(plate, sizeof plate, "川A%d%04d", i / 10 + 3, 201 + i);
-        std::snprintf(nb, sizeof nb, "%02d", i + 1);
+        // Internal numbers as the client writes them.
+        std::snprintf(nb, sizeof nb, "%03d", i + 1);
         Vehicle v = MakeVehicle(id, plate, nb, group, plant, day);
         v.decideCount = 8 + (i % 3) * 2; // 8, 10 or 12 m³
         f.vehicles.push_back(v);

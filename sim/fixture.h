@@ -97,6 +97,10 @@ struct Driver {
     std::string name, bodyID;
 };
 
+// The straight line between the centres of two markers in km, "%.2f": the
+// route length a client works out for a task that has none.
+std::string StraightRouteText(const Marker& from, const Marker& to);
+
 struct Fixture {
     std::string company; // the concrete company, root of the vehicle groups
     std::vector<Account> accounts;

@@ -238,12 +238,11 @@ std::string MapPage()
 // page reads every two seconds (green idle, blue on a trip, grey under
 // repair, red with an alarm). The map pans and zooms with the mouse and
 // keeps its view; removeVhc takes a vehicle off, posCenter2 and centerMap
-// centre the view (centerMap keeps it on the vehicle until the map is
-// dragged), delUserMarker hides a marker. The line below the map names the
-// vehicles shown with their places. The map's tools draw a new plant area
-// or site: the first pans, the second and third draw a rectangle with a
-// drag, which the form then names; its "保存" sends the marker to
-// addMarker.json, and the server adds it to the plant and tells every desk.
+// centre the view (centerMap shows the vehicle, also one not put on the
+// map, and keeps the view on it until the map is dragged), delUserMarker hides a marker. The line below the map names
+// the vehicles shown with their places. The map's tools draw a new plant area or site: the first pans, the second and
+// third draw a rectangle with a drag, which the form then names; its "保存" sends the marker to addMarker.json, and the
+// server adds it to the plant and tells every desk.
 const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;left:0;top:0;right:0;bottom:26px"></div>
 <div id="shown" style="position:absolute;left:0;right:0;bottom:0;height:25px;line-height:25px;padding:0 8px;font-size:12px;overflow:hidden;white-space:nowrap;background:#fff;border-top:1px solid #ccc"></div>
 <div id="newmarker" style="display:none;position:absolute;right:10px;top:48px;z-index:1000;padding:6px 8px;font-size:12px;background:#fff;border:1px solid #999;border-radius:3px">
@@ -375,9 +374,20 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
   });
   wrap('removeVhc', function (id) { delete shown[String(id)]; if (follow === String(id)) follow = null; listShown(); });
   wrap('posCenter2', function (lat, lng) { follow = null; centre(num(lat), num(lng)); });
+  // The vehicle the client centres on is drawn too, ticked in its tree or
+  // not, as soon as the plant's positions name it.
+  function showFollowed() {
+    if (follow === null || shown[follow]) return;
+    var v = live(follow);
+    if (!v) return;
+    shown[follow] = { code: String(v.code), posinfo: String(v.posinfo || ''), lat: num(v.lat), lng: num(v.lng),
+      heading: num(v.dir) || 0 };
+    listShown();
+  }
   wrap('centerMap', function (id) {
     follow = String(id);
     touched = true;
+    showFollowed();
     var v = live(follow);
     if (v) centre(v.lat, v.lng);
   });
@@ -386,6 +396,9 @@ const char* const kMonitorMap = R"html(<div id="map" style="position:absolute;le
     fetch('positions.json').then(function (r) { return r.json(); })
       .then(function (p) {
         plant = p;
+        var waiting = follow !== null && !shown[follow];
+        showFollowed();
+        if (waiting && shown[follow]) centre(shown[follow].lat, shown[follow].lng);
         Object.keys(shown).forEach(function (id) {
           var v = live(id);
           if (v) { shown[id].lat = v.lat; shown[id].lng = v.lng; shown[id].heading = v.dir; }
@@ -745,6 +758,7 @@ std::string PlantPositions(const Fixture& fixture)
         item["veo"] = v.veo;
         item["dir"] = v.dir;
         item["states"] = v.states;
+        item["posinfo"] = v.posinfo;
         plant["vehicles"].append(item);
     }
     return FastWrite(plant);

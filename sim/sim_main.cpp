@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -135,8 +136,10 @@ int main(int argc, char** argv)
     // for a receipt; without it the plant keeps its fixed day, the same on
     // every run.
     sim::Fixture plant = demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase();
-    if (demo)
+    if (demo) {
         sim::DemoPlant::AddFinishedTask(plant, sim::TodayText());
+        sim::DemoPlant::SettleIdleTrucks(plant, std::time(nullptr));
+    }
     sim::SimServer server(std::move(plant), options);
     server.SetDesks(desks, user, password);
     std::mutex outMutex;

@@ -157,6 +157,7 @@ TaskNoticeFill FillNoticeTask(TaskRecord& task, const reply::TaskDoc& doc)
         const double km
             = DistanceKm(centre(*plant, true), centre(*plant, false), centre(*site, true), centre(*site, false));
         task.distance = FormatFixed(km, 2);
+        fill.computedDistance = task.distance.str();
     }
     return fill;
 }

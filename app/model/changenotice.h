@@ -72,10 +72,12 @@ void FillContract(ContractRecord& contract, const reply::ContractDoc& doc);
 // becomes the distance between the centres of the plant and the site.
 // q_time is cut before its "." and read into startTime (the current time
 // when it names none). Returns the script ids of the markers to show on the
-// monitor map and the trace lines of what was not found.
+// monitor map, the trace lines of what was not found, and the route length
+// computed here, which the server is to keep as the task's.
 struct TaskNoticeFill {
     std::vector<std::string> showMarkers; // script ids, in order
     std::vector<std::string> traces;
+    std::string computedDistance; // empty when the server's length stands
 };
 TaskNoticeFill FillNoticeTask(TaskRecord& task, const reply::TaskDoc& doc);
 

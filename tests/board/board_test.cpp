@@ -352,10 +352,46 @@ TEST_F(BoardTest, PlantFilterShowsOnePlantOnPagesThatCountEveryTask)
     EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "B1" }));
     EXPECT_EQ(FindTask(g_pTaskHead, "B1")->card->geometry().top(), 3); // moved up to the top row
 
+    // Every plant again: from the first page.
     pPlant->SetCurSel(0);
     board->OnPlantChange();
-    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "B1", "A7" }));
+    EXPECT_EQ(VisibleTasks(), (std::vector<std::string> { "A1", "A2", "A3", "A4", "A5", "A6" }));
     EXPECT_EQ(board->m_wndCards.m_strSummary, "已发车次：24，预计：320.0,交付:96.0,进度:30.0%");
+}
+
+// A plant chosen on a later page shows its tasks from the first page,
+// whichever page the board was on and whichever plant is chosen.
+TEST_F(BoardTest, PlantChosenOnALaterPageGoesToTheFirstPage)
+{
+    AddMarker("11", "一号厂区", "0");
+    AddMarker("12", "二号厂区", "0");
+    for (int i = 1; i <= 5; ++i)
+        AddTaskWithCard("A" + std::to_string(i), "11");
+    AddTaskWithCard("B1", "12");
+    AddTaskWithCard("A6", "11");
+    AddTaskWithCard("B2", "12");
+    auto* pPlant = board->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU);
+    pPlant->AddString("一号厂区");
+    pPlant->AddString("二号厂区");
+    struct Case {
+        int sel;
+        std::vector<std::string> firstPage;
+    };
+    const Case cases[] = {
+        { 1, { "A1", "A2", "A3", "A4", "A5" } },
+        { 2, { "B1" } },
+        { 0, { "A1", "A2", "A3", "A4", "A5", "B1" } },
+    };
+    for (const Case& c : cases) {
+        board->UpdatePageLabel();
+        board->OnNextPage();
+        ASSERT_EQ(board->m_nPageNo, 2) << c.sel;
+        pPlant->SetCurSel(c.sel);
+        board->OnPlantChange();
+        EXPECT_EQ(board->m_nPageNo, 1) << c.sel;
+        EXPECT_EQ(board->GetDlgItemText(IDC_STA_PAGE), "共8任务,第1/2页") << c.sel;
+        EXPECT_EQ(VisibleTasks(), c.firstPage) << c.sel;
+    }
 }
 
 TEST_F(BoardTest, JumpPageRefusesPagesOutsideTheRange)

@@ -5,9 +5,13 @@
 
 #include "common/loginsession.h"
 
+#include "app/loginwnd.h"
+#include "app/model/recordhelpers.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/support/numbers.h"
+#include "app/support/textutil.h"
 #include "common/testclient.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -16,7 +20,9 @@
 #include "kit/browserrecorder.h"
 #include "kit/combobox.h"
 #include "kit/listctrl.h"
+#include "kit/seams.h"
 #include "kit/treectrl.h"
+#include "kit/uiwnd.h"
 #include "records/carmanagewnd.h"
 #include "records/contractwnd.h"
 #include "records/customersearchwnd.h"
@@ -342,6 +348,97 @@ TEST_F(Notices, DriverAddAndUpdateFetchTheDriverIntoItsRow)
     EXPECT_EQ(rowsOf9()[0]->vehicleText, label("104"));
     EXPECT_EQ(
         listRow(), (std::vector<std::string> { "JS9", "改名司机", label("104"), "510100199001010099", "川A驾99" }));
+}
+
+// A new task without a route length gets the straight line from the
+// client, which sends it as the task's; the card and the task view show
+// that same text after the notice, after the periodic reload and after
+// the next login.
+TEST_F(Notices, AWorkedOutRouteLengthIsTheSameAfterReloadAndLogin)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    sim::Task added = NewTask("20261216777");
+    added.distance = "";
+    m_sim->EditFixture([&added](sim::Fixture& fx) { fx.tasks.push_back(added); });
+    const sim::Fixture before = m_sim->GetFixture();
+    const sim::Marker* plant = before.PlantOf(added);
+    const sim::Marker* site = before.SiteOf(added);
+    ASSERT_TRUE(plant && site);
+    const std::string route
+        = FormatFixed(DistanceKm(plant->CentreLat(), plant->CentreLng(), site->CentreLat(), site->CentreLng()), 2);
+    ASSERT_NE(route, "0.00");
+
+    // What a dispatcher reads of the route: the card's label, its summary
+    // line and "任务查看".
+    auto shown = [this](const std::string& taskNo) {
+        std::vector<std::string> texts;
+        TaskRecord* task = FindTask(g_pTaskHead, taskNo);
+        if (!task || !task->card)
+            return texts;
+        m_pMain->m_pDispatchBoard->m_wndCards.LayoutCards(-1);
+        CTaskCardWnd* card = task->card.get();
+        texts.push_back(card->GetDlgItemText(IDC_STA_QUORLEN_YJ_N));
+        const std::string summary = card->GetDlgItemText(IDC_STA_INFO);
+        texts.push_back(summary.substr(summary.rfind("  ") + 2));
+        // The task view runs its own loop, as for the dispatcher.
+        m_responder->SetRealLoops(true);
+        m_responder->QueueLoopDriver([&texts](QWidget& loop) {
+            if (auto* wnd = qobject_cast<CUIWnd*>(&loop))
+                texts.push_back(wnd->GetDlgItemText(IDC_EDT_RWCK_YUNJU));
+            kit::EndLoop(loop);
+        });
+        card->OnTaskView();
+        m_responder->SetRealLoops(false);
+        return texts;
+    };
+    const std::vector<std::string> expected { route, route + "km", route };
+
+    Notice("taskConcrete", "add", added.bianhao);
+    EXPECT_EQ(shown(added.bianhao), expected) << "after the notice";
+    ASSERT_TRUE(m_sim->WaitUntil(
+        [&] {
+            const sim::Task* kept = m_sim->GetFixture().FindTask(added.bianhao);
+            return kept && kept->distance == route;
+        },
+        10000ms))
+        << "the server keeps the length";
+    const auto sent = m_sim->HttpRequests("renwudanguanli", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["yongliao"]["distance"].asString(), route);
+    Settle(); // the server's own notice of the change
+    EXPECT_EQ(shown(added.bianhao), expected) << "after the server's notice";
+
+    m_pMain->ReloadAllData();
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return shown(added.bianhao).size() == 3; }, 10000ms));
+    EXPECT_EQ(shown(added.bianhao), expected) << "after the reload";
+
+    m_pMain->OnLogout();
+    ASSERT_TRUE(m_sim->WaitUntil([] { return g_pTaskHead == nullptr; }, 10000ms));
+    m_sim->ClearRequests();
+    m_pMain->m_pLoginWnd->SendCommand(IDC_BTN_LOGIN_SUBMIT);
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return shown(added.bianhao).size() == 3; }, 10000ms)) << "logged in again";
+    EXPECT_EQ(shown(added.bianhao), expected) << "after the login";
+    EXPECT_TRUE(m_sim->HttpRequests("renwudanguanli", "2").empty()) << "nothing more to send";
+}
+
+// A worked-out length the server refuses is said once, in a box after the
+// notice's handling; the card keeps showing it until a load says otherwise.
+TEST_F(Notices, ARefusedWorkedOutRouteLengthIsSaidOnce)
+{
+    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    sim::Task added = NewTask("20261216778");
+    added.distance = "0";
+    m_sim->EditFixture([&added](sim::Fixture& fx) { fx.tasks.push_back(added); });
+    m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Refusal("无权修改"));
+    m_responder->Reset();
+    Notice("taskConcrete", "add", added.bianhao);
+    ASSERT_TRUE(m_sim->WaitUntil([this] { return !m_responder->BoxTexts().empty(); }, 10000ms));
+    EXPECT_EQ(m_responder->BoxTexts(), std::vector<std::string> { "错误信息:无权修改" });
+    EXPECT_EQ(m_sim->HttpRequests("renwudanguanli", "2").size(), 1u);
+    const TaskRecord* task = FindTask(g_pTaskHead, added.bianhao);
+    ASSERT_NE(task, nullptr);
+    EXPECT_GT(ReadLeadingReal(task->distance.str()), 0.1);
+    EXPECT_EQ(m_sim->GetFixture().FindTask(added.bianhao)->distance, "0");
 }
 
 TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)

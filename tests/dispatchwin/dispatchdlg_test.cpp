@@ -471,6 +471,31 @@ TEST_F(DispatchDlgTest, VehicleWindowPicksATaskNewestFirst)
     EXPECT_TRUE(responder().Boxes().empty());
 }
 
+// The task numbers and volumes of "车辆派单" show whole, long numbers too.
+TEST_F(DispatchDlgTest, VehicleWindowShowsItsIdentifiersWhole)
+{
+    for (TaskRecord* t = g_pTaskHead; t; t = t->next) {
+        t->bianhao = std::string("2026121800000") + t->bianhao.str().substr(t->bianhao.str().size() - 2);
+        t->sg_site = "主体结构三层楼板及剪力墙后浇带";
+        t->ht_name = "滨江花园二期三号楼主体工程";
+        t->guliang = "1200.5";
+        t->Complete = "1000.5";
+    }
+    CVehicleDispatchDlg dlg;
+    RunVehicleDispatch(dlg, [](CVehicleDispatchDlg& wnd) {
+        CListCtrl* tasks = Table(wnd);
+        ASSERT_EQ(tasks->GetItemCount(), 2);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        for (int row = 0; row < tasks->GetItemCount(); ++row)
+            for (int column : { 0, 7, 8 })
+                EXPECT_EQ(tasks->CutTextAt(tasks->GetSubItemRect(row, column).center()), "")
+                    << tasks->GetItemText(row, column);
+        EXPECT_EQ(tasks->GetItemText(0, 0).size(), 3 + 15u);
+        wnd.EndDialog(IDCANCEL);
+    });
+}
+
 TEST_F(DispatchDlgTest, VehicleWindowAsksAtZeroAndNoKeepsItOpen)
 {
     responder().QueueBoxAnswer(IDNO);

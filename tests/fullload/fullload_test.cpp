@@ -138,6 +138,13 @@ TEST_F(FullLoad, LoginFillsTheListsAndEveryPage)
     EXPECT_EQ(CustomerList().GetItemText(0, 1), "锦程置业");
     EXPECT_EQ(CustomerList().GetItemText(2, 18), "");
     EXPECT_EQ(CustomerList().GetItemText(2, 10), "陈刚");
+    // The numbers and telephone numbers show whole.
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    for (int row = 0; row < CustomerList().GetItemCount(); ++row)
+        for (int column : { 0, 7, 8, 9, 11, 12, 16, 17 })
+            EXPECT_EQ(CustomerList().CutTextAt(CustomerList().GetSubItemRect(row, column).center()), "")
+                << CustomerList().GetItemText(row, column);
 
     EXPECT_EQ(ListColumn(MarkerList(), 0), (std::vector<std::string> { "15", "14", "3", "13", "12", "11", "2", "1" }));
     EXPECT_EQ(MarkerList().GetItemText(0, 1), "东湖公园工地");

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -507,4 +509,110 @@ TEST(ListColumns, FittedColumnsShareTheListAndStartInsideIt)
             total += list.columnWidth(col);
         EXPECT_EQ(total, list.viewport()->width());
     }
+}
+
+// Identifier columns of a fitted list keep their longest text (of all rows,
+// not only the first) while the other columns share what is left; a text
+// still cut shows whole in the cell's tip, one that is not cut shows none.
+TEST(ListColumns, IdentifierColumnsKeepTheirTextsAndCutTextsShowInTheTip)
+{
+    struct Case {
+        const char* name;
+        int listWidth;
+        std::vector<int> whole;
+    };
+    const std::vector<std::string> headings = { "工程名称", "任务单号", "标号", "记录日期", "司机", "车牌号",
+        "预计方量", "交付方量", "退料方量", "出车编号" };
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 600; ++i)
+        rows.push_back({ "滨江花园二期三号楼主体工程", "RWD20261216" + std::to_string(100 + i % 10), "C30",
+            "2026-12-17 10:22:33", "张伟", "川A4021" + std::to_string(i % 10), "12", "12", "1",
+            "YS000000" + std::to_string(10 + i % 90) });
+    rows.back()[1] = "RWD2026121600000001"; // the longest number comes last
+    const std::vector<Case> cases = {
+        { "the waybills at their window's width", 900, { 1, 3, 5, 6, 7, 8, 9 } },
+        { "a narrow list", 840, { 1, 3, 5, 9 } },
+        { "room for everything", 1600, { 1, 3, 5, 9 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CListCtrl list;
+        for (const std::string& heading : headings)
+            list.InsertColumn(list.GetColumnCount(), heading, LVCFMT_LEFT, 150);
+        list.resize(c.listWidth, 300);
+        list.show();
+        list.FitColumnsToView();
+        list.SetWholeColumns(c.whole);
+        list.InsertRows(0, rows);
+        // The fit follows the rows once the event loop is free.
+        for (int i = 0; i < 50 && list.columnWidth(1) < 100; ++i)
+            QApplication::processEvents();
+        const QFontMetrics cells(list.font());
+        int total = 0;
+        for (int col = 0; col < list.GetColumnCount(); ++col)
+            total += list.columnWidth(col);
+        EXPECT_EQ(total, list.viewport()->width());
+        for (int col : c.whole) {
+            int widest = 0;
+            for (const auto& row : rows)
+                widest = std::max(widest, cells.horizontalAdvance(QString::fromStdString(row[col])));
+            EXPECT_GT(list.columnWidth(col), widest) << headings[col];
+        }
+        // The project name: cut in the narrow lists, whole in the wide one.
+        const int last = list.GetItemCount() - 1;
+        list.scrollToBottom();
+        QApplication::processEvents();
+        const QRect project = list.GetSubItemRect(last, 0);
+        const QRect number = list.GetSubItemRect(last, 1);
+        const bool narrow = c.listWidth < 1600;
+        EXPECT_EQ(list.CutTextAt(project.center()), narrow ? rows.back()[0] : std::string());
+        EXPECT_EQ(list.CutTextAt(number.center()), "") << "the number is whole";
+        if (narrow) {
+            QHelpEvent tip(QEvent::ToolTip, project.center(), list.viewport()->mapToGlobal(project.center()));
+            QApplication::sendEvent(list.viewport(), &tip);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text().toStdString(), rows.back()[0]);
+        }
+    }
+}
+
+// In a list of design widths, identifier columns grow to their longest text
+// as rows come (and only grow); the other columns keep their widths.
+TEST(ListColumns, IdentifierColumnsOfADesignedListGrowToTheirTexts)
+{
+    CListCtrl list;
+    list.InsertColumn(0, "车牌号", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "gpstime", LVCFMT_LEFT, 100);
+    list.InsertColumn(2, "位置", LVCFMT_LEFT, 60);
+    list.InsertColumn(3, "距离", LVCFMT_LEFT, 300);
+    list.resize(400, 200);
+    list.show();
+    list.SetWholeColumns({ 0, 1, 3 });
+    const std::vector<std::vector<std::string>> rows = {
+        { "川A40214", "2026-12-18 02:30:08", "成都市金牛区一环路北段某某大厦对面", "1.250000" },
+        { "川A4021", "2026-12-18 02:30:09", "前往龙潭物流园工地", "12.500000" },
+    };
+    list.InsertRows(0, rows);
+    const QFontMetrics cells(list.font());
+    const auto widest = [&](int column) {
+        int w = 0;
+        for (const auto& row : rows)
+            w = std::max(w, cells.horizontalAdvance(QString::fromStdString(row[column])));
+        return w;
+    };
+    for (int i = 0; i < 50 && list.columnWidth(1) <= widest(1); ++i)
+        QApplication::processEvents();
+    EXPECT_GT(list.columnWidth(0), widest(0));
+    EXPECT_GT(list.columnWidth(1), widest(1));
+    EXPECT_EQ(list.columnWidth(2), 60); // not an identifier: cut, with its tip
+    EXPECT_EQ(list.columnWidth(3), 300); // wider than its texts already
+    EXPECT_EQ(list.CutTextAt(list.GetSubItemRect(0, 2).center()), rows[0][2]);
+    EXPECT_EQ(list.CutTextAt(list.GetSubItemRect(0, 1).center()), "");
+    // Fewer or shorter rows leave the widths as they are.
+    const int grown = list.columnWidth(1);
+    list.DeleteAllItems();
+    list.InsertRows(0, { { "A1", "02:30", "x", "1" } });
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(list.columnWidth(1), grown);
 }

@@ -8,6 +8,7 @@
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
+#include "common/pinyincasename.h"
 #include "dispatch/alarmlistdlg.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
@@ -292,7 +293,10 @@ TEST_P(PositionAlarms, LoggedAndCountedUnlessAnAreaAlarm)
 INSTANTIATE_TEST_SUITE_P(Table, PositionAlarms,
     ::testing::Values(AlarmCase { "紧急报警", true }, AlarmCase { "ACC点火,超速报警", true },
         AlarmCase { "停车超时报警,在区域内", true }, AlarmCase { "进区域报警", false },
-        AlarmCase { "出区域报警", false }, AlarmCase { "党靓报警", true }, AlarmCase { "ACC点火", false }));
+        AlarmCase { "出区域报警", false }, AlarmCase { "党靓报警", true }, AlarmCase { "ACC点火", false }),
+    [](const ::testing::TestParamInfo<AlarmCase>& info) {
+        return casename::Numbered(info.index, casename::PinyinWords(info.param.states));
+    });
 
 TEST_F(Position, AlarmsAddUpOnTheBoard)
 {

@@ -2,6 +2,7 @@
 // hostile place text reaches the page as plain text, and a vehicle put on
 // the map follows the server's positions until it is taken off. The report
 // page in the report module shows the plant's day.
+#include "app/browser/mapscript.h"
 #include "app/browser/pageaddress.h"
 #include "app/model/records.h"
 #include "dispatch/monitorwnd.h"
@@ -110,6 +111,26 @@ TEST_F(GpsPage, AHostilePlaceIsPlainTextAndTheVehicleFollowsTheServer)
     EXPECT_EQ(Eval("document.getElementById('shown').textContent"), "");
     EXPECT_EQ(Eval("document.querySelectorAll('.quorlen-vhc').length"), "0");
     EXPECT_EQ(Eval("typeof window.hacked"), "undefined");
+}
+
+// A vehicle's position asked for from the board shows that vehicle on the
+// map, although nobody ticked it in the tree, and the view follows it.
+TEST_F(GpsPage, TheVehicleAskedForIsShownWithoutATick)
+{
+    QSignalSpy loaded(&m_page->m_wndMap, &QWebEngineView::loadFinished);
+    m_page->m_wndMap.Navigate(
+        "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/mymiravek/miravek/jsp/AutomaticLogin.jsp");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(loaded.front().front().toBool());
+    EXPECT_EQ(Eval("document.querySelectorAll('.quorlen-vhc').length"), "0");
+
+    ASSERT_TRUE(MapCenterMap(m_page->m_scriptCaller, &m_page->m_wndMap, "105"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eval("String(!!window.quorlenShown['105'])") == "true"; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Eval("document.querySelectorAll('.quorlen-vhc').length") == "1"; }, kWaitMs));
+    EXPECT_EQ(Eval("document.querySelector('.quorlen-vhc span').textContent"), "川A20005");
+    EXPECT_EQ(Eval("window.quorlenShown['105'].posinfo"), "南站立交工地");
+    EXPECT_EQ(Eval("String(!!window.quorlenShown['101'])"), "false");
 }
 
 TEST(ReportPage, TheReportModuleShowsThePlantsTasksAndChart)

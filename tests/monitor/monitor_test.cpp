@@ -287,6 +287,72 @@ TEST_F(MonitorPage, EditSendsTheNumberAsThreeDigitsAndUpdatesRecordTreeAndDriver
     EXPECT_EQ(it->carType, "泵车");
 }
 
+// "确定" with nothing changed sends the number the tree shows, for every
+// truck of the demo plant: the plant numbers them as the dialog writes them.
+TEST_F(MonitorPage, AnUnchangedOkSendsEveryDemoTrucksOwnNumber)
+{
+    const sim::Fixture demo = sim::Fixture::Showcase();
+    m_sim->SetFixture(demo);
+    for (const sim::Vehicle& truck : demo.vehicles) {
+        SCOPED_TRACE(truck.code);
+        HTREEITEM item = AddVehicleItem(m_group2, truck.id, truck.code, truck.nb_ID, truck.posinfo);
+        const std::string shown = m_tree->GetItemText(item);
+        m_r->QueueModal([](CUIWnd& wnd) { wnd.SendCommand(IDOK); });
+        m_sim->ClearRequests();
+        RightClick(item, "修改车辆信息");
+        const auto sent = m_sim->HttpRequests("SetState", "2");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].json["body"]["nbID"].asString(), truck.nb_ID);
+        EXPECT_EQ(m_tree->GetItemText(item), shown);
+    }
+}
+
+// The same through the real menu and the real dialog, clicked as a
+// dispatcher clicks them.
+TEST_F(MonitorPage, AnUnchangedOkInTheRealDialogKeepsTheNumber)
+{
+    const sim::Fixture demo = sim::Fixture::Showcase();
+    m_sim->SetFixture(demo);
+    const sim::Vehicle& truck = demo.vehicles.front();
+    HTREEITEM item = AddVehicleItem(m_group2, truck.id, truck.code, truck.nb_ID, truck.posinfo);
+    m_tree->Expand(m_group2);
+    const std::string shown = m_tree->GetItemText(item);
+    std::vector<std::string> loops;
+    m_r->SetRealLoops(true);
+    m_r->QueueLoopDriver([&](QWidget& loop) {
+        loops.push_back(loop.metaObject()->className());
+        auto* menu = qobject_cast<QMenu*>(&loop);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (kit::S(a->text()) == "修改车辆信息") {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        kit::EndLoop(*menu);
+    });
+    std::string shownNb;
+    m_r->QueueLoopDriver([&](QWidget& loop) {
+        loops.push_back(loop.metaObject()->className());
+        auto* wnd = qobject_cast<CUIWnd*>(&loop);
+        ASSERT_NE(wnd, nullptr);
+        shownNb = wnd->GetDlgItemText(IDC_EDT_CHANGECODE_NBID);
+        QTest::mouseClick(wnd->GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    NotifyInfo info;
+    info.id = IDC_TREECTRL_JK_CARLIST;
+    info.code = NM_RCLICK;
+    info.pos = m_tree->visualItemRect(item).center();
+    m_page->SendNotify(info);
+    m_r->SetRealLoops(false);
+    EXPECT_EQ(loops, (std::vector<std::string> { "QMenu", "CChangeCodeDlg" }));
+    EXPECT_EQ(shownNb, "1");
+    const auto sent = m_sim->HttpRequests("SetState", "2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["body"]["nbID"].asString(), truck.nb_ID);
+    EXPECT_EQ(m_tree->GetItemText(item), shown);
+    EXPECT_EQ(FindVehicle(truck.id)->nb_ID.str(), truck.nb_ID);
+}
+
 TEST_F(MonitorPage, AKindNotOfferedIsShownAndSentUnchanged)
 {
     FindVehicle("101")->carType = "搅拌车";

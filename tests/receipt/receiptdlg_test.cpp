@@ -327,7 +327,8 @@ TEST_P(NotePrint, EachLayoutPrintsItsChineseTextsToThePrinter)
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, NotePrint, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Layouts, NotePrint, ::testing::Values(0, 1, 2, 3),
+    [](const ::testing::TestParamInfo<int>& info) { return "Layout" + std::to_string(info.param); });
 
 TEST_F(ReceiptWindow, WithoutADefaultPrinterThePrintSaysSo)
 {

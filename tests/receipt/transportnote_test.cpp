@@ -2,6 +2,7 @@
 // document steps of a print, the page count of a report and the task copy
 // taken from the record lists.
 #include "app/model/records.h"
+#include "common/casename.h"
 #include "dispatch/transportnote.h"
 #include "kit/paintersurface.h"
 #include "kit/recordingsurface.h"
@@ -194,7 +195,11 @@ TEST_P(TransportNoteLayouts, TextsAndLinesSitOnRowsOfTheLineHeight)
 
 INSTANTIATE_TEST_SUITE_P(All, TransportNoteLayouts,
     ::testing::Values(LayoutCase { 0, true, false }, LayoutCase { 1, false, false }, LayoutCase { 2, true, true },
-        LayoutCase { 3, false, true }));
+        LayoutCase { 3, false, true }),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        return "Layout" + std::to_string(info.param.layout) + (info.param.grid ? "Grid" : "")
+            + (info.param.half ? "Half" : "");
+    });
 
 TEST_F(TransportNoteDrawing, AHalfLayoutTakesAboutHalfThePage)
 {
@@ -471,7 +476,8 @@ TEST_P(TransportNotePdf, EveryTextStaysInsideItsCellClearOfTheLines)
     EXPECT_NE(FindWord(words, "成都城建第一工程有限公司"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TransportNotePdf, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Layouts, TransportNotePdf, ::testing::Values(0, 1, 2, 3),
+    [](const ::testing::TestParamInfo<int>& info) { return "Layout" + std::to_string(info.param); });
 
 TEST_F(TransportNoteDrawing, APrintJobThePrinterDoesNotTakeSaysSo)
 {

@@ -2,6 +2,7 @@
 // filter, the icon menu, the volume questions, the card pictures and the
 // places of the vehicle icons on a card.
 #include "app/support/textutil.h"
+#include "common/casename.h"
 #include "dispatch/boardrules.h"
 #include "dispatch/carstaterules.h"
 
@@ -50,7 +51,13 @@ const GridCase kGrids[] = {
     { false, true, 100000, 100000, CardColumns::Several, 2147483647, 100000 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, CardGrids, ::testing::ValuesIn(kGrids));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CardGrids, ::testing::ValuesIn(kGrids), [](const ::testing::TestParamInfo<GridCase>& info) {
+        const GridCase& c = info.param;
+        return casename::Numbered(info.index,
+            std::string(c.bDouble ? "Double" : "Single") + (c.bMore ? "More" : "") + "_Rows" + casename::Number(c.nRows)
+                + "_Columns" + casename::Number(c.nColumns));
+    });
 
 TEST(Paging, MissingRowCountNeverDividesByZero)
 {

@@ -1,5 +1,7 @@
 // The strip's rules without a window: group membership, icon placement,
 // bitmaps and the page text.
+#include "common/casename.h"
+#include "common/pinyincasename.h"
 #include "dispatch/carstaterules.h"
 
 #include "app/model/records.h"
@@ -67,7 +69,8 @@ const MemberCase kMemberCases[] = {
     { "no such group", 5, { "空闲", true, "" }, kNoPlants, Half::None },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, GroupMembership, ::testing::ValuesIn(kMemberCases));
+INSTANTIATE_TEST_SUITE_P(Table, GroupMembership, ::testing::ValuesIn(kMemberCases),
+    [](const ::testing::TestParamInfo<MemberCase>& info) { return casename::Given(info.param.name); });
 
 TEST(GroupMembership, SeparatorShowsWhenEitherPlantIsConfigured)
 {
@@ -115,7 +118,10 @@ const BitmapCase kBitmapCases[] = {
     { kOutOnTask, { "", "", "", "" }, 201 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, StripBitmaps, ::testing::ValuesIn(kBitmapCases));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StripBitmaps, ::testing::ValuesIn(kBitmapCases), [](const ::testing::TestParamInfo<BitmapCase>& info) {
+        return casename::Numbered(info.index, casename::PinyinWords(::testing::PrintToString(info.param)));
+    });
 
 // The rows that icons land on, for a strip of the given size.
 std::vector<int> PlaceIcons(IconPlacer& placer, const std::vector<Half>& halves, int width, bool compact)
@@ -217,7 +223,13 @@ const PageCase kPageCases[] = {
     { 7, 0, 1, 1, 7, false, true, "共7任务,第1/7页" },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, PageTexts, ::testing::ValuesIn(kPageCases));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageTexts, ::testing::ValuesIn(kPageCases), [](const ::testing::TestParamInfo<PageCase>& info) {
+        const PageCase& c = info.param;
+        return casename::Numbered(info.index,
+            "Tasks" + casename::Number(c.tasks) + "_PerPage" + casename::Number(c.perPage) + "_At"
+                + casename::Number(c.current));
+    });
 
 TEST(StripTexts, TooltipsByGroup)
 {

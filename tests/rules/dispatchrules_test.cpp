@@ -1,4 +1,5 @@
 // The dispatch windows' rules without a window.
+#include "common/pinyincasename.h"
 #include "dispatch/dispatchrules.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,11 @@ const NbCase kNbCases[] = {
     { "(12)", "12", true },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, NbMatch, ::testing::ValuesIn(kNbCases));
+INSTANTIATE_TEST_SUITE_P(
+    Table, NbMatch, ::testing::ValuesIn(kNbCases), [](const ::testing::TestParamInfo<NbCase>& info) {
+        return casename::Numbered(
+            info.index, casename::PinyinWords(std::string(info.param.vehicleText) + " " + info.param.nbId));
+    });
 
 TEST(ListTexts, DriverNumberAndTaskNumber)
 {

@@ -2,6 +2,7 @@
 // shape is dropped with a line on the server's output, a client that never
 // reads is dropped before it holds up the others, and the program's output
 // holds no password or session key.
+#include "common/casename.h"
 #include "common/testclient.h"
 
 #include "sim/documents.h"
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimBadMessage,
         // The shape is right, the members are not: a refused login.
         BadMessage {
             "MembersOfOtherTypes", R"({"header":{"cmd":1000},"body":{"name":["demo"],"pass":{"x":1}}})", false },
-        BadMessage { "NoBody", R"({"header":{"cmd":"1000"}})", false }));
+        BadMessage { "NoBody", R"({"header":{"cmd":"1000"}})", false }),
+    [](const ::testing::TestParamInfo<BadMessage>& info) { return casename::Given(info.param.label); });
 
 // A client that logs in and never reads, beside one that reads: the reader
 // keeps getting what is pushed, the stuck one is dropped once its queue is
@@ -196,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimOutputLine,
         SecretCase { "MonitorPage", sim::Request::Kind::Http, "", "", "uName=demo&uPass=s3cret&uType=100&41", "",
             "s3cret", "uType=100&41" },
         SecretCase { "ReportPage", sim::Request::Kind::Http, "", "", "uName=demo&uPass=s%33cret&uType=stc", "",
-            "s%33cret", "uName=demo" }));
+            "s%33cret", "uName=demo" }),
+    [](const ::testing::TestParamInfo<SecretCase>& info) { return casename::Given(info.param.label); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // of their types, and no key where none is sent: a request that misses one,
 // mistypes one or carries a key it should not is refused, the member named,
 // and nothing changes.
+#include "common/casename.h"
 #include "common/testclient.h"
 
 #include "sim/catalogue.h"
@@ -174,7 +175,8 @@ const MemberCase kMemberCases[] = { MemberCase { "Login", kClient, "login", "1",
     MemberCase { "PlantArrival", kSchedule, "udphelp", "1", false, false, "mark", "vhcid", false },
     MemberCase { "StateFetch", kClient, "StateData", "1", false, false, "userid", "vhcid", false } };
 
-INSTANTIATE_TEST_SUITE_P(Sim, SimMembers, ::testing::ValuesIn(kMemberCases));
+INSTANTIATE_TEST_SUITE_P(Sim, SimMembers, ::testing::ValuesIn(kMemberCases),
+    [](const ::testing::TestParamInfo<MemberCase>& info) { return casename::Given(info.param.label); });
 
 // The table covers every line of the catalogue.
 TEST(SimCatalogue, EveryLineHasItsCase)

@@ -2,6 +2,8 @@
 // server's program runs it.
 #include "common/testclient.h"
 
+#include "app/model/recordhelpers.h"
+#include "app/support/textutil.h"
 #include "sim/demoplant.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
@@ -11,6 +13,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <set>
 #include <string>
@@ -269,6 +275,89 @@ TEST(DemoPlant, ReportsOnTheRoadCarryNoTripEvent)
 // The program with --demo plans its plant for the day it starts: every date
 // of the full load, of a task's notes and of the finished tasks is today's;
 // the contracts run through it.
+// Every task of the run command's plant is as long as the straight line
+// between its plant and its site, two decimals as the client writes a length
+// it works out; every truck is numbered as the client writes the number.
+TEST(DemoPlant, TheShowcaseRoutesAreTheStraightLineAndItsTrucksThreeDigits)
+{
+    sim::Fixture f = sim::Fixture::Showcase();
+    // With the task delivered in the morning, to a site of its own.
+    ASSERT_FALSE(sim::DemoPlant::AddFinishedTask(f, "2026-12-16").empty());
+    for (const sim::Task& t : f.tasks) {
+        const sim::Marker* plant = f.PlantOf(t);
+        const sim::Marker* site = f.SiteOf(t);
+        ASSERT_TRUE(plant && site) << t.bianhao;
+        const double straight
+            = DistanceKm(plant->CentreLat(), plant->CentreLng(), site->CentreLat(), site->CentreLng());
+        EXPECT_EQ(t.distance, FormatFixed(straight, 2)) << t.bianhao;
+    }
+    for (const sim::Vehicle& v : f.vehicles) {
+        char written[16];
+        std::snprintf(written, sizeof written, "%03d", std::atoi(v.nb_ID.c_str()));
+        EXPECT_EQ(v.nb_ID, written) << v.code;
+    }
+}
+
+// Settled at a time of the day, every truck not on a trip stands inside a
+// plant area and came back to it before that time, the same day.
+TEST(DemoPlant, SettledTrucksCameBackBeforeNowInsideTheirPlant)
+{
+    struct Case {
+        const char* clock;
+    };
+    for (const Case c : { Case { "00:13:00" }, Case { "00:00:20" }, Case { "09:30:00" }, Case { "23:59:00" } }) {
+        SCOPED_TRACE(c.clock);
+        sim::Fixture f = sim::Fixture::Showcase();
+        std::tm parts {};
+        ASSERT_NE(strptime((std::string("2026-12-16 ") + c.clock).c_str(), "%Y-%m-%d %H:%M:%S", &parts), nullptr);
+        parts.tm_isdst = -1;
+        const std::time_t now = std::mktime(&parts);
+        sim::DemoPlant::SettleIdleTrucks(f, now);
+        const std::string nowText = std::string("2026-12-16 ") + c.clock;
+        int settled = 0;
+        for (const sim::Vehicle& v : f.vehicles) {
+            if (f.FindNoteOfVehicle(v.id))
+                continue;
+            ++settled;
+            EXPECT_LE(v.finishtime, nowText) << v.code;
+            EXPECT_GE(v.finishtime, "2026-12-16 00:00:00") << v.code;
+            const bool inside = std::any_of(f.markers.begin(), f.markers.end(), [&](const sim::Marker& m) {
+                return m.flag == 0 && v.lat <= m.lat1 && v.lat >= m.lat2 && v.lng >= m.lng1 && v.lng <= m.lng2;
+            });
+            EXPECT_TRUE(inside) << v.code;
+        }
+        EXPECT_EQ(settled, 22);
+    }
+}
+
+// A truck standing in one plant area and sent to a task of the other drives
+// there first: it arrives at the task's plant area before it loads and
+// leaves it.
+TEST(DemoPlant, ATruckSentToTheOtherPlantArrivesThereBeforeItLeavesIt)
+{
+    sim::Fixture f = sim::Fixture::Demo();
+    f.vehicles = { f.vehicles[2] }; // 103 at 一号厂区
+    f.notes.clear();
+    sim::DemoPlant plant(5);
+    plant.Advance(f, 1, "2026-12-16 09:00:00"); // idle in its plant
+    std::string error;
+    ASSERT_TRUE(f.Dispatch("103", "20261216003", 9, "", "", "", error)) << error; // a task of 二号厂区
+    std::vector<std::pair<int, std::string>> events;
+    for (int i = 0; i < 400 && events.size() < 5; ++i) {
+        for (const Json::Value& m : plant.Advance(f, 10, "2026-12-16 09:00:00").messages) {
+            if (!m["body"].isMember("quorlen"))
+                continue;
+            const std::pair<int, std::string> event(
+                m["body"]["quorlen"]["flag"].asInt(), m["body"]["quorlen"]["mark"].asString());
+            if (events.empty() || events.back() != event)
+                events.push_back(event);
+        }
+    }
+    const std::vector<std::pair<int, std::string>> expected
+        = { { 2, "一号厂区" }, { 1, "二号厂区" }, { 3, "二号厂区" }, { 2, "二号厂区" }, { 1, "南站立交工地" } };
+    EXPECT_EQ(events, expected);
+}
+
 TEST(DemoProgram, PlansThePlantForTheDayItRuns)
 {
     const std::string before = sim::TodayText();

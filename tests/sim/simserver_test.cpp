@@ -1,5 +1,6 @@
 // The simulated server over its real interfaces: HTTP on one port, the push
 // connection (GBK) on the other.
+#include "common/casename.h"
 #include "common/testclient.h"
 
 #include "kit/gbk.h"
@@ -701,7 +702,8 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimDrawnMarker,
             R"({"name":"A","flag":0,"lng1":"104.1x","lat1":30.66,"lng2":104.12,"lat2":30.65})", "标注范围错误" },
         DrawnCase { "NameTaken", R"({"name":"一号厂区","flag":0,"lng1":104.1,"lat1":30.66,"lng2":104.12,"lat2":30.65})",
             "标注名称已存在" },
-        DrawnCase { "NoObject", "[1,2]", "请求格式错误" }));
+        DrawnCase { "NoObject", "[1,2]", "请求格式错误" }),
+    [](const ::testing::TestParamInfo<DrawnCase>& info) { return casename::Given(info.param.label); });
 
 TEST_F(SimServerTest, PushesChangeNoticesForTheUser)
 {

@@ -8,6 +8,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/casename.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
@@ -443,7 +444,10 @@ const GoPageCase kGoPageCases[] = {
     { "2", false, 2 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Strip, StripPages, ::testing::ValuesIn(kGoPageCases));
+INSTANTIATE_TEST_SUITE_P(
+    Strip, StripPages, ::testing::ValuesIn(kGoPageCases), [](const ::testing::TestParamInfo<GoPageCase>& info) {
+        return casename::Numbered(info.index, casename::Words(info.param.typed));
+    });
 
 // --- Rebuilds from an icon's own command ---
 

@@ -1,5 +1,6 @@
 // Numbers read from the start of a text the C way, in the C locale.
 #include "app/support/numbers.h"
+#include "common/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,10 @@ const ReadingCase kReadingCases[] = {
     { "-99999999999999999999", -1e20, LLONG_MIN, INT_MIN, 0 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, Readings, ::testing::ValuesIn(kReadingCases));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Readings, ::testing::ValuesIn(kReadingCases), [](const ::testing::TestParamInfo<ReadingCase>& info) {
+        return casename::Numbered(info.index, casename::Words(info.param.text));
+    });
 
 // A user's locale that writes a decimal comma does not change the reading.
 TEST(ReadLeading, TheUsersLocaleIsNotUsed)

@@ -1,5 +1,6 @@
 // The trim of the texts of replies, notices, conf.ini and log lines.
 #include "app/support/textutil.h"
+#include "common/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,10 @@ const TrimCase kTrimCases[] = {
     { "\t \t", kBlanks, "" },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, Trims, ::testing::ValuesIn(kTrimCases));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Trims, ::testing::ValuesIn(kTrimCases), [](const ::testing::TestParamInfo<TrimCase>& info) {
+        return casename::Numbered(info.index, casename::Words(info.param.text));
+    });
 
 TEST(Trims, WhiteSpaceUnlessTold)
 {

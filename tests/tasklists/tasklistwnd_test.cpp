@@ -513,6 +513,13 @@ TEST_F(TaskListWndTest, WaybillsOfEveryVehicleOrOne)
             (std::vector<std::string> { "滨江花园二期", kTaskNo, "C30", "2026-12-16 08:00:00", "李强", "川A301(01)",
                 "8.0", "8.0", "0.0", "YS1" }));
         EXPECT_EQ(Row(list, 1)[7], "8.5");
+        // The numbers, the time and the plate show whole.
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            for (int column : { 1, 3, 5, 6, 7, 8, 9 })
+                EXPECT_EQ(list->CutTextAt(list->GetSubItemRect(row, column).center()), "")
+                    << list->GetItemText(row, column);
         combo->SetWindowText("川A302(02)");
         d.OnQuery();
         ASSERT_EQ(list->GetItemCount(), 1);

@@ -1,4 +1,5 @@
 #include "app/model/motionrules.h"
+#include "common/pinyincasename.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AlarmKinds,
         AlarmCase { "报", false },
         // In GBK the pairs 背觥 and 敖鳣 hold the bytes of 出 and 进
         // across the character boundary; as characters they hold neither.
-        AlarmCase { "紧急报警,背觥", true }, AlarmCase { "紧急报警,敖鳣", true }));
+        AlarmCase { "紧急报警,背觥", true }, AlarmCase { "紧急报警,敖鳣", true }),
+    [](const ::testing::TestParamInfo<AlarmCase>& info) {
+        return casename::Numbered(info.index, casename::PinyinWords(info.param.states));
+    });
 
 struct MotionCase {
     const char* states;
@@ -66,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MotionStates,
         MotionCase { "ACC点火", "1", "km", "运行", "怠速", true }, MotionCase { "", "1", "40", "运行", "运行", false },
         MotionCase { "ACC熄火", "1", "40", "运行", "停止", true },
         MotionCase { "ACC熄火", "1", "0", "停止", "停止", false }, MotionCase { "", "1", "0", "", "停止", true },
-        MotionCase { "", "12abc", " 7", "停止", "运行", true }));
+        MotionCase { "", "12abc", " 7", "停止", "运行", true }),
+    [](const ::testing::TestParamInfo<MotionCase>& info) {
+        const MotionCase& c = info.param;
+        return casename::Numbered(
+            info.index, casename::PinyinWords(std::string(c.states) + " av" + c.av + " veo" + c.veo + " " + c.current));
+    });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/model/tripmachine.h"
+#include "common/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RouteShares,
         ShortRouteCase { "10", { 2, kPlant, 0 }, 1, 1 }, ShortRouteCase { "10", { 2, kSite, 2.5 }, 2, 75 },
         // Wild distances from the server stay on the card.
         ShortRouteCase { "10", { 2, kSite, 1e300 }, 1, 1 }, ShortRouteCase { "10", { 2, kSite, -1e300 }, 1, 99 },
-        ShortRouteCase { "10", { 2, kPlant, -4 }, 1, 1 }, ShortRouteCase { "10", { 2, kPlant, 1e300 }, 1, 99 }));
+        ShortRouteCase { "10", { 2, kPlant, -4 }, 1, 1 }, ShortRouteCase { "10", { 2, kPlant, 1e300 }, 1, 99 }),
+    [](const ::testing::TestParamInfo<ShortRouteCase>& info) {
+        return casename::Numbered(info.index, "Route" + casename::Words(info.param.route));
+    });
 
 TEST(Trip, ProjectNameOfAnErpTaskIsTheTasksOwn)
 {
