@@ -3,6 +3,7 @@
 #include "app/mainwnd.h"
 #include "app/net/httppost.h"
 #include "kit/busycursor.h"
+#include "kit/guardedwait.h"
 #include "kit/seams.h"
 #include "kit/skinloader.h"
 
@@ -20,11 +21,21 @@ void UseProgramLocales()
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
+bool WaitForPost(PostWait& wait)
+{
+    return kit::WaitGuarded({
+        .text = [&wait] { return wait.Text(); },
+        .finished = [&wait] { return wait.Finished(); },
+        .setWake = [&wait](std::function<void()> wake) { wait.SetWake(std::move(wake)); },
+    });
+}
+
 bool CClientApp::InitInstance()
 {
     UseProgramLocales();
-    // A post blocks the windows: they show the busy cursor meanwhile.
+    // A post waits in the guarded loop, with the busy cursor.
     SetPostBusyHandler(&kit::ShowBusyCursor);
+    SetPostWaitHandler(&WaitForPost);
     // Sockets need no start-up step on this platform; the skin does.
     if (!CSkinLoader::SkinAvailable()) {
         kit::MessageBox(

@@ -27,3 +27,8 @@ extern CClientApp theApp;
 // day and month names come from the Chinese locale of China. Called at
 // start-up, once the application object exists and before any window.
 void UseProgramLocales();
+
+class PostWait;
+// A post's wait on the windows' thread: the kit's guarded loop with its wait
+// box (installed at start-up). False when the user gave it up.
+bool WaitForPost(PostWait& wait);

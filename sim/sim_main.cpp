@@ -5,6 +5,7 @@
 #include "sim/requestline.h"
 #include "sim/simserver.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +14,14 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 void Usage(std::FILE* out)
 {
     std::fputs("usage: quorlen_sim [--http-port N] [--push-port M] [--page-port P] [--user NAME --password PASS]\n"
-               "                   [--demo [--speed F] [--seed S]]\n"
+               "                   [--demo [--speed F] [--seed S]] [--hold OBJ=SECONDS]\n"
                "  --http-port N   the port of the two action addresses and the pages (0: a free one)\n"
                "  --push-port M   the port of the push connection (0: a free one)\n"
                "  --page-port P   also serve the pages on this port (0: a free one; the client opens them\n"
@@ -28,7 +30,8 @@ void Usage(std::FILE* out)
                "  --demo          the plant, planned for today, works: its trucks drive, unload and come back,\n"
                "                  idle ones are sent out, and a task delivered in the morning awaits its receipt\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
-               "  --seed S        the seed of the demo's choices (1 when not given)\n",
+               "  --seed S        the seed of the demo's choices (1 when not given)\n"
+               "  --hold OBJ=SECONDS  every request of this obj is answered SECONDS late (may be repeated)\n",
         out);
 }
 
@@ -49,6 +52,21 @@ bool ReadSeed(const char* text, unsigned& seed)
     if (!*text || *end)
         return false;
     seed = static_cast<unsigned>(value);
+    return true;
+}
+
+bool ReadHold(const char* text, std::pair<std::string, double>& hold)
+{
+    const std::string arg = text;
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    char* end = nullptr;
+    const char* seconds = text + eq + 1;
+    const double value = std::strtod(seconds, &end);
+    if (!*seconds || *end || !(value >= 0) || value > 3600)
+        return false;
+    hold = { arg.substr(0, eq), value };
     return true;
 }
 
@@ -74,6 +92,7 @@ int main(int argc, char** argv)
     bool demo = false;
     double speed = 1;
     unsigned seed = 1;
+    std::vector<std::pair<std::string, double>> holds;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -91,6 +110,9 @@ int main(int argc, char** argv)
         } else if (arg == "--speed" && hasValue && ReadSpeed(argv[i + 1], speed)) {
             ++i;
         } else if (arg == "--seed" && hasValue && ReadSeed(argv[i + 1], seed)) {
+            ++i;
+        } else if (std::pair<std::string, double> hold; arg == "--hold" && hasValue && ReadHold(argv[i + 1], hold)) {
+            holds.push_back(hold);
             ++i;
         } else if (arg == "--user" && hasValue) {
             user = argv[++i];
@@ -118,6 +140,8 @@ int main(int argc, char** argv)
         sim::DemoPlant::AddFinishedTask(plant, sim::TodayText());
     sim::SimServer server(std::move(plant), options);
     server.SetAccount(user, password);
+    for (const auto& [obj, seconds] : holds)
+        server.HoldReplies(obj, std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {
         const std::string line = sim::RequestLine(r);

@@ -1,5 +1,7 @@
 #include "app/net/mysocket.h"
 
+#include "kit/heldcalls.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -96,6 +98,9 @@ void CMySocket::Close()
 
 void CMySocket::OnReceive()
 {
+    // While a post waits, what came stays in the socket and is read after.
+    if (kit::HoldTimer(this, 0, [this] { OnReceive(); }))
+        return;
     if (m_onReceive)
         m_onReceive();
 }
