@@ -123,8 +123,7 @@ void UiThreadPoster::Link::Post(std::function<void()> fn)
         return;
     QObject* context = receiver;
     QMetaObject::invokeMethod(
-        context, [context, fn = std::move(fn)]() mutable { RunOrHold(context, std::move(fn)); },
-        Qt::QueuedConnection);
+        context, [context, fn = std::move(fn)]() mutable { RunOrHold(context, std::move(fn)); }, Qt::QueuedConnection);
 }
 
 } // namespace kit

@@ -238,7 +238,7 @@ int CUIWnd::DoModal(QWidget* parent)
     if (r && r->RealLoops())
         kit::DriveWhenRunning(this);
     else if (r)
-        QTimer::singleShot(0, this, [this, r] {
+        kit::QueueCall(this, [this, r] {
             if (m_pModalLoop && !r->HandleModal(*this))
                 EndDialog(IDCANCEL);
         });

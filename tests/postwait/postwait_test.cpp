@@ -70,8 +70,8 @@ std::string PeekPushBytes()
     if (!g_pPushSocket)
         return std::string();
     std::string bytes(1 << 16, '\0');
-    const ssize_t n = ::recv(static_cast<int>(g_pPushSocket->socketDescriptor()), bytes.data(), bytes.size(),
-        MSG_PEEK | MSG_DONTWAIT);
+    const ssize_t n = ::recv(
+        static_cast<int>(g_pPushSocket->socketDescriptor()), bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
     bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     // And what the socket object took into its buffer already.
     return g_pPushSocket->peek(g_pPushSocket->bytesAvailable()).toStdString() + bytes;
@@ -367,7 +367,8 @@ TEST_P(NoticeFetches, FourAtATimeAppliedInOrderCounted)
             int n = 0;
             for (CustomerRecord* c = g_pCustomerHead; c; c = c->next)
                 ++n;
-            return kit::GuardedWaitDepth() == 0 && n > customersBefore && (expected < 0 || n == customersBefore + expected);
+            return kit::GuardedWaitDepth() == 0 && n > customersBefore
+                && (expected < 0 || n == customersBefore + expected);
         },
         60000ms));
     probe.Stop();
