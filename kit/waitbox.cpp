@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 CWaitBox::CWaitBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("IDD_POST_WAIT");
     setWindowModality(Qt::ApplicationModal);
@@ -33,7 +33,8 @@ void CWaitBox::Show(const std::string& text, int seconds)
     m_pSeconds->setText(QString::fromUtf8("已等待 %1 秒").arg(seconds));
     if (isVisible())
         return;
-    adjustSize();
+    // Of its own size: nothing to resize, minimize or maximize.
+    setFixedSize(sizeHint());
     if (QWidget* owner = parentWidget()) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - rect().center());

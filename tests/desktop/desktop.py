@@ -157,8 +157,9 @@ class LogFile:
 
 
 class Desktop:
-    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0):
+    def __init__(self, road, build, source, speed=1, width=1600, height=1000, slow=1.0, sim_args=()):
         self.road = road
+        self.sim_args = list(sim_args)  # more arguments of the simulated server
         self.build = build
         self.source = source
         self.speed = speed
@@ -233,7 +234,7 @@ class Desktop:
         self.sim = self._spawn(
             "sim",
             [os.path.join(self.build, "sim", "quorlen_sim"), "--http-port", "0", "--push-port", "0", "--page-port", "0",
-             "--demo", "--speed", str(self.speed)],
+             "--demo", "--speed", str(self.speed)] + self.sim_args,
         )
         self.sim_log = LogFile(lambda: [os.path.join(self.work, "sim.log")])
         m = poll(
@@ -666,7 +667,7 @@ class Screen:
         return n
 
 
-def road_main(run, speed=1):
+def road_main(run, speed=1, sim_args=()):
     """The command line of a road: --build DIR --source DIR --road NAME
     [--slow F]. The demo runs speed times as fast as the clock, slowed with
     the waits: its idle trucks are first sent out after a minute of plant
@@ -680,7 +681,9 @@ def road_main(run, speed=1):
     args = parser.parse_args()
     started = time.monotonic()
     try:
-        with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow) as d:
+        with Desktop(
+            args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow, sim_args=sim_args
+        ) as d:
             run(d)
             d.check_only_main_window()
             d.shot("end")
