@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -127,7 +128,7 @@ int GuardedWaitDepth()
 
 bool WaitGuarded(const GuardedWait& wait)
 {
-    if (wait.finished())
+    if (!wait.step && wait.finished())
         return true;
     const ModalScope modal;
     const HoldCallsScope held;
@@ -145,6 +146,8 @@ bool WaitGuarded(const GuardedWait& wait)
     const std::size_t slot = Boxes().size() - 1;
 
     auto refresh = [&] {
+        if (wait.step)
+            wait.step();
         if (wait.finished()) {
             loop.quit();
             return;
@@ -153,8 +156,13 @@ bool WaitGuarded(const GuardedWait& wait)
             return;
         if (!box) {
             box = new CWaitBox(ModalParent(nullptr));
+            box->CancelButton()->setVisible(wait.cancellable);
             Boxes()[slot] = box;
             QObject::connect(box, &QDialog::rejected, &loop, [&] {
+                if (!wait.cancellable) {
+                    box->show();
+                    return;
+                }
                 givenUp = true;
                 loop.quit();
             });
@@ -169,7 +177,9 @@ bool WaitGuarded(const GuardedWait& wait)
     QObject::connect(&first, &QTimer::timeout, &loop, refresh);
 
     wait.setWake([&loop, &refresh] { QMetaObject::invokeMethod(&loop, refresh, Qt::QueuedConnection); });
-    if (!wait.finished()) {
+    if (wait.step)
+        QMetaObject::invokeMethod(&loop, refresh, Qt::QueuedConnection);
+    if (wait.step || !wait.finished()) {
         ticker.start();
         first.start(kBoxAfterMs);
         // Pushed bytes wait in their socket until the wait is over.

@@ -24,6 +24,12 @@ struct GuardedWait {
     // Hands in the wake (safe from any thread) that the worker calls at each
     // step and at the end, and takes it back (null) when the wait is over.
     std::function<void(std::function<void()>)> setWake;
+    // When set, called on the windows' thread at each wake, before finished
+    // is asked: a short piece of the work that must run there (it wakes the
+    // wait again when more is left, so that events are handled between).
+    std::function<void()> step {};
+    // False: the box offers no "取消".
+    bool cancellable = true;
 };
 
 // Waits until finished; false when the user gave the wait up.

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -298,6 +299,45 @@ TEST_F(PostWaitTest, SlowReplyIsWaitedForUnderTheBox)
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "派车成功" }));
     EXPECT_LE(probe.LongestGap(), 200);
+}
+
+// The reload of a large plant: its documents are read on a worker and
+// applied a slice at a time, and the windows' thread handles its events
+// between the slices.
+TEST_F(PostWaitTest, ReloadReadsItsDocumentsOffTheWindowsThread)
+{
+    ASSERT_TRUE(LogIn());
+    m_sim->EditFixture([](sim::Fixture& f) {
+        for (int i = 0; i < 20000; ++i) {
+            sim::Customer c;
+            c.number = std::to_string(500000 + i);
+            c.creater = "demo";
+            c.information.name = "客户" + c.number;
+            c.addr = std::string(200, 'a');
+            f.customers.push_back(c);
+        }
+    });
+    auto customers = [] {
+        int n = 0;
+        for (const CustomerRecord* c = g_pCustomerHead; c; c = c->next)
+            ++n;
+        return n;
+    };
+    const int before = customers();
+    // Runs of the probe that see the new customers in part: the reply was
+    // being applied.
+    int midApply = 0;
+    Probe probe([&] {
+        const int n = customers();
+        if (n > before && n < before + 20000)
+            ++midApply;
+    });
+    Main()->ReloadAllData();
+    probe.Stop();
+    EXPECT_EQ(customers(), before + 20000);
+    EXPECT_GT(midApply, 0) << "the windows' thread handled no event while the reply was applied";
+    EXPECT_LE(probe.LongestGap(), 200);
+    EXPECT_NE(FindCustomer(g_pCustomerHead, "519999"), nullptr);
 }
 
 struct NoticeCase {
