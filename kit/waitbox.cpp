@@ -23,7 +23,7 @@ CWaitBox::CWaitBox(QWidget* parent)
     layout->addWidget(m_pText);
     layout->addWidget(m_pSeconds);
     layout->addWidget(m_pCancel, 0, Qt::AlignHCenter);
-    setMinimumWidth(240);
+    setMinimumSize(240, 110);
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -34,7 +34,7 @@ void CWaitBox::Show(const std::string& text, int seconds)
     if (isVisible())
         return;
     // Of its own size: nothing to resize, minimize or maximize.
-    setFixedSize(sizeHint());
+    setFixedSize(sizeHint().expandedTo(minimumSize()));
     if (QWidget* owner = parentWidget()) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - rect().center());

@@ -99,7 +99,10 @@ void CMySocket::Close()
 void CMySocket::OnReceive()
 {
     // While a post waits, what came stays in the socket and is read after.
-    if (kit::HoldTimer(this, 0, [this] { OnReceive(); }))
+    if (kit::HoldTimer(this, 0, [this] {
+            if (m_onReceive)
+                m_onReceive();
+        }))
         return;
     if (m_onReceive)
         m_onReceive();
