@@ -1,6 +1,6 @@
 // What the event loop would run while a post waits: held, then run after,
-// in the order it came due (a queued call when the loop reaches it), a timer once however often it came due, nothing for
-// an owner gone meanwhile; and a guarded wait's box with its "取消".
+// in the order it came due (a queued call when the loop reaches it), a timer once however often it came due, nothing
+// for an owner gone meanwhile; and a guarded wait's box with its "取消".
 #include "kit/guardedwait.h"
 #include "kit/heldcalls.h"
 #include "kit/seams.h"
@@ -72,7 +72,8 @@ TEST_P(HeldCalls, RunAfterInOrderOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, HeldCalls,
-    ::testing::Values(HeldCase { "NoWait", false, false, { "timer", "timer", "timer", "handed back", "queued 1", "queued 2" }, {} },
+    ::testing::Values(
+        HeldCase { "NoWait", false, false, { "timer", "timer", "timer", "handed back", "queued 1", "queued 2" }, {} },
         HeldCase { "PostWaits", true, false, {}, { "timer", "handed back", "queued 1", "queued 2" } },
         HeldCase { "OwnerGoneMeanwhile", true, true, {}, { "timer", "handed back", "queued 1" } }),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
