@@ -122,7 +122,7 @@ bool CMainWnd::PrefetchNoticeRecords(std::vector<NoticeFetch>& fetches)
     }
     if (nCame == static_cast<int>(fetches.size()))
         return true;
-    WriteTraceLog("1016: 取消, " + std::to_string(nCame) + " of " + std::to_string(fetches.size())
+    WriteTraceLog("change notice: 取消, " + std::to_string(nCame) + " of " + std::to_string(fetches.size())
         + " fetches applied, the rest dropped");
     return false;
 }
@@ -205,8 +205,32 @@ bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
     const Json::Value& items = body.isObject() ? body["items"] : Json::Value::nullSingleton();
     if (!items.isArray())
         return true;
+    // As for "1016": the markers' fetches together first, then in order.
+    // An element that cannot be read ends the notice where it stands, after
+    // the elements before it.
+    std::vector<MarkerChangeItem> changes;
+    std::vector<NoticeFetch> fetches;
+    std::vector<int> fetchOf;
     for (const Json::Value& element : items) {
-        const MarkerChangeItem item = ReadMarkerChangeItem(JsonText(element, "data"));
+        try {
+            changes.push_back(ReadMarkerChangeItem(JsonText(element, "data")));
+        } catch (const std::exception&) {
+            break;
+        }
+        const bool fetched = changes.back().mode != "del";
+        fetchOf.push_back(fetched ? static_cast<int>(fetches.size()) : -1);
+        if (fetched)
+            fetches.push_back({ "biaozhu", "5", changes.back().id, g_strClientUrl, "UpDataMark" });
+    }
+    if (fetches.size() > 1) {
+        PrefetchNoticeRecords(fetches);
+        m_vecNoticeFetches = std::move(fetches);
+    }
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const MarkerChangeItem& item = changes[i];
+        if (fetchOf[i] >= 0 && !m_vecNoticeFetches.empty()
+            && m_vecNoticeFetches[static_cast<std::size_t>(fetchOf[i])].givenUp)
+            continue;
         UpDataMark(item.id, item.mode);
         if (m_pContractWnd)
             m_pContractWnd->FillSiteCombo();
@@ -214,6 +238,10 @@ bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
             m_pTaskSheet->FillPlantCombo();
         LayoutBoardCards();
     }
+    m_vecNoticeFetches.clear();
+    // The element that could not be read fails the message as it did.
+    if (changes.size() < items.size())
+        JsonText(items[static_cast<Json::ArrayIndex>(changes.size())], "data");
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "kit/uiwnd.h"
 #include "kit/waitbox.h"
 #include "res/resource.h"
+#include "sim/documents.h"
 #include "sim/simserver.h"
 
 #include <QAbstractButton>
@@ -433,6 +434,32 @@ TEST_P(NoticeFetches, FourAtATimeAppliedInOrderCounted)
     }
     // In the notice's order: the first of them, each once.
     EXPECT_EQ(added, std::vector<std::string>(numbers.begin(), numbers.begin() + static_cast<long>(added.size())));
+}
+
+// A marker notice ("1017") of many markers fetches them side by side too,
+// and applies them in order.
+TEST_F(PostWaitTest, MarkerNoticeFetchesSideBySide)
+{
+    ASSERT_TRUE(LogIn());
+    std::vector<std::string> ids;
+    m_sim->EditFixture([&](sim::Fixture& f) {
+        for (int i = 0; i < 12; ++i) {
+            sim::Marker m = f.markers.front();
+            m.id = 7000 + i;
+            m.name = "新工地" + std::to_string(i);
+            ids.push_back(std::to_string(m.id));
+            f.markers.push_back(m);
+        }
+    });
+    m_sim->HoldReplies("biaozhu", 100ms);
+    Json::Value body;
+    for (const std::string& id : ids)
+        body["items"].append(sim::MarkerChangeItem("demo", "2026-12-16 08:00:00", id, "add"));
+    ASSERT_TRUE(m_sim->Push("1017", body));
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return FindMarker(ids.back(), true) != nullptr; }, 20000ms));
+    EXPECT_EQ(m_sim->MostHeldAtOnce(), 4);
+    for (const std::string& id : ids)
+        EXPECT_NE(FindMarker(id, true), nullptr) << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Notice, NoticeFetches,
