@@ -5,9 +5,11 @@
 #include "kit/waitbox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -142,6 +144,7 @@ bool WaitGuarded(const GuardedWait& wait)
     clock.start();
     bool givenUp = false;
     QPointer<CWaitBox> box;
+    bool arrow = false;
     Boxes().push_back(nullptr);
     const std::size_t slot = Boxes().size() - 1;
 
@@ -156,6 +159,9 @@ bool WaitGuarded(const GuardedWait& wait)
             return;
         if (!box) {
             box = new CWaitBox(ModalParent(nullptr));
+            // The busy cursor gives way to the arrow: the box takes a click.
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+            arrow = true;
             box->CancelButton()->setVisible(wait.cancellable);
             Boxes()[slot] = box;
             QObject::connect(box, &QDialog::rejected, &loop, [&] {
@@ -193,6 +199,8 @@ bool WaitGuarded(const GuardedWait& wait)
         box->hide();
         delete box.data();
     }
+    if (arrow)
+        QGuiApplication::restoreOverrideCursor();
     Boxes().pop_back();
     if (--s_nDepth == 0 && s_pGate) {
         delete s_pGate;
