@@ -285,20 +285,27 @@ TEST_F(PostWaitTest, PeerThatNeverAnswersStopsNothingButTheProgram)
 }
 
 // A server that takes its time: the post waits through it, the box shows,
-// and the dispatch succeeds.
+// and the dispatch succeeds; the logout the server pushed meanwhile is
+// handled after it.
 TEST_F(PostWaitTest, SlowReplyIsWaitedForUnderTheBox)
 {
     ASSERT_TRUE(LogIn());
     m_sim->HoldReplies("yunshuguanli", 1500ms);
     bool boxSeen = false;
     Probe probe([&] {
-        if (CWaitBox* box = kit::CurrentWaitBox(); box && box->Text() == "派车")
+        if (CWaitBox* box = kit::CurrentWaitBox(); box && box->Text() == "派车" && !boxSeen) {
             boxSeen = true;
+            // The server logs the desk out meanwhile: told after the post.
+            m_sim->Push("1001", Json::Value(Json::objectValue));
+        }
     });
     Dispatch([] {});
-    probe.Stop();
     EXPECT_TRUE(boxSeen);
-    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "派车成功" }));
+    // The logout comes once the post is over (in the dispatch results'
+    // loop, here), after the dispatch's own box.
+    ASSERT_TRUE(m_sim->WaitUntil([&] { return responder().BoxTexts().size() == 2; }, 5000ms));
+    probe.Stop();
+    EXPECT_EQ(responder().BoxTexts(), (std::vector<std::string> { "派车成功", "注销成功" }));
     EXPECT_LE(probe.LongestGap(), 200);
 }
 
