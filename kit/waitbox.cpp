@@ -1,16 +1,21 @@
 #include "kit/waitbox.h"
 
+#include "kit/uiwnd.h"
+
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 CWaitBox::CWaitBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName("IDD_POST_WAIT");
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(parent ? parent->window()->windowTitle() : QString());
     auto* layout = new QVBoxLayout(this);
+    // Below the caption strip, inside the border.
+    layout->setContentsMargins(12, kCaptionHeight + 8, 12, 12);
     m_pText = new QLabel(this);
     m_pText->setTextFormat(Qt::PlainText);
     m_pText->setAlignment(Qt::AlignCenter);
@@ -23,7 +28,7 @@ CWaitBox::CWaitBox(QWidget* parent)
     layout->addWidget(m_pText);
     layout->addWidget(m_pSeconds);
     layout->addWidget(m_pCancel, 0, Qt::AlignHCenter);
-    setMinimumSize(240, 110);
+    setMinimumSize(240, 130);
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -52,4 +57,23 @@ std::string CWaitBox::Text() const
 std::string CWaitBox::SecondsText() const
 {
     return m_pSeconds->text().toStdString();
+}
+
+void CWaitBox::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // Framed as the message boxes are: a caption strip and a border.
+    QPainter painter(this);
+    const QColor frame = QColor::fromRgb(CUIWnd::kFrameBorderColour);
+    painter.fillRect(QRect(0, 0, width(), kCaptionHeight), frame);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    const QRect text(10, 0, width() - 20, kCaptionHeight);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(font).elidedText(windowTitle(), Qt::ElideRight, text.width()));
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

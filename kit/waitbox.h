@@ -23,6 +23,11 @@ public:
     std::string SecondsText() const;
     QPushButton* CancelButton() const { return m_pCancel; }
 
+    static constexpr int kCaptionHeight = 28;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* m_pText = nullptr;
     QLabel* m_pSeconds = nullptr;
