@@ -10,6 +10,7 @@
 #include "app/support/tracefiles.h"
 #include "kit/busycursor.h"
 #include "kit/clock.h"
+#include "kit/guardedwait.h"
 #include "kit/seams.h"
 #include "kit/skinloader.h"
 
@@ -73,6 +74,15 @@ void RemoveOldTraceLogs()
             "removed " + std::to_string(removed.size()) + " trace files older than " + std::to_string(days) + " days");
 }
 
+bool WaitForPost(PostWait& wait)
+{
+    return kit::WaitGuarded({
+        .text = [&wait] { return wait.Text(); },
+        .finished = [&wait] { return wait.Finished(); },
+        .setWake = [&wait](std::function<void()> wake) { wait.SetWake(std::move(wake)); },
+    });
+}
+
 bool CClientApp::InitInstance()
 {
     UseProgramLocales();
@@ -87,8 +97,9 @@ bool CClientApp::InitInstance()
         SetCrashDumpFolders(folders.logs, std::string());
     QGuiApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlen_web"));
-    // A post blocks the windows: they show the busy cursor meanwhile.
+    // A post waits in the guarded loop, with the busy cursor.
     SetPostBusyHandler(&kit::ShowBusyCursor);
+    SetPostWaitHandler(&WaitForPost);
     // Sockets need no start-up step on this platform; the skin does.
     if (!CSkinLoader::SkinAvailable()) {
         kit::MessageBox(

@@ -48,3 +48,8 @@ QIcon ProgramIcon();
 // Removes the trace files older than conf.ini's "TraceDays" of "log" (30
 // days when not set) from the log folder.
 void RemoveOldTraceLogs();
+
+class PostWait;
+// A post's wait on the windows' thread: the kit's guarded loop with its wait
+// box (installed at start-up). False when the user gave it up.
+bool WaitForPost(PostWait& wait);

@@ -344,6 +344,21 @@ private:
     // reply) is traced after it.
     std::optional<std::string> FetchChangedRecord(const std::string& obj, const std::string& dotype,
         const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply);
+    // The fetches of one notice, made together (at most four at a time,
+    // under one counted wait) before its elements are applied in order;
+    // FetchChangedRecord takes each from here. An element whose fetch was
+    // given up ("取消") is dropped.
+    struct NoticeFetch {
+        std::string obj, dotype, id, url, tag;
+        std::optional<std::string> reply {}; // none: the post failed
+        bool givenUp = false;
+        bool taken = false;
+    };
+    // The fetch that handling an element of a "1016" notice makes, if any.
+    std::optional<NoticeFetch> NoticeFetchOf(const Json::Value& element) const;
+    // Makes the fetches; false when the user gave the wait up.
+    bool PrefetchNoticeRecords(std::vector<NoticeFetch>& fetches);
+    std::vector<NoticeFetch> m_vecNoticeFetches;
     // A new task at the end of the list with its hidden card; null (traced)
     // when the card cannot be made.
     TaskRecord* AppendNoticeTask(const std::string& taskNo);

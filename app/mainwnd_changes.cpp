@@ -25,6 +25,7 @@
 #include "dispatch/taskcardwnd.h"
 #include "kit/clock.h"
 #include "kit/combobox.h"
+#include "kit/heldcalls.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
@@ -50,12 +51,23 @@ namespace {
 
 // The board holds at most this many task cards.
 constexpr int kMaxTaskCards = 60;
+// The fetches of one notice made at one time.
+constexpr int kNoticeFetchesAtOnce = 4;
 
 } // namespace
 
 std::optional<std::string> CMainWnd::FetchChangedRecord(const std::string& obj, const std::string& dotype,
     const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply)
 {
+    // Made already with the others of the notice.
+    for (NoticeFetch& fetch : m_vecNoticeFetches) {
+        if (fetch.taken || fetch.obj != obj || fetch.dotype != dotype || fetch.id != id)
+            continue;
+        fetch.taken = true;
+        if (fetch.reply && bTraceReply)
+            WriteTraceLog(tag + MaskSecrets(*fetch.reply));
+        return std::move(fetch.reply);
+    }
     net::PostOptions options;
     options.form = net::ReplyForm::Text;
     options.requestTag = tag;
@@ -67,12 +79,83 @@ std::optional<std::string> CMainWnd::FetchChangedRecord(const std::string& obj, 
     return std::move(reply.text);
 }
 
+std::optional<CMainWnd::NoticeFetch> CMainWnd::NoticeFetchOf(const Json::Value& element) const
+{
+    ChangeNoticeItem item;
+    try {
+        item = ReadChangeNoticeItem(element);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (item.creater != g_strCreater)
+        return std::nullopt;
+    const bool del = item.dotype == "del";
+    if (item.type == "client" && !del)
+        return NoticeFetch { "kehuguanli", "5", item.id, g_strClientUrl, "UpDataClient" };
+    if (item.type == "contract")
+        return NoticeFetch { "hetongguanli", "5", item.id, g_strClientUrl, "UpDataPact" };
+    if ((item.type == "taskConcrete" && !del) || (item.type == "tuiliao" && !item.id.empty()))
+        return NoticeFetch { "renwudanguanli", "5", item.id, g_strClientUrl, "UpDataTask" };
+    if (item.type == "driver" && !del)
+        return NoticeFetch { "driver", "5", item.id, g_strScheduleUrl, "UpDataDriver" };
+    if (item.type == "vehicle")
+        return NoticeFetch { "SetState", "3", item.id, g_strClientUrl, {} };
+    return std::nullopt;
+}
+
+bool CMainWnd::PrefetchNoticeRecords(std::vector<NoticeFetch>& fetches)
+{
+    std::vector<net::BatchRequest> requests;
+    for (const NoticeFetch& fetch : fetches) {
+        net::BatchRequest request;
+        request.url = fetch.url;
+        request.request = MakeChangeFetchRequest(fetch.obj, fetch.dotype, fetch.id);
+        request.options.form = net::ReplyForm::Text;
+        request.options.requestTag = fetch.tag;
+        requests.push_back(std::move(request));
+    }
+    std::vector<std::optional<net::Reply>> replies = net::PostAll(requests, kNoticeFetchesAtOnce, "正在更新");
+    int nCame = 0;
+    for (std::size_t i = 0; i < fetches.size(); ++i) {
+        if (!replies[i]) {
+            fetches[i].givenUp = true;
+            continue;
+        }
+        ++nCame;
+        if (replies[i]->outcome != net::Outcome::PostFailed)
+            fetches[i].reply = std::move(replies[i]->text);
+    }
+    if (nCame == static_cast<int>(fetches.size()))
+        return true;
+    WriteTraceLog("change notice: 取消, " + std::to_string(nCame) + " of " + std::to_string(fetches.size())
+        + " fetches applied, the rest dropped");
+    return false;
+}
+
 bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
 {
     const Json::Value& items = body.isObject() ? body["items"] : Json::Value::nullSingleton();
     if (!items.isArray())
         return true;
+    // The records are fetched together first, then applied in the
+    // notice's order; one fetch alone is made as the element is handled.
+    std::vector<NoticeFetch> fetches;
+    std::vector<int> fetchOf; // element → its fetch, or -1
     for (const Json::Value& element : items) {
+        std::optional<NoticeFetch> fetch = NoticeFetchOf(element);
+        fetchOf.push_back(fetch ? static_cast<int>(fetches.size()) : -1);
+        if (fetch)
+            fetches.push_back(std::move(*fetch));
+    }
+    if (fetches.size() > 1) {
+        PrefetchNoticeRecords(fetches);
+        m_vecNoticeFetches = std::move(fetches);
+    }
+    int nElement = 0;
+    for (const Json::Value& element : items) {
+        const int fetch = fetchOf[static_cast<std::size_t>(nElement++)];
+        if (fetch >= 0 && !m_vecNoticeFetches.empty() && m_vecNoticeFetches[static_cast<std::size_t>(fetch)].givenUp)
+            continue;
         // An element that cannot be handled skips only itself.
         try {
             HandleChangeNotice(element);
@@ -80,6 +163,7 @@ bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
             WriteTraceLog(std::string("1016 element skipped: ") + e.what());
         }
     }
+    m_vecNoticeFetches.clear();
     return true;
 }
 
@@ -127,8 +211,32 @@ bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
     const Json::Value& items = body.isObject() ? body["items"] : Json::Value::nullSingleton();
     if (!items.isArray())
         return true;
+    // As for "1016": the markers' fetches together first, then in order.
+    // An element that cannot be read ends the notice where it stands, after
+    // the elements before it.
+    std::vector<MarkerChangeItem> changes;
+    std::vector<NoticeFetch> fetches;
+    std::vector<int> fetchOf;
     for (const Json::Value& element : items) {
-        const MarkerChangeItem item = ReadMarkerChangeItem(JsonText(element, "data"));
+        try {
+            changes.push_back(ReadMarkerChangeItem(JsonText(element, "data")));
+        } catch (const std::exception&) {
+            break;
+        }
+        const bool fetched = changes.back().mode != "del";
+        fetchOf.push_back(fetched ? static_cast<int>(fetches.size()) : -1);
+        if (fetched)
+            fetches.push_back({ "biaozhu", "5", changes.back().id, g_strClientUrl, "UpDataMark" });
+    }
+    if (fetches.size() > 1) {
+        PrefetchNoticeRecords(fetches);
+        m_vecNoticeFetches = std::move(fetches);
+    }
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const MarkerChangeItem& item = changes[i];
+        if (fetchOf[i] >= 0 && !m_vecNoticeFetches.empty()
+            && m_vecNoticeFetches[static_cast<std::size_t>(fetchOf[i])].givenUp)
+            continue;
         UpDataMark(item.id, item.mode);
         if (m_pContractWnd)
             m_pContractWnd->FillSiteCombo();
@@ -136,6 +244,10 @@ bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
             m_pTaskSheet->FillPlantCombo();
         LayoutBoardCards();
     }
+    m_vecNoticeFetches.clear();
+    // The element that could not be read fails the message as it did.
+    if (changes.size() < items.size())
+        JsonText(items[static_cast<Json::ArrayIndex>(changes.size())], "data");
     return true;
 }
 
@@ -200,7 +312,7 @@ void CMainWnd::QueueNoticeBox(const std::string& text)
     if (m_bNoticeBoxesQueued)
         return;
     m_bNoticeBoxesQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    kit::QueueCall(this, [this] {
         m_bNoticeBoxesQueued = false;
         for (const std::string& box : std::exchange(m_vecNoticeBoxes, {}))
             kit::MessageBox(this, box, g_strBoxName, MB_OK);

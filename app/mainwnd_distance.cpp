@@ -37,6 +37,7 @@ std::optional<std::string> CMainWnd::SendTransportDistance(TaskRecord* pTask, co
         WholeTaskFromRecords(*pTask, contract, customer, *plant, distance), "2", SessionSender());
     net::PostOptions options;
     options.requestTag = "修改运距";
+    options.waitTag = "修改运距";
     const net::Reply reply = net::Post(g_strClientUrl, request, options);
     if (reply.outcome == net::Outcome::PostFailed)
         return std::nullopt;

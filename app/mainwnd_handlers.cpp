@@ -13,6 +13,7 @@
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
+#include "kit/heldcalls.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
 #include "records/carmanagewnd.h"
@@ -55,7 +56,7 @@ void CMainWnd::QueueMonitorTreeRefill()
     if (m_bMonitorRefillQueued)
         return;
     m_bMonitorRefillQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    kit::QueueCall(this, [this] {
         m_bMonitorRefillQueued = false;
         RefillMonitorTree();
     });

@@ -26,6 +26,7 @@
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/gbk.h"
+#include "kit/heldcalls.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "res/resource.h"
@@ -284,16 +285,17 @@ void CMainWnd::SendPlantArrivalDatagram(const std::string& text)
     const std::string port = kit::CutToGbkWidth(ReadConfValue(conf, "login", "SendPort"), 100);
     if (server.empty())
         return;
-    const QHostAddress address = m_datagramTarget.Address(server);
     // The receiver has always read the text in GBK.
-    const std::string bytes = kit::Utf8ToGbk(text);
     const int nPort = ReadLeadingInt(port);
-    long long sent = -1;
-    QUdpSocket socket;
-    if (!address.isNull() && nPort > 0 && nPort <= 65535 && socket.bind(QHostAddress::AnyIPv4, 0))
-        sent = socket.writeDatagram(
-            bytes.data(), static_cast<qint64>(bytes.size()), address, static_cast<quint16>(nPort));
-    WriteTraceLog(std::to_string(sent) + ":" + text);
+    // Sent once the receiver's name is known (looked up off this thread).
+    m_datagramTarget.WhenKnown(server, [bytes = kit::Utf8ToGbk(text), nPort, text](const QHostAddress& address) {
+        long long sent = -1;
+        QUdpSocket socket;
+        if (!address.isNull() && nPort > 0 && nPort <= 65535 && socket.bind(QHostAddress::AnyIPv4, 0))
+            sent = socket.writeDatagram(
+                bytes.data(), static_cast<qint64>(bytes.size()), address, static_cast<quint16>(nPort));
+        WriteTraceLog(std::to_string(sent) + ":" + text);
+    });
 }
 
 void CMainWnd::QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text)
@@ -304,7 +306,7 @@ void CMainWnd::QueueRouteLengthRefusal(const std::string& taskNo, const std::str
     if (m_bRouteRefusalsQueued)
         return;
     m_bRouteRefusalsQueued = true;
-    QTimer::singleShot(0, this, [this] { ShowRouteLengthRefusals(); });
+    kit::QueueCall(this, [this] { ShowRouteLengthRefusals(); });
 }
 
 void CMainWnd::ShowRouteLengthRefusals()
@@ -331,11 +333,14 @@ void CMainWnd::RefreshCarStateIcons()
     if (m_bCarStateRefreshQueued)
         return;
     m_bCarStateRefreshQueued = true;
-    QTimer::singleShot(kStripLayoutDelayMs, this, [this] {
-        m_bCarStateRefreshQueued = false;
-        if (m_pCarState)
-            m_pCarState->RefreshIcons();
-    });
+    kit::QueueCall(
+        this,
+        [this] {
+            m_bCarStateRefreshQueued = false;
+            if (m_pCarState)
+                m_pCarState->RefreshIcons();
+        },
+        kStripLayoutDelayMs);
 }
 
 void CMainWnd::UpdateMonitorRow(int nRows, std::string_view code, const std::array<std::string_view, 8>& columns)

@@ -1,7 +1,9 @@
 #include "client.h"
 
+#include "app/clientapp.h"
 #include "app/mainwnd.h"
 #include "app/model/records.h"
+#include "app/net/httppost.h"
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -33,6 +35,8 @@ namespace {
 Client::Client()
 {
     FreeAllRecords();
+    // Posts wait in the guarded loop, as in the program.
+    SetPostWaitHandler(&WaitForPost);
     m_pMain = std::make_unique<CMainWnd>();
     if (!m_pMain->CreateTopLevel("Quorlen_web"))
         Fail("the main window cannot be created");

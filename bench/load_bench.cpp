@@ -11,9 +11,12 @@
 #include "sim/documents.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -37,6 +40,35 @@ void TurnEventLoop()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The longest time the windows' thread goes without handling its events
+// while it lives: a timer due at every turn of the event loop measures the
+// gaps between its runs.
+class WindowGaps {
+public:
+    WindowGaps()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longestNs = std::max(m_longestNs, now - m_lastNs);
+            m_lastNs = now;
+        });
+        m_clock.start();
+        m_timer.start(0);
+    }
+    // Counts the gap up to now (the call's end) too.
+    double LongestMs()
+    {
+        m_longestNs = std::max(m_longestNs, m_clock.nsecsElapsed() - m_lastNs);
+        return static_cast<double>(m_longestNs) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastNs = 0;
+    qint64 m_longestNs = 0;
+};
+
 void BM_LoadParse(benchmark::State& state)
 {
     const std::string& reply = Reply(static_cast<int>(state.range(0)));
@@ -53,13 +85,17 @@ void BM_Load(benchmark::State& state)
     // The vehicles come with the reply ("SetState").
     bench::Client client;
     bench::AnonSampler anon;
+    double windowMs = 0;
     for (auto _ : state) {
+        WindowGaps gaps;
         if (!client.Load(reply))
             state.SkipWithError("the full load failed");
+        windowMs = std::max(windowMs, gaps.LongestMs());
         // The cards and icons of the load before are deleted by the event
         // loop, as in the program.
         TurnEventLoop();
     }
+    state.counters["window_ms"] = windowMs;
     state.counters["peak_rss_mb"] = bench::PeakRssMb();
     state.counters["peak_anon_mb"] = anon.PeakMb();
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
@@ -76,11 +112,15 @@ void BM_Reload(benchmark::State& state)
     bench::Client client;
     if (!client.Load(reply))
         state.SkipWithError("the full load failed");
+    double windowMs = 0;
     for (auto _ : state) {
+        WindowGaps gaps;
         if (!client.Reload(reply))
             state.SkipWithError("the reload was not posted");
+        windowMs = std::max(windowMs, gaps.LongestMs());
         TurnEventLoop();
     }
+    state.counters["window_ms"] = windowMs;
     state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Reload)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

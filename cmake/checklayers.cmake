@@ -3,7 +3,7 @@
 # The build keeps windows out of the lower layers (their targets have no Qt
 # Widgets); this keeps a lower layer from reaching up to a higher one.
 
-set(kit_core_headers "kit/clock\\.h|kit/gbk\\.h|kit/testresponder\\.h|kit/types\\.h")
+set(kit_core_headers "kit/clock\\.h|kit/gbk\\.h|kit/heldcalls\\.h|kit/testresponder\\.h|kit/types\\.h")
 set(allowed_kit_core "${kit_core_headers}")
 set(allowed_support "${kit_core_headers}|app/support/")
 set(allowed_model "${allowed_support}|app/model/")
@@ -32,7 +32,7 @@ function(check_folder layer pattern)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-foreach(core clock.h clock.cpp gbk.h gbk.cpp testresponder.h testresponder.cpp types.h)
+foreach(core clock.h clock.cpp gbk.h gbk.cpp heldcalls.h heldcalls.cpp testresponder.h testresponder.cpp types.h)
   check_folder(kit_core kit/${core})
 endforeach()
 check_folder(kit "kit/*.[ch]*")

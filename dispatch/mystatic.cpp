@@ -12,6 +12,7 @@
 #include "dispatch/taskcardwnd.h"
 #include "dispatch/tasksituation.h"
 #include "kit/controlutil.h"
+#include "kit/heldcalls.h"
 #include "kit/menu.h"
 #include "kit/seams.h"
 
@@ -302,12 +303,12 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
         return;
     }
     if (pCard)
-        QTimer::singleShot(0, pCard.data(), [pCard, posInCard] {
+        kit::QueueCall(pCard.data(), [pCard, posInCard] {
             if (pCard)
                 pCard->OnRButtonDown(posInCard);
         });
     if (pView)
-        QTimer::singleShot(0, pView.data(), [pView, posInView] {
+        kit::QueueCall(pView.data(), [pView, posInView] {
             if (pView)
                 pView->OnRButtonDown(posInView);
         });

@@ -3,6 +3,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "dispatch/taskcardwnd.h"
+#include "kit/heldcalls.h"
 #include "kit/uiwnd.h"
 
 TaskWatch::TaskWatch(QObject* owner, std::function<void()> cardGone)
@@ -41,8 +42,10 @@ TaskRecord* TaskWatch::Find(const std::string& taskNo)
             if (m_cardGone)
                 m_cardGone();
         };
-        m_connection = QObject::connect(pCard, &QObject::destroyed, m_pOwner, gone, Qt::QueuedConnection);
-        m_given = QObject::connect(pCard, &CUIWnd::Destroyed, m_pOwner, gone, Qt::QueuedConnection);
+        // The queued call waits like every other while a post waits.
+        const auto held = [owner = m_pOwner, gone] { kit::RunOrHold(owner, gone); };
+        m_connection = QObject::connect(pCard, &QObject::destroyed, m_pOwner, held, Qt::QueuedConnection);
+        m_given = QObject::connect(pCard, &CUIWnd::Destroyed, m_pOwner, held, Qt::QueuedConnection);
     }
     return pTask;
 }

@@ -2,6 +2,7 @@
 
 #include "kit/controlutil.h"
 #include "kit/gbk.h"
+#include "kit/heldcalls.h"
 #include "kit/imagelist.h"
 
 #include <QFontMetrics>
@@ -846,7 +847,7 @@ void CListCtrl::FitColumnsLater()
     if ((m_designWidths.empty() && m_wholeColumns.empty()) || m_bFitPending)
         return;
     m_bFitPending = true;
-    QTimer::singleShot(0, this, [this] {
+    kit::QueueCall(this, [this] {
         m_bFitPending = false;
         if (m_designWidths.empty())
             WidenWholeColumns();

@@ -1,5 +1,6 @@
 #include "kit/seams.h"
 
+#include "kit/heldcalls.h"
 #include "kit/messagebox.h"
 #include "kit/testresponder.h"
 #include "kit/uiwnd.h"
@@ -120,7 +121,8 @@ void WhenNoModal(QObject* context, std::function<void()> fn)
 void DriveWhenRunning(QWidget* loop)
 {
     QPointer<QWidget> guard(loop);
-    QTimer::singleShot(0, loop, [guard] {
+    // The test's hand, like the user's, waits while a post waits.
+    QueueCall(loop, [guard] {
         TestResponder* r = TestResponder::Get();
         if (!guard || !r)
             return;

@@ -3,6 +3,7 @@
 #include "kit/button.h"
 #include "kit/controlutil.h"
 #include "kit/dataexchange.h"
+#include "kit/heldcalls.h"
 #include "kit/seams.h"
 #include "kit/skinanchors.h"
 #include "kit/skinloader.h"
@@ -272,7 +273,7 @@ int CUIWnd::DoModal(QWidget* parent)
     if (r && r->RealLoops())
         kit::DriveWhenRunning(this);
     else if (r)
-        QTimer::singleShot(0, this, [this, r] {
+        kit::QueueCall(this, [this, r] {
             if (m_pModalLoop && !r->HandleModal(*this))
                 EndDialog(IDCANCEL);
         });
@@ -500,7 +501,14 @@ void CUIWnd::SetTimer(int id, int milliseconds)
     QTimer*& timer = m_timers[id];
     if (!timer) {
         timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+        // While a post waits the timer is held, and run once after.
+        connect(timer, &QTimer::timeout, this, [this, id] {
+            if (!kit::HoldTimer(this, id, [this, id] {
+                    if (HasTimer(id))
+                        OnTimer(id);
+                }))
+                OnTimer(id);
+        });
     }
     timer->start(std::max(0, milliseconds));
 }

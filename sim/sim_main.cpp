@@ -5,6 +5,7 @@
 #include "sim/requestline.h"
 #include "sim/simserver.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +15,14 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 void Usage(std::FILE* out)
 {
     std::fputs("usage: quorlen_sim [--http-port N] [--push-port M] [--page-port P] [--user NAME --password PASS]\n"
-               "                   [--desks N] [--demo [--speed F] [--seed S]]\n"
+               "                   [--desks N] [--demo [--speed F] [--seed S]] [--hold OBJ=SECONDS]\n"
                "  --http-port N   the port of the two action addresses and the pages (0: a free one)\n"
                "  --push-port M   the port of the push connection (0: a free one)\n"
                "  --page-port P   also serve the pages on this port (0: a free one; the client opens them\n"
@@ -32,6 +34,7 @@ void Usage(std::FILE* out)
                "                  idle ones are sent out, and a task delivered in the morning awaits its receipt\n"
                "  --speed F       the demo's time runs F times as fast as the clock (1 when not given)\n"
                "  --seed S        the seed of the demo's choices (1 when not given)\n"
+               "  --hold OBJ=SECONDS  every request of this obj is answered SECONDS late (may be repeated)\n"
                "SIGUSR1 (SIGUSR2) makes another desk change the first (last) task's remark, with a change\n"
                "notice to every desk.\n",
         out);
@@ -54,6 +57,21 @@ bool ReadSeed(const char* text, unsigned& seed)
     if (!*text || *end)
         return false;
     seed = static_cast<unsigned>(value);
+    return true;
+}
+
+bool ReadHold(const char* text, std::pair<std::string, double>& hold)
+{
+    const std::string arg = text;
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    char* end = nullptr;
+    const char* seconds = text + eq + 1;
+    const double value = std::strtod(seconds, &end);
+    if (!*seconds || *end || !(value >= 0) || value > 3600)
+        return false;
+    hold = { arg.substr(0, eq), value };
     return true;
 }
 
@@ -90,6 +108,7 @@ int main(int argc, char** argv)
     double speed = 1;
     unsigned seed = 1;
     int desks = 1;
+    std::vector<std::pair<std::string, double>> holds;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -109,6 +128,9 @@ int main(int argc, char** argv)
         } else if (arg == "--seed" && hasValue && ReadSeed(argv[i + 1], seed)) {
             ++i;
         } else if (arg == "--desks" && hasValue && ReadDesks(argv[i + 1], desks)) {
+            ++i;
+        } else if (std::pair<std::string, double> hold; arg == "--hold" && hasValue && ReadHold(argv[i + 1], hold)) {
+            holds.push_back(hold);
             ++i;
         } else if (arg == "--user" && hasValue) {
             user = argv[++i];
@@ -142,6 +164,8 @@ int main(int argc, char** argv)
     }
     sim::SimServer server(std::move(plant), options);
     server.SetDesks(desks, user, password);
+    for (const auto& [obj, seconds] : holds)
+        server.HoldReplies(obj, std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
     std::mutex outMutex;
     server.SetRequestListener([&outMutex](const sim::Request& r) {
         const std::string line = sim::RequestLine(r);

@@ -147,6 +147,15 @@ public:
     void ScriptLoginRefusal(const std::string& text);
     // The next socket login is not answered at all.
     void ScriptLoginSilence();
+    // Every request with this obj (empty: any) is answered only after hold
+    // has passed (each request its own hold), or when released; a second
+    // call for the same obj replaces the hold, a hold of 0 ends it.
+    void HoldReplies(const std::string& obj, std::chrono::milliseconds hold);
+    // Answers every held request now and holds no more.
+    void ReleaseHeldReplies();
+    // The requests held now, and the most held at one time so far.
+    int HeldNow() const;
+    int MostHeldAtOnce() const;
     // Forgets every script.
     void ClearScripts();
 
@@ -353,6 +362,15 @@ private:
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
     int m_heartbeats = 0;
     std::function<void(const Request&)> m_listener;
+
+    // Waits while the request's obj is held (without m_mutex).
+    void HoldReply(const std::string& obj);
+    mutable std::mutex m_holdMutex; // guards the holds
+    std::condition_variable m_holdEnded;
+    std::map<std::string, std::chrono::milliseconds> m_holds; // obj → hold
+    long long m_holdRelease = 0; // counts ReleaseHeldReplies
+    int m_nHeld = 0;
+    int m_nMostHeld = 0;
 
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;

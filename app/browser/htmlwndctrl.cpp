@@ -3,6 +3,7 @@
 #include "app/support/logs.h"
 #include "kit/browser.h"
 #include "kit/controlutil.h"
+#include "kit/heldcalls.h"
 #include "kit/seams.h"
 
 #include <QFileInfo>
@@ -113,7 +114,7 @@ QWebEngineView* CHtmlWndCtrl::createWindow(QWebEnginePage::WebWindowType)
     popup->m_bHasDocument = true;
     popup->show();
     // The box is shown once the browser has its new window.
-    QTimer::singleShot(0, this, [this] {
+    kit::QueueCall(this, [this] {
         kit::MessageBox(window(), "弹出框", "Quorlen_web", MB_OK);
         WriteTraceLog("弹出框");
     });

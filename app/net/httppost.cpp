@@ -6,18 +6,24 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
 std::mutex g_limitsMutex;
 HttpLimits g_limits;
 std::atomic<PostBusyHandler> g_busyHandler { nullptr };
+std::atomic<PostWaitHandler> g_waitHandler { nullptr };
 constexpr long kReadBufferSize = 512 * 1024;
 
 // A reply at most this long is traced line by line; of a longer one the
@@ -250,66 +256,82 @@ void SetPostBusyHandler(PostBusyHandler handler)
     g_busyHandler = handler;
 }
 
-bool HttpPost(const std::string& url, const std::string& body, std::string& reply, ReplyTrace trace)
-{
+namespace {
+
+// One post's handles and what it received.
+struct Transfer {
+    const PostJob* job = nullptr;
     unsigned maskFlags = kMaskPassAndKey;
+    std::unique_ptr<CURLU, CurlDeleter> parsed;
+    std::unique_ptr<CURL, CurlDeleter> curl;
+    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    ReplySink sink;
+    CURLcode rc = CURLE_OK;
+    bool done = false;
+};
+
+// Traces the request and makes its handles; null (traced) when the post
+// cannot be made.
+std::unique_ptr<Transfer> PrepareTransfer(const PostJob& job, std::string& reply)
+{
+    auto t = std::make_unique<Transfer>();
+    t->job = &job;
     try {
-        maskFlags = MaskFlagsFor(body);
+        t->maskFlags = MaskFlagsFor(job.body);
     } catch (const std::exception&) {
     }
-    WriteTraceLog("PostContent:" + url + "," + MaskSecrets(body, maskFlags));
+    WriteTraceLog("PostContent:" + job.url + "," + MaskSecrets(job.body, t->maskFlags));
     WriteTraceLog("Post1");
 
     // The address must name a host, over HTTP.
-    std::unique_ptr<CURLU, CurlDeleter> parsed(curl_url());
+    t->parsed.reset(curl_url());
     char* host = nullptr;
     char* scheme = nullptr;
-    const bool urlOk = parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK
-        && curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK
-        && curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && host && *host
+    const bool urlOk = t->parsed && curl_url_set(t->parsed.get(), CURLUPART_URL, job.url.c_str(), 0) == CURLUE_OK
+        && curl_url_get(t->parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK
+        && curl_url_get(t->parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && host && *host
         && (std::string(scheme) == "http" || std::string(scheme) == "https");
     curl_free(host);
     curl_free(scheme);
     if (!urlOk) {
         WriteTraceLog("Post2");
-        return false;
+        return nullptr;
     }
 
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     WriteTraceLog("Post3");
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) {
+    t->curl.reset(curl_easy_init());
+    if (!t->curl) {
         WriteTraceLog("Post4");
-        return false;
+        return nullptr;
     }
     WriteTraceLog("Post5");
 
-    std::unique_ptr<curl_slist, CurlDeleter> headers;
     for (const char* h : { "Content-Type: text/html", "Accept: */*", "Expect:" }) {
-        curl_slist* next = curl_slist_append(headers.get(), h);
+        curl_slist* next = curl_slist_append(t->headers.get(), h);
         if (!next) {
             WriteTraceLog("Post6");
-            return false;
+            return nullptr;
         }
-        headers.release();
-        headers.reset(next);
+        t->headers.release();
+        t->headers.reset(next);
     }
 
-    ReplySink sink;
+    ReplySink& sink = t->sink;
     sink.limits = GetHttpLimits();
     // An empty reply that has room (the full load keeps the room of its last
     // reply) is received into: its pages are the process's already.
     if (reply.empty())
         sink.text.swap(reply);
-    CURL* h = curl.get();
+    CURL* h = t->curl.get();
     sink.handle = h;
-    curl_easy_setopt(h, CURLOPT_CURLU, parsed.get());
+    curl_easy_setopt(h, CURLOPT_CURLU, t->parsed.get());
     curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, job.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, t->headers.get());
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Quorlen_web");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     // The reply's beginning and its stalls are timed here; libcurl's own
@@ -323,23 +345,104 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_PRIVATE, t.get());
     // Large replies (the full load) come in fewer, larger reads.
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferSize);
+    return t;
+}
 
-    CURLcode rc;
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// Runs the transfers on a worker thread, at most maxParallel at a time,
+// while the calling thread waits: in the wait handler's guarded loop on the
+// windows' thread, else blocked. False when the user gave the wait up; the
+// transfers not done then are left undone.
+bool PerformTransfers(const std::vector<Transfer*>& transfers, int maxParallel, PostWait& wait)
+{
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi) {
+        for (Transfer* t : transfers) {
+            t->rc = CURLE_OUT_OF_MEMORY;
+            t->done = true;
+        }
+        return true;
+    }
+    std::atomic<bool> giveUp { false };
+    CURLM* m = multi.get();
+    const std::size_t nParallel = static_cast<std::size_t>(std::max(1, maxParallel));
+    std::thread worker([&transfers, &giveUp, &wait, m, nParallel] {
+        std::size_t next = 0;
+        std::size_t active = 0;
+        auto start = [&] {
+            while (active < nParallel && next < transfers.size()) {
+                Transfer* t = transfers[next++];
+                t->sink.start = Clock::now();
+                curl_multi_add_handle(m, t->curl.get());
+                ++active;
+            }
+        };
+        start();
+        while (!giveUp.load() && active > 0) {
+            int running = 0;
+            curl_multi_perform(m, &running);
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+                if (msg->msg != CURLMSG_DONE)
+                    continue;
+                void* owner = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
+                auto* t = static_cast<Transfer*>(owner);
+                const CURLcode rc = msg->data.result;
+                curl_multi_remove_handle(m, msg->easy_handle);
+                t->rc = rc;
+                t->done = true;
+                --active;
+                wait.Step();
+            }
+            start();
+            if (active > 0 && !giveUp.load())
+                curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+        }
+        wait.Finish();
+    });
+    const PostWaitHandler handler = g_waitHandler.load();
+    const bool onWindowsThread
+        = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    bool waited = true;
     {
         const BusyWhile busy;
-        sink.start = Clock::now();
-        rc = curl_easy_perform(h);
+        if (handler && onWindowsThread)
+            waited = handler(wait);
+        if (!waited) {
+            giveUp = true;
+            curl_multi_wakeup(m);
+        }
+        worker.join();
     }
-    if (rc != CURLE_OK) {
+    for (Transfer* t : transfers)
+        if (!t->done)
+            curl_multi_remove_handle(m, t->curl.get());
+    return waited;
+}
+
+// The post's end: the trace of its outcome and the reply handed over.
+bool FinishTransfer(Transfer& t, std::string& reply, ReplyTrace trace)
+{
+    ReplySink& sink = t.sink;
+    if (!t.done) {
+        WriteTraceLog("post given up at 取消");
+        return false;
+    }
+    if (t.rc != CURLE_OK) {
         if (sink.stop != Stop::None)
             WriteTraceLog(StopText(sink));
-        WriteTraceLog(std::to_string(static_cast<int>(rc)));
+        WriteTraceLog(std::to_string(static_cast<int>(t.rc)));
         return false;
     }
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(t.curl.get(), CURLINFO_RESPONSE_CODE, &status);
     WriteTraceLog(std::to_string(status));
     if (status < 200 || status > 299)
         return false;
@@ -349,7 +452,7 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     std::string& received = sink.text;
     EndLinesWithCrLf(received);
     if (trace == ReplyTrace::Lines)
-        TraceReply(received, maskFlags);
+        TraceReply(received, t.maskFlags);
     else
         WriteTraceLog("reply of " + std::to_string(received.size()) + " bytes");
     if (reply.empty())
@@ -357,4 +460,85 @@ bool HttpPost(const std::string& url, const std::string& body, std::string& repl
     else
         reply += received;
     return true;
+}
+
+} // namespace
+
+void PostWait::Step()
+{
+    ++m_nDone;
+    Wake();
+}
+
+void PostWait::Finish()
+{
+    m_bFinished = true;
+    Wake();
+}
+
+void PostWait::SetWake(std::function<void()> wake)
+{
+    const std::lock_guard<std::mutex> lock(m_wakeMutex);
+    m_wake = std::move(wake);
+}
+
+void PostWait::Wake()
+{
+    const std::lock_guard<std::mutex> lock(m_wakeMutex);
+    if (m_wake)
+        m_wake();
+}
+
+std::string PostWait::Text() const
+{
+    if (!counted)
+        return tag;
+    return tag + " " + std::to_string(Done()) + "/" + std::to_string(total);
+}
+
+void SetPostWaitHandler(PostWaitHandler handler)
+{
+    g_waitHandler = handler;
+}
+
+bool HttpPost(
+    const std::string& url, const std::string& body, std::string& reply, ReplyTrace trace, const std::string& waitTag)
+{
+    PostJob job;
+    job.url = url;
+    job.body = body;
+    job.trace = trace;
+    job.reply.swap(reply);
+    PostWait wait;
+    wait.tag = waitTag;
+    wait.total = 1;
+    HttpPostMany(std::span<PostJob>(&job, 1), 1, wait);
+    reply.swap(job.reply);
+    return job.ok;
+}
+
+bool HttpPostMany(std::span<PostJob> jobs, int maxParallel, PostWait& wait)
+{
+    std::vector<std::unique_ptr<Transfer>> owned(jobs.size());
+    std::vector<Transfer*> transfers;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        PostJob& job = jobs[i];
+        job.ok = false;
+        job.givenUp = false;
+        owned[i] = PrepareTransfer(job, job.reply);
+        if (owned[i])
+            transfers.push_back(owned[i].get());
+    }
+    wait.total = static_cast<int>(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (!owned[i])
+            wait.Step();
+    const bool waited = transfers.empty() || PerformTransfers(transfers, maxParallel, wait);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!owned[i])
+            continue;
+        jobs[i].givenUp = !owned[i]->done;
+        jobs[i].ok = FinishTransfer(*owned[i], jobs[i].reply, jobs[i].trace);
+    }
+    return waited;
 }

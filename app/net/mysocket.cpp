@@ -1,5 +1,7 @@
 #include "app/net/mysocket.h"
 
+#include "kit/heldcalls.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -111,6 +113,12 @@ void CMySocket::OnLost()
 
 void CMySocket::OnReceive()
 {
+    // While a post waits, what came stays in the socket and is read after.
+    if (kit::HoldTimer(this, 0, [this] {
+            if (m_onReceive)
+                m_onReceive();
+        }))
+        return;
     if (m_onReceive)
         m_onReceive();
 }

@@ -9,16 +9,21 @@
 
 namespace net {
 
-Reply Post(const std::string& url, const Json::Value& request, const PostOptions& options, std::string room)
+namespace {
+
+// The request's text as it is posted, traced under its tag.
+std::string RequestText(const Json::Value& request, const PostOptions& options)
 {
     std::string text = options.compact ? WriteFastJson(request) : WriteStyledJson(request);
     if (!options.requestTag.empty())
         WriteTraceLog(options.requestTag + MaskSecrets(text));
     AnsiToUtf8(text);
-    std::string raw = std::move(room);
-    raw.clear();
-    const bool posted = HttpPost(url, text, raw, options.trace);
+    return text;
+}
 
+// The reply taken as options say.
+Reply TakeReply(bool posted, std::string raw, const PostOptions& options)
+{
     if (options.form == ReplyForm::Documents)
         raw = ConvertReplyDocuments(raw);
     else if (options.form != ReplyForm::Utf8Documents)
@@ -31,6 +36,38 @@ Reply Post(const std::string& url, const Json::Value& request, const PostOptions
     reply.text = std::move(raw);
     reply.traced = options.trace;
     return reply;
+}
+
+} // namespace
+
+Reply Post(const std::string& url, const Json::Value& request, const PostOptions& options, std::string room)
+{
+    const std::string text = RequestText(request, options);
+    std::string raw = std::move(room);
+    raw.clear();
+    const bool posted
+        = HttpPost(url, text, raw, options.trace, options.waitTag.empty() ? RequestWaitTag(request) : options.waitTag);
+    return TakeReply(posted, std::move(raw), options);
+}
+
+std::vector<std::optional<Reply>> PostAll(
+    const std::vector<BatchRequest>& requests, int maxParallel, const std::string& countTag)
+{
+    std::vector<PostJob> jobs(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        jobs[i].url = requests[i].url;
+        jobs[i].body = RequestText(requests[i].request, requests[i].options);
+        jobs[i].trace = requests[i].options.trace;
+    }
+    PostWait wait;
+    wait.tag = countTag;
+    wait.counted = true;
+    HttpPostMany(jobs, maxParallel, wait);
+    std::vector<std::optional<Reply>> replies(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        if (!jobs[i].givenUp)
+            replies[i] = TakeReply(jobs[i].ok, std::move(jobs[i].reply), requests[i].options);
+    return replies;
 }
 
 Reply ReadReply(const std::string& text)

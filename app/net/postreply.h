@@ -1,7 +1,7 @@
 #pragma once
 
 // The one road of every request: Post writes the request, converts it to
-// UTF-8, posts it (HttpPost: the thread blocks, no events are pumped) and
+// UTF-8, posts it (HttpPost: the caller waits in the guarded loop) and
 // hands back one Reply, read for its result and msg or kept as the several
 // documents it carries.
 
@@ -48,6 +48,9 @@ struct PostOptions {
     // When set, the request is traced before it is posted: the tag, then the
     // request's text with secret values masked.
     std::string requestTag {};
+    // The request's name in the wait box; empty: the name its obj and
+    // dotype give (RequestWaitTag).
+    std::string waitTag {};
 };
 
 struct Reply {
@@ -83,5 +86,18 @@ Reply ReadReply(const std::string& text);
 // made in room (its text given up, its storage kept), so that a caller that
 // posts large replies again and again need not grow a new one each time.
 Reply Post(const std::string& url, const Json::Value& request, const PostOptions& options = {}, std::string room = {});
+
+// One request of several posted together.
+struct BatchRequest {
+    std::string url;
+    Json::Value request;
+    PostOptions options;
+};
+
+// Posts the requests, at most maxParallel at a time, under one wait whose
+// box counts them ("countTag n/total"). A reply for each, in their order;
+// none for a request given up when the user ended the wait.
+std::vector<std::optional<Reply>> PostAll(
+    const std::vector<BatchRequest>& requests, int maxParallel, const std::string& countTag);
 
 } // namespace net

@@ -37,3 +37,7 @@ std::string ConvertReplyDocuments(const std::string& raw);
 // The documents of a reply that holds several, separated by CR LF; empty
 // lines are skipped. Each is parsed by the caller.
 std::vector<std::string> SplitReplyDocuments(const std::string& reply);
+
+// The name of a request that the wait box shows while it is posted ("派车"),
+// by its header's obj and dotype; the obj itself for one not named here.
+std::string RequestWaitTag(const Json::Value& request);

@@ -565,7 +565,13 @@ TEST_F(Notices, BadElementSkipsOnlyItselfAndOtherUsersAreIgnored)
     items.append(failing);
     items.append(sim::ChangeNoticeItem("other", 9, "client", "update", "1003"));
     items.append(sim::ChangeNoticeItem("demo", 7, "taskConcrete", "update", "20261216001"));
-    m_sim->ScriptHttp("renwudanguanli", "5", sim::HttpReply::Status(500));
+    // The fetches of a notice run side by side: the one that fails is told
+    // by its id, not by the order in which they reach the server.
+    m_sim->EditFixture([](sim::Fixture& fx) {
+        fx.tasks.erase(std::remove_if(fx.tasks.begin(), fx.tasks.end(),
+                           [](const sim::Task& t) { return t.bianhao == "20261216003"; }),
+            fx.tasks.end());
+    });
     Json::Value body;
     body["items"] = items;
     ASSERT_TRUE(m_sim->Push("1016", body));
