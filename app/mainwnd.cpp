@@ -7,7 +7,6 @@
 #include "app/net/confini.h"
 #include "app/net/session.h"
 #include "dispatch/alarmwnd.h"
-#include "dispatch/boardrules.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
@@ -26,6 +25,7 @@
 #include "records/markerwnd.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
+#include "rules/boardrules.h"
 
 #include <json/json.h>
 

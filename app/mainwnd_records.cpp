@@ -17,8 +17,8 @@
 #include "records/drivereditwnd.h"
 #include "records/driversearchwnd.h"
 #include "records/managetoolbarwnd.h"
-#include "records/recordrules.h"
 #include "res/resource.h"
+#include "rules/recordrules.h"
 
 #include <exception>
 #include <iterator>

@@ -11,12 +11,12 @@
 #include "app/net/session.h"
 #include "app/support/logs.h"
 #include "dispatch/alarmwnd.h"
-#include "dispatch/boardrequests.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
 
 #include <string>
 #include <vector>

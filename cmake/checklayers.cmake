@@ -8,11 +8,9 @@ set(allowed_kit_core "${kit_core_headers}")
 set(allowed_support "${kit_core_headers}|app/support/")
 set(allowed_model "${allowed_support}|app/model/")
 set(allowed_net "${allowed_model}|app/net/")
-# The rules of dispatch/ and records/ may include one another and the ids of
-# the skin windows (res/resource.h: numbers only).
-include(${CMAKE_CURRENT_LIST_DIR}/rulesfiles.cmake)
-list(JOIN quorlen_rules_files "|" rules_names)
-set(allowed_rules "${allowed_net}|res/resource\\.h$|(${rules_names})\\.h$")
+# The rules may include the ids of the skin windows (res/resource.h: numbers
+# only).
+set(allowed_rules "${allowed_net}|res/resource\\.h$|rules/")
 set(allowed_browser "${allowed_support}|app/browser/|kit/")
 set(allowed_kit "kit/|res/|[a-z]+\\.moc$")
 
@@ -40,9 +38,7 @@ check_folder(support "app/support/*.[ch]*")
 check_folder(model "app/model/*.[ch]*")
 check_folder(net "app/net/*.[ch]*")
 check_folder(browser "app/browser/*.[ch]*")
-foreach(stem ${quorlen_rules_files})
-  check_folder(rules "${stem}.[ch]*")
-endforeach()
+check_folder(rules "rules/*.[ch]*")
 
 if(failures)
   list(JOIN failures "\n  " text)

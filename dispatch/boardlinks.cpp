@@ -9,7 +9,6 @@
 #include "dispatch/alarmlistdlg.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
-#include "dispatch/dispatchrules.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/receiptdlg.h"
 #include "dispatch/regaindlg.h"
@@ -24,6 +23,7 @@
 #include "records/driversearchwnd.h"
 #include "records/managetoolbarwnd.h"
 #include "res/resource.h"
+#include "rules/dispatchrules.h"
 
 CMainWnd* BoardMainWnd()
 {

@@ -7,8 +7,6 @@
 #include "app/net/session.h"
 #include "app/support/logs.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
 #include "kit/controlutil.h"
@@ -16,6 +14,8 @@
 #include "kit/gbk.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/boardrules.h"
+#include "rules/carstaterules.h"
 
 #include <QKeyEvent>
 

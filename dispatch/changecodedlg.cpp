@@ -1,9 +1,9 @@
 #include "dispatch/changecodedlg.h"
 
-#include "dispatch/monitorrules.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
 #include "res/resource.h"
+#include "rules/monitorrules.h"
 
 CChangeCodeDlg::CChangeCodeDlg()
 {

@@ -6,9 +6,6 @@
 #include "app/model/recordsort.h"
 #include "app/net/session.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrequests.h"
-#include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
 #include "kit/controlutil.h"
@@ -16,6 +13,9 @@
 #include "kit/seams.h"
 #include "kit/statictext.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/boardrules.h"
+#include "rules/carstaterules.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -7,9 +7,7 @@
 #include "app/net/session.h"
 #include "app/net/vehicleinforequest.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrequests.h"
 #include "dispatch/changecodedlg.h"
-#include "dispatch/monitorrules.h"
 #include "dispatch/scrollwndrwd.h"
 #include "kit/controlutil.h"
 #include "kit/listctrl.h"
@@ -17,6 +15,8 @@
 #include "kit/seams.h"
 #include "records/driversearchwnd.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/monitorrules.h"
 
 #include <QPointer>
 #include <QTreeWidgetItemIterator>

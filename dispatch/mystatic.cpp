@@ -7,14 +7,14 @@
 #include "app/support/jsonutil.h"
 #include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrequests.h"
-#include "dispatch/boardrules.h"
 #include "dispatch/taskcardwnd.h"
 #include "dispatch/tasksituation.h"
 #include "kit/controlutil.h"
 #include "kit/heldcalls.h"
 #include "kit/menu.h"
 #include "kit/seams.h"
+#include "rules/boardrequests.h"
+#include "rules/boardrules.h"
 
 #include <QEvent>
 #include <QFontMetrics>

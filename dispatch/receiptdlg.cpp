@@ -7,16 +7,16 @@
 #include "app/net/session.h"
 #include "app/support/logs.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrequests.h"
 #include "dispatch/printsetdlg.h"
 #include "dispatch/printviewdlg.h"
-#include "dispatch/receiptrules.h"
 #include "dispatch/transportnote.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "kit/menu.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/receiptrules.h"
 
 #include <QCursor>
 #include <QPointer>

@@ -5,11 +5,11 @@
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
-#include "dispatch/tasklistrules.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "kit/rangectrl.h"
 #include "res/resource.h"
+#include "rules/tasklistrules.h"
 
 #include <QPointer>
 

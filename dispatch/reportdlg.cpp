@@ -2,10 +2,10 @@
 
 #include "app/support/logs.h"
 #include "dispatch/listsort.h"
-#include "dispatch/logreaders.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/logreaders.h"
 
 #include <vector>
 

@@ -4,11 +4,11 @@
 #include "app/model/records.h"
 #include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrules.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/controlutil.h"
 #include "res/resource.h"
+#include "rules/boardrules.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>

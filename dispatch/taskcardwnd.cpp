@@ -7,9 +7,6 @@
 #include "app/support/numbers.h"
 #include "app/support/textutil.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrequests.h"
-#include "dispatch/boardrules.h"
-#include "dispatch/marktime.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/scrollwndrwd.h"
 #include "kit/controlutil.h"
@@ -18,6 +15,9 @@
 #include "kit/seams.h"
 #include "kit/statictext.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/boardrules.h"
+#include "rules/marktime.h"
 
 #include <QMouseEvent>
 #include <QPainter>

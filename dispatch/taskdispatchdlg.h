@@ -7,8 +7,8 @@
 // vehicle.
 
 #include "app/model/records.h"
-#include "dispatch/dispatchrules.h"
 #include "kit/uiwnd.h"
+#include "rules/dispatchrules.h"
 
 #include <string>
 

@@ -8,16 +8,16 @@
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrequests.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
-#include "dispatch/tasklistrules.h"
 #include "kit/controlutil.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "kit/menu.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/tasklistrules.h"
 
 #include <QMouseEvent>
 

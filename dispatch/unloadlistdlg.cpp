@@ -2,12 +2,12 @@
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
-#include "dispatch/marktime.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
-#include "dispatch/tasklistrules.h"
 #include "kit/listctrl.h"
 #include "res/resource.h"
+#include "rules/marktime.h"
+#include "rules/tasklistrules.h"
 
 #include <QPointer>
 

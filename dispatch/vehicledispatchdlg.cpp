@@ -2,11 +2,11 @@
 
 #include "app/model/records.h"
 #include "app/net/session.h"
-#include "dispatch/dispatchrules.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/dispatchrules.h"
 
 namespace {
 const char* const kTaskColumns[]

@@ -2,10 +2,10 @@
 
 #include "app/model/recordlookup.h"
 #include "app/support/textutil.h"
-#include "dispatch/boardrules.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "res/resource.h"
+#include "rules/boardrules.h"
 
 namespace {
 

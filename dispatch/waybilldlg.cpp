@@ -6,10 +6,8 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
-#include "dispatch/boardrequests.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
-#include "dispatch/tasklistrules.h"
 #include "dispatch/waybilleditdlg.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
@@ -18,6 +16,8 @@
 #include "kit/rangectrl.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/tasklistrules.h"
 
 #include <QCursor>
 #include <QPointer>

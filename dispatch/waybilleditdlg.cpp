@@ -5,12 +5,12 @@
 #include "app/net/session.h"
 #include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
-#include "dispatch/boardrequests.h"
 #include "dispatch/scrollwndrwd.h"
-#include "dispatch/tasklistrules.h"
 #include "kit/dataexchange.h"
 #include "kit/seams.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/tasklistrules.h"
 
 #include <QPointer>
 

@@ -12,7 +12,6 @@
 //     "youxia".
 #include "support/fuzzsupport.h"
 
-#include "app/browser/scripttext.h"
 #include "app/model/changenotice.h"
 #include "app/model/loadapply.h"
 #include "app/model/recordfields.h"
@@ -20,9 +19,10 @@
 #include "app/model/records.h"
 #include "app/model/sessionrules.h"
 #include "app/net/postreply.h"
+#include "app/support/scripttext.h"
 #include "app/support/textutil.h"
-#include "dispatch/tasklistrules.h"
-#include "records/markerrules.h"
+#include "rules/markerrules.h"
+#include "rules/tasklistrules.h"
 
 #include <cstddef>
 #include <cstdint>

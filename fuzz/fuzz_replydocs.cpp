@@ -7,8 +7,8 @@
 
 #include "app/net/request.h"
 #include "app/support/jsonutil.h"
-#include "dispatch/receiptrules.h"
-#include "dispatch/tasklistrules.h"
+#include "rules/receiptrules.h"
+#include "rules/tasklistrules.h"
 
 #include <cstddef>
 #include <cstdint>

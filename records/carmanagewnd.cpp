@@ -12,8 +12,8 @@
 #include "kit/dataexchange.h"
 #include "kit/seams.h"
 #include "records/driversearchwnd.h"
-#include "records/recordrules.h"
 #include "res/resource.h"
+#include "rules/recordrules.h"
 
 #include <exception>
 

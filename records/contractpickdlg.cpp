@@ -5,8 +5,8 @@
 #include "app/support/textutil.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
-#include "records/recordrules.h"
 #include "res/resource.h"
+#include "rules/recordrules.h"
 
 #include <vector>
 

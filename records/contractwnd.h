@@ -4,7 +4,7 @@
 // contract in the form, added, changed and deleted on the server.
 
 #include "kit/uiwnd.h"
-#include "records/contractrules.h"
+#include "rules/contractrules.h"
 
 #include <string>
 

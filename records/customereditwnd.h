@@ -4,7 +4,7 @@
 // sent to the server.
 
 #include "kit/uiwnd.h"
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 #include <array>
 #include <string>

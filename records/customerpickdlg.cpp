@@ -5,8 +5,8 @@
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
-#include "records/recordrules.h"
 #include "res/resource.h"
+#include "rules/recordrules.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 class CCustomerSearchWnd : public CUIWnd {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "app/model/records.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The grade picker "工程用料选择": the fixed list of concrete grades.
+// The grade picker "工程用料选择": the fixed list of concrete grades
+// (taskrules::Grades).
 
 #include "kit/uiwnd.h"
 
@@ -14,9 +15,6 @@ public:
     ~CGradePickDlg() override;
 
     void SetSkinWindowId() override;
-
-    // The grades the list offers, in order.
-    static const std::vector<std::string>& Grades();
 
     // The picked grade, read by the opener after OK (empty when no row was
     // marked).

@@ -13,9 +13,9 @@
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "records/contractwnd.h"
-#include "records/markerrules.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
+#include "rules/markerrules.h"
 
 #include <QHeaderView>
 #include <QPointer>

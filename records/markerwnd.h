@@ -8,7 +8,7 @@
 #include "app/browser/htmlwndctrl.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
-#include "records/markerrules.h"
+#include "rules/markerrules.h"
 
 #include <QPointer>
 #include <QRect>

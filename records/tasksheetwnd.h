@@ -5,7 +5,7 @@
 // the server.
 
 #include "kit/uiwnd.h"
-#include "records/taskrules.h"
+#include "rules/taskrules.h"
 
 #include <optional>
 #include <string>

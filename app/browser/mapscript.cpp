@@ -2,7 +2,7 @@
 
 #include "app/browser/pagescript.h"
 #include "app/browser/scriptcaller.h"
-#include "app/browser/scripttext.h"
+#include "app/support/scripttext.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/browser/scriptcaller.h"
 
 #include "app/browser/htmlwndctrl.h"
-#include "app/browser/scripttext.h"
+#include "app/support/scripttext.h"
 #include "kit/browser.h"
 
 #include <QVariantMap>

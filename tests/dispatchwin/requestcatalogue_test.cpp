@@ -6,11 +6,11 @@
 #include "app/net/triprequests.h"
 #include "app/net/vehicleinforequest.h"
 #include "app/net/wholetaskrequest.h"
-#include "dispatch/boardrequests.h"
-#include "dispatch/tasklistrules.h"
-#include "records/contractrules.h"
-#include "records/markerrules.h"
-#include "records/taskrules.h"
+#include "rules/boardrequests.h"
+#include "rules/contractrules.h"
+#include "rules/markerrules.h"
+#include "rules/tasklistrules.h"
+#include "rules/taskrules.h"
 #include "sim/catalogue.h"
 
 #include <QDate>

@@ -13,12 +13,12 @@
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
-#include "dispatch/boardrequests.h"
-#include "dispatch/boardrules.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
 #include "res/resource.h"
+#include "rules/boardrequests.h"
+#include "rules/boardrules.h"
 #include "sim/documents.h"
 
 #include <QPointer>

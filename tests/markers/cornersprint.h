@@ -2,7 +2,7 @@
 
 // How a test failure shows the form's corners.
 
-#include "records/markerrules.h"
+#include "rules/markerrules.h"
 
 #include <ostream>
 

@@ -7,9 +7,9 @@
 #include "kit/browser.h"
 #include "kit/browserrecorder.h"
 #include "kit/testresponder.h"
-#include "records/markerrules.h"
 #include "records/markerwnd.h"
 #include "res/resource.h"
+#include "rules/markerrules.h"
 #include "sim/simserver.h"
 
 #include <QTemporaryDir>

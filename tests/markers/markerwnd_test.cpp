@@ -5,21 +5,21 @@
 // written the C way under a decimal-comma locale.
 #include "common/loginsession.h"
 
-#include "app/browser/scripttext.h"
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/confini.h"
+#include "app/support/scripttext.h"
 #include "cornersprint.h"
 #include "kit/browserrecorder.h"
 #include "kit/combobox.h"
 #include "kit/listctrl.h"
 #include "records/contractwnd.h"
-#include "records/markerrules.h"
 #include "records/markerwnd.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
+#include "rules/markerrules.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
-#include "dispatch/boardrequests.h"
 #include "kit/testresponder.h"
+#include "rules/boardrequests.h"
 #include "sim/simserver.h"
 
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // places of the vehicle icons on a card.
 #include "app/support/textutil.h"
 #include "common/casename.h"
-#include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
+#include "rules/boardrules.h"
+#include "rules/carstaterules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // bitmaps and the page text.
 #include "common/casename.h"
 #include "common/pinyincasename.h"
-#include "dispatch/carstaterules.h"
+#include "rules/carstaterules.h"
 
 #include "app/model/records.h"
 

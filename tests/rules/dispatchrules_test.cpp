@@ -1,6 +1,6 @@
 // The dispatch windows' rules without a window.
 #include "common/pinyincasename.h"
-#include "dispatch/dispatchrules.h"
+#include "rules/dispatchrules.h"
 
 #include <gtest/gtest.h>
 

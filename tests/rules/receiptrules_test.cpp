@@ -1,7 +1,7 @@
 // The rows of the dispatch results read from the reply of a task's
 // transport notes, and when a right click offers the row menu.
-#include "dispatch/receiptrules.h"
-#include "dispatch/tasknotes.h"
+#include "rules/receiptrules.h"
+#include "rules/tasknotes.h"
 
 #include <gtest/gtest.h>
 

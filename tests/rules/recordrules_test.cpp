@@ -1,6 +1,6 @@
 // Rules of the records page: prefixed numbers, filters, the rated-load
 // question and the request bodies.
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 #include "app/model/loadapply.h"
 #include "app/model/records.h"

@@ -2,9 +2,9 @@
 // of finished tasks, as tables.
 #include "app/model/records.h"
 #include "app/support/jsonutil.h"
-#include "dispatch/tasklistrules.h"
 #include "kit/types.h"
 #include "res/resource.h"
+#include "rules/tasklistrules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
-#include "dispatch/boardrequests.h"
-#include "dispatch/tasklistrules.h"
+#include "rules/boardrequests.h"
+#include "rules/tasklistrules.h"
 #include "sim/demoplant.h"
 #include "sim/simserver.h"
 

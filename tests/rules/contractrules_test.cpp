@@ -4,9 +4,8 @@
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "common/markerfixture.h"
-#include "records/contractrules.h"
-#include "records/gradepickdlg.h"
-#include "records/taskrules.h"
+#include "rules/contractrules.h"
+#include "rules/taskrules.h"
 
 #include <gtest/gtest.h>
 
@@ -473,7 +472,7 @@ TEST_F(RulesTest, TaskFormCopiesEveryFieldToItsPlace)
 
 TEST(GradePick, TwentyOneGradesEndingWithTheStrongest)
 {
-    const std::vector<std::string>& grades = CGradePickDlg::Grades();
+    const std::vector<std::string>& grades = taskrules::Grades();
     ASSERT_EQ(grades.size(), 21u);
     EXPECT_EQ(grades.front(), "C10");
     EXPECT_EQ(

@@ -1,8 +1,8 @@
-#include "dispatch/marktime.h"
+#include "rules/marktime.h"
 
 #include "app/model/recordlookup.h"
 #include "app/net/session.h"
-#include "dispatch/boardrequests.h"
+#include "rules/boardrequests.h"
 
 std::optional<tasklists::CycleTimes> MarkTime(const std::string& vehicleId)
 {

@@ -1,4 +1,4 @@
-#include "app/browser/scripttext.h"
+#include "app/support/scripttext.h"
 
 #include "app/support/numbers.h"
 #include "app/support/textutil.h"

@@ -1,7 +1,6 @@
-// The alarm and in/out log readers and the lists' column sort, as tables.
+// The alarm and in/out log readers, as tables.
 #include "app/support/logs.h"
-#include "dispatch/listsort.h"
-#include "dispatch/logreaders.h"
+#include "rules/logreaders.h"
 
 #include <QTemporaryDir>
 
@@ -129,39 +128,6 @@ TEST(LogFile, LinesOfAnyLengthWithTheirEndsStripped)
     std::ofstream(path, std::ios::binary) << "a\r\n" << longLine << "\r\nb\nc\r\n\r\nlast";
     EXPECT_EQ(ReadLogLines(path), (std::vector<std::string> { "a", longLine, "b", "c", "", "last" }));
     EXPECT_TRUE(ReadLogLines(dir.filePath("missing.txt").toStdString()).empty());
-}
-
-TEST(ListSort, TextsCompareInGbkOrderWithoutAsciiCase)
-{
-    const ListSortState up { 0, 0 }, down { 1, 0 };
-    EXPECT_LT(CompareListText("沪A1", "京A1", up), 0);
-    EXPECT_GT(CompareListText("沪A1", "京A1", down), 0);
-    EXPECT_LT(CompareListText("10", "9", up), 0);
-    EXPECT_EQ(CompareListText("abc", "ABC", up), 0);
-    EXPECT_LT(CompareListText("", "a", up), 0);
-}
-
-TEST(ListSort, ColumnClicksInvertTheStoredColumnAndStartOthersAscending)
-{
-    struct Step {
-        int column;
-        ListSortState after;
-    };
-    // From the state at start-up: column 0 ascending.
-    const Step steps[] = {
-        { 0, { 1, 0 } },
-        { 0, { 0, 0 } },
-        { 3, { 0, 3 } },
-        { 3, { 1, 3 } },
-        { 0, { 0, 0 } },
-        { 4, { 0, 4 } },
-    };
-    ListSortState state;
-    for (const Step& s : steps) {
-        ClickSortColumn(state, s.column);
-        EXPECT_EQ(state.nDirection, s.after.nDirection) << s.column;
-        EXPECT_EQ(state.nColumn, s.after.nColumn) << s.column;
-    }
 }
 
 } // namespace

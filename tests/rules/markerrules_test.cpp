@@ -3,8 +3,8 @@
 // requests.
 #include "app/model/records.h"
 #include "app/net/session.h"
-#include "cornersprint.h"
-#include "records/markerrules.h"
+#include "markers/cornersprint.h"
+#include "rules/markerrules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "records/markerrules.h"
+#include "rules/markerrules.h"
 
-#include "app/browser/scripttext.h"
 #include "app/model/loadrules.h"
 #include "app/net/request.h"
 #include "app/support/numbers.h"
+#include "app/support/scripttext.h"
 
 #include <cmath>
 #include <utility>

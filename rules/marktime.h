@@ -3,7 +3,7 @@
 // The cycle-time request ("markTime") of one vehicle, sent by the trip window
 // and the unload list.
 
-#include "dispatch/tasklistrules.h"
+#include "rules/tasklistrules.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "dispatch/tasknotes.h"
+#include "rules/tasknotes.h"
 
 #include "app/model/replydocs.h"
 

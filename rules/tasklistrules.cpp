@@ -1,4 +1,4 @@
-#include "dispatch/tasklistrules.h"
+#include "rules/tasklistrules.h"
 
 #include "app/model/records.h"
 #include "app/net/request.h"
@@ -6,10 +6,10 @@
 #include "app/support/jsonutil.h"
 #include "app/support/numbers.h"
 #include "app/support/textutil.h"
-#include "dispatch/boardrules.h"
-#include "dispatch/carstaterules.h"
 #include "kit/types.h"
 #include "res/resource.h"
+#include "rules/boardrules.h"
+#include "rules/carstaterules.h"
 
 namespace tasklists {
 

@@ -1,5 +1,5 @@
 // Script texts of the map calls, without a browser.
-#include "app/browser/scripttext.h"
+#include "app/support/scripttext.h"
 
 #include <gtest/gtest.h>
 

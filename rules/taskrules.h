@@ -3,7 +3,8 @@
 // Rules of the task sheet that need no window: the form and its loading from
 // a task, the checks of a save with the two planned times, the whole-task
 // fields from the form, the record written from the form, the route-length
-// suggestion, the query's match and the permission check and delete bodies.
+// suggestion, the query's match, the permission check and delete bodies and
+// the grades the grade picker offers.
 
 #include "app/model/records.h"
 #include "app/net/wholetaskrequest.h"
@@ -12,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace taskrules {
 
@@ -80,5 +82,8 @@ std::string TaskNumberOfItem(const std::string& itemText);
 // "renwudanguanli" permission check ("4") and delete ("3").
 Json::Value CheckRequest(const std::string& number);
 Json::Value DeleteRequest(const std::string& number);
+
+// The grades the grade picker offers, in order.
+const std::vector<std::string>& Grades();
 
 } // namespace taskrules

@@ -1,4 +1,4 @@
-#include "records/taskrules.h"
+#include "rules/taskrules.h"
 
 #include "app/model/recordfields.h"
 #include "app/model/recordhelpers.h"
@@ -6,7 +6,7 @@
 #include "app/net/request.h"
 #include "app/support/numbers.h"
 #include "app/support/textutil.h"
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 #include <charconv>
 #include <cstdio>
@@ -188,6 +188,34 @@ Json::Value DeleteRequest(const std::string& number)
     Json::Value body(Json::objectValue);
     body["number"] = number;
     return MakeRequest("renwudanguanli", "3", body, kSessionMembers | kWithKey);
+}
+
+const std::vector<std::string>& Grades()
+{
+    static const std::vector<std::string> grades = {
+        "C10",
+        "C15",
+        "C20",
+        "C25",
+        "C25P6",
+        "C30",
+        "C30P6",
+        "C30P8",
+        "C30无收缩性",
+        "C35",
+        "C35P8",
+        "C35抗折4.5",
+        "C35抗折5.0",
+        "C40",
+        "C40P8",
+        "C45",
+        "C45P8",
+        "C50",
+        "C55",
+        "C60",
+        "C65",
+    };
+    return grades;
 }
 
 } // namespace taskrules

@@ -4,7 +4,7 @@
 // send; they are posted with net::Post (app/net/postreply.h).
 
 #include "app/net/postreply.h"
-#include "dispatch/dispatchrules.h"
+#include "rules/dispatchrules.h"
 
 #include <json/json.h>
 

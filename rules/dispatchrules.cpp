@@ -1,9 +1,9 @@
-#include "dispatch/dispatchrules.h"
+#include "rules/dispatchrules.h"
 
 #include "app/model/recordlookup.h"
 #include "app/support/numbers.h"
 #include "kit/gbk.h"
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 #include <algorithm>
 

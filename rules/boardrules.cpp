@@ -1,4 +1,4 @@
-#include "dispatch/boardrules.h"
+#include "rules/boardrules.h"
 
 #include "app/support/numbers.h"
 #include "app/support/textutil.h"

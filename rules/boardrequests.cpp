@@ -1,4 +1,4 @@
-#include "dispatch/boardrequests.h"
+#include "rules/boardrequests.h"
 
 #include "app/net/request.h"
 #include "app/net/session.h"

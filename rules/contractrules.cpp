@@ -1,10 +1,10 @@
-#include "records/contractrules.h"
+#include "rules/contractrules.h"
 
 #include "app/model/recordfields.h"
 #include "app/model/recordlookup.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "dispatch/carstaterules.h"
+#include "rules/carstaterules.h"
 
 #include "app/model/records.h"
 #include "app/support/numbers.h"

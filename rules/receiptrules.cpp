@@ -1,7 +1,7 @@
-#include "dispatch/receiptrules.h"
+#include "rules/receiptrules.h"
 
 #include "app/model/replydocs.h"
-#include "dispatch/tasknotes.h"
+#include "rules/tasknotes.h"
 
 #include <cstdio>
 

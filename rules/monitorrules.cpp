@@ -1,4 +1,4 @@
-#include "dispatch/monitorrules.h"
+#include "rules/monitorrules.h"
 
 #include "app/model/records.h"
 #include "app/support/numbers.h"

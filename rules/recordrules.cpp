@@ -1,4 +1,4 @@
-#include "records/recordrules.h"
+#include "rules/recordrules.h"
 
 #include "app/model/loadapply.h"
 #include "app/model/recordfields.h"

@@ -1,4 +1,4 @@
-#include "dispatch/logreaders.h"
+#include "rules/logreaders.h"
 
 #include "app/support/logs.h"
 #include "app/support/textutil.h"
