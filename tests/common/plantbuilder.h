@@ -35,7 +35,7 @@ public:
     Record* operator->() const { return m_record; }
 
 protected:
-    Self& Set(RecordText Record::* field, const std::string& text)
+    Self& Set(RecordText Record::*field, const std::string& text)
     {
         m_record->*field = text;
         return static_cast<Self&>(*this);
@@ -85,6 +85,13 @@ public:
         return *this;
     }
     CustomerBuilder& Address(const std::string& s) { return Set(&CustomerRecord::addr, s); }
+    CustomerBuilder& Kind(const std::string& s) { return Set(&CustomerRecord::type, s); }
+    // Settlement against receipt ("是", "否") and the way of payment.
+    CustomerBuilder& Settlement(const std::string& huidan, const std::string& jiesuan)
+    {
+        Set(&CustomerRecord::huidan, huidan);
+        return Set(&CustomerRecord::jiesuan, jiesuan);
+    }
 };
 
 class ContractBuilder : public RecordBuilder<ContractRecord, ContractBuilder> {
