@@ -10,6 +10,7 @@
 #include "app/net/session.h"
 #include "app/support/logs.h"
 #include "app/support/numbers.h"
+#include "common/plantbuilder.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/reportdlg.h"
@@ -39,44 +40,37 @@ namespace {
 
 MarkerRecord* AddMarker(const std::string& id, const std::string& name, const std::string& flag)
 {
-    MarkerRecord* m = AppendMarker();
-    m->id = id;
-    m->name = name;
-    m->flag = flag;
-    m->scriptId = id;
-    return m;
+    return PlantBuilder().Marker(id, name, flag).ScriptId();
 }
 
 TaskRecord* AddTask(const std::string& number, const std::string& plantId, const std::string& remark = "")
 {
-    TaskRecord* t = AppendTask();
-    t->bianhao = number;
-    t->changqu = plantId;
-    t->remark = remark;
-    t->gd_name = "滨江花园工地";
-    t->sg_site = "三层楼板";
-    t->biaohao = "C30";
-    t->jz_type = "泵送";
-    t->distance = "12.5";
-    t->guliang = "40";
-    t->Complete = "12";
-    t->altime = "3";
-    t->ht_name = "滨江花园二期";
-    return t;
+    return PlantBuilder()
+        .Task(number)
+        .Plant(plantId)
+        .Remark(remark)
+        .SiteName("滨江花园工地")
+        .PourAt("三层楼板")
+        .Grade("C30")
+        .PourMethod("泵送")
+        .Distance("12.5")
+        .Volume("40")
+        .Delivered("12")
+        .Trips("3")
+        .Project("滨江花园二期");
 }
 
 VehicleRecord* AddVehicle(
     const std::string& id, const std::string& nbId, const std::string& state, const std::string& rwdId = "")
 {
-    VehicleRecord* v = AppendVehicle();
-    v->id = id;
-    v->code = "浙A" + id;
-    v->nb_ID = nbId;
-    v->state = state;
-    v->rwdID = rwdId;
-    v->motionState = "运行";
-    v->carType = "罐车";
-    return v;
+    return PlantBuilder()
+        .Vehicle(id)
+        .Plate("浙A" + id)
+        .Number(nbId)
+        .State(state)
+        .Task(rwdId)
+        .Motion("运行")
+        .Kind("罐车");
 }
 
 class BoardTest : public ::testing::Test {

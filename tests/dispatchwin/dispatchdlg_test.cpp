@@ -2,6 +2,7 @@
 // the requests going to the simulated server.
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/plantbuilder.h"
 #include "dispatch/taskdispatchdlg.h"
 #include "dispatch/vehicledispatchdlg.h"
 #include "kit/combobox.h"
@@ -38,55 +39,24 @@ void LoadDemoRecords(DriverRows& drivers)
         { "106", "川A20006", "06", "空闲" },
         { "109", "川A20009", "", "空闲" },
     };
-    for (const auto& v : vehicles) {
-        VehicleRecord* r = AppendVehicle();
-        r->id = v.id;
-        r->code = v.code;
-        r->nb_ID = v.nb;
-        r->state = v.state;
-        r->carType = "搅拌车";
-        r->decideCount = "12";
-        r->finishtime = "2026-12-16 07:30:00";
-    }
-    MarkerRecord* plant = AppendMarker();
-    plant->id = "1";
-    plant->name = "一号厂区";
-    plant->flag = "0";
-    MarkerRecord* site = AppendMarker();
-    site->id = "11";
-    site->name = "滨江花园工地";
-    site->flag = "1";
-    CustomerRecord* customer = AppendCustomer();
-    customer->number = "1001";
-    customer->information.name = "城建一公司";
-    ContractRecord* contract = AppendContract();
-    contract->bianhao = "HT2026001";
-    contract->ht_name = "滨江花园二期";
-    contract->gd_id = "11";
-    contract->kh_num = "1001";
-    const char* numbers[] = { "20261216001", "20261216002" };
-    for (const char* number : numbers) {
-        TaskRecord* t = AppendTask();
-        t->bianhao = number;
-        t->ht_num = "HT2026001";
-        t->changqu = "1";
-        t->biaohao = "C30";
-        t->guliang = "300";
-        t->Complete = "24";
-        t->sg_site = "二层楼板";
-    }
-    auto driver = std::make_unique<DriverRecord>();
-    driver->id = "JS2";
-    driver->name = "李强";
-    driver->vehicleText = "川A10002(02)";
-    driver->vehicleID = "102";
-    drivers.push_back(std::move(driver));
-    driver = std::make_unique<DriverRecord>();
-    driver->id = "JS7";
-    driver->name = "赵六";
-    driver->vehicleText = "川A10002(02)";
-    driver->vehicleID = "102";
-    drivers.push_back(std::move(driver));
+    PlantBuilder plant;
+    for (const auto& v : vehicles)
+        plant.Vehicle(v.id).Plate(v.code).Number(v.nb).State(v.state).Kind("搅拌车").RatedLoad("12").Back(
+            "2026-12-16 07:30:00");
+    plant.Plant("1", "一号厂区");
+    plant.Site("11", "滨江花园工地");
+    plant.Customer("1001", "城建一公司");
+    plant.Contract("HT2026001").Project("滨江花园二期").Site("11").Customer("1001");
+    for (const char* number : { "20261216001", "20261216002" })
+        plant.Task(number)
+            .Contract("HT2026001")
+            .Plant("1")
+            .Grade("C30")
+            .Volume("300")
+            .Delivered("24")
+            .PourAt("二层楼板");
+    PlantBuilder::Driver(drivers, "JS2", "李强", "川A10002(02)", "102");
+    PlantBuilder::Driver(drivers, "JS7", "赵六", "川A10002(02)", "102");
 }
 
 class DispatchDlgTest : public ::testing::Test {

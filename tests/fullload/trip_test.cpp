@@ -4,6 +4,7 @@
 
 #include "app/support/logs.h"
 #include "common/loginsession.h"
+#include "common/wholetrip.h"
 
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
@@ -87,15 +88,6 @@ protected:
     }
 };
 
-struct Step {
-    int flag;
-    const char* mark;
-    double distance;
-    int phase;
-    int progress;
-    const char* announcement; // "" none
-};
-
 } // namespace
 
 TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
@@ -111,24 +103,11 @@ TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
     m_pMain->OpenDispatchPage();
     ASSERT_TRUE(Icon()) << "the full load puts the truck on its task's card";
 
-    const std::string out = "[滨江花园二期] 川A10001(01)车离开厂区[一号厂区],开往[滨江花园工地]";
-    const std::string atSite = "[滨江花园二期] 川A10001(01)车到达工地[滨江花园工地]";
-    const std::string back = "[滨江花园二期] 川A10001(01)车离开工地[滨江花园工地],开往[一号厂区]";
-    const std::string home = "[滨江花园二期] 川A10001(01)车到达厂区[一号厂区]";
-    const std::vector<Step> steps = {
-        { 3, "一号厂区", 0, 2, 0, "" }, // loading in the plant
-        { 2, "一号厂区", 0, 1, 1, out.c_str() },
-        { 2, "一号厂区", 2.6, 1, 50, "" },
-        { 1, "滨江花园工地", 5.2, 1, 100, atSite.c_str() },
-        { 3, "滨江花园工地", 5.2, 1, 100, "" }, // unloading
-        { 2, "滨江花园工地", 0, 2, 99, back.c_str() },
-        { 2, "滨江花园工地", 1.3, 2, 75, "" },
-        { 1, "一号厂区", 5.2, 2, 0, home.c_str() },
-    };
+    const wholetrip::Trip trip { "滨江花园二期", "川A10001(01)", "一号厂区", "滨江花园工地", 5.2 };
     std::vector<std::string> inOut;
     int seconds = 0;
-    for (const Step& step : steps) {
-        const Json::Value body = Position(++seconds, step.flag, step.mark, step.distance);
+    for (const wholetrip::Step& step : wholetrip::kSteps) {
+        const Json::Value body = Position(++seconds, step.flag, trip.Mark(step), trip.Distance(step));
         const std::string gpstime = body["gpstime"].asString();
         ASSERT_TRUE(m_sim->Push("1007", body));
         ASSERT_TRUE(m_sim->WaitUntil([&] {
@@ -152,8 +131,8 @@ TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
                 QPoint(bar.left() + step.progress * bar.width() / 100,
                     step.phase == 1 ? bar.top() + bar.height() - 34 : bar.top() + 12))
                 << "report " << seconds;
-        if (*step.announcement)
-            inOut.push_back(kTask + ":" + step.announcement);
+        if (const std::string said = trip.Announcement(step); !said.empty())
+            inOut.push_back(kTask + ":" + said);
         EXPECT_EQ(m_pMain->m_nInfoCount, static_cast<int>(inOut.size()));
     }
     EXPECT_EQ(InOutTexts(m_folder), inOut);

@@ -3,6 +3,7 @@
 #include "app/mainwnd.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/plantbuilder.h"
 #include "kit/testresponder.h"
 #include "sim/simserver.h"
 
@@ -30,23 +31,11 @@ protected:
         g_strKey = m_sim->OpenSession();
         m_wnd = std::make_unique<CMainWnd>();
 
-        MarkerRecord* plant = AppendMarker();
-        plant->id = "3";
-        CustomerRecord* customer = AppendCustomer();
-        customer->number = "12";
-        customer->information.name = "华建";
-        customer->linkman.name = "王";
-        ContractRecord* contract = AppendContract();
-        contract->bianhao = "H1";
-        contract->ht_name = "大桥";
-        contract->gd_id = "7";
-        contract->kh_num = "12";
-        m_task = AppendTask();
-        m_task->bianhao = "T9";
-        m_task->ht_num = "H1";
-        m_task->changqu = "3";
-        m_task->distance = "0";
-        m_task->Complete = "8";
+        PlantBuilder plant;
+        plant.Marker("3", "", "");
+        plant.Customer("12", "华建").Linkman("王");
+        plant.Contract("H1").Project("大桥").Site("7").Customer("12");
+        m_task = plant.Task("T9").Contract("H1").Plant("3").Distance("0").Delivered("8");
     }
     void TearDown() override
     {

@@ -9,6 +9,8 @@
 #include "app/net/session.h"
 #include "app/support/logs.h"
 #include "common/pinyincasename.h"
+#include "common/plantbuilder.h"
+#include "common/wholetrip.h"
 #include "dispatch/alarmlistdlg.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
@@ -98,17 +100,10 @@ protected:
         theApp.m_pMainWnd = m_wnd.get();
 
         m_vehicle = AddVehicle("101", "浙A12345", "08");
-        AddMarker("7", "一号厂区", "0", 30.02, 119.98, 29.98, 120.02);
-        AddMarker("8", "滨江工地", "1", 30.12, 120.08, 30.08, 120.12);
-        ContractRecord* contract = AppendContract();
-        contract->bianhao = "H1";
-        contract->ht_name = "滨江花园";
-        contract->gd_id = "8";
-        m_task = AppendTask();
-        m_task->bianhao = "T1";
-        m_task->changqu = "7";
-        m_task->ht_num = "H1";
-        m_task->distance = "10";
+        m_plant.Plant("7", "一号厂区").Corners(30.02, 119.98, 29.98, 120.02);
+        m_plant.Site("8", "滨江工地").Corners(30.12, 120.08, 30.08, 120.12);
+        m_plant.Contract("H1").Project("滨江花园").Site("8");
+        m_task = m_plant.Task("T1").Plant("7").Contract("H1").Distance("10");
     }
     void TearDown() override
     {
@@ -136,26 +131,9 @@ protected:
         std::ofstream(m_folder.filePath("conf.ini").toStdString(), std::ios::binary) << "[login]\r\n" << login;
     }
 
-    static VehicleRecord* AddVehicle(const std::string& id, const std::string& code, const std::string& nbId)
+    VehicleRecord* AddVehicle(const std::string& id, const std::string& code, const std::string& nbId)
     {
-        VehicleRecord* v = AppendVehicle();
-        v->id = id;
-        v->code = code;
-        v->nb_ID = nbId;
-        v->state = "空闲";
-        return v;
-    }
-    static void AddMarker(const std::string& id, const std::string& name, const std::string& flag, double lat1,
-        double lng1, double lat2, double lng2)
-    {
-        MarkerRecord* m = AppendMarker();
-        m->id = id;
-        m->name = name;
-        m->flag = flag;
-        m->lat1 = std::to_string(lat1);
-        m->lng1 = std::to_string(lng1);
-        m->lat2 = std::to_string(lat2);
-        m->lng2 = std::to_string(lng2);
+        return m_plant.Vehicle(id).Plate(code).Number(nbId).State("空闲");
     }
 
     // The vehicle sent to the task: its icon on the task's card, phase 1 as
@@ -253,6 +231,7 @@ protected:
     std::unique_ptr<sim::SimServer> m_sim;
     sim::DatagramReceiver m_udp;
     std::unique_ptr<CMainWnd> m_wnd;
+    PlantBuilder m_plant;
     VehicleRecord* m_vehicle = nullptr;
     TaskRecord* m_task = nullptr;
 };
@@ -423,49 +402,28 @@ TEST_F(Position, UnknownVehicleEndsTheReceiveCall)
 
 // --- The trip -------------------------------------------------------------
 
-struct TripStep {
-    int flag;
-    const char* mark;
-    double distance;
-    int phase;
-    int progress;
-    const char* announcement; // "" none
-};
-
 TEST_F(Position, WholeTripFromThePlantToTheSiteAndBack)
 {
     CMyStatic* icon = SendToTask(m_vehicle);
     ASSERT_TRUE(icon);
-    const std::string out = "[滨江花园] 浙A12345(08)车离开厂区[一号厂区],开往[滨江工地]";
-    const std::string atSite = "[滨江花园] 浙A12345(08)车到达工地[滨江工地]";
-    const std::string back = "[滨江花园] 浙A12345(08)车离开工地[滨江工地],开往[一号厂区]";
-    const std::string home = "[滨江花园] 浙A12345(08)车到达厂区[一号厂区]";
-    const std::vector<TripStep> steps = {
-        { 3, "一号厂区", 0, 2, 0, "" }, // loading in the plant
-        { 2, "一号厂区", 0, 1, 1, out.c_str() },
-        { 2, "一号厂区", 4.5, 1, 45, "" },
-        { 1, "滨江工地", 10.2, 1, 100, atSite.c_str() },
-        { 3, "滨江工地", 10.2, 1, 100, "" }, // unloading
-        { 2, "滨江工地", 0, 2, 99, back.c_str() },
-        { 2, "滨江工地", 2.5, 2, 75, "" },
-        { 1, "一号厂区", 9.8, 2, 0, home.c_str() },
-    };
+    const wholetrip::Trip trip { "滨江花园", "浙A12345(08)", "一号厂区", "滨江工地", 10 };
     std::vector<std::string> announced;
     int seconds = 0;
-    for (const TripStep& step : steps) {
+    for (const wholetrip::Step& step : wholetrip::kSteps) {
         ++seconds;
-        ASSERT_TRUE(Handle(TripReport(seconds, step.flag, step.mark, step.distance)));
+        ASSERT_TRUE(Handle(TripReport(seconds, step.flag, trip.Mark(step), trip.Distance(step))));
         ASSERT_EQ(Icon("101"), icon);
         EXPECT_EQ(icon->m_nPhase, step.phase) << "report " << seconds;
         EXPECT_EQ(icon->m_nProgress, step.progress) << "report " << seconds;
-        EXPECT_EQ(m_wnd->m_strAnnouncement, step.announcement) << "report " << seconds;
-        if (*step.announcement) {
-            announced.push_back(step.announcement);
-            EXPECT_EQ(PopupText(), step.announcement);
+        const std::string said = trip.Announcement(step);
+        EXPECT_EQ(m_wnd->m_strAnnouncement, said) << "report " << seconds;
+        if (!said.empty()) {
+            announced.push_back(said);
+            EXPECT_EQ(PopupText(), said);
         }
         EXPECT_EQ(m_wnd->m_nInfoCount, static_cast<int>(announced.size()));
         EXPECT_EQ(BoardCaption(IDC_BTN_INOUT), "信息(" + std::to_string(announced.size()) + ")");
-        EXPECT_EQ(FindVehicle("101")->mark, step.mark);
+        EXPECT_EQ(FindVehicle("101")->mark, trip.Mark(step));
     }
 
     std::vector<std::string> inOut;

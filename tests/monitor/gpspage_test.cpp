@@ -5,6 +5,7 @@
 #include "app/browser/mapscript.h"
 #include "app/browser/pageaddress.h"
 #include "app/model/records.h"
+#include "common/plantbuilder.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/newreportwnd.h"
 #include "kit/browser.h"
@@ -63,13 +64,7 @@ protected:
 TEST_F(GpsPage, AHostilePlaceIsPlainTextAndTheVehicleFollowsTheServer)
 {
     const std::string hostile = "\"); window.hacked = 1; (\" \\ '\r\n</script><script>window.hacked=1</script>";
-    VehicleRecord* v = AppendVehicle();
-    v->id = "101";
-    v->code = "川A10001";
-    v->lat = "30.6";
-    v->lng = "104.0";
-    v->dir = "-100";
-    v->posinfo = hostile;
+    PlantBuilder().Vehicle("101").Plate("川A10001").Fix("30.6", "104.0", "-100").Place(hostile);
 
     QSignalSpy loaded(&m_page->m_wndMap, &QWebEngineView::loadFinished);
     m_page->m_wndMap.Navigate(

@@ -6,6 +6,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/plantbuilder.h"
 #include "dispatch/changecodedlg.h"
 #include "dispatch/monitorwnd.h"
 #include "kit/browserrecorder.h"
@@ -86,18 +87,16 @@ protected:
     HTREEITEM AddVehicleItem(HTREEITEM group, const std::string& id, const std::string& code, const std::string& nb,
         const std::string& posinfo)
     {
-        VehicleRecord* v = AppendVehicle();
-        v->id = id;
-        v->code = code;
-        v->nb_ID = nb;
-        v->groupname = m_tree->GetItemText(group);
-        v->state = "空闲";
-        v->lat = "30.5";
-        v->lng = "104.1";
-        v->dir = "100";
-        v->posinfo = posinfo;
-        v->carType = "罐车";
-        v->decideCount = "12";
+        PlantBuilder()
+            .Vehicle(id)
+            .Plate(code)
+            .Number(nb)
+            .Group(m_tree->GetItemText(group))
+            .State("空闲")
+            .Fix("30.5", "104.1", "100")
+            .Place(posinfo)
+            .Kind("罐车")
+            .RatedLoad("12");
         HTREEITEM item = m_tree->InsertItem(m_wnd->FormatVehicleLabel(id), 1, 1, group);
         m_tree->SetItemData(item, static_cast<DWORD_PTR>(std::stoi(id)));
         return item;

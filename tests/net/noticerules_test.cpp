@@ -8,6 +8,7 @@
 #include "app/net/changefetchrequest.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
+#include "common/plantbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -133,22 +134,12 @@ protected:
         Marker("1", "一号厂区", "0", 30.66, 104.04);
         Marker("12", "高新大厦工地", "1", 30.63, 104.06);
         Marker("13", "南站立交工地", "1", 30.58, 104.07);
-        ContractRecord* c = AppendContract();
-        c->bianhao = "HT2";
-        c->gd_id = "12";
+        PlantBuilder().Contract("HT2").Site("12");
     }
     void TearDown() override { FreeAllRecords(); }
     static void Marker(const char* id, const char* name, const char* flag, double lat, double lng)
     {
-        MarkerRecord* m = AppendMarker();
-        m->id = id;
-        m->scriptId = id;
-        m->name = name;
-        m->flag = flag;
-        m->lat1 = std::to_string(lat + 0.001);
-        m->lat2 = std::to_string(lat - 0.001);
-        m->lng1 = std::to_string(lng - 0.001);
-        m->lng2 = std::to_string(lng + 0.001);
+        PlantBuilder().Marker(id, name, flag).ScriptId().Corners(lat + 0.001, lng - 0.001, lat - 0.001, lng + 0.001);
     }
     static reply::TaskDoc Doc()
     {

@@ -4,6 +4,7 @@
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
+#include "common/plantbuilder.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/printsetdlg.h"
 #include "dispatch/printviewdlg.h"
@@ -83,32 +84,20 @@ protected:
         g_strBoxName = "调度";
         SetPrintLayout(0);
 
-        MarkerRecord* plant = AppendMarker();
-        plant->id = "1";
-        plant->name = "一号厂区";
-        plant->flag = "0";
-        CustomerRecord* customer = AppendCustomer();
-        customer->number = "1001";
-        customer->information.name = "城建一公司";
-        ContractRecord* contract = AppendContract();
-        contract->bianhao = "HT2026001";
-        contract->ht_name = "滨江花园二期";
-        contract->kh_num = "1001";
-        TaskRecord* task = AppendTask();
-        task->bianhao = "20261216001";
-        task->ht_num = "HT2026001";
-        task->changqu = "1";
-        task->gd_name = "滨江花园工地";
-        task->sg_site = "三层楼板";
-        task->biaohao = "C30";
-        task->Complete = "36";
-        task->distance = "5.2";
-        for (int i = 1; i <= 3; ++i) {
-            VehicleRecord* v = AppendVehicle();
-            v->id = std::to_string(100 + i);
-            v->nb_ID = "0" + std::to_string(i);
-            v->code = "川A1000" + std::to_string(i);
-        }
+        PlantBuilder plant;
+        plant.Plant("1", "一号厂区");
+        plant.Customer("1001", "城建一公司");
+        plant.Contract("HT2026001").Project("滨江花园二期").Customer("1001");
+        plant.Task("20261216001")
+            .Contract("HT2026001")
+            .Plant("1")
+            .SiteName("滨江花园工地")
+            .PourAt("三层楼板")
+            .Grade("C30")
+            .Delivered("36")
+            .Distance("5.2");
+        for (int i = 1; i <= 3; ++i)
+            plant.Vehicle(std::to_string(100 + i)).Number("0" + std::to_string(i)).Plate("川A1000" + std::to_string(i));
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // taken from the record lists.
 #include "app/model/records.h"
 #include "common/casename.h"
+#include "common/plantbuilder.h"
 #include "dispatch/transportnote.h"
 #include "kit/paintersurface.h"
 #include "kit/recordingsurface.h"
@@ -282,19 +283,11 @@ protected:
 
 TEST_F(TransportNoteCopy, TheCustomerComesThroughTheContractAndThePlantByMarkerId)
 {
-    MarkerRecord* m = AppendMarker();
-    m->id = "1";
-    m->name = "一号厂区";
-    m->flag = "0";
-    CustomerRecord* k = AppendCustomer();
-    k->number = "1001";
-    k->information.name = "城建一公司";
-    ContractRecord* withCustomer = AppendContract();
-    withCustomer->bianhao = "HT1";
-    withCustomer->kh_num = "1001";
-    ContractRecord* withoutCustomer = AppendContract();
-    withoutCustomer->bianhao = "HT2";
-    withoutCustomer->kh_num = "9999";
+    PlantBuilder plant;
+    plant.Plant("1", "一号厂区");
+    plant.Customer("1001", "城建一公司");
+    plant.Contract("HT1").Customer("1001");
+    plant.Contract("HT2").Customer("9999");
 
     struct Case {
         const char* contract;
@@ -308,11 +301,7 @@ TEST_F(TransportNoteCopy, TheCustomerComesThroughTheContractAndThePlantByMarkerI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contract);
-        TaskRecord* t = AppendTask();
-        t->bianhao = std::string("T-") + c.contract;
-        t->ht_num = c.contract;
-        t->changqu = c.plant;
-        t->slump = "180";
+        TaskRecord* t = plant.Task(std::string("T-") + c.contract).Contract(c.contract).Plant(c.plant).Slump("180");
         const std::optional<NoteTaskCopy> copy = transportnote::CopyTaskForNote(t);
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->strCustomer, c.customer);

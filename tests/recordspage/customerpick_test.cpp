@@ -3,6 +3,7 @@
 #include "records/customerpickdlg.h"
 
 #include "app/model/records.h"
+#include "common/plantbuilder.h"
 #include "kit/listctrl.h"
 #include "kit/testresponder.h"
 #include "res/resource.h"
@@ -22,17 +23,8 @@ protected:
         m_responder->Reset();
         const char* const customers[][3]
             = { { "1001", "城建一公司", "陈刚" }, { "1002", "华阳建设", "周敏" }, { "1003", "锦程置业", "吴涛" } };
-        for (const auto& c : customers) {
-            CustomerRecord* p = AppendCustomer();
-            p->number = c[0];
-            p->information.name = c[1];
-            p->type = "普通";
-            p->huidan = "是";
-            p->jiesuan = "月结";
-            p->linkman.name = c[2];
-            p->linkman.Tel = "028-1";
-            p->linkman.mobile = "139";
-        }
+        for (const auto& c : customers)
+            PlantBuilder().Customer(c[0], c[1]).Kind("普通").Settlement("是", "月结").Linkman(c[2], "028-1", "139");
     }
     void TearDown() override
     {

@@ -3,7 +3,7 @@
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/support/jsonutil.h"
-#include "common/markerfixture.h"
+#include "common/plantbuilder.h"
 #include "rules/contractrules.h"
 #include "rules/taskrules.h"
 
@@ -22,28 +22,19 @@ protected:
     void SetUp() override
     {
         FreeAllRecords();
-        AddMarker("1", "一号厂区", "0", "30.661", "104.040", "30.659", "104.043");
-        AddMarker("11", "滨江花园工地", "1", "30.691", "104.079", "30.689", "104.081");
-        AddMarker("12", "滨江东路工地", "1", "30.651", "104.049", "30.649", "104.051");
-        AddMarker("13", "高新大厦工地", "1", "30.631", "104.059", "30.629", "104.061");
+        plant.Plant("1", "一号厂区").Corners("30.661", "104.040", "30.659", "104.043");
+        plant.Site("11", "滨江花园工地").Corners("30.691", "104.079", "30.689", "104.081");
+        plant.Site("12", "滨江东路工地").Corners("30.651", "104.049", "30.649", "104.051");
+        plant.Site("13", "高新大厦工地").Corners("30.631", "104.059", "30.629", "104.061");
         // A site a few metres beside the plant.
-        AddMarker("14", "厂边工地", "1", "30.6611", "104.0401", "30.6591", "104.0431");
-        CustomerRecord* k = AppendCustomer();
-        k->number = "1001";
-        k->information.name = "城建一公司";
-        k->linkman.name = "陈刚";
-        ContractRecord* c = AppendContract();
-        c->bianhao = "2026001";
-        c->ht_name = "滨江花园二期";
-        c->gd_id = "11";
-        c->kh_num = "1001";
-        c = AppendContract();
-        c->bianhao = "2026002";
-        c->ht_name = "高新大厦主体";
-        c->gd_id = "99";
-        c->kh_num = "4040";
+        plant.Site("14", "厂边工地").Corners("30.6611", "104.0401", "30.6591", "104.0431");
+        plant.Customer("1001", "城建一公司").Linkman("陈刚");
+        plant.Contract("2026001").Project("滨江花园二期").Site("11").Customer("1001");
+        plant.Contract("2026002").Project("高新大厦主体").Site("99").Customer("4040");
     }
     void TearDown() override { FreeAllRecords(); }
+
+    PlantBuilder plant;
 
     // A form that passes every check of a task save.
     static taskrules::TaskForm GoodTask()
@@ -378,13 +369,12 @@ TEST_F(RulesTest, QueryFiltersMatchInsideTheirTexts)
 
 TEST_F(RulesTest, TaskLoadFollowsItsContractAndShowsErpNames)
 {
-    TaskRecord* t = AppendTask();
-    t->bianhao = "20261216003";
-    t->ht_num = "2026001";
-    t->ht_name = "ERP工程";
-    t->remark = "ERP";
-    t->changqu = "77";
-    t->q_time = "2026-12-16 14:00:00";
+    TaskRecord* t = plant.Task("20261216003")
+                        .Contract("2026001")
+                        .Project("ERP工程")
+                        .Remark("ERP")
+                        .Plant("77")
+                        .Start("2026-12-16 14:00:00");
     taskrules::TaskForm shown;
     taskrules::LoadTask(*t, true, shown);
     EXPECT_EQ(shown.bianhao, "RWD20261216003");

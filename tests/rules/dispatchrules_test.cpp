@@ -1,5 +1,6 @@
 // The dispatch windows' rules without a window.
 #include "common/pinyincasename.h"
+#include "common/plantbuilder.h"
 #include "rules/dispatchrules.h"
 
 #include <gtest/gtest.h>
@@ -154,23 +155,13 @@ protected:
     }
     VehicleRecord* Vehicle(const char* id, const char* nb, const char* state)
     {
-        VehicleRecord* v = AppendVehicle();
-        v->id = id;
-        v->nb_ID = nb;
-        v->state = state;
-        v->code = std::string("京A") + id;
-        v->decideCount = "10";
-        return v;
+        return plant.Vehicle(id).Number(nb).State(state).Plate(std::string("京A") + id).RatedLoad("10");
     }
     void Driver(const char* id, const char* name, const char* vehicleText, const char* vehicleId)
     {
-        auto d = std::make_unique<DriverRecord>();
-        d->id = id;
-        d->name = name;
-        d->vehicleText = vehicleText;
-        d->vehicleID = vehicleId;
-        drivers.push_back(std::move(d));
+        PlantBuilder::Driver(drivers, id, name, vehicleText, vehicleId);
     }
+    PlantBuilder plant;
     DriverRows drivers;
 };
 
@@ -208,30 +199,12 @@ TEST_F(DispatchLists, DriversOfAnInternalNumberAndTheKnownDriver)
 
 TEST_F(DispatchLists, TaskRowsComeNewestFirstWithTheirContractAndMarkers)
 {
-    MarkerRecord* plant = AppendMarker();
-    plant->id = "7";
-    plant->name = "一厂";
-    plant->flag = "0";
-    MarkerRecord* site = AppendMarker();
-    site->id = "8";
-    site->name = "工地甲";
-    site->flag = "1";
-    CustomerRecord* k = AppendCustomer();
-    k->number = "K1";
-    k->information.name = "客户甲";
-    ContractRecord* c = AppendContract();
-    c->bianhao = "H1";
-    c->ht_name = "工程甲";
-    c->gd_id = "8";
-    c->kh_num = "K1";
-    TaskRecord* first = AppendTask();
-    first->bianhao = "100";
-    first->ht_num = "H1";
-    first->changqu = "7";
-    first->biaohao = "C30";
-    TaskRecord* second = AppendTask();
-    second->bianhao = "101";
-    second->ht_num = "NONE";
+    plant.Plant("7", "一厂");
+    plant.Site("8", "工地甲");
+    plant.Customer("K1", "客户甲");
+    plant.Contract("H1").Project("工程甲").Site("8").Customer("K1");
+    plant.Task("100").Contract("H1").Plant("7").Grade("C30");
+    plant.Task("101").Contract("NONE");
     const std::vector<TaskRow> rows = TaskRowsNewestFirst(g_pTaskHead);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].strNumber, "RWD101");

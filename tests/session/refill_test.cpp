@@ -4,6 +4,7 @@
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "common/plantbuilder.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/mystatic.h"
@@ -54,54 +55,29 @@ std::string Shape(const CTreeCtrl* tree)
 
 CustomerRecord* AddCustomer(const std::string& number, const std::string& name, const std::string& addr = {})
 {
-    CustomerRecord* c = AppendCustomer();
-    c->number = number;
-    c->information.name = name;
-    c->addr = addr;
-    return c;
+    return PlantBuilder().Customer(number, name).Address(addr);
 }
 
 ContractRecord* AddContract(const std::string& bianhao, const std::string& name, const std::string& customer)
 {
-    ContractRecord* c = AppendContract();
-    c->bianhao = bianhao;
-    c->ht_name = name;
-    c->kh_num = customer;
-    return c;
+    return PlantBuilder().Contract(bianhao).Project(name).Customer(customer);
 }
 
 TaskRecord* AddTask(const std::string& bianhao, const std::string& contract, const std::string& plant = "1",
     const std::string& site = {})
 {
-    TaskRecord* t = AppendTask();
-    t->bianhao = bianhao;
-    t->ht_num = contract;
-    t->changqu = plant;
-    t->gd_name = site;
-    return t;
+    return PlantBuilder().Task(bianhao).Contract(contract).Plant(plant).SiteName(site);
 }
 
 MarkerRecord* AddMarker(const std::string& id, const std::string& name, const std::string& flag)
 {
-    MarkerRecord* m = AppendMarker();
-    m->id = id;
-    m->name = name;
-    m->flag = flag;
-    m->scriptId = id;
-    return m;
+    return PlantBuilder().Marker(id, name, flag).ScriptId();
 }
 
 VehicleRecord* AddVehicle(
     const std::string& id, const std::string& code, const std::string& nbId, const std::string& group = "一队")
 {
-    VehicleRecord* v = AppendVehicle();
-    v->id = id;
-    v->code = code;
-    v->nb_ID = nbId;
-    v->groupname = group;
-    v->sim = "sim" + id;
-    v->terminalid = "t" + id;
-    return v;
+    return PlantBuilder().Vehicle(id).Plate(code).Number(nbId).Group(group).Terminal("sim" + id, "t" + id);
 }
 
 class Refill : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
 #include "app/model/records.h"
+#include "common/plantbuilder.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -337,11 +338,9 @@ TEST_F(MainWndTest, SettingShowsTheOrderBoxThenEachCustomersContact)
     EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), std::vector<std::string> { "升序" });
 
     kit::TestResponder::Get()->Reset();
-    CustomerRecord* a = AppendCustomer();
-    a->linkman.name = "王工";
-    a->linkman.Tel = "0571-1";
-    CustomerRecord* b = AppendCustomer();
-    b->linkman.name = "李工";
+    PlantBuilder plant;
+    plant.Customer("").Linkman("王工", "0571-1");
+    plant.Customer("").Linkman("李工");
     w->SendCommand(IDC_BTN_SETTING);
     FreeAllRecords();
     EXPECT_EQ(

@@ -9,6 +9,7 @@
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "common/casename.h"
+#include "common/plantbuilder.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/mystatic.h"
@@ -49,18 +50,17 @@ struct VehicleFacts {
 
 VehicleRecord* AddVehicle(const VehicleFacts& f)
 {
-    VehicleRecord* v = AppendVehicle();
-    v->id = f.id;
-    v->code = std::string("川A") + f.id;
-    v->nb_ID = std::string(f.id).substr(1);
-    v->state = f.state;
-    v->inPlant = f.inPlant;
-    v->mark = f.mark;
-    v->carType = "搅拌车";
-    v->motionState = "停止";
-    v->veo = "0";
-    v->decideCount = "12";
-    return v;
+    return PlantBuilder()
+        .Vehicle(f.id)
+        .Plate(std::string("川A") + f.id)
+        .Number(std::string(f.id).substr(1))
+        .State(f.state)
+        .InPlant(f.inPlant)
+        .Mark(f.mark)
+        .Kind("搅拌车")
+        .Motion("停止")
+        .Speed("0")
+        .RatedLoad("12");
 }
 
 class StripTest : public ::testing::Test {
@@ -312,10 +312,7 @@ TEST_F(StripTest, CompactLayoutShowsThreeRowsAndTheExpandedOneTheRest)
 TEST_F(StripTest, TheBoardIsLaidOutWholeAt1366By768)
 {
     for (int i = 1; i <= 12; ++i) {
-        TaskRecord* t = AppendTask();
-        t->bianhao = "202612160" + std::to_string(10 + i);
-        t->guliang = "400";
-        t->Complete = "120";
+        TaskRecord* t = PlantBuilder().Task("202612160" + std::to_string(10 + i)).Volume("400").Delivered("120");
         ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent()), nullptr);
     }
     for (int i = 0; i < 60; ++i)
@@ -401,10 +398,7 @@ protected:
     void AddTwelveTasks()
     {
         for (int i = 1; i <= 12; ++i) {
-            TaskRecord* t = AppendTask();
-            t->bianhao = "202612160" + std::to_string(10 + i);
-            t->guliang = "40";
-            t->Complete = "0";
+            TaskRecord* t = PlantBuilder().Task("202612160" + std::to_string(10 + i)).Volume("40").Delivered("0");
             ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent()), nullptr);
         }
     }
@@ -752,12 +746,7 @@ protected:
         // The simulated plant's idle vehicle 102 and its driver row.
         VehicleRecord* v = AddVehicle({ "102", "空闲", true, "" });
         v->nb_ID = "02";
-        auto driver = std::make_unique<DriverRecord>();
-        driver->id = "JS2";
-        driver->name = "李强";
-        driver->vehicleText = "川A102(02)";
-        driver->vehicleID = "102";
-        m_pMain->m_pDriverSearch->m_vecDrivers.push_back(std::move(driver));
+        PlantBuilder::Driver(m_pMain->m_pDriverSearch->m_vecDrivers, "JS2", "李强", "川A102(02)", "102");
     }
     void TearDown() override
     {
@@ -767,12 +756,7 @@ protected:
     }
     TaskRecord* AddTask(const std::string& number)
     {
-        TaskRecord* t = AppendTask();
-        t->bianhao = number;
-        t->guliang = "300";
-        t->Complete = "24";
-        t->biaohao = "C30";
-        return t;
+        return PlantBuilder().Task(number).Volume("300").Delivered("24").Grade("C30");
     }
     // "派单" from the strip icon of 102; the handler drives the window.
     void DispatchFromTheStrip(const std::function<void(CUIWnd&)>& drive)

@@ -4,6 +4,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/plantbuilder.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/regaindlg.h"
 #include "dispatch/taskcardwnd.h"
@@ -49,14 +50,14 @@ protected:
         g_strUserId = "7";
         FreeAllRecords();
         panel = std::make_unique<QWidget>();
-        task = AppendTask();
-        task->bianhao = kTaskNo;
-        task->biaohao = "C30";
-        task->sg_site = "二层楼板";
-        task->guliang = "300";
-        task->Complete = "100.0";
-        task->distance = "5.2";
-        task->altime = "3";
+        task = PlantBuilder()
+                   .Task(kTaskNo)
+                   .Grade("C30")
+                   .PourAt("二层楼板")
+                   .Volume("300")
+                   .Delivered("100.0")
+                   .Distance("5.2")
+                   .Trips("3");
         ASSERT_NE(CTaskCardWnd::CreateForTask(*task, panel.get()), nullptr);
     }
     void TearDown() override
@@ -73,15 +74,15 @@ protected:
     CMyStatic* AddVehicleOnCard(
         const std::string& id, const std::string& state, int phase, int progress, const std::string& motion = "运行")
     {
-        VehicleRecord* v = AppendVehicle();
-        v->id = id;
-        v->code = "川A" + id;
-        v->nb_ID = id.substr(1);
-        v->state = state;
-        v->rwdID = kTaskNo;
-        v->motionState = motion;
-        v->carType = "搅拌车";
-        v->states = "ACC点火";
+        VehicleRecord* v = PlantBuilder()
+                               .Vehicle(id)
+                               .Plate("川A" + id)
+                               .Number(id.substr(1))
+                               .State(state)
+                               .Task(kTaskNo)
+                               .Motion(motion)
+                               .Kind("搅拌车")
+                               .TerminalStates("ACC点火");
         CMyStatic* icon = task->card->AddVehicleIcon(*v);
         icon->m_nPhase = phase;
         icon->m_nProgress = progress;

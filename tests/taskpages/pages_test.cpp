@@ -10,6 +10,7 @@
 #include "app/net/session.h"
 #include "app/recordtrees.h"
 #include "app/support/jsonutil.h"
+#include "common/plantbuilder.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
@@ -648,9 +649,7 @@ TEST_F(Pages, TaskQueryTrees)
 {
     // The list stands in the board's order after the load. A task whose
     // contract is not known goes last.
-    TaskRecord* orphan = AppendTask();
-    orphan->bianhao = "20261216077";
-    orphan->ht_num = "HT9999";
+    PlantBuilder().Task("20261216077").Contract("HT9999");
     struct Case {
         const char* customer;
         const char* contract;
@@ -677,9 +676,7 @@ TEST_F(Pages, TaskQueryTrees)
         EXPECT_EQ(Shape(TaskTree(), TaskTree().GetRootItem()), c.shape) << c.customer << c.contract << c.number;
     }
     // Two tasks of one contract under one item.
-    TaskRecord* second = AppendTask();
-    second->bianhao = "20261216088";
-    second->ht_num = "2026002";
+    PlantBuilder().Task("20261216088").Contract("2026002");
     OnNextModal([](CUIWnd& wnd) {
         wnd.SetDlgItemText(IDC_CMB_RWD_CX_KHMC, "华阳");
         wnd.SendCommand(IDC_BTN_RWD_CX_SUBMIT);

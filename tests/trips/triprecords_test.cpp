@@ -2,7 +2,7 @@
 // that served other reports before: nothing of those stays in it.
 #include "app/model/records.h"
 #include "app/model/triprecords.h"
-#include "common/markerfixture.h"
+#include "common/plantbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +42,13 @@ std::string Describe(const TripContext& c)
 
 TaskRecord* AddTask(const char* number, const char* plant, const char* contract, const char* remark)
 {
-    TaskRecord* t = AppendTask();
-    t->bianhao = number;
-    t->changqu = plant;
-    t->ht_num = contract;
-    t->remark = remark;
-    t->ht_name = "自己的工程名称，比一个短文本长得多";
-    t->distance = "12.5";
-    return t;
+    return PlantBuilder()
+        .Task(number)
+        .Plant(plant)
+        .Contract(contract)
+        .Remark(remark)
+        .Project("自己的工程名称，比一个短文本长得多")
+        .Distance("12.5");
 }
 
 struct Report {
@@ -64,13 +63,10 @@ struct Report {
 TEST(TripRecords, ContextOfAReportIsTheSameAfterAnyOtherReport)
 {
     FreeAllRecords();
-    AddMarker("7", "一号厂区，名称长过短文本的厂区", "0", "30.02", "119.98", "29.98", "120.02");
-    AddMarker("8", "滨江工地", "1", "30.12", "120.08", "30.08", "120.12");
-    AddMarker("9", "二号厂区", "0", "31.02", "120.98", "30.98", "121.02");
-    ContractRecord* contract = AppendContract();
-    contract->bianhao = "H1";
-    contract->ht_name = "滨江花园，一个名称长过短文本的工程";
-    contract->gd_id = "8";
+    PlantBuilder().Plant("7", "一号厂区，名称长过短文本的厂区").Corners("30.02", "119.98", "29.98", "120.02");
+    PlantBuilder().Site("8", "滨江工地").Corners("30.12", "120.08", "30.08", "120.12");
+    PlantBuilder().Plant("9", "二号厂区").Corners("31.02", "120.98", "30.98", "121.02");
+    PlantBuilder().Contract("H1").Project("滨江花园，一个名称长过短文本的工程").Site("8");
     const TaskRecord* whole = AddTask("T1", "7", "H1", "ERP");
     const TaskRecord* noContract = AddTask("T2", "9", "H9", "");
     const TaskRecord* noPlant = AddTask("T3", "99", "H1", "");
@@ -144,7 +140,7 @@ TEST(TripRecords, ContextOfAReportIsTheSameAfterAnyOtherReport)
 TEST(TripRecords, PositionTextsAreReadAsNumbersWhateverTheirSpelling)
 {
     FreeAllRecords();
-    AddMarker("7", "一号厂区", "0", "30.02", "119.98", "29.98", "120.02");
+    PlantBuilder().Plant("7", "一号厂区").Corners("30.02", "119.98", "29.98", "120.02");
     struct Case {
         const char* lat;
         const char* lng;
