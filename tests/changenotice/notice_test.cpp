@@ -397,7 +397,8 @@ TEST_F(Notices, AWorkedOutRouteLengthIsTheSameAfterReloadAndLogin)
     EXPECT_EQ(shown(added.bianhao), expected) << "after the notice";
     ASSERT_TRUE(m_sim->WaitUntil(
         [&] {
-            const sim::Task* kept = m_sim->GetFixture().FindTask(added.bianhao);
+            const sim::Fixture now = m_sim->GetFixture();
+            const sim::Task* kept = now.FindTask(added.bianhao);
             return kept && kept->distance == route;
         },
         10000ms))

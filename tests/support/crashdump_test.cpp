@@ -38,7 +38,7 @@ __attribute__((no_sanitize("undefined"))) void StoreThroughNull()
 
 // A frame of the program's own with a name of its own (the test program, like
 // the client, exports its functions' names).
-[[gnu::noinline]] void CrashDumpTestNamedFrame(volatile int* where)
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void CrashDumpTestNamedFrame(volatile int* where)
 {
     *where = 1;
 }
