@@ -7,10 +7,10 @@
 
 #include "app/model/recordfields.h"
 #include "sim/documents.h"
+#include "sim/numbers.h"
 #include "sim/simserver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <type_traits>
 
 namespace sim {
@@ -20,18 +20,9 @@ namespace {
 bool ReadDriverId(const std::string& text, int& id)
 {
     const std::string digits = text.rfind("JS", 0) == 0 ? text.substr(2) : text;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
-}
-
-// The leading integer of a text; 0 when it has none.
-int IntegerOf(const std::string& text)
-{
-    int value = 0;
-    const std::size_t i = text.find_first_not_of(" \t");
-    if (i != std::string::npos)
-        std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return value;
+    const std::optional<int> number = WholeNumber<int>(digits);
+    id = number.value_or(id);
+    return number.has_value();
 }
 
 // A driver's fields from an add or an update, but its id (the server's):
@@ -42,7 +33,7 @@ void ReadDriver(const Json::Value& body, Driver& d)
         using Value = std::remove_pointer_t<decltype(member(d))>;
         if constexpr (std::is_same_v<Value, int>) {
             if (member(d) != &d.id)
-                *member(d) = IntegerOf(TextOf(body[field.key]));
+                *member(d) = LeadingInteger(TextOf(body[field.key]));
         } else {
             *member(d) = TextOf(body[field.key]);
         }
@@ -107,7 +98,7 @@ HttpReply SimServer::SetVehicle(const Json::Value& body)
             return HttpReply::Refusal("该编号本站已存在");
     }
     v->nb_ID = nbID;
-    v->decideCount = IntegerOf(TextOf(body["decideCount"]));
+    v->decideCount = LeadingInteger(TextOf(body["decideCount"]));
     v->carType = TextOf(body["carType"]);
     NotifyChange("vehicle", "update", v->id);
     return HttpReply::Success();

@@ -1,9 +1,10 @@
 #include "sim/simserver.h"
+#include "sim/numbers.h"
 
 #include "app/model/recordfields.h"
 #include "kit/gbk.h"
 #include "sim/catalogue.h"
-#include "sim/demoplant.h"
+#include "sim/demomover.h"
 #include "sim/documents.h"
 #include "sim/pages.h"
 #include "sim/pushserver.h"
@@ -14,24 +15,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <random>
 #include <utility>
 
 namespace sim {
 namespace {
-
-// The leading number of a text ("12", "12.5", " 8方"); 0 when there is none.
-double NumberOf(const std::string& text)
-{
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos)
-        return 0;
-    double value = 0;
-    std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return value;
-}
 
 bool Matches(const std::string& want, const std::string& have)
 {
@@ -195,8 +183,7 @@ void SimServer::Stop()
     }
     // The connections went with the service.
     std::lock_guard lock(m_mutex);
-    m_socketLogins.clear();
-    m_readyConnections.clear();
+    m_sessions.ForgetAllPush();
 }
 
 Fixture SimServer::GetFixture() const
@@ -331,7 +318,7 @@ void SimServer::ClearRequests()
 std::string SimServer::SessionKey() const
 {
     std::lock_guard lock(m_mutex);
-    return m_sessionKey;
+    return m_sessions.LatestKey();
 }
 
 std::string SimServer::OpenSession(const std::string& name)
@@ -339,7 +326,7 @@ std::string SimServer::OpenSession(const std::string& name)
     std::lock_guard lock(m_mutex);
     const Account* account = name.empty() ? (m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front())
                                           : m_fixture.FindAccount(name);
-    return account ? NewSession(*account) : std::string();
+    return account ? m_sessions.Open(account->name) : std::string();
 }
 
 void SimServer::SetLog(std::function<void(const std::string&)> log)
@@ -587,7 +574,7 @@ HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
     }
     if (entry->key) {
         const Json::Value& key = r.json["key"];
-        if (!key.isString() || m_sessions.find(key.asString()) == m_sessions.end())
+        if (!key.isString() || !m_sessions.IsOpen(key.asString()))
             return Failed("会话已失效");
     }
     for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
@@ -670,21 +657,6 @@ HttpReply SimServer::HandleAction(const Request& r, std::vector<std::string>& ch
     return Failed("未知请求");
 }
 
-std::string SimServer::NewSession(const Account& account)
-{
-    // 128 random bits: a key cannot be guessed from another.
-    std::random_device random;
-    std::string key = "SK";
-    for (int i = 0; i < 4; ++i) {
-        char part[9];
-        std::snprintf(part, sizeof part, "%08X", static_cast<unsigned>(random()));
-        key += part;
-    }
-    m_sessionKey = key;
-    m_sessions[m_sessionKey] = account.name;
-    return m_sessionKey;
-}
-
 HttpReply SimServer::Login(const Json::Value& body)
 {
     const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
@@ -696,7 +668,7 @@ HttpReply SimServer::Login(const Json::Value& body)
         return { 200, FastWrite(doc) };
     }
     doc = Result("success");
-    doc["key"] = NewSession(*account);
+    doc["key"] = m_sessions.Open(account->name);
     Json::Value& b = doc["body"];
     b["result"] = "success";
     b["msg"] = "";
@@ -711,9 +683,7 @@ HttpReply SimServer::Logout(const Json::Value& body)
 {
     const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
     const std::string key = TextOf(body["msg"]);
-    m_sessions.erase(key);
-    if (key == m_sessionKey)
-        m_sessionKey.clear();
+    m_sessions.Close(key);
     Json::Value doc = Result("success");
     doc["creater"] = account ? account->creater : TextOf(body["name"]);
     return { 200, FastWrite(doc) };
@@ -741,10 +711,8 @@ HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& do
     if (dotype == "1") {
         long long next = 1001;
         for (const Customer& c : m_fixture.customers) {
-            long long value = 0;
-            auto [end, ec] = std::from_chars(c.number.data(), c.number.data() + c.number.size(), value);
-            if (ec == std::errc() && end == c.number.data() + c.number.size())
-                next = std::max(next, value + 1);
+            if (const std::optional<long long> value = WholeNumber<long long>(c.number))
+                next = std::max(next, *value + 1);
         }
         m_fixture.customers.push_back(Customer());
         it = std::prev(m_fixture.customers.end());
@@ -778,9 +746,8 @@ HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
         if (const Task* t = m_fixture.FindTask(id))
             doc = TaskDocument(*t);
     } else if (obj == "biaozhu") {
-        int number = 0;
-        auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), number);
-        const Marker* m = ec == std::errc() && end == id.data() + id.size() ? m_fixture.FindMarker(number) : nullptr;
+        const std::optional<int> number = WholeNumber<int>(id);
+        const Marker* m = number ? m_fixture.FindMarker(*number) : nullptr;
         if (m)
             doc = MarkerDocument(*m);
     } else if (obj == "driver") {
@@ -806,8 +773,8 @@ HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>&
 {
     const std::string vhcid = TextOf(body["carID"]);
     std::string error;
-    if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), NumberOf(TextOf(body["fangliang"])), TextOf(body["biaohao"]),
-            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, NowText()))
+    if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), LeadingNumber(TextOf(body["fangliang"])),
+            TextOf(body["biaohao"]), TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, NowText()))
         return HttpReply::Refusal(error);
     m_lastNotes.erase(vhcid);
     changed.push_back(vhcid);
@@ -834,67 +801,42 @@ HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vect
 void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds tick)
 {
     StopDemo();
+    const double seconds = speed * std::chrono::duration<double>(tick).count();
+    auto mover = std::make_shared<DemoMover>(seed, seconds);
+    m_demoTicker.Start(tick, [this, mover] { MoveDemo(*mover); });
+}
+
+void SimServer::MoveDemo(DemoMover& mover)
+{
+    DemoMover::Tick tick;
+    std::vector<int> ready;
     {
         std::lock_guard lock(m_mutex);
-        m_demoStop = false;
-    }
-    const double seconds = speed * std::chrono::duration<double>(tick).count();
-    m_demoThread = std::thread([this, seconds, seed, tick] {
-        DemoPlant plant(seed);
-        // The other desk's first change comes after two minutes of plant
-        // time, the next ones every three; it adds tasks while the plant
-        // has few that still need concrete.
-        std::mt19937 otherDesk(seed);
-        double untilOtherDesk = 120;
-        bool addTask = true;
-        std::unique_lock lock(m_mutex);
-        while (!m_changed.wait_for(lock, tick, [this] { return m_demoStop; })) {
-            DemoPlant::Step step = plant.Advance(m_fixture, seconds, NowText());
-            untilOtherDesk -= seconds;
-            if (untilOtherDesk <= 0) {
-                untilOtherDesk = 180;
-                int open = 0;
-                for (const Task& t : m_fixture.tasks)
-                    open += NumberOf(t.Complete) < NumberOf(t.guliang) ? 1 : 0;
-                if (addTask && open < 12)
-                    AddTaskAsOtherDesk(static_cast<unsigned>(otherDesk()));
-                else
-                    ChangeCustomerAsOtherDesk(static_cast<unsigned>(otherDesk()));
-                addTask = !addTask;
-            }
-            for (const TransportNote& note : step.finished)
-                m_lastNotes[note.vhcID] = note;
-            for (const std::string& vhcid : step.changed) {
-                if (m_fixture.FindNoteOfVehicle(vhcid))
-                    m_lastNotes.erase(vhcid);
-            }
-            const std::vector<int> ready(m_readyConnections.begin(), m_readyConnections.end());
-            lock.unlock();
-            for (int connection : ready) {
-                for (const Json::Value& message : step.messages)
-                    Push(connection, message);
-                for (const std::string& vhcid : step.changed) {
-                    int id = 0;
-                    std::from_chars(vhcid.data(), vhcid.data() + vhcid.size(), id);
-                    Push(connection, StateChangeMessage(id));
-                }
-            }
-            SendChangeNotices();
-            lock.lock();
+        tick = mover.Advance(m_fixture, NowText());
+        if (tick.otherDesk == DemoMover::OtherDesk::AddsTask)
+            AddTaskAsOtherDesk(tick.pick);
+        else if (tick.otherDesk == DemoMover::OtherDesk::ChangesCustomer)
+            ChangeCustomerAsOtherDesk(tick.pick);
+        for (const TransportNote& note : tick.step.finished)
+            m_lastNotes[note.vhcID] = note;
+        for (const std::string& vhcid : tick.step.changed) {
+            if (m_fixture.FindNoteOfVehicle(vhcid))
+                m_lastNotes.erase(vhcid);
         }
-    });
+        ready = m_sessions.ReadyConnections();
+    }
+    for (int connection : ready) {
+        for (const Json::Value& message : tick.step.messages)
+            Push(connection, message);
+        for (const std::string& vhcid : tick.step.changed)
+            Push(connection, StateChangeMessage(LeadingInteger(vhcid)));
+    }
+    SendChangeNotices();
 }
 
 void SimServer::StopDemo()
 {
-    if (!m_demoThread.joinable())
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_demoStop = true;
-    }
-    m_changed.notify_all();
-    m_demoThread.join();
+    m_demoTicker.Stop();
 }
 
 // --- push ----------------------------------------------------------------------
@@ -939,8 +881,7 @@ void SimServer::HandlePushMessage(int connection, const Request& r)
     else if (r.cmd == "1001") {
         {
             std::lock_guard lock(m_mutex);
-            m_socketLogins.erase(connection);
-            m_readyConnections.erase(connection);
+            m_sessions.ForgetPush(connection);
         }
         Push(connection, PushMessage("1001", Json::Value(Json::objectValue)));
     }
@@ -950,8 +891,7 @@ void SimServer::OnPushClosed(int connection)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_socketLogins.erase(connection);
-        m_readyConnections.erase(connection);
+        m_sessions.ForgetPush(connection);
     }
     Notify();
 }
@@ -973,29 +913,22 @@ void SimServer::OnSocketLogin(int connection, const Json::Value& body)
             const Account* account = m_fixture.FindAccount(name);
             const bool bPassword = account && account->password == TextOf(body["pass"]);
             bool elsewhere = false;
-            for (auto it = m_socketLogins.begin(); it != m_socketLogins.end();) {
-                const auto [other, user] = *it;
-                if (other == connection || user != name) {
-                    ++it;
-                    continue;
-                }
+            for (int other : m_sessions.OtherPushLinks(name, connection)) {
                 // The account's old link has gone quiet (its desk died and
                 // came back): closed, and the new login is taken.
                 if (bPassword && m_push && m_push->QuietFor(other) >= m_options.deadLinkQuiet) {
                     quietLinks.push_back(other);
-                    m_readyConnections.erase(other);
-                    it = m_socketLogins.erase(it);
+                    m_sessions.ForgetPush(other);
                     continue;
                 }
                 elsewhere = true;
-                ++it;
             }
             if (!bPassword)
                 reply = LoginReplyMessage(false, "Login Failed - User Password Is Incorrect", 0);
             else if (elsewhere)
                 reply = LoginReplyMessage(false, "Login Failed - User Name Is Logined Already", 0);
             else {
-                m_socketLogins[connection] = name;
+                m_sessions.LogInPush(connection, name);
                 reply = LoginReplyMessage(true, "", account->userid);
             }
         }
@@ -1012,7 +945,7 @@ void SimServer::OnClientReady(int connection)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_readyConnections.insert(connection);
+        m_sessions.SetReady(connection);
     }
     if (!m_options.pushOnReady)
         return;
@@ -1062,11 +995,8 @@ bool SimServer::Push(const std::string& cmd, const Json::Value& body)
 
 bool SimServer::PushStateChange(const std::string& vhcid)
 {
-    int id = 0;
-    auto [end, ec] = std::from_chars(vhcid.data(), vhcid.data() + vhcid.size(), id);
-    if (ec != std::errc() || end != vhcid.data() + vhcid.size())
-        return false;
-    return Push(StateChangeMessage(id));
+    const std::optional<int> id = WholeNumber<int>(vhcid);
+    return id && Push(StateChangeMessage(*id));
 }
 
 bool SimServer::PushPosition(const std::string& vhcid, bool trip)

@@ -8,6 +8,8 @@
 
 #include "sim/fixture.h"
 #include "sim/scriptfiles.h"
+#include "sim/sessions.h"
+#include "sim/ticker.h"
 
 #include <json/json.h>
 
@@ -19,7 +21,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,7 +33,7 @@ class Server;
 namespace sim {
 
 class PushServer;
-class DemoPlant;
+class DemoMover;
 
 // A reply body as recorded with its request: shared with the reply sent
 // and with a script that sends it again (the full load's reply is large),
@@ -241,8 +242,6 @@ private:
     HttpReply Answer(const Request& request, std::vector<std::string>& changed,
         std::shared_ptr<const std::string>& scriptedBody, std::string& logLine);
     HttpReply HandleAction(const Request& request, std::vector<std::string>& changed);
-    // A new session of the account; its key. With m_mutex held.
-    std::string NewSession(const Account& account);
     void Log(const std::string& line) const;
     HttpReply Login(const Json::Value& body);
     HttpReply Logout(const Json::Value& body);
@@ -345,10 +344,7 @@ private:
     long long m_nextSeq = 1;
     std::deque<Script> m_scripts;
     std::deque<std::optional<std::string>> m_loginScripts; // refusal texts; none: no answer
-    std::map<int, std::string> m_socketLogins; // connection → account name
-    std::set<int> m_readyConnections; // sent "1008"
-    std::map<std::string, std::string> m_sessions; // session key → account name
-    std::string m_sessionKey; // of the latest login
+    Sessions m_sessions;
     std::function<void(const std::string&)> m_log;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
     int m_heartbeats = 0;
@@ -357,8 +353,9 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;
     std::unique_ptr<PushServer> m_push;
-    std::thread m_demoThread;
-    bool m_demoStop = false; // guarded by m_mutex
+    // One tick of the moving demo, on the ticker's thread.
+    void MoveDemo(DemoMover& mover);
+    Ticker m_demoTicker;
     std::thread m_httpThread;
     std::thread m_pageThread;
     std::string PortError(const char* what, int port) const;
