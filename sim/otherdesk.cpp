@@ -14,7 +14,7 @@ std::string SimServer::OtherDeskAddsTask()
     std::string number;
     {
         std::lock_guard lock(m_mutex);
-        number = AddTaskAsOtherDesk(static_cast<unsigned>(m_nextSeq));
+        number = AddTaskAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
     }
     SendChangeNotices();
     return number;
@@ -25,7 +25,7 @@ std::string SimServer::OtherDeskChangesCustomer()
     std::string number;
     {
         std::lock_guard lock(m_mutex);
-        number = ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_nextSeq));
+        number = ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
     }
     SendChangeNotices();
     return number;

@@ -21,11 +21,6 @@
 namespace sim {
 namespace {
 
-bool Matches(const std::string& want, const std::string& have)
-{
-    return want.empty() || want == have;
-}
-
 // A request the server does not take at all: an unknown one, or one without
 // a session.
 HttpReply Failed(const std::string& msg)
@@ -229,27 +224,25 @@ void SimServer::SetRequestListener(std::function<void(const Request&)> listener)
 void SimServer::ScriptHttp(const std::string& obj, const std::string& dotype, HttpReply reply, bool once)
 {
     std::lock_guard lock(m_mutex);
-    m_scripts.push_back(
-        { obj, dotype, reply.status, std::make_shared<const std::string>(std::move(reply.body)), once });
+    m_scripts.AddHttp(obj, dotype, reply.status, std::move(reply.body), once);
 }
 
 void SimServer::ScriptLoginRefusal(const std::string& text)
 {
     std::lock_guard lock(m_mutex);
-    m_loginScripts.push_back(text);
+    m_scripts.AddLogin({ false, text });
 }
 
 void SimServer::ScriptLoginSilence()
 {
     std::lock_guard lock(m_mutex);
-    m_loginScripts.push_back(std::nullopt);
+    m_scripts.AddLogin({ true, {} });
 }
 
 void SimServer::ClearScripts()
 {
     std::lock_guard lock(m_mutex);
-    m_scripts.clear();
-    m_loginScripts.clear();
+    m_scripts.Clear();
 }
 
 // --- recording ---------------------------------------------------------------
@@ -262,7 +255,7 @@ long long SimServer::Record(Request request)
     std::function<void(const Request&)> listener;
     {
         std::lock_guard lock(m_mutex);
-        request.seq = m_nextSeq++;
+        request.seq = m_requests.NextNumber();
         listener = m_listener;
     }
     if (listener)
@@ -270,7 +263,7 @@ long long SimServer::Record(Request request)
     const long long seq = request.seq;
     {
         std::lock_guard lock(m_mutex);
-        m_requests.push_back(std::move(request));
+        m_requests.Add(std::move(request));
     }
     m_changed.notify_all();
     return seq;
@@ -284,35 +277,25 @@ void SimServer::Notify()
 std::vector<Request> SimServer::Requests() const
 {
     std::lock_guard lock(m_mutex);
-    return m_requests;
+    return m_requests.All();
 }
 
 std::vector<Request> SimServer::HttpRequests(const std::string& obj, const std::string& dotype) const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<Request> out;
-    for (const Request& r : m_requests) {
-        if (r.IsHttp() && Matches(obj, r.obj) && Matches(dotype, r.dotype))
-            out.push_back(r);
-    }
-    return out;
+    return m_requests.Http(obj, dotype);
 }
 
 std::vector<Request> SimServer::PushMessages(const std::string& cmd) const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<Request> out;
-    for (const Request& r : m_requests) {
-        if (r.IsPush() && Matches(cmd, r.cmd))
-            out.push_back(r);
-    }
-    return out;
+    return m_requests.Push(cmd);
 }
 
 void SimServer::ClearRequests()
 {
     std::lock_guard lock(m_mutex);
-    m_requests.clear();
+    m_requests.Clear();
 }
 
 std::string SimServer::SessionKey() const
@@ -377,13 +360,8 @@ std::optional<Request> SimServer::WaitFor(
     WaitUntil(
         [&] {
             std::lock_guard lock(m_mutex);
-            for (const Request& r : m_requests) {
-                if (match(r)) {
-                    found = r;
-                    return true;
-                }
-            }
-            return false;
+            found = m_requests.Find(match);
+            return found.has_value();
         },
         timeout);
     return found;
@@ -393,18 +371,15 @@ std::optional<Request> SimServer::WaitForHttp(
     const std::string& obj, const std::string& dotype, std::chrono::milliseconds timeout) const
 {
     return WaitFor(
-        [&](const Request& r) { return r.IsHttp() && Matches(obj, r.obj) && Matches(dotype, r.dotype); }, timeout);
+        [&](const Request& r) {
+            return r.IsHttp() && RequestRecord::Matches(obj, r.obj) && RequestRecord::Matches(dotype, r.dotype);
+        },
+        timeout);
 }
 
 std::optional<Request> SimServer::WaitForPush(const std::string& cmd, std::chrono::milliseconds timeout) const
 {
-    return WaitFor([&](const Request& r) { return r.IsPush() && Matches(cmd, r.cmd); }, timeout);
-}
-
-const std::string& SharedText::str() const
-{
-    static const std::string empty;
-    return m_text ? *m_text : empty;
+    return WaitFor([&](const Request& r) { return r.IsPush() && RequestRecord::Matches(cmd, r.cmd); }, timeout);
 }
 
 bool SimServer::WaitForPushConnection(std::chrono::milliseconds timeout) const
@@ -577,14 +552,9 @@ HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
         if (!key.isString() || !m_sessions.IsOpen(key.asString()))
             return Failed("会话已失效");
     }
-    for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
-        if (Matches(it->obj, r.obj) && Matches(it->dotype, r.dotype)) {
-            HttpReply reply { it->status, {} };
-            scriptedBody = it->body;
-            if (it->once)
-                m_scripts.erase(it);
-            return reply;
-        }
+    if (std::optional<Scripts::HttpScript> scripted = m_scripts.TakeHttp(r.obj, r.dotype)) {
+        scriptedBody = scripted->body;
+        return { scripted->status, {} };
     }
     return HandleAction(r, changed);
 }
@@ -903,12 +873,10 @@ void SimServer::OnSocketLogin(int connection, const Json::Value& body)
     std::vector<int> quietLinks;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_loginScripts.empty()) {
-            std::optional<std::string> script = m_loginScripts.front();
-            m_loginScripts.pop_front();
-            if (!script)
+        if (std::optional<Scripts::LoginScript> script = m_scripts.TakeLogin()) {
+            if (script->silent)
                 return;
-            reply = LoginReplyMessage(false, *script, 0);
+            reply = LoginReplyMessage(false, script->refusal, 0);
         } else {
             const Account* account = m_fixture.FindAccount(name);
             const bool bPassword = account && account->password == TextOf(body["pass"]);

@@ -7,7 +7,9 @@
 // whatever it likes. Every member may be called from any thread.
 
 #include "sim/fixture.h"
+#include "sim/requestrecord.h"
 #include "sim/scriptfiles.h"
+#include "sim/scripts.h"
 #include "sim/sessions.h"
 #include "sim/ticker.h"
 
@@ -15,7 +17,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,49 +35,6 @@ namespace sim {
 
 class PushServer;
 class DemoMover;
-
-// A reply body as recorded with its request: shared with the reply sent
-// and with a script that sends it again (the full load's reply is large),
-// read as a text.
-class SharedText {
-public:
-    SharedText() = default;
-    explicit SharedText(std::shared_ptr<const std::string> text)
-        : m_text(std::move(text))
-    {
-    }
-    const std::string& str() const;
-    operator const std::string&() const { return str(); }
-    operator std::string_view() const { return str(); }
-
-private:
-    std::shared_ptr<const std::string> m_text;
-};
-
-// One request received: an HTTP request to any address, or a message of a
-// push connection (converted from GBK to UTF-8).
-struct Request {
-    enum class Kind { Http, Push };
-    Kind kind = Kind::Http;
-    long long seq = 0; // 1, 2, … in order of arrival over both sides
-    // HTTP
-    std::string method; // "POST", "GET"
-    std::string path; // without the query
-    std::string query; // the raw query text after "?", empty if none
-    int status = 0; // the status of the reply sent
-    SharedText reply; // the reply body sent
-    // push
-    int connection = 0;
-    // both
-    std::string text; // the body or the message, UTF-8
-    Json::Value json; // text parsed (null when it is no JSON)
-    bool parsed = false;
-    std::string obj, dotype; // HTTP envelope header (dotype as text even when sent as a number)
-    std::string cmd; // push header cmd
-
-    bool IsHttp() const { return kind == Kind::Http; }
-    bool IsPush() const { return kind == Kind::Push; }
-};
 
 struct HttpReply {
     int status = 200;
@@ -227,13 +185,6 @@ public:
     bool WaitForPushConnection(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
 
 private:
-    struct Script {
-        std::string obj, dotype;
-        int status = 200;
-        std::shared_ptr<const std::string> body;
-        bool once = true;
-    };
-
     void InstallRoutes(httplib::Server& server);
     // The reply to one request that came to an action address: refused
     // when the catalogue does not name it or its key is no session's,
@@ -340,10 +291,8 @@ private:
     mutable std::mutex m_mutex; // guards everything below but the servers
     mutable std::condition_variable m_changed;
     Fixture m_fixture;
-    std::vector<Request> m_requests;
-    long long m_nextSeq = 1;
-    std::deque<Script> m_scripts;
-    std::deque<std::optional<std::string>> m_loginScripts; // refusal texts; none: no answer
+    RequestRecord m_requests;
+    Scripts m_scripts;
     Sessions m_sessions;
     std::function<void(const std::string&)> m_log;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
