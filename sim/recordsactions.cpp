@@ -1,4 +1,5 @@
-// The records page's actions: the customer permission check, the driver
+// The records page's actions: the customer add, update, delete and
+// permission check, the fetch of one record after a change notice, the driver
 // add, update, delete and permission check, the vehicle change of the vehicle
 // page (internal number, rated load, kind), and the board's vehicle
 // commands that change the vehicle's record (taken out of the plant's own
@@ -123,6 +124,86 @@ HttpReply SimServer::SortTime(const Json::Value& body)
         return HttpReply::Refusal("车辆不存在");
     v->sorttime = TextOf(body["sorttime"]);
     return HttpReply::Success();
+}
+
+HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& dotype)
+{
+    // Add (1) and update (2) carry the number inside body number; delete (3)
+    // at body level.
+    std::string number = TextOf(body["number"].isObject() ? body["number"]["number"] : body["number"]);
+    auto it = std::find_if(
+        m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == number; });
+    if (dotype == "3") {
+        if (it == m_fixture.customers.end())
+            return HttpReply::Refusal("客户不存在");
+        m_fixture.customers.erase(it);
+        NotifyChange("client", "del", number);
+        return HttpReply::Success();
+    }
+    const Json::Value& i = body["information"];
+    if (TextOf(i["name"]).empty())
+        return HttpReply::Refusal("客户名称不能为空");
+    if (dotype == "2" && it == m_fixture.customers.end())
+        return HttpReply::Refusal("客户不存在");
+    if (dotype == "1") {
+        long long next = 1001;
+        for (const Customer& c : m_fixture.customers) {
+            if (const std::optional<long long> value = WholeNumber<long long>(c.number))
+                next = std::max(next, *value + 1);
+        }
+        m_fixture.customers.push_back(Customer());
+        it = std::prev(m_fixture.customers.end());
+        it->number = std::to_string(next);
+    }
+    Customer& c = *it;
+    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
+        // The number stays the plant's; the creater is the envelope's.
+        if (std::string_view(field.object) != "number")
+            *member(c) = TextOf(body[field.object][field.key]);
+    });
+    c.creater = TextOf(body["creater"]);
+    NotifyChange("client", dotype == "1" ? "add" : "update", c.number);
+    Json::Value doc = Result("success", dotype == "1" ? c.number : std::string());
+    return { 200, FastWrite(doc) };
+}
+
+HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
+{
+    const std::string id = TextOf(body[obj == "SetState" ? "carID" : "id"]);
+    Json::Value doc;
+    if (obj == "kehuguanli") {
+        auto it = std::find_if(
+            m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == id; });
+        if (it != m_fixture.customers.end())
+            doc = CustomerDocument(*it);
+    } else if (obj == "hetongguanli") {
+        if (const Contract* c = m_fixture.FindContract(id))
+            doc = ContractDocument(*c);
+    } else if (obj == "renwudanguanli") {
+        if (const Task* t = m_fixture.FindTask(id))
+            doc = TaskDocument(*t);
+    } else if (obj == "biaozhu") {
+        const std::optional<int> number = WholeNumber<int>(id);
+        const Marker* m = number ? m_fixture.FindMarker(*number) : nullptr;
+        if (m)
+            doc = MarkerDocument(*m);
+    } else if (obj == "driver") {
+        std::string digits = id.rfind("JS", 0) == 0 ? id.substr(2) : id;
+        auto it = std::find_if(m_fixture.drivers.begin(), m_fixture.drivers.end(),
+            [&](const Driver& d) { return std::to_string(d.id) == digits; });
+        if (it != m_fixture.drivers.end())
+            doc = DriverDocument(*it);
+    } else if (obj == "SetState") {
+        if (const Vehicle* v = m_fixture.FindVehicle(id))
+            doc = VehicleStateDocument(*v);
+    } else {
+        return HttpReply::Success();
+    }
+    if (doc.isNull())
+        return HttpReply::Refusal("记录不存在");
+    doc["result"] = "success";
+    doc["msg"] = "";
+    return { 200, FastWrite(doc) };
 }
 
 } // namespace sim

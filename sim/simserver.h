@@ -194,12 +194,15 @@ private:
         std::shared_ptr<const std::string>& scriptedBody, std::string& logLine);
     HttpReply HandleAction(const Request& request, std::vector<std::string>& changed);
     void Log(const std::string& line) const;
+    // "login" (sim/sessionactions.cpp): the HTTP login (1) opens a session,
+    // the logout ends it.
     HttpReply Login(const Json::Value& body);
     HttpReply Logout(const Json::Value& body);
+    // The customer add (1, the new number in msg), update (2) and delete (3)
+    // (sim/recordsactions.cpp).
+    HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
     // A record's document for the fetches after a change notice ("5";
     // "SetState" "3").
-    // The customer add (1, the new number in msg), update (2) and delete (3).
-    HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
     HttpReply FetchOne(const std::string& obj, const Json::Value& body);
     // "hetongguanli" and "renwudanguanli": the permission checks (4), adds
     // (1, the new number in msg), updates (2) and deletes (3) of contracts
@@ -230,6 +233,8 @@ private:
     // "SetState" "2": a vehicle's internal number, rated load and kind; a
     // number another vehicle has is refused unless flag is "1".
     HttpReply SetVehicle(const Json::Value& body);
+    // "yunshuguanli": the vehicle dispatched on a task; "schedule": back at
+    // the plant (1) or its trip cancelled (2) (sim/dispatchactions.cpp).
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
     // "vehicleDel": the vehicle leaves the plant's own vehicles (its
@@ -252,13 +257,17 @@ private:
     void RecordFinished(const Task& task);
     HttpReply FinishedTasks(const Json::Value& body) const;
     HttpReply RestoreTask(const Json::Value& body);
+    // --- the push side (pushside.cpp) ---
     void OnPushMessage(int connection, const std::string& gbk);
     void HandlePushMessage(int connection, const Request& message);
     void OnPushClosed(int connection);
     void OnSocketLogin(int connection, const Json::Value& body);
     void OnClientReady(int connection);
+    // --- recording ---
     long long Record(Request request);
     void Notify();
+    // One tick of the moving demo, on the ticker's thread.
+    void MoveDemo(DemoMover& mover);
 
     // --- change notices (changenotices.cpp) ---
     // A record was changed through an action: "1016" with one element goes
@@ -302,8 +311,6 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;
     std::unique_ptr<PushServer> m_push;
-    // One tick of the moving demo, on the ticker's thread.
-    void MoveDemo(DemoMover& mover);
     Ticker m_demoTicker;
     std::thread m_httpThread;
     std::thread m_pageThread;
