@@ -36,10 +36,11 @@ TEST_P(NumberCases, ReadsBothWays)
 
 INSTANTIATE_TEST_SUITE_P(Texts, NumberCases,
     ::testing::Values(NumberCase { "Integer", "12", 12, 12, true }, NumberCase { "Negative", "-3", -3, -3, true },
-        NumberCase { "Decimal", "12.5", 12.5, std::nullopt, true }, NumberCase { "Blanks", " \t8", 8, std::nullopt, true },
-        NumberCase { "Unit", "8方", 8, std::nullopt, true }, NumberCase { "Empty", "", 0, std::nullopt, false },
-        NumberCase { "OnlyBlanks", "  ", 0, std::nullopt, false }, NumberCase { "Word", "abc", 0, std::nullopt, false },
-        NumberCase { "Zero", "0", 0, 0, true }, NumberCase { "BeyondInt", "99999999999", 99999999999, std::nullopt, true },
+        NumberCase { "Decimal", "12.5", 12.5, std::nullopt, true },
+        NumberCase { "Blanks", " \t8", 8, std::nullopt, true }, NumberCase { "Unit", "8方", 8, std::nullopt, true },
+        NumberCase { "Empty", "", 0, std::nullopt, false }, NumberCase { "OnlyBlanks", "  ", 0, std::nullopt, false },
+        NumberCase { "Word", "abc", 0, std::nullopt, false }, NumberCase { "Zero", "0", 0, 0, true },
+        NumberCase { "BeyondInt", "99999999999", 99999999999, std::nullopt, true },
         NumberCase { "Plus", "+5", 0, std::nullopt, false }),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
