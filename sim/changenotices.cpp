@@ -28,7 +28,7 @@ void SimServer::SendChangeNotices()
             return;
         const std::vector<ChangeNotice> notices = std::exchange(m_changeNotices, {});
         const std::string now = NowText();
-        for (const auto& [connection, name] : m_socketLogins) {
+        for (const auto& [connection, name] : m_sessions.PushLogins()) {
             const Account* account = m_fixture.FindAccount(name);
             if (!account)
                 continue;

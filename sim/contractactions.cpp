@@ -6,10 +6,10 @@
 
 #include "app/model/recordfields.h"
 #include "sim/documents.h"
+#include "sim/numbers.h"
 #include "sim/simserver.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace sim {
 
@@ -22,9 +22,7 @@ long long TrailingNumber(const std::string& text)
     const std::size_t at = text.find_first_of("0123456789");
     if (at == std::string::npos)
         return -1;
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : -1;
+    return WholeNumber<long long>(std::string_view(text).substr(at)).value_or(-1);
 }
 
 // The contract's fields from a save's body; its number stays the server's.

@@ -1,22 +1,15 @@
 #include "sim/demoplant.h"
+#include "sim/numbers.h"
 
 #include "sim/documents.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace sim {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-double NumberOf(const std::string& text)
-{
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 double DistanceKm(double lat1, double lng1, double lat2, double lng2)
 {
@@ -56,7 +49,7 @@ const Marker* PlantAt(const Fixture& f, const Vehicle& v)
 
 double LegKm(const Task& task, const Marker& plant, const Marker& site)
 {
-    const double route = NumberOf(task.distance);
+    const double route = LeadingNumber(task.distance);
     if (route > 0.1)
         return route;
     return std::max(0.5, DistanceKm(plant.CentreLat(), plant.CentreLng(), site.CentreLat(), site.CentreLng()));
@@ -105,7 +98,7 @@ std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
         return {};
     double last = 0;
     for (const Task& t : f.tasks)
-        last = std::max(last, NumberOf(t.bianhao));
+        last = std::max(last, LeadingNumber(t.bianhao));
     task.bianhao = std::to_string(static_cast<long long>(last) + 1);
     task.gd_name = site->name;
     task.distance = StraightRouteText(*plant, *site);
@@ -374,7 +367,7 @@ void DemoPlant::MaybeDispatch(Fixture& f, Vehicle& v, Trip& trip, const std::str
     std::vector<const Task*> open;
     for (const Task& t : f.tasks) {
         const Marker* plant = f.PlantOf(t);
-        if (plant && plant == here && f.SiteOf(t) && NumberOf(t.Complete) < NumberOf(t.guliang))
+        if (plant && plant == here && f.SiteOf(t) && LeadingNumber(t.Complete) < LeadingNumber(t.guliang))
             open.push_back(&t);
     }
     trip.timer = 0;
@@ -382,7 +375,7 @@ void DemoPlant::MaybeDispatch(Fixture& f, Vehicle& v, Trip& trip, const std::str
     if (open.empty())
         return;
     const Task* task = open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(m_random)];
-    const double left = NumberOf(task->guliang) - NumberOf(task->Complete);
+    const double left = LeadingNumber(task->guliang) - LeadingNumber(task->Complete);
     const double volume = std::max(1.0, std::min(left, v.decideCount > 0 ? double(v.decideCount) : 12.0));
     std::string error;
     if (!f.Dispatch(v.id, task->bianhao, std::floor(volume), {}, {}, {}, error, now))

@@ -1,7 +1,7 @@
 #include "sim/fixture.h"
+#include "sim/numbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,17 +12,6 @@ namespace {
 
 // The day the tests' plants are planned for.
 const std::string kFixedDay = "2026-12-16";
-
-// The leading number of a text ("12", "12.5", " 8"); 0 when there is none.
-double NumberOf(const std::string& text)
-{
-    const std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos)
-        return 0;
-    double value = 0;
-    std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return value;
-}
 
 std::string NumberText(double value)
 {
@@ -429,7 +418,7 @@ Fixture Fixture::Showcase(const std::string& day)
         std::snprintf(sent, sizeof sent, "%s 08:%02d:00", day.c_str(), 5 * static_cast<int>(&t - trips));
         if (!plant || !site || !f.Dispatch(v.id, task.bianhao, v.decideCount, {}, {}, {}, error, sent))
             continue;
-        const double leg = NumberOf(task.distance);
+        const double leg = LeadingNumber(task.distance);
         switch (t.at) {
         case At::Loading:
             v.flag = 3;
@@ -582,8 +571,8 @@ bool Fixture::Dispatch(const std::string& vhcID, const std::string& rwdID, doubl
     v->state = "执行中";
     v->rwdID = t->bianhao;
     v->finishtime.clear();
-    t->Complete = NumberText(NumberOf(t->Complete) + volume);
-    t->altime = NumberText(NumberOf(t->altime) + 1);
+    t->Complete = NumberText(LeadingNumber(t->Complete) + volume);
+    t->altime = NumberText(LeadingNumber(t->altime) + 1);
     return true;
 }
 
@@ -597,8 +586,8 @@ std::optional<TransportNote> Fixture::EndTrip(const std::string& vhcID, bool can
         note = *n;
     if (note && cancel) {
         if (Task* t = FindTask(note->rwdID)) {
-            t->Complete = NumberText(std::max(0.0, NumberOf(t->Complete) - note->fangliang));
-            t->altime = NumberText(std::max(0.0, NumberOf(t->altime) - 1));
+            t->Complete = NumberText(std::max(0.0, LeadingNumber(t->Complete) - note->fangliang));
+            t->altime = NumberText(std::max(0.0, LeadingNumber(t->altime) - 1));
         }
     }
     if (note) {

@@ -1,12 +1,12 @@
 // The marker actions of the simulated server: the right to delete a marker
 // ("biaozhu" "4"), its delete ("biaozhu" "3") and a marker drawn on the
 // monitor map, kept in the fixture.
+#include "sim/numbers.h"
 #include "sim/simserver.h"
 
 #include "sim/documents.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,12 +16,7 @@ namespace {
 // The marker id of a request's "number": a decimal integer text (or number).
 std::optional<int> MarkerNumber(const Json::Value& body)
 {
-    const std::string text = TextOf(body["number"]);
-    int id = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return id;
+    return WholeNumber<int>(TextOf(body["number"]));
 }
 
 // A co-ordinate of a drawn marker: a number or a number text.
@@ -29,10 +24,8 @@ std::optional<double> Coordinate(const Json::Value& value)
 {
     if (value.isNumeric() && !value.isBool())
         return value.asDouble();
-    const std::string text = TextOf(value);
-    double number = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number))
+    const std::optional<double> number = WholeNumber<double>(TextOf(value));
+    if (!number || !std::isfinite(*number))
         return std::nullopt;
     return number;
 }

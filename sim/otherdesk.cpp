@@ -2,30 +2,19 @@
 // is added or a customer changed, and every desk is told by a change notice.
 
 #include "sim/documents.h"
+#include "sim/numbers.h"
 #include "sim/simserver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace sim {
-namespace {
-
-long long NumberOf(const std::string& text)
-{
-    long long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : -1;
-}
-
-} // namespace
-
 std::string SimServer::OtherDeskAddsTask()
 {
     std::string number;
     {
         std::lock_guard lock(m_mutex);
-        number = AddTaskAsOtherDesk(static_cast<unsigned>(m_nextSeq));
+        number = AddTaskAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
     }
     SendChangeNotices();
     return number;
@@ -36,7 +25,7 @@ std::string SimServer::OtherDeskChangesCustomer()
     std::string number;
     {
         std::lock_guard lock(m_mutex);
-        number = ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_nextSeq));
+        number = ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
     }
     SendChangeNotices();
     return number;
@@ -75,10 +64,10 @@ std::string SimServer::AddTaskAsOtherDesk(unsigned pick)
         return {};
     long long last = 0;
     for (const Task& t : m_fixture.tasks)
-        last = std::max(last, NumberOf(t.bianhao));
+        last = std::max(last, WholeNumber<long long>(t.bianhao).value_or(-1));
     const Contract& contract = m_fixture.contracts[pick % m_fixture.contracts.size()];
     const Marker* site = nullptr;
-    if (long long id = NumberOf(contract.gd_id); id >= 0)
+    if (long long id = WholeNumber<long long>(contract.gd_id).value_or(-1); id >= 0)
         site = m_fixture.FindMarker(static_cast<int>(id));
     // The other fields as the other desk's last task had them.
     Task t = m_fixture.tasks.back();

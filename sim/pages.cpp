@@ -1,4 +1,5 @@
 #include "sim/pages.h"
+#include "sim/numbers.h"
 
 #include "sim/documents.h"
 #include "sim/fixture.h"
@@ -501,16 +502,6 @@ std::string GpsLoginPage()
 
 namespace {
 
-// The leading number of a text ("12", "12.5", " 8方"); 0 when there is none.
-double NumberIn(const std::string& text)
-{
-    const std::size_t i = text.find_first_not_of(" \t");
-    double value = 0;
-    if (i != std::string::npos)
-        std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return value;
-}
-
 // "300", "12.5", "0.25": at most two decimals, none that are zero.
 std::string VolumeText(double value)
 {
@@ -674,7 +665,7 @@ std::string ReportPage(const Fixture& fixture, const std::string& now)
             "<th>计划方量</th><th>已送方量</th><th>车次</th></tr></thead>\n<tbody>\n";
     double planned = 0, delivered = 0, taskTrips = 0;
     for (const Task& t : fixture.tasks) {
-        const double plan = NumberIn(t.guliang), done = NumberIn(t.Complete), trips = NumberIn(t.altime);
+        const double plan = LeadingNumber(t.guliang), done = LeadingNumber(t.Complete), trips = LeadingNumber(t.altime);
         planned += plan;
         delivered += done;
         taskTrips += trips;

@@ -1,4 +1,5 @@
-// The records page's actions: the customer permission check, the driver
+// The records page's actions: the customer add, update, delete and
+// permission check, the fetch of one record after a change notice, the driver
 // add, update, delete and permission check, the vehicle change of the vehicle
 // page (internal number, rated load, kind), and the board's vehicle
 // commands that change the vehicle's record (taken out of the plant's own
@@ -7,10 +8,10 @@
 
 #include "app/model/recordfields.h"
 #include "sim/documents.h"
+#include "sim/numbers.h"
 #include "sim/simserver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <type_traits>
 
 namespace sim {
@@ -20,18 +21,9 @@ namespace {
 bool ReadDriverId(const std::string& text, int& id)
 {
     const std::string digits = text.rfind("JS", 0) == 0 ? text.substr(2) : text;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
-}
-
-// The leading integer of a text; 0 when it has none.
-int IntegerOf(const std::string& text)
-{
-    int value = 0;
-    const std::size_t i = text.find_first_not_of(" \t");
-    if (i != std::string::npos)
-        std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return value;
+    const std::optional<int> number = WholeNumber<int>(digits);
+    id = number.value_or(id);
+    return number.has_value();
 }
 
 // A driver's fields from an add or an update, but its id (the server's):
@@ -42,7 +34,7 @@ void ReadDriver(const Json::Value& body, Driver& d)
         using Value = std::remove_pointer_t<decltype(member(d))>;
         if constexpr (std::is_same_v<Value, int>) {
             if (member(d) != &d.id)
-                *member(d) = IntegerOf(TextOf(body[field.key]));
+                *member(d) = LeadingInteger(TextOf(body[field.key]));
         } else {
             *member(d) = TextOf(body[field.key]);
         }
@@ -107,7 +99,7 @@ HttpReply SimServer::SetVehicle(const Json::Value& body)
             return HttpReply::Refusal("该编号本站已存在");
     }
     v->nb_ID = nbID;
-    v->decideCount = IntegerOf(TextOf(body["decideCount"]));
+    v->decideCount = LeadingInteger(TextOf(body["decideCount"]));
     v->carType = TextOf(body["carType"]);
     NotifyChange("vehicle", "update", v->id);
     return HttpReply::Success();
@@ -132,6 +124,86 @@ HttpReply SimServer::SortTime(const Json::Value& body)
         return HttpReply::Refusal("车辆不存在");
     v->sorttime = TextOf(body["sorttime"]);
     return HttpReply::Success();
+}
+
+HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& dotype)
+{
+    // Add (1) and update (2) carry the number inside body number; delete (3)
+    // at body level.
+    std::string number = TextOf(body["number"].isObject() ? body["number"]["number"] : body["number"]);
+    auto it = std::find_if(
+        m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == number; });
+    if (dotype == "3") {
+        if (it == m_fixture.customers.end())
+            return HttpReply::Refusal("客户不存在");
+        m_fixture.customers.erase(it);
+        NotifyChange("client", "del", number);
+        return HttpReply::Success();
+    }
+    const Json::Value& i = body["information"];
+    if (TextOf(i["name"]).empty())
+        return HttpReply::Refusal("客户名称不能为空");
+    if (dotype == "2" && it == m_fixture.customers.end())
+        return HttpReply::Refusal("客户不存在");
+    if (dotype == "1") {
+        long long next = 1001;
+        for (const Customer& c : m_fixture.customers) {
+            if (const std::optional<long long> value = WholeNumber<long long>(c.number))
+                next = std::max(next, *value + 1);
+        }
+        m_fixture.customers.push_back(Customer());
+        it = std::prev(m_fixture.customers.end());
+        it->number = std::to_string(next);
+    }
+    Customer& c = *it;
+    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
+        // The number stays the plant's; the creater is the envelope's.
+        if (std::string_view(field.object) != "number")
+            *member(c) = TextOf(body[field.object][field.key]);
+    });
+    c.creater = TextOf(body["creater"]);
+    NotifyChange("client", dotype == "1" ? "add" : "update", c.number);
+    Json::Value doc = Result("success", dotype == "1" ? c.number : std::string());
+    return { 200, FastWrite(doc) };
+}
+
+HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
+{
+    const std::string id = TextOf(body[obj == "SetState" ? "carID" : "id"]);
+    Json::Value doc;
+    if (obj == "kehuguanli") {
+        auto it = std::find_if(
+            m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == id; });
+        if (it != m_fixture.customers.end())
+            doc = CustomerDocument(*it);
+    } else if (obj == "hetongguanli") {
+        if (const Contract* c = m_fixture.FindContract(id))
+            doc = ContractDocument(*c);
+    } else if (obj == "renwudanguanli") {
+        if (const Task* t = m_fixture.FindTask(id))
+            doc = TaskDocument(*t);
+    } else if (obj == "biaozhu") {
+        const std::optional<int> number = WholeNumber<int>(id);
+        const Marker* m = number ? m_fixture.FindMarker(*number) : nullptr;
+        if (m)
+            doc = MarkerDocument(*m);
+    } else if (obj == "driver") {
+        std::string digits = id.rfind("JS", 0) == 0 ? id.substr(2) : id;
+        auto it = std::find_if(m_fixture.drivers.begin(), m_fixture.drivers.end(),
+            [&](const Driver& d) { return std::to_string(d.id) == digits; });
+        if (it != m_fixture.drivers.end())
+            doc = DriverDocument(*it);
+    } else if (obj == "SetState") {
+        if (const Vehicle* v = m_fixture.FindVehicle(id))
+            doc = VehicleStateDocument(*v);
+    } else {
+        return HttpReply::Success();
+    }
+    if (doc.isNull())
+        return HttpReply::Refusal("记录不存在");
+    doc["result"] = "success";
+    doc["msg"] = "";
+    return { 200, FastWrite(doc) };
 }
 
 } // namespace sim

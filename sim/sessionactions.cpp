@@ -1,5 +1,6 @@
-// The simulated server's side of a client's session upkeep: the heartbeats
-// it counts and the automatic receipts of finished tasks.
+// The simulated server's side of a client's session upkeep: the HTTP login
+// and logout, the heartbeats it counts and the automatic receipts of
+// finished tasks.
 #include "sim/documents.h"
 #include "sim/simserver.h"
 
@@ -28,6 +29,38 @@ HttpReply SimServer::ReceiptTask(const Json::Value& body)
     m_fixture.tasks.erase(task);
     NotifyChange("taskConcrete", "del", taskNo);
     return HttpReply::Success();
+}
+
+HttpReply SimServer::Login(const Json::Value& body)
+{
+    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
+    Json::Value doc;
+    if (!account || account->password != TextOf(body["pass"])) {
+        doc = Result("failure", "用户名或密码错误");
+        doc["body"]["result"] = "failure";
+        doc["body"]["msg"] = "用户名或密码错误";
+        return { 200, FastWrite(doc) };
+    }
+    doc = Result("success");
+    doc["key"] = m_sessions.Open(account->name);
+    Json::Value& b = doc["body"];
+    b["result"] = "success";
+    b["msg"] = "";
+    b["creater"] = account->creater;
+    b["PID"] = account->PID;
+    b["userType"] = account->userType;
+    b["userid"] = account->userid;
+    return { 200, FastWrite(doc) };
+}
+
+HttpReply SimServer::Logout(const Json::Value& body)
+{
+    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
+    const std::string key = TextOf(body["msg"]);
+    m_sessions.Close(key);
+    Json::Value doc = Result("success");
+    doc["creater"] = account ? account->creater : TextOf(body["name"]);
+    return { 200, FastWrite(doc) };
 }
 
 } // namespace sim

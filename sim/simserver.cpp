@@ -1,10 +1,9 @@
 #include "sim/simserver.h"
 
-#include "app/model/recordfields.h"
-#include "kit/gbk.h"
 #include "sim/catalogue.h"
-#include "sim/demoplant.h"
+#include "sim/demomover.h"
 #include "sim/documents.h"
+#include "sim/numbers.h"
 #include "sim/pages.h"
 #include "sim/pushserver.h"
 
@@ -14,29 +13,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <random>
 #include <utility>
 
 namespace sim {
 namespace {
-
-// The leading number of a text ("12", "12.5", " 8方"); 0 when there is none.
-double NumberOf(const std::string& text)
-{
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos)
-        return 0;
-    double value = 0;
-    std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return value;
-}
-
-bool Matches(const std::string& want, const std::string& have)
-{
-    return want.empty() || want == have;
-}
 
 // A request the server does not take at all: an unknown one, or one without
 // a session.
@@ -243,8 +224,7 @@ void SimServer::Stop()
     }
     // The connections went with the service.
     std::lock_guard lock(m_mutex);
-    m_socketLogins.clear();
-    m_readyConnections.clear();
+    m_sessions.ForgetAllPush();
 }
 
 Fixture SimServer::GetFixture() const
@@ -290,27 +270,25 @@ void SimServer::SetRequestListener(std::function<void(const Request&)> listener)
 void SimServer::ScriptHttp(const std::string& obj, const std::string& dotype, HttpReply reply, bool once)
 {
     std::lock_guard lock(m_mutex);
-    m_scripts.push_back(
-        { obj, dotype, reply.status, std::make_shared<const std::string>(std::move(reply.body)), once });
+    m_scripts.AddHttp(obj, dotype, reply.status, std::move(reply.body), once);
 }
 
 void SimServer::ScriptLoginRefusal(const std::string& text)
 {
     std::lock_guard lock(m_mutex);
-    m_loginScripts.push_back(text);
+    m_scripts.AddLogin({ false, text });
 }
 
 void SimServer::ScriptLoginSilence()
 {
     std::lock_guard lock(m_mutex);
-    m_loginScripts.push_back(std::nullopt);
+    m_scripts.AddLogin({ true, {} });
 }
 
 void SimServer::ClearScripts()
 {
     std::lock_guard lock(m_mutex);
-    m_scripts.clear();
-    m_loginScripts.clear();
+    m_scripts.Clear();
 }
 
 // --- recording ---------------------------------------------------------------
@@ -323,7 +301,7 @@ long long SimServer::Record(Request request)
     std::function<void(const Request&)> listener;
     {
         std::lock_guard lock(m_mutex);
-        request.seq = m_nextSeq++;
+        request.seq = m_requests.NextNumber();
         listener = m_listener;
     }
     if (listener)
@@ -331,7 +309,7 @@ long long SimServer::Record(Request request)
     const long long seq = request.seq;
     {
         std::lock_guard lock(m_mutex);
-        m_requests.push_back(std::move(request));
+        m_requests.Add(std::move(request));
     }
     m_changed.notify_all();
     return seq;
@@ -345,41 +323,31 @@ void SimServer::Notify()
 std::vector<Request> SimServer::Requests() const
 {
     std::lock_guard lock(m_mutex);
-    return m_requests;
+    return m_requests.All();
 }
 
 std::vector<Request> SimServer::HttpRequests(const std::string& obj, const std::string& dotype) const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<Request> out;
-    for (const Request& r : m_requests) {
-        if (r.IsHttp() && Matches(obj, r.obj) && Matches(dotype, r.dotype))
-            out.push_back(r);
-    }
-    return out;
+    return m_requests.Http(obj, dotype);
 }
 
 std::vector<Request> SimServer::PushMessages(const std::string& cmd) const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<Request> out;
-    for (const Request& r : m_requests) {
-        if (r.IsPush() && Matches(cmd, r.cmd))
-            out.push_back(r);
-    }
-    return out;
+    return m_requests.Push(cmd);
 }
 
 void SimServer::ClearRequests()
 {
     std::lock_guard lock(m_mutex);
-    m_requests.clear();
+    m_requests.Clear();
 }
 
 std::string SimServer::SessionKey() const
 {
     std::lock_guard lock(m_mutex);
-    return m_sessionKey;
+    return m_sessions.LatestKey();
 }
 
 std::string SimServer::OpenSession(const std::string& name)
@@ -387,7 +355,7 @@ std::string SimServer::OpenSession(const std::string& name)
     std::lock_guard lock(m_mutex);
     const Account* account = name.empty() ? (m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front())
                                           : m_fixture.FindAccount(name);
-    return account ? NewSession(*account) : std::string();
+    return account ? m_sessions.Open(account->name) : std::string();
 }
 
 void SimServer::SetLog(std::function<void(const std::string&)> log)
@@ -438,13 +406,8 @@ std::optional<Request> SimServer::WaitFor(
     WaitUntil(
         [&] {
             std::lock_guard lock(m_mutex);
-            for (const Request& r : m_requests) {
-                if (match(r)) {
-                    found = r;
-                    return true;
-                }
-            }
-            return false;
+            found = m_requests.Find(match);
+            return found.has_value();
         },
         timeout);
     return found;
@@ -454,18 +417,15 @@ std::optional<Request> SimServer::WaitForHttp(
     const std::string& obj, const std::string& dotype, std::chrono::milliseconds timeout) const
 {
     return WaitFor(
-        [&](const Request& r) { return r.IsHttp() && Matches(obj, r.obj) && Matches(dotype, r.dotype); }, timeout);
+        [&](const Request& r) {
+            return r.IsHttp() && RequestRecord::Matches(obj, r.obj) && RequestRecord::Matches(dotype, r.dotype);
+        },
+        timeout);
 }
 
 std::optional<Request> SimServer::WaitForPush(const std::string& cmd, std::chrono::milliseconds timeout) const
 {
-    return WaitFor([&](const Request& r) { return r.IsPush() && Matches(cmd, r.cmd); }, timeout);
-}
-
-const std::string& SharedText::str() const
-{
-    static const std::string empty;
-    return m_text ? *m_text : empty;
+    return WaitFor([&](const Request& r) { return r.IsPush() && RequestRecord::Matches(cmd, r.cmd); }, timeout);
 }
 
 bool SimServer::WaitForPushConnection(std::chrono::milliseconds timeout) const
@@ -636,17 +596,12 @@ HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
     }
     if (entry->key) {
         const Json::Value& key = r.json["key"];
-        if (!key.isString() || m_sessions.find(key.asString()) == m_sessions.end())
+        if (!key.isString() || !m_sessions.IsOpen(key.asString()))
             return Failed("会话已失效");
     }
-    for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
-        if (Matches(it->obj, r.obj) && Matches(it->dotype, r.dotype)) {
-            HttpReply reply { it->status, {} };
-            scriptedBody = it->body;
-            if (it->once)
-                m_scripts.erase(it);
-            return reply;
-        }
+    if (std::optional<Scripts::HttpScript> scripted = m_scripts.TakeHttp(r.obj, r.dotype)) {
+        scriptedBody = scripted->body;
+        return { scripted->status, {} };
     }
     return HandleAction(r, changed);
 }
@@ -719,452 +674,47 @@ HttpReply SimServer::HandleAction(const Request& r, std::vector<std::string>& ch
     return Failed("未知请求");
 }
 
-std::string SimServer::NewSession(const Account& account)
-{
-    // 128 random bits: a key cannot be guessed from another.
-    std::random_device random;
-    std::string key = "SK";
-    for (int i = 0; i < 4; ++i) {
-        char part[9];
-        std::snprintf(part, sizeof part, "%08X", static_cast<unsigned>(random()));
-        key += part;
-    }
-    m_sessionKey = key;
-    m_sessions[m_sessionKey] = account.name;
-    return m_sessionKey;
-}
-
-HttpReply SimServer::Login(const Json::Value& body)
-{
-    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
-    Json::Value doc;
-    if (!account || account->password != TextOf(body["pass"])) {
-        doc = Result("failure", "用户名或密码错误");
-        doc["body"]["result"] = "failure";
-        doc["body"]["msg"] = "用户名或密码错误";
-        return { 200, FastWrite(doc) };
-    }
-    doc = Result("success");
-    doc["key"] = NewSession(*account);
-    Json::Value& b = doc["body"];
-    b["result"] = "success";
-    b["msg"] = "";
-    b["creater"] = account->creater;
-    b["PID"] = account->PID;
-    b["userType"] = account->userType;
-    b["userid"] = account->userid;
-    return { 200, FastWrite(doc) };
-}
-
-HttpReply SimServer::Logout(const Json::Value& body)
-{
-    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
-    const std::string key = TextOf(body["msg"]);
-    m_sessions.erase(key);
-    if (key == m_sessionKey)
-        m_sessionKey.clear();
-    Json::Value doc = Result("success");
-    doc["creater"] = account ? account->creater : TextOf(body["name"]);
-    return { 200, FastWrite(doc) };
-}
-
-HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& dotype)
-{
-    // Add (1) and update (2) carry the number inside body number; delete (3)
-    // at body level.
-    std::string number = TextOf(body["number"].isObject() ? body["number"]["number"] : body["number"]);
-    auto it = std::find_if(
-        m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == number; });
-    if (dotype == "3") {
-        if (it == m_fixture.customers.end())
-            return HttpReply::Refusal("客户不存在");
-        m_fixture.customers.erase(it);
-        NotifyChange("client", "del", number);
-        return HttpReply::Success();
-    }
-    const Json::Value& i = body["information"];
-    if (TextOf(i["name"]).empty())
-        return HttpReply::Refusal("客户名称不能为空");
-    if (dotype == "2" && it == m_fixture.customers.end())
-        return HttpReply::Refusal("客户不存在");
-    if (dotype == "1") {
-        long long next = 1001;
-        for (const Customer& c : m_fixture.customers) {
-            long long value = 0;
-            auto [end, ec] = std::from_chars(c.number.data(), c.number.data() + c.number.size(), value);
-            if (ec == std::errc() && end == c.number.data() + c.number.size())
-                next = std::max(next, value + 1);
-        }
-        m_fixture.customers.push_back(Customer());
-        it = std::prev(m_fixture.customers.end());
-        it->number = std::to_string(next);
-    }
-    Customer& c = *it;
-    fields::Customer::ForEach([&](const fields::Field& field, auto member) {
-        // The number stays the plant's; the creater is the envelope's.
-        if (std::string_view(field.object) != "number")
-            *member(c) = TextOf(body[field.object][field.key]);
-    });
-    c.creater = TextOf(body["creater"]);
-    NotifyChange("client", dotype == "1" ? "add" : "update", c.number);
-    Json::Value doc = Result("success", dotype == "1" ? c.number : std::string());
-    return { 200, FastWrite(doc) };
-}
-
-HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
-{
-    const std::string id = TextOf(body[obj == "SetState" ? "carID" : "id"]);
-    Json::Value doc;
-    if (obj == "kehuguanli") {
-        auto it = std::find_if(
-            m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == id; });
-        if (it != m_fixture.customers.end())
-            doc = CustomerDocument(*it);
-    } else if (obj == "hetongguanli") {
-        if (const Contract* c = m_fixture.FindContract(id))
-            doc = ContractDocument(*c);
-    } else if (obj == "renwudanguanli") {
-        if (const Task* t = m_fixture.FindTask(id))
-            doc = TaskDocument(*t);
-    } else if (obj == "biaozhu") {
-        int number = 0;
-        auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), number);
-        const Marker* m = ec == std::errc() && end == id.data() + id.size() ? m_fixture.FindMarker(number) : nullptr;
-        if (m)
-            doc = MarkerDocument(*m);
-    } else if (obj == "driver") {
-        std::string digits = id.rfind("JS", 0) == 0 ? id.substr(2) : id;
-        auto it = std::find_if(m_fixture.drivers.begin(), m_fixture.drivers.end(),
-            [&](const Driver& d) { return std::to_string(d.id) == digits; });
-        if (it != m_fixture.drivers.end())
-            doc = DriverDocument(*it);
-    } else if (obj == "SetState") {
-        if (const Vehicle* v = m_fixture.FindVehicle(id))
-            doc = VehicleStateDocument(*v);
-    } else {
-        return HttpReply::Success();
-    }
-    if (doc.isNull())
-        return HttpReply::Refusal("记录不存在");
-    doc["result"] = "success";
-    doc["msg"] = "";
-    return { 200, FastWrite(doc) };
-}
-
-HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>& changed)
-{
-    const std::string vhcid = TextOf(body["carID"]);
-    std::string error;
-    if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), NumberOf(TextOf(body["fangliang"])), TextOf(body["biaohao"]),
-            TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, NowText()))
-        return HttpReply::Refusal(error);
-    m_lastNotes.erase(vhcid);
-    changed.push_back(vhcid);
-    return HttpReply::Success();
-}
-
-HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed)
-{
-    std::string vhcid = TextOf(body["carID"]);
-    if (vhcid.empty())
-        vhcid = TextOf(body["vhcid"]);
-    if (!m_fixture.FindVehicle(vhcid))
-        return HttpReply::Refusal("车辆不存在");
-    if (!m_fixture.FindNoteOfVehicle(vhcid))
-        return HttpReply::Refusal("车辆没有执行中的任务");
-    if (std::optional<TransportNote> note = m_fixture.EndTrip(vhcid, cancel, NowText()))
-        m_lastNotes[vhcid] = *note;
-    changed.push_back(vhcid);
-    return HttpReply::Success();
-}
-
 // --- demo --------------------------------------------------------------------
 
 void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds tick)
 {
     StopDemo();
+    const double seconds = speed * std::chrono::duration<double>(tick).count();
+    auto mover = std::make_shared<DemoMover>(seed, seconds);
+    m_demoTicker.Start(tick, [this, mover] { MoveDemo(*mover); });
+}
+
+void SimServer::MoveDemo(DemoMover& mover)
+{
+    DemoMover::Tick tick;
+    std::vector<int> ready;
     {
         std::lock_guard lock(m_mutex);
-        m_demoStop = false;
-    }
-    const double seconds = speed * std::chrono::duration<double>(tick).count();
-    m_demoThread = std::thread([this, seconds, seed, tick] {
-        DemoPlant plant(seed);
-        // The other desk's first change comes after two minutes of plant
-        // time, the next ones every three; it adds tasks while the plant
-        // has few that still need concrete.
-        std::mt19937 otherDesk(seed);
-        double untilOtherDesk = 120;
-        bool addTask = true;
-        std::unique_lock lock(m_mutex);
-        while (!m_changed.wait_for(lock, tick, [this] { return m_demoStop; })) {
-            DemoPlant::Step step = plant.Advance(m_fixture, seconds, NowText());
-            untilOtherDesk -= seconds;
-            if (untilOtherDesk <= 0) {
-                untilOtherDesk = 180;
-                int open = 0;
-                for (const Task& t : m_fixture.tasks)
-                    open += NumberOf(t.Complete) < NumberOf(t.guliang) ? 1 : 0;
-                if (addTask && open < 12)
-                    AddTaskAsOtherDesk(static_cast<unsigned>(otherDesk()));
-                else
-                    ChangeCustomerAsOtherDesk(static_cast<unsigned>(otherDesk()));
-                addTask = !addTask;
-            }
-            for (const TransportNote& note : step.finished)
-                m_lastNotes[note.vhcID] = note;
-            for (const std::string& vhcid : step.changed) {
-                if (m_fixture.FindNoteOfVehicle(vhcid))
-                    m_lastNotes.erase(vhcid);
-            }
-            const std::vector<int> ready(m_readyConnections.begin(), m_readyConnections.end());
-            lock.unlock();
-            for (int connection : ready) {
-                for (const Json::Value& message : step.messages)
-                    Push(connection, message);
-                for (const std::string& vhcid : step.changed) {
-                    int id = 0;
-                    std::from_chars(vhcid.data(), vhcid.data() + vhcid.size(), id);
-                    Push(connection, StateChangeMessage(id));
-                }
-            }
-            SendChangeNotices();
-            lock.lock();
+        tick = mover.Advance(m_fixture, NowText());
+        if (tick.otherDesk == DemoMover::OtherDesk::AddsTask)
+            AddTaskAsOtherDesk(tick.pick);
+        else if (tick.otherDesk == DemoMover::OtherDesk::ChangesCustomer)
+            ChangeCustomerAsOtherDesk(tick.pick);
+        for (const TransportNote& note : tick.step.finished)
+            m_lastNotes[note.vhcID] = note;
+        for (const std::string& vhcid : tick.step.changed) {
+            if (m_fixture.FindNoteOfVehicle(vhcid))
+                m_lastNotes.erase(vhcid);
         }
-    });
+        ready = m_sessions.ReadyConnections();
+    }
+    for (int connection : ready) {
+        for (const Json::Value& message : tick.step.messages)
+            Push(connection, message);
+        for (const std::string& vhcid : tick.step.changed)
+            Push(connection, StateChangeMessage(LeadingInteger(vhcid)));
+    }
+    SendChangeNotices();
 }
 
 void SimServer::StopDemo()
 {
-    if (!m_demoThread.joinable())
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_demoStop = true;
-    }
-    m_changed.notify_all();
-    m_demoThread.join();
-}
-
-// --- push ----------------------------------------------------------------------
-
-void SimServer::OnPushMessage(int connection, const std::string& gbk)
-{
-    Request r;
-    r.kind = Request::Kind::Push;
-    r.connection = connection;
-    r.text = kit::GbkToUtf8(gbk);
-    r.parsed = ParseJson(r.text, r.json) && r.json.isObject();
-    // A message is an object whose header is one and whose body, when it
-    // has one, is one too; anything else is dropped, and said so.
-    const Json::Value& json = r.json;
-    const bool wellFormed = r.parsed && json["header"].isObject() && (json["body"].isObject() || json["body"].isNull());
-    if (wellFormed)
-        r.cmd = TextOf(r.json["header"]["cmd"]);
-    if (r.cmd == "1002") {
-        std::lock_guard lock(m_mutex);
-        ++m_heartbeats;
-    }
-    Record(r);
-    if (!wellFormed) {
-        Log("丢弃消息: 连接 " + std::to_string(connection) + (r.parsed ? " header 或 body 不是对象" : " 不是 JSON"));
-        return;
-    }
-    try {
-        HandlePushMessage(connection, r);
-    } catch (const std::exception& e) {
-        Log("丢弃消息: 连接 " + std::to_string(connection) + " " + e.what());
-    }
-}
-
-void SimServer::HandlePushMessage(int connection, const Request& r)
-{
-    static const Json::Value kNoBody(Json::objectValue);
-    const Json::Value& body = r.json["body"].isObject() ? r.json["body"] : kNoBody;
-    if (r.cmd == "1000")
-        OnSocketLogin(connection, body);
-    else if (r.cmd == "1008")
-        OnClientReady(connection);
-    else if (r.cmd == "1001") {
-        {
-            std::lock_guard lock(m_mutex);
-            m_socketLogins.erase(connection);
-            m_readyConnections.erase(connection);
-        }
-        Push(connection, PushMessage("1001", Json::Value(Json::objectValue)));
-    }
-}
-
-void SimServer::OnPushClosed(int connection)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_socketLogins.erase(connection);
-        m_readyConnections.erase(connection);
-    }
-    Notify();
-}
-
-void SimServer::OnSocketLogin(int connection, const Json::Value& body)
-{
-    const std::string name = TextOf(body["name"]);
-    Json::Value reply;
-    std::vector<int> quietLinks;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_loginScripts.empty()) {
-            std::optional<std::string> script = m_loginScripts.front();
-            m_loginScripts.pop_front();
-            if (!script)
-                return;
-            reply = LoginReplyMessage(false, *script, 0);
-        } else {
-            const Account* account = m_fixture.FindAccount(name);
-            const bool bPassword = account && account->password == TextOf(body["pass"]);
-            bool elsewhere = false;
-            for (auto it = m_socketLogins.begin(); it != m_socketLogins.end();) {
-                const auto [other, user] = *it;
-                if (other == connection || user != name) {
-                    ++it;
-                    continue;
-                }
-                // The account's old link has gone quiet (its desk died and
-                // came back): closed, and the new login is taken.
-                if (bPassword && m_push && m_push->QuietFor(other) >= m_options.deadLinkQuiet) {
-                    quietLinks.push_back(other);
-                    m_readyConnections.erase(other);
-                    it = m_socketLogins.erase(it);
-                    continue;
-                }
-                elsewhere = true;
-                ++it;
-            }
-            if (!bPassword)
-                reply = LoginReplyMessage(false, "Login Failed - User Password Is Incorrect", 0);
-            else if (elsewhere)
-                reply = LoginReplyMessage(false, "Login Failed - User Name Is Logined Already", 0);
-            else {
-                m_socketLogins[connection] = name;
-                reply = LoginReplyMessage(true, "", account->userid);
-            }
-        }
-    }
-    for (int other : quietLinks) {
-        Log("push connection " + std::to_string(other) + " of " + name + " closed: nothing came from it for "
-            + std::to_string(m_options.deadLinkQuiet.count()) + " ms, and its account logs in again");
-        m_push->Close(other);
-    }
-    Push(connection, reply);
-}
-
-void SimServer::OnClientReady(int connection)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_readyConnections.insert(connection);
-    }
-    if (!m_options.pushOnReady)
-        return;
-    std::vector<Json::Value> messages;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const Group& g : m_fixture.groups)
-            messages.push_back(GroupMessage(g));
-        for (const Vehicle& v : m_fixture.vehicles)
-            messages.push_back(VehicleMessage(v));
-        if (m_options.positionsOnReady) {
-            for (const Vehicle& v : m_fixture.vehicles)
-                messages.push_back(PositionMessage(v, false));
-        }
-    }
-    for (const Json::Value& m : messages)
-        Push(connection, m);
-}
-
-bool SimServer::PushRaw(int connection, const std::string& bytes)
-{
-    return m_push && m_push->Send(connection, bytes);
-}
-
-bool SimServer::PushRaw(const std::string& bytes)
-{
-    bool any = false;
-    for (int connection : PushConnections())
-        any = PushRaw(connection, bytes) || any;
-    return any;
-}
-
-bool SimServer::Push(const Json::Value& message)
-{
-    return PushRaw(kit::Utf8ToGbk(FastWrite(message)));
-}
-
-bool SimServer::Push(int connection, const Json::Value& message)
-{
-    return PushRaw(connection, kit::Utf8ToGbk(FastWrite(message)));
-}
-
-bool SimServer::Push(const std::string& cmd, const Json::Value& body)
-{
-    return Push(PushMessage(cmd, body));
-}
-
-bool SimServer::PushStateChange(const std::string& vhcid)
-{
-    int id = 0;
-    auto [end, ec] = std::from_chars(vhcid.data(), vhcid.data() + vhcid.size(), id);
-    if (ec != std::errc() || end != vhcid.data() + vhcid.size())
-        return false;
-    return Push(StateChangeMessage(id));
-}
-
-bool SimServer::PushPosition(const std::string& vhcid, bool trip)
-{
-    Json::Value message;
-    {
-        std::lock_guard lock(m_mutex);
-        const Vehicle* v = m_fixture.FindVehicle(vhcid);
-        if (!v)
-            return false;
-        message = PositionMessage(*v, trip);
-    }
-    return Push(message);
-}
-
-bool SimServer::PushChangeNotice(const std::string& type, const std::string& dotype, const std::string& id)
-{
-    Json::Value body;
-    {
-        std::lock_guard lock(m_mutex);
-        const Account* account = m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front();
-        body["items"].append(ChangeNoticeItem(
-            account ? account->creater : std::string(), account ? account->userid : 0, type, dotype, id));
-    }
-    return Push("1016", body);
-}
-
-bool SimServer::PushMarkerChange(const std::string& markerId, const std::string& mode)
-{
-    std::string creater;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_fixture.accounts.empty())
-            creater = m_fixture.accounts.front().creater;
-    }
-    Json::Value body;
-    body["items"].append(MarkerChangeItem(creater, NowText(), markerId, mode));
-    return Push("1017", body);
-}
-
-std::vector<int> SimServer::PushConnections() const
-{
-    return m_push ? m_push->Connections() : std::vector<int>();
-}
-
-void SimServer::ClosePushConnections()
-{
-    for (int connection : PushConnections())
-        m_push->Close(connection);
+    m_demoTicker.Stop();
 }
 
 } // namespace sim

@@ -7,19 +7,21 @@
 // whatever it likes. Every member may be called from any thread.
 
 #include "sim/fixture.h"
+#include "sim/requestrecord.h"
 #include "sim/scriptfiles.h"
+#include "sim/scripts.h"
+#include "sim/sessions.h"
+#include "sim/ticker.h"
 
 #include <json/json.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,50 +34,7 @@ class Server;
 namespace sim {
 
 class PushServer;
-class DemoPlant;
-
-// A reply body as recorded with its request: shared with the reply sent
-// and with a script that sends it again (the full load's reply is large),
-// read as a text.
-class SharedText {
-public:
-    SharedText() = default;
-    explicit SharedText(std::shared_ptr<const std::string> text)
-        : m_text(std::move(text))
-    {
-    }
-    const std::string& str() const;
-    operator const std::string&() const { return str(); }
-    operator std::string_view() const { return str(); }
-
-private:
-    std::shared_ptr<const std::string> m_text;
-};
-
-// One request received: an HTTP request to any address, or a message of a
-// push connection (converted from GBK to UTF-8).
-struct Request {
-    enum class Kind { Http, Push };
-    Kind kind = Kind::Http;
-    long long seq = 0; // 1, 2, … in order of arrival over both sides
-    // HTTP
-    std::string method; // "POST", "GET"
-    std::string path; // without the query
-    std::string query; // the raw query text after "?", empty if none
-    int status = 0; // the status of the reply sent
-    SharedText reply; // the reply body sent
-    // push
-    int connection = 0;
-    // both
-    std::string text; // the body or the message, UTF-8
-    Json::Value json; // text parsed (null when it is no JSON)
-    bool parsed = false;
-    std::string obj, dotype; // HTTP envelope header (dotype as text even when sent as a number)
-    std::string cmd; // push header cmd
-
-    bool IsHttp() const { return kind == Kind::Http; }
-    bool IsPush() const { return kind == Kind::Push; }
-};
+class DemoMover;
 
 struct HttpReply {
     int status = 200;
@@ -235,13 +194,6 @@ public:
     bool WaitForPushConnection(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
 
 private:
-    struct Script {
-        std::string obj, dotype;
-        int status = 200;
-        std::shared_ptr<const std::string> body;
-        bool once = true;
-    };
-
     void InstallRoutes(httplib::Server& server);
     // The reply to one request that came to an action address: refused
     // when the catalogue does not name it or its key is no session's,
@@ -250,15 +202,16 @@ private:
     HttpReply Answer(const Request& request, std::vector<std::string>& changed,
         std::shared_ptr<const std::string>& scriptedBody, std::string& logLine);
     HttpReply HandleAction(const Request& request, std::vector<std::string>& changed);
-    // A new session of the account; its key. With m_mutex held.
-    std::string NewSession(const Account& account);
     void Log(const std::string& line) const;
+    // "login" (sim/sessionactions.cpp): the HTTP login (1) opens a session,
+    // the logout ends it.
     HttpReply Login(const Json::Value& body);
     HttpReply Logout(const Json::Value& body);
+    // The customer add (1, the new number in msg), update (2) and delete (3)
+    // (sim/recordsactions.cpp).
+    HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
     // A record's document for the fetches after a change notice ("5";
     // "SetState" "3").
-    // The customer add (1, the new number in msg), update (2) and delete (3).
-    HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
     HttpReply FetchOne(const std::string& obj, const Json::Value& body);
     // "hetongguanli" and "renwudanguanli": the permission checks (4), adds
     // (1, the new number in msg), updates (2) and deletes (3) of contracts
@@ -289,6 +242,8 @@ private:
     // "SetState" "2": a vehicle's internal number, rated load and kind; a
     // number another vehicle has is refused unless flag is "1".
     HttpReply SetVehicle(const Json::Value& body);
+    // "yunshuguanli": the vehicle dispatched on a task; "schedule": back at
+    // the plant (1) or its trip cancelled (2) (sim/dispatchactions.cpp).
     HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
     HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
     // "vehicleDel": the vehicle leaves the plant's own vehicles (its
@@ -311,13 +266,17 @@ private:
     void RecordFinished(const Task& task);
     HttpReply FinishedTasks(const Json::Value& body) const;
     HttpReply RestoreTask(const Json::Value& body);
+    // --- the push side (pushside.cpp) ---
     void OnPushMessage(int connection, const std::string& gbk);
     void HandlePushMessage(int connection, const Request& message);
     void OnPushClosed(int connection);
     void OnSocketLogin(int connection, const Json::Value& body);
     void OnClientReady(int connection);
+    // --- recording ---
     long long Record(Request request);
     void Notify();
+    // One tick of the moving demo, on the ticker's thread.
+    void MoveDemo(DemoMover& mover);
 
     // --- change notices (changenotices.cpp) ---
     // A record was changed through an action: "1016" with one element goes
@@ -350,14 +309,9 @@ private:
     mutable std::mutex m_mutex; // guards everything below but the servers
     mutable std::condition_variable m_changed;
     Fixture m_fixture;
-    std::vector<Request> m_requests;
-    long long m_nextSeq = 1;
-    std::deque<Script> m_scripts;
-    std::deque<std::optional<std::string>> m_loginScripts; // refusal texts; none: no answer
-    std::map<int, std::string> m_socketLogins; // connection → account name
-    std::set<int> m_readyConnections; // sent "1008"
-    std::map<std::string, std::string> m_sessions; // session key → account name
-    std::string m_sessionKey; // of the latest login
+    RequestRecord m_requests;
+    Scripts m_scripts;
+    Sessions m_sessions;
     std::function<void(const std::string&)> m_log;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
     int m_heartbeats = 0;
@@ -375,8 +329,7 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;
     std::unique_ptr<PushServer> m_push;
-    std::thread m_demoThread;
-    bool m_demoStop = false; // guarded by m_mutex
+    Ticker m_demoTicker;
     std::thread m_httpThread;
     std::thread m_pageThread;
     std::string PortError(const char* what, int port) const;

@@ -4,6 +4,7 @@
 // tasks ("taskFinish") and their restore ("huidanhuigun").
 
 #include "sim/documents.h"
+#include "sim/numbers.h"
 #include "sim/simserver.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@
 
 namespace sim {
 namespace {
-
-double NumberIn(const std::string& text)
-{
-    return std::strtod(text.c_str(), nullptr);
-}
 
 // A volume as the plant's records keep it: "24", "22.5".
 std::string VolumeText(double value)
@@ -68,14 +64,14 @@ HttpReply SimServer::ReturnedVolume(const Json::Value& body)
     if (it == m_fixture.history.end())
         return HttpReply::Refusal("运输单不存在");
     const std::string text = TextOf(body["tuiliao"]);
-    char* end = nullptr;
-    const double returned = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || returned < 0 || returned > it->note.fangliang)
+    const std::optional<double> read = NumberAtStart(text);
+    const double returned = read.value_or(0);
+    if (!read || returned < 0 || returned > it->note.fangliang)
         return HttpReply::Refusal("退料方量不正确");
     // The task's delivered volume drops by the change of the returned one;
     // the next note list and full load give both.
     if (Task* task = m_fixture.FindTask(it->note.rwdID)) {
-        task->Complete = VolumeText(NumberIn(task->Complete) - (returned - it->tuiliao));
+        task->Complete = VolumeText(LeadingNumber(task->Complete) - (returned - it->tuiliao));
         NotifyChange("tuiliao", "update", task->bianhao);
     }
     it->tuiliao = returned;
