@@ -7,6 +7,9 @@
 #include "app/net/confini.h"
 #include "app/support/filefolders.h"
 #include "app/support/logs.h"
+#include "common/localtime.h"
+#include "common/scopedenv.h"
+#include "common/testfiles.h"
 #include "kit/testresponder.h"
 
 #include <QCoreApplication>
@@ -15,48 +18,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using testfiles::LocalTime;
+using testfiles::ReadFile;
+using testfiles::ScopedEnv;
+using testfiles::WriteFile;
 
 class InstalledStart : public ::testing::Test {
 protected:
@@ -96,14 +67,7 @@ TEST_F(InstalledStart, MakesConfIniFromTheTemplateAndRemovesOldTraceFiles)
     const std::string logs = m_root + "/state/Quorlen_web";
     // Now is 2024-05-10 12:30: with TraceDays=2, files of hours that ended
     // before 2024-05-08 12:30 go.
-    std::tm tm {};
-    tm.tm_year = 124;
-    tm.tm_mon = 4;
-    tm.tm_mday = 10;
-    tm.tm_hour = 12;
-    tm.tm_min = 30;
-    tm.tm_isdst = -1;
-    kit::TestResponder::Get()->SetClock(std::mktime(&tm));
+    kit::TestResponder::Get()->SetClock(LocalTime(2024, 5, 10, 12, 30));
     for (const char* name : { "2024_05_08_10.txt", "2024_05_08_12.txt", "2024_05_09_20.txt" })
         WriteFile(logs + '/' + name, "old\r\n");
     WriteFile(logs + "/InOutLog/2024_04_01.txt", "in\r\n");
