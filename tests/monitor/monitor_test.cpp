@@ -6,6 +6,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "common/loopanswers.h"
 #include "dispatch/changecodedlg.h"
 #include "dispatch/monitorwnd.h"
 #include "kit/browserrecorder.h"
@@ -29,6 +30,8 @@
 #include <memory>
 
 namespace {
+
+using testloops::ClickMenuItem;
 
 using Kind = kit::BrowserRecorder::Kind;
 
@@ -323,12 +326,8 @@ TEST_F(MonitorPage, AnUnchangedOkInTheRealDialogKeepsTheNumber)
         loops.push_back(loop.metaObject()->className());
         auto* menu = qobject_cast<QMenu*>(&loop);
         ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (kit::S(a->text()) == "修改车辆信息") {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        kit::EndLoop(*menu);
+        if (!ClickMenuItem(*menu, "修改车辆信息"))
+            kit::EndLoop(*menu);
     });
     std::string shownNb;
     m_r->QueueLoopDriver([&](QWidget& loop) {
@@ -434,11 +433,8 @@ TEST_F(MonitorPage, TheEditDialogHasOnlyItsCloseBoxAndTheCloseBoxEndsIt)
     m_r->QueueLoopDriver([&](QWidget& loop) {
         auto* menu = qobject_cast<QMenu*>(&loop);
         ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (kit::S(a->text()) == "修改车辆信息") {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
+        if (ClickMenuItem(*menu, "修改车辆信息"))
+            return;
         kit::EndLoop(*menu);
         FAIL() << "no edit item";
     });
