@@ -131,11 +131,16 @@ protected:
     // menu item chosen.
     void RightClick(HTREEITEM item, const std::string& choice)
     {
+        m_r->QueueMenuChoice(choice);
+        RightClick(item);
+    }
+    // Right click on an item, its menu left to what answers it.
+    void RightClick(HTREEITEM item)
+    {
         NotifyInfo info;
         info.id = IDC_TREECTRL_JK_CARLIST;
         info.code = NM_RCLICK;
         info.pos = item ? m_tree->visualItemRect(item).center() : QPoint(5, 100000);
-        m_r->QueueMenuChoice(choice);
         m_page->SendNotify(info);
     }
     // The edit dialog answered with these texts and OK.
@@ -337,11 +342,7 @@ TEST_F(MonitorPage, AnUnchangedOkInTheRealDialogKeepsTheNumber)
         shownNb = wnd->GetDlgItemText(IDC_EDT_CHANGECODE_NBID);
         QTest::mouseClick(wnd->GetDlgItem(IDOK), Qt::LeftButton);
     });
-    NotifyInfo info;
-    info.id = IDC_TREECTRL_JK_CARLIST;
-    info.code = NM_RCLICK;
-    info.pos = m_tree->visualItemRect(item).center();
-    m_page->SendNotify(info);
+    RightClick(item);
     m_r->SetRealLoops(false);
     EXPECT_EQ(loops, (std::vector<std::string> { "QMenu", "CChangeCodeDlg" }));
     EXPECT_EQ(shownNb, "1");
@@ -468,11 +469,7 @@ TEST_F(MonitorPage, TheEditDialogHasOnlyItsCloseBoxAndTheCloseBoxEndsIt)
             kit::EndLoop(*guard);
         }
     });
-    NotifyInfo info;
-    info.id = IDC_TREECTRL_JK_CARLIST;
-    info.code = NM_RCLICK;
-    info.pos = m_tree->visualItemRect(m_v101).center();
-    m_page->SendNotify(info);
+    RightClick(m_v101);
     m_r->SetRealLoops(false);
     EXPECT_TRUE(bSeen);
     EXPECT_EQ(kit::ModalDepth(), 0);
