@@ -41,6 +41,7 @@ import xml.etree.ElementTree as ET
 MAIN_TITLE = "商砼车调度管理"
 BOX_CAPTION = "调度提示"  # conf.ini boxname: the caption of every message box
 MENU_BAR = 100  # the main window's menu bar above every page
+FORM_TOP = 184  # the records pages' forms stand under their toolbar
 DMP = "Quorlen_web.dmp"
 
 
