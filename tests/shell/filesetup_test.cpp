@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ protected:
     // The boxes shown once the program's loop has run.
     std::vector<std::string> BoxesAfterStart()
     {
-        for (int i = 0; i < 50 && kit::TestResponder::Get()->Boxes().empty(); ++i)
-            QTest::qWait(20);
+        // None may come: a second at most.
+        static_cast<void>(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, 1000));
         return kit::TestResponder::Get()->BoxTexts();
     }
 
@@ -106,7 +107,11 @@ TEST_F(InstalledStart, FoldersThatCannotBeWrittenAreSaidOnceInABox)
     EXPECT_NE(boxes[0].find(m_root + "/blocked/state/Quorlen_web: "), std::string::npos) << boxes[0];
     theApp.ExitInstance();
     ASSERT_TRUE(theApp.InitInstance());
-    QTest::qWait(100);
+    // A box would come at the loop's next turn: once a turn queued after it
+    // has come, it would have been shown.
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&turned] { return turned; }, 5000));
     EXPECT_EQ(kit::TestResponder::Get()->Boxes().size(), 1U);
 }
 
