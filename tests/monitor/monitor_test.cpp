@@ -461,7 +461,8 @@ TEST_F(MonitorPage, TheEditDialogHasOnlyItsCloseBoxAndTheCloseBoxEndsIt)
         // A notice meanwhile takes another vehicle's item away.
         m_tree->DeleteItem(m_v102);
         m_v102 = nullptr;
-        QTest::qWait(20);
+        // The loop goes on a moment: what the change queued is done.
+        QCoreApplication::processEvents();
         ASSERT_TRUE(guard);
         QTest::mouseClick(pClose, Qt::LeftButton);
         if (guard && guard->isVisible()) {
