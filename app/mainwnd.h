@@ -140,7 +140,8 @@ public:
     int m_nReceiptMinutes = 40;
     int m_nReloadMinutes = 5;
     int m_nShowTask = 0;
-    // The path of conf.ini beside the executable.
+    // The path of the program's conf.ini (ConfIniPath: beside the
+    // executable, or the user's for an installed program).
     std::string m_strConfPath;
 
     // Parts of the main window that live in files of their own

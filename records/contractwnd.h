@@ -42,7 +42,6 @@ public:
     // The number of the contract "修改" loaded while the form is being
     // edited; empty otherwise.
     std::string EditedContractNumber() const;
-    bool IsEditing() const { return m_bEditing; }
 
     // The handlers, also driven by tests.
     void OnAdd();

@@ -66,7 +66,7 @@ int CMarkerWnd::OnCreate()
     }
 
     // The map is the dispatch server's page on its HTTP port; conf.ini is
-    // the one beside the executable, whatever the current folder.
+    // the program's own (ConfIniPath), whatever the current folder.
     m_strMapUrl = MapAddress();
     // The controls below the list follow it; the skin's map placeholder is
     // not one of them.

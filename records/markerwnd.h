@@ -60,7 +60,7 @@ public:
     std::string m_strRadius; // metres, for the circle import
     std::string m_strNumber;
     std::string m_strKind; // "厂区" or "工地"
-    // The address of the page's map, from conf.ini beside the executable.
+    // The address of the page's map, from the program's conf.ini.
     std::string m_strMapUrl;
     // The marker whose rectangle the map shows (a double click), or empty.
     std::string m_strDrawnId;

@@ -58,7 +58,6 @@ public:
     // The number of the task "修改" loaded while the form is being edited;
     // empty otherwise.
     std::string EditedTaskNumber() const;
-    bool IsEditing() const { return m_bEditing; }
 
     // The handlers, also driven by tests.
     void OnAdd();

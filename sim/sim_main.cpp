@@ -75,24 +75,25 @@ bool ReadHold(const char* text, std::pair<std::string, double>& hold)
     return true;
 }
 
-bool ReadPort(const char* text, int& port)
+// A whole number from low to high.
+bool ReadInt(const char* text, long low, long high, int& number)
 {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < 0 || value > 65535)
+    if (!*text || *end || value < low || value > high)
         return false;
-    port = static_cast<int>(value);
+    number = static_cast<int>(value);
     return true;
+}
+
+bool ReadPort(const char* text, int& port)
+{
+    return ReadInt(text, 0, 65535, port);
 }
 
 bool ReadDesks(const char* text, int& desks)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < 1 || value > 99)
-        return false;
-    desks = static_cast<int>(value);
-    return true;
+    return ReadInt(text, 1, 99, desks);
 }
 
 } // namespace

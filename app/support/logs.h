@@ -1,11 +1,13 @@
 #pragma once
 
-// The three text logs in the log folder (app/support/filefolders.h): the hourly trace log
-// ("%Y_%m_%d_%H.txt"), and the daily in/out ("InOutLog/%Y_%m_%d.txt") and
-// alarm logs ("AlarmLog/%Y_%m_%d.txt"). Each line is the local time
-// "%Y-%m-%d %H:%M:%S", two blanks, the text as given and CR LF. A line that
-// cannot be written is lost (the start-up says once when the folder cannot
-// be written). Safe to call from any thread.
+// The three text logs in the log folder (app/support/filefolders.h): the
+// hourly trace log ("%Y_%m_%d_%H.txt"), and the daily in/out
+// ("InOutLog/%Y_%m_%d.txt") and alarm logs ("AlarmLog/%Y_%m_%d.txt"). Each
+// line is the local time "%Y-%m-%d %H:%M:%S", two blanks, the text as given
+// and CR LF. A line that cannot be written is lost; the file it was for is
+// named once on standard error (and in the trace log, for the in/out and
+// alarm logs), and the start-up says once, in a box, when the folder cannot
+// be written. Safe to call from any thread.
 
 #include <string>
 #include <string_view>

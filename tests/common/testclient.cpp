@@ -112,11 +112,17 @@ std::string RawEnvelope(
     return Styled(doc);
 }
 
-std::string HttpLogin(int port, const std::string& name, const std::string& pass)
+Json::Value LoginBody(const std::string& name, const std::string& pass)
 {
     Json::Value body;
     body["name"] = name;
     body["pass"] = pass;
+    return body;
+}
+
+std::string HttpLogin(int port, const std::string& name, const std::string& pass)
+{
+    const Json::Value body = LoginBody(name, pass);
     const HttpResult r = HttpPost(port, "/Tarnel/ClientManagerAction.action", Envelope("login", "1", body));
     Json::Value reply;
     if (!sim::ParseJson(r.body, reply) || !reply.isObject() || reply["body"]["result"].asString() != "success")

@@ -34,6 +34,10 @@ std::string RawEnvelope(
 // The body with the members of its catalogue line that it lacks.
 Json::Value WithEveryMember(const std::string& obj, const Json::Value& dotype, Json::Value body);
 
+// The body of a login of the account, on the socket ("1000") or over HTTP:
+// its name and password.
+Json::Value LoginBody(const std::string& name, const std::string& pass);
+
 // The session key of an HTTP login of the account; empty when refused.
 std::string HttpLogin(int port, const std::string& name, const std::string& pass);
 

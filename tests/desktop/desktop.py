@@ -41,6 +41,7 @@ import xml.etree.ElementTree as ET
 MAIN_TITLE = "商砼车调度管理"
 BOX_CAPTION = "调度提示"  # conf.ini boxname: the caption of every message box
 MENU_BAR = 100  # the main window's menu bar above every page
+FORM_TOP = 184  # the records pages' forms stand under their toolbar
 DMP = "Quorlen_web.dmp"
 
 
@@ -624,6 +625,20 @@ class Desktop:
         pattern = r"TEST[^,\r\n]*%04d,[^\r\n]*,%s\r?$" % (int(car), re.escape(task))
         self.wait_log(self.trace, pattern, "the icon of vehicle %s on the card of task %s" % (car, task), timeout)
 
+    def open_task_dispatch(self, slot):
+        """The task dispatch window ("任务派车") of the card of a slot, from
+        its plant picture's menu."""
+        before = self.client_windows()
+        x, y = self.card_control(slot, "IDC_WL_PIC_QUORLEN_START")
+        self.menu_pick(self.main, x, y, 1, "of the card's plant picture")
+        return self.wait_new_window(before, "the task dispatch window", "任务派车")
+
+    def tick_first_truck(self, window):
+        """Ticks the first idle truck's check box in the task dispatch
+        window: a dispatch row of it below."""
+        lx, ly, _, _ = self.skin("IDW_QUORLEN_RENWUPAICHE").rect("IDC_LSTCTRL_QUORLEN_CAR_TABLE")
+        self.click(window, lx + 9, ly + 27)
+
     def open_board(self):
         """The dispatch board, its cards drawn (the demo's finished task,
         whose progress bar is full, stands first)."""
@@ -702,18 +717,25 @@ class Screen:
         return n
 
 
-def road_main(run, speed=1, start_client=None, sim_args=()):
+def road_arguments():
     """The command line of a road: --build DIR --source DIR --road NAME
-    [--slow F]. The demo runs speed times as fast as the clock, slowed with
-    the waits: its idle trucks are first sent out after a minute of plant
-    time, so that the trucks and tasks that a road picks stay free while it
-    works (mind that when giving a road a faster plant)."""
+    [--slow F] (DESKTOP_SLOW when not given: how many times slower the waits
+    are)."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--road", required=True)
     parser.add_argument("--slow", type=float, default=float(os.environ.get("DESKTOP_SLOW", "1")))
-    args = parser.parse_args()
+    return parser.parse_args()
+
+
+def road_main(run, speed=1, start_client=None, sim_args=()):
+    """A road run from its command line (road_arguments). The demo runs speed
+    times as fast as the clock, slowed with the waits: its idle trucks are
+    first sent out after a minute of plant time, so that the trucks and tasks
+    that a road picks stay free while it works (mind that when giving a road
+    a faster plant)."""
+    args = road_arguments()
     started = time.monotonic()
     try:
         with Desktop(args.road, args.build, args.source, speed=speed / args.slow, slow=args.slow,

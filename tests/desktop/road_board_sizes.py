@@ -6,12 +6,10 @@ controls and its legend on the screen (at 1000 pixels in a second line), its
 the page keys scroll the cards: a notch three lines (60 pixels), Page Down a
 page, Page Up back."""
 
-import argparse
-import os
 import sys
 import time
 
-from desktop import Desktop, RoadFailed, fail, poll
+from desktop import Desktop, RoadFailed, fail, poll, road_arguments
 
 PANEL = (0xC9, 0xE2, 0xF5)  # the card panel's colour, where no card stands
 # The screen, the row's height and how far a notch scrolls: three lines, or
@@ -109,12 +107,7 @@ def run(d, width, height, step):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--road", required=True)
-    parser.add_argument("--slow", type=float, default=float(os.environ.get("DESKTOP_SLOW", "1")))
-    args = parser.parse_args()
+    args = road_arguments()
     started = time.monotonic()
     for width, height, top, step in SIZES:
         name = "%s-%dx%d" % (args.road, width, height)

@@ -14,14 +14,9 @@ def run(d):
     d.open_board()
     d.shot("board")
     # The second card: an open task (the first is the finished one).
-    before = d.client_windows()
-    x, y = d.card_control(1, "IDC_WL_PIC_QUORLEN_START")
-    d.menu_pick(d.main, x, y, 1, "of the card's plant picture")
-    window = d.wait_new_window(before, "the task dispatch window", "任务派车")
+    window = d.open_task_dispatch(1)
     d.shot("task-dispatch-window")
-    # The first idle truck's check box: a dispatch row of it below.
-    lx, ly, _, _ = d.skin("IDW_QUORLEN_RENWUPAICHE").rect("IDC_LSTCTRL_QUORLEN_CAR_TABLE")
-    d.click(window, lx + 9, ly + 27)
+    d.tick_first_truck(window)
     d.shot("truck-ticked")
     mark = d.sim_log.set_mark()
     d.trace.set_mark()

@@ -6,10 +6,9 @@ row."""
 
 import sys
 
-from desktop import MENU_BAR, fail, road_main
+from desktop import FORM_TOP, MENU_BAR, fail, road_main
 
 NAME = "Desk Road Customer 36"  # typed: ASCII (Desktop.type)
-FORM_TOP = 184  # the records forms stand under the toolbar
 
 
 def run(d):

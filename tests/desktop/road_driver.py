@@ -6,11 +6,10 @@ with what was typed, and "增加成功" shows."""
 
 import sys
 
-from desktop import MENU_BAR, fail, road_main
+from desktop import FORM_TOP, MENU_BAR, fail, road_main
 
 NAME = "Desk Road Driver Zhao"  # typed: ASCII (Desktop.type)
 BODY_ID = "510108199001017777"
-FORM_TOP = 184  # the records forms stand under the toolbar
 
 
 def run(d):

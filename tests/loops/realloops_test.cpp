@@ -6,6 +6,7 @@
 // state change, the task's delete notice), or the client reloads or logs
 // out; then the loop is answered. The client lives on and does what is left.
 #include "common/demosession.h"
+#include "common/loopanswers.h"
 
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
@@ -250,11 +251,8 @@ protected:
                 if (index == 0) {
                     auto* menu = qobject_cast<QMenu*>(guard.data());
                     ASSERT_NE(menu, nullptr) << "the command opens with its menu";
-                    for (QAction* a : menu->actions())
-                        if (kit::S(a->text()) == c.item) {
-                            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                            return;
-                        }
+                    if (testloops::ClickMenuItem(*menu, c.item))
+                        return;
                     ADD_FAILURE() << "the menu has no " << c.item;
                     kit::EndLoop(*menu);
                     return;

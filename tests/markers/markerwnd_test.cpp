@@ -4,6 +4,7 @@
 // combos refilled after it, the map address from conf.ini, and numbers
 // written the C way under a decimal-comma locale.
 #include "common/loginsession.h"
+#include "common/loopanswers.h"
 
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
@@ -452,12 +453,7 @@ TEST_F(MarkerPage, ADeleteWhoseQuestionWaitsWhileAnotherDeskAddsAMarker)
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(m_sim->PushMarkerChange("22", "add"));
         ASSERT_TRUE(m_sim->WaitUntil([this] { return Holds(Column(List(), 0), "22"); }, 10000ms));
-        // The first button is "确定".
-        QAbstractButton* ok = box->buttons().front();
-        for (QAbstractButton* b : box->buttons())
-            if (box->buttonRole(b) == QMessageBox::AcceptRole)
-                ok = b;
-        QTest::mouseClick(ok, Qt::LeftButton);
+        testloops::ClickOk(*box);
         bAnswered = true;
     });
     m_page->SendCommand(IDC_BTN_DEL);

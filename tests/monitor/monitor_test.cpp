@@ -7,6 +7,7 @@
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "common/plantbuilder.h"
+#include "common/loopanswers.h"
 #include "dispatch/changecodedlg.h"
 #include "dispatch/monitorwnd.h"
 #include "kit/browserrecorder.h"
@@ -30,6 +31,8 @@
 #include <memory>
 
 namespace {
+
+using testloops::ClickMenuItem;
 
 using Kind = kit::BrowserRecorder::Kind;
 
@@ -127,11 +130,16 @@ protected:
     // menu item chosen.
     void RightClick(HTREEITEM item, const std::string& choice)
     {
+        m_r->QueueMenuChoice(choice);
+        RightClick(item);
+    }
+    // Right click on an item, its menu left to what answers it.
+    void RightClick(HTREEITEM item)
+    {
         NotifyInfo info;
         info.id = IDC_TREECTRL_JK_CARLIST;
         info.code = NM_RCLICK;
         info.pos = item ? m_tree->visualItemRect(item).center() : QPoint(5, 100000);
-        m_r->QueueMenuChoice(choice);
         m_page->SendNotify(info);
     }
     // The edit dialog answered with these texts and OK.
@@ -322,12 +330,8 @@ TEST_F(MonitorPage, AnUnchangedOkInTheRealDialogKeepsTheNumber)
         loops.push_back(loop.metaObject()->className());
         auto* menu = qobject_cast<QMenu*>(&loop);
         ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (kit::S(a->text()) == "修改车辆信息") {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        kit::EndLoop(*menu);
+        if (!ClickMenuItem(*menu, "修改车辆信息"))
+            kit::EndLoop(*menu);
     });
     std::string shownNb;
     m_r->QueueLoopDriver([&](QWidget& loop) {
@@ -337,11 +341,7 @@ TEST_F(MonitorPage, AnUnchangedOkInTheRealDialogKeepsTheNumber)
         shownNb = wnd->GetDlgItemText(IDC_EDT_CHANGECODE_NBID);
         QTest::mouseClick(wnd->GetDlgItem(IDOK), Qt::LeftButton);
     });
-    NotifyInfo info;
-    info.id = IDC_TREECTRL_JK_CARLIST;
-    info.code = NM_RCLICK;
-    info.pos = m_tree->visualItemRect(item).center();
-    m_page->SendNotify(info);
+    RightClick(item);
     m_r->SetRealLoops(false);
     EXPECT_EQ(loops, (std::vector<std::string> { "QMenu", "CChangeCodeDlg" }));
     EXPECT_EQ(shownNb, "1");
@@ -433,11 +433,8 @@ TEST_F(MonitorPage, TheEditDialogHasOnlyItsCloseBoxAndTheCloseBoxEndsIt)
     m_r->QueueLoopDriver([&](QWidget& loop) {
         auto* menu = qobject_cast<QMenu*>(&loop);
         ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (kit::S(a->text()) == "修改车辆信息") {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
+        if (ClickMenuItem(*menu, "修改车辆信息"))
+            return;
         kit::EndLoop(*menu);
         FAIL() << "no edit item";
     });
@@ -463,7 +460,8 @@ TEST_F(MonitorPage, TheEditDialogHasOnlyItsCloseBoxAndTheCloseBoxEndsIt)
         // A notice meanwhile takes another vehicle's item away.
         m_tree->DeleteItem(m_v102);
         m_v102 = nullptr;
-        QTest::qWait(20);
+        // The loop goes on a moment: what the change queued is done.
+        QCoreApplication::processEvents();
         ASSERT_TRUE(guard);
         QTest::mouseClick(pClose, Qt::LeftButton);
         if (guard && guard->isVisible()) {
@@ -471,11 +469,7 @@ TEST_F(MonitorPage, TheEditDialogHasOnlyItsCloseBoxAndTheCloseBoxEndsIt)
             kit::EndLoop(*guard);
         }
     });
-    NotifyInfo info;
-    info.id = IDC_TREECTRL_JK_CARLIST;
-    info.code = NM_RCLICK;
-    info.pos = m_tree->visualItemRect(m_v101).center();
-    m_page->SendNotify(info);
+    RightClick(m_v101);
     m_r->SetRealLoops(false);
     EXPECT_TRUE(bSeen);
     EXPECT_EQ(kit::ModalDepth(), 0);

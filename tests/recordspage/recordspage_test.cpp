@@ -2,6 +2,7 @@
 // delete, the customer and driver forms and lists, and the vehicle page.
 
 #include "common/loginsession.h"
+#include "common/loopanswers.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
@@ -211,11 +212,7 @@ TEST_F(RecordsPageTest, ACustomerDeleteWhoseQuestionWaitsWhileAnotherDeskChanges
             },
             10000ms));
         EXPECT_EQ(Column(CustomerList(), 0), (std::vector<std::string> { "KH2002", "KH2001" }));
-        QAbstractButton* ok = box->buttons().front();
-        for (QAbstractButton* b : box->buttons())
-            if (box->buttonRole(b) == QMessageBox::AcceptRole)
-                ok = b;
-        QTest::mouseClick(ok, Qt::LeftButton);
+        testloops::ClickOk(*box);
         bAnswered = true;
     });
     Press(IDC_BTN_SUB_DELE);

@@ -116,8 +116,10 @@ def main():
             runs.append(run)
             http, push, pages = ports_of(run)
             check("0" not in (http, push, pages), "a port 0 was printed: %s" % run.output())
+            # The run writes port, port1 and pageport one after the other:
+            # conf.ini is read once this server's pageport is there too.
             keys = poll("conf.ini with the ports", lambda: conf_keys(read(conf)).get("port1") == http
-                        and conf_keys(read(conf)))
+                        and conf_keys(read(conf)).get("pageport") == pages and conf_keys(read(conf)))
             check(keys.get("port") == push and keys.get("pageport") == pages,
                   "run %d wrote %s for http=%s push=%s pages=%s" % (n, keys, http, push, pages))
             check(keys.get("user") == "demo" and keys.get("server") == "127.0.0.1", "the demo login: %s" % keys)

@@ -7,56 +7,28 @@
 #include "app/net/confini.h"
 #include "app/support/filefolders.h"
 #include "app/support/logs.h"
+#include "common/localtime.h"
+#include "common/scopedenv.h"
+#include "common/testfiles.h"
 #include "kit/testresponder.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using testfiles::LocalTime;
+using testfiles::ReadFile;
+using testfiles::ScopedEnv;
+using testfiles::WriteFile;
 
 class InstalledStart : public ::testing::Test {
 protected:
@@ -80,8 +52,8 @@ protected:
     // The boxes shown once the program's loop has run.
     std::vector<std::string> BoxesAfterStart()
     {
-        for (int i = 0; i < 50 && kit::TestResponder::Get()->Boxes().empty(); ++i)
-            QTest::qWait(20);
+        // None may come: a second at most.
+        static_cast<void>(QTest::qWaitFor([] { return !kit::TestResponder::Get()->Boxes().empty(); }, 1000));
         return kit::TestResponder::Get()->BoxTexts();
     }
 
@@ -96,14 +68,7 @@ TEST_F(InstalledStart, MakesConfIniFromTheTemplateAndRemovesOldTraceFiles)
     const std::string logs = m_root + "/state/Quorlen_web";
     // Now is 2024-05-10 12:30: with TraceDays=2, files of hours that ended
     // before 2024-05-08 12:30 go.
-    std::tm tm {};
-    tm.tm_year = 124;
-    tm.tm_mon = 4;
-    tm.tm_mday = 10;
-    tm.tm_hour = 12;
-    tm.tm_min = 30;
-    tm.tm_isdst = -1;
-    kit::TestResponder::Get()->SetClock(std::mktime(&tm));
+    kit::TestResponder::Get()->SetClock(LocalTime(2024, 5, 10, 12, 30));
     for (const char* name : { "2024_05_08_10.txt", "2024_05_08_12.txt", "2024_05_09_20.txt" })
         WriteFile(logs + '/' + name, "old\r\n");
     WriteFile(logs + "/InOutLog/2024_04_01.txt", "in\r\n");
@@ -142,7 +107,11 @@ TEST_F(InstalledStart, FoldersThatCannotBeWrittenAreSaidOnceInABox)
     EXPECT_NE(boxes[0].find(m_root + "/blocked/state/Quorlen_web: "), std::string::npos) << boxes[0];
     theApp.ExitInstance();
     ASSERT_TRUE(theApp.InitInstance());
-    QTest::qWait(100);
+    // A box would come at the loop's next turn: once a turn queued after it
+    // has come, it would have been shown.
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&turned] { return turned; }, 5000));
     EXPECT_EQ(kit::TestResponder::Get()->Boxes().size(), 1U);
 }
 

@@ -2,6 +2,7 @@
 // customers, the contracts under each and the tasks under each contract;
 // what the tree did not hold comes last, in the order of the list.
 #include "app/recordtrees.h"
+#include "common/treeshape.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,7 @@
 
 namespace {
 
-std::string Shape(const CTreeCtrl& tree, HTREEITEM first)
-{
-    std::string out;
-    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
-        if (!out.empty())
-            out += ",";
-        out += tree.GetItemText(item);
-        if (HTREEITEM child = tree.GetChildItem(item))
-            out += "[" + Shape(tree, child) + "]";
-    }
-    return out;
-}
+using testtree::Shape;
 
 using Entries = std::vector<recordtrees::TaskEntry>;
 

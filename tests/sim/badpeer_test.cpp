@@ -18,13 +18,7 @@
 
 namespace {
 
-Json::Value LoginBody(const std::string& name, const std::string& pass)
-{
-    Json::Value b;
-    b["name"] = name;
-    b["pass"] = pass;
-    return b;
-}
+using simtest::LoginBody;
 
 // A new client logs in on the socket and over HTTP.
 void ExpectLoginWorks(sim::SimServer& server)

@@ -22,13 +22,7 @@ namespace {
 
 const char* const kClient = "/Tarnel/ClientManagerAction.action";
 
-Json::Value LoginBody(const std::string& name, const std::string& pass)
-{
-    Json::Value b;
-    b["name"] = name;
-    b["pass"] = pass;
-    return b;
-}
+using simtest::LoginBody;
 
 // The socket login's answer: "succeed" or the refusal's text.
 std::string SocketLogin(simtest::PushClient& client, const std::string& name, const std::string& pass)

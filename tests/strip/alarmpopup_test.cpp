@@ -84,9 +84,9 @@ TEST_P(AlarmPopup, StaysUnderTheModalWindowAndOffTheNumbers)
         QPointer<QWidget> guard(&loop);
         bSeen = true;
         pMain->ShowAlarmPopup("[南站立交桥] 川A40211(11)车到达工地[南站立交工地]");
-        QTest::qWait(20);
         CAlarmWnd* pPopup = pMain->m_pAlarmWnd;
-        EXPECT_TRUE(pPopup->isVisible());
+        ASSERT_NE(pPopup, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([pPopup] { return pPopup->isVisible(); }, 5000));
         EXPECT_FALSE(pPopup->isWindow()) << "a window of its own could stand over the modal one";
         EXPECT_EQ(pPopup->window(), pMain);
         ASSERT_TRUE(guard);

@@ -3,32 +3,22 @@
 // files that cannot be written.
 #include "app/support/filefolders.h"
 #include "app/support/logs.h"
+#include "common/scopedenv.h"
+#include "common/testfiles.h"
 #include "kit/testresponder.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::ReadFile;
+using testfiles::ScopedEnv;
+using testfiles::WriteFile;
 
 struct FolderCase {
     const char* name;
@@ -63,29 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Rule, ChooseFolders,
         FolderCase { "RelativeXdgIsIgnored", false, "conf", "./state", "/home/u", "/home/u/.config/Quorlen_web",
             "/home/u/.local/state/Quorlen_web", false }),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
-
-// An environment variable set for one test and put back after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class InstalledFolders : public ::testing::Test {
 protected:

@@ -1,5 +1,8 @@
 // The three text logs: files by hour and day, folders, line format.
 #include "app/support/logs.h"
+#include "common/localtime.h"
+#include "common/scopedenv.h"
+#include "common/testfiles.h"
 #include "kit/testresponder.h"
 
 #include <QTemporaryDir>
@@ -13,32 +16,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 namespace {
 
-std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s)
-{
-    std::tm tm {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testfiles::LocalTime;
+using testfiles::ReadFile;
 
 class Logs : public ::testing::Test {
 protected:
@@ -142,12 +126,22 @@ TEST_F(Logs, LinesFromSeveralThreadsStayWhole)
     EXPECT_EQ(all, expected);
 }
 
-TEST_F(Logs, UnwritableFolderLosesTheLineQuietly)
+// A program folder that is not there is no folder to write in: the logs go
+// under XDG_STATE_HOME (here the test's own). The trace log makes no folder,
+// so the line is lost, and the file it was for is named on standard error.
+TEST_F(Logs, MissingLogFolderLosesTheLineAndSaysSo)
 {
+    const testfiles::ScopedEnv state("XDG_STATE_HOME", m_folder + "/state");
     kit::TestResponder::Get()->SetExeFolder(m_folder + "/missing/deeper");
     SetClock(LocalTime(2024, 5, 1, 9, 0, 0));
+    ::testing::internal::CaptureStderr();
     WriteTraceLog("lost"); // the trace log makes no folder
+    FlushLogs();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string file = m_folder + "/state/Quorlen_web/2024_05_01_09.txt";
+    EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(ReadFile(m_folder + "/missing/deeper/2024_05_01_09.txt").empty());
+    EXPECT_NE(err.find("log file not written: " + file), std::string::npos) << err;
 }
 
 } // namespace

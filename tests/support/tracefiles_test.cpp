@@ -1,5 +1,6 @@
 // The trace log's files are kept for a number of days; nothing else goes.
 #include "app/support/tracefiles.h"
+#include "common/localtime.h"
 
 #include <QTemporaryDir>
 
@@ -12,17 +13,7 @@
 
 namespace {
 
-std::time_t LocalTime(int y, int mo, int d, int h, int mi)
-{
-    std::tm tm {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
+using testfiles::LocalTime;
 
 TEST(TraceDays, FromTheKeysText)
 {

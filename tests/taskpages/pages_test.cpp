@@ -11,6 +11,7 @@
 #include "app/recordtrees.h"
 #include "app/support/jsonutil.h"
 #include "common/plantbuilder.h"
+#include "common/treeshape.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
@@ -38,19 +39,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A tree as nested text: "A[B[C],D]" (items without children bare).
-std::string Shape(const CTreeCtrl& tree, HTREEITEM first)
-{
-    std::string out;
-    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
-        if (!out.empty())
-            out += ",";
-        out += tree.GetItemText(item);
-        if (HTREEITEM child = tree.GetChildItem(item))
-            out += "[" + Shape(tree, child) + "]";
-    }
-    return out;
-}
+using testtree::Shape;
 
 class Pages : public LoginSession {
 protected:

@@ -10,6 +10,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/recordtrees.h"
+#include "common/treeshape.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
@@ -33,18 +34,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Shape(const CTreeCtrl& tree, HTREEITEM first)
-{
-    std::string out;
-    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
-        if (!out.empty())
-            out += ",";
-        out += tree.GetItemText(item);
-        if (HTREEITEM child = tree.GetChildItem(item))
-            out += "[" + Shape(tree, child) + "]";
-    }
-    return out;
-}
+using testtree::Shape;
 
 // The forms and what is typed into them.
 enum class Form { ContractAdd, ContractUpdate, TaskAdd, TaskUpdate };
