@@ -500,8 +500,10 @@ void AppendLine(LogKind kind, const char* sub, const char* nameFormat, std::stri
 
 void SayRefused(LogKind kind, const std::string& path, int err)
 {
-    static std::set<std::string> said;
-    if (!said.insert(path).second)
+    // Kept for the whole run: the writer thread still says a refused file
+    // while the program's statics are destroyed at exit.
+    static auto* said = new std::set<std::string>;
+    if (!said->insert(path).second)
         return;
     const std::string text = "log file not written: " + path + ": "
         + (err == EINVAL ? std::string("not a regular file") : std::string(std::strerror(err)));
