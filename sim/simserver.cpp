@@ -75,12 +75,16 @@ namespace {
 // requests out between the two: a port another server holds is refused
 // here, as the push port refuses it. SO_REUSEADDR alone lets a restarted
 // server take its port again at once.
+//
+// Every reply closes its connection: a client's idle kept-alive connection
+// would hold a stop for the whole keep-alive time.
 void ListenAlone(httplib::Server& server)
 {
     server.set_socket_options([](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    server.set_keep_alive_max_count(1);
 }
 
 } // namespace
