@@ -95,19 +95,24 @@ void CMessageBox::resizeEvent(QResizeEvent* event)
 void CMessageBox::paintEvent(QPaintEvent* event)
 {
     QMessageBox::paintEvent(event);
-    QPainter painter(this);
+    PaintFrame(*this, width() - kCaptionHeight - 4);
+}
+
+void CMessageBox::PaintFrame(QWidget& box, int textRight)
+{
+    QPainter painter(&box);
     const QColor frame = QColor::fromRgb(CUIWnd::kFrameBorderColour);
-    painter.fillRect(QRect(0, 0, width(), kCaptionHeight), frame);
+    painter.fillRect(QRect(0, 0, box.width(), kCaptionHeight), frame);
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const QRect text(10, 0, width() - 10 - kCaptionHeight - 4, kCaptionHeight);
+    const QRect text(10, 0, textRight - 10, kCaptionHeight);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(font).elidedText(windowTitle(), Qt::ElideRight, text.width()));
+        QFontMetrics(font).elidedText(box.windowTitle(), Qt::ElideRight, text.width()));
     painter.setPen(frame);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(box.rect().adjusted(0, 0, -1, -1));
 }
 
 int CMessageBox::Answer() const

@@ -28,6 +28,9 @@ public:
     // The caption strip's height and its close box.
     static constexpr int kCaptionHeight = 28;
     QAbstractButton* CloseBox() const { return m_pCloseBox; }
+    // Paints a box's frame: the caption strip with the box's title, elided
+    // before textRight, and a border (also the wait box's frame).
+    static void PaintFrame(QWidget& box, int textRight);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,9 @@
 #include "kit/waitbox.h"
 
+#include "kit/messagebox.h"
 #include "kit/uiwnd.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -63,17 +63,5 @@ void CWaitBox::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     // Framed as the message boxes are: a caption strip and a border.
-    QPainter painter(this);
-    const QColor frame = QColor::fromRgb(CUIWnd::kFrameBorderColour);
-    painter.fillRect(QRect(0, 0, width(), kCaptionHeight), frame);
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    const QRect text(10, 0, width() - 20, kCaptionHeight);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(font).elidedText(windowTitle(), Qt::ElideRight, text.width()));
-    painter.setPen(frame);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    CMessageBox::PaintFrame(*this, width() - 10);
 }
