@@ -35,11 +35,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 CImageList g_ImageList;
 
 namespace {
+
+// The menu radios in their order on the menu bar.
+constexpr int kMenuBarRadios[] = { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+    IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT };
 
 // The menu radios, by module page.
 constexpr int kMenuRadios[] = { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
@@ -203,9 +209,9 @@ void CMainWnd::LoadImages()
 
 void CMainWnd::EnableMenuButtons(bool bEnable)
 {
-    for (int id : { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
-             IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT, IDC_BTN_LOGIN_LOGOUT })
+    for (int id : kMenuBarRadios)
         EnableDlgItem(id, bEnable);
+    EnableDlgItem(IDC_BTN_LOGIN_LOGOUT, bEnable);
 }
 
 void CMainWnd::HideAllPages()
@@ -423,10 +429,56 @@ void CMainWnd::OnSetting()
         kit::MessageBox(this, p->linkman.name.str() + "\r\n" + p->linkman.Tel.str(), g_strBoxName, MB_OK);
 }
 
+namespace {
+
+// The free stretch of the menu bar that is left for the caption, at least,
+// between the last menu radio and the version text.
+constexpr int kCaptionStretch = 80;
+
+// A menu radio's place in the skin, kept the first time it is asked for
+// (before the radios ever move).
+QRect MenuRadioSkinPlace(QWidget* pRadio)
+{
+    constexpr char kProperty[] = "menuSkinPlace";
+    if (!pRadio->property(kProperty).isValid())
+        pRadio->setProperty(kProperty, pRadio->geometry());
+    return pRadio->property(kProperty).toRect();
+}
+
+// Where the skin's places of the menu radios leave the caption too little
+// room (the narrow widths), the radios move closer together and grow
+// narrower: the menu bar keeps a stretch of caption to drag the window by
+// and to double-click.
+void LayOutMenuRadios(const CUIWnd& window)
+{
+    const QWidget* pVersion = window.GetDlgItem(IDC_STA_VER);
+    std::vector<QWidget*> radios;
+    for (int id : kMenuBarRadios)
+        if (QWidget* pRadio = window.GetDlgItem(id))
+            radios.push_back(pRadio);
+    if (!pVersion || radios.size() < 2)
+        return;
+    const int count = static_cast<int>(radios.size());
+    const QRect first = MenuRadioSkinPlace(radios[0]);
+    const int skinStep = MenuRadioSkinPlace(radios[1]).x() - first.x();
+    const int gap = skinStep - first.width();
+    const int room = pVersion->x() - kCaptionStretch - first.x();
+    const int step = std::min(skinStep, (room + gap) / count);
+    for (int i = 0; i < count; ++i) {
+        const QRect skin = MenuRadioSkinPlace(radios[i]);
+        radios[i]->setGeometry(
+            step == skinStep ? skin : QRect(first.x() + i * step, skin.y(), step - gap, skin.height()));
+    }
+}
+
+} // namespace
+
 void CMainWnd::OnSize(int type, int, int)
 {
-    if (type != SIZE_MINIMIZED)
-        ShowPage(-1, -1);
+    if (type == SIZE_MINIMIZED)
+        return;
+    LayOutMenuRadios(*this);
+    ShowPage(-1, -1);
 }
 
 namespace {

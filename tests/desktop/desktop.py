@@ -473,6 +473,21 @@ class Desktop:
         self._xdotool("mousemove", "--sync", wx + x, wy + y)
         self._xdotool("click", "--repeat", repeat, button)
 
+    def click_until(self, what, click, effect, timeout=30):
+        """Makes click() until effect() gives a true value, which it returns.
+        The client lets no input through while it waits for a post's reply,
+        so a click made then is lost (as a user's is, who clicks again): one
+        that has shown no effect after a while is made again."""
+        end = time.monotonic() + timeout * self.slow
+        while True:
+            click()
+            try:
+                return poll(what, lambda: self.check_alive() or effect(),
+                            max(0.1, min(8 * self.slow, end - time.monotonic())), interval=0.2)
+            except RoadFailed:
+                if time.monotonic() >= end:
+                    raise RoadFailed("timed out after %gs waiting for %s" % (timeout * self.slow, what))
+
     def right_click(self, window, x, y):
         self.click(window, x, y, button=3)
 
@@ -581,7 +596,8 @@ class Desktop:
         mark = self.sim_log.set_mark()
         x, y = self.skin("IDW_LOGIN").centre("IDC_BTN_LOGIN_SUBMIT", self.page_size())
         self.shot("login-page")
-        self.click(self.main, 1 + x, MENU_BAR + y)
+        self.click_until("the socket login", lambda: self.click(self.main, 1 + x, MENU_BAR + y),
+                         lambda: re.search(r'^PUSH \d+ .*"cmd":"1000"', self.sim_log.since(mark), re.M))
         self.wait_request("alldata", None, "the full load", 60, mark)
         # The client announces itself when its lists and pages are built.
         self.wait_log(self.sim_log, r'^PUSH \d+ .*"cmd":"1008"', "the client's announcement", 60, mark)
@@ -669,11 +685,30 @@ class Desktop:
         self.wait_gone(window, "the dispatch results window to close")
         return task
 
+    MENU_RADIOS = ["IDC_RAD_MENU_USER", "IDC_RAD_MENU_HETONG", "IDC_RAD_MENU_XIELIAO", "IDC_RAD_MENU_RENWUDAN",
+                   "IDC_RAD_MENU_QUORLEN", "IDC_RAD_MENU_JIANKONG", "IDC_RAD_REPORT"]
+
+    def menu_radio_rect(self, name):
+        """A menu radio's place in the main window: the skin's, or closer
+        together where the window is too narrow to leave the menu bar 80
+        pixels of caption before the version text."""
+        size = self.area(self.main)[2:]
+        skin = self.skin("IDW_MAIN")
+        first = skin.rect(self.MENU_RADIOS[0], size)
+        skin_step = skin.rect(self.MENU_RADIOS[1], size)[0] - first[0]
+        gap = skin_step - first[2]
+        room = skin.rect("IDC_STA_VER", size)[0] - 80 - first[0]
+        step = min(skin_step, (room + gap) // len(self.MENU_RADIOS))
+        x, y, w, h = skin.rect(name, size)
+        if step == skin_step:
+            return x, y, w, h
+        return first[0] + self.MENU_RADIOS.index(name) * step, y, step - gap, h
+
     def menus_enabled(self, screen):
         """The menu bar's buttons are enabled (someone is logged in): the
         records button's picture is in colour, not grey."""
         bx, by, w, h = self.area(self.main)
-        x, y, w, h = self.skin("IDW_MAIN").rect("IDC_RAD_MENU_USER", (w, h))
+        x, y, w, h = self.menu_radio_rect("IDC_RAD_MENU_USER")
         return screen.count(bx + x, by + y, w, h, lambda p: p[2] > 200 and p[0] < 120) > 50
 
     def user_name_shown(self, screen):
@@ -684,7 +719,8 @@ class Desktop:
 
     def open_menu(self, name):
         """Clicks one of the menu bar's radios (IDC_RAD_MENU_...)."""
-        self.click_control(self.main, "IDW_MAIN", name, (0, 0), self.area(self.main)[2:])
+        x, y, w, h = self.menu_radio_rect(name)
+        self.click(self.main, x + w // 2, y + h // 2)
 
     def close_box(self, box):
         """Answers a message box with its default button (Return) and waits

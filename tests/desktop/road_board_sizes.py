@@ -4,7 +4,9 @@ laptop's (1366x768), maximized: the row above the cards keeps its page
 controls and its legend on the screen (at 1000 pixels in a second line), its
 "跳转" takes the page typed before it, and the mouse wheel over a card and
 the page keys scroll the cards: a notch three lines (60 pixels), Page Down a
-page, Page Up back."""
+page, Page Up back. The menu bar keeps a stretch of caption beside its
+radios: a double-click there takes the window out of its maximized state,
+another puts it back."""
 
 import sys
 import time
@@ -104,6 +106,19 @@ def run(d, width, height, step):
     d.click(d.main, *jump)
     d.wait_pixels("the second page after 跳转", lambda s: slot_empty(d, s, 4) and not slot_empty(d, s, 0))
     d.shot("page-2")
+
+    # The caption between the last menu radio and the version text, at the
+    # window's size of the moment.
+    for want in (False, True):
+        x, _, w, _ = d.menu_radio_rect(d.MENU_RADIOS[-1])
+        d.double_click(d.main, (x + w + d.skin("IDW_MAIN").rect("IDC_STA_VER", d.area(d.main)[2:])[0]) // 2, 50)
+        poll("the window %s by a double-click on the caption" % ("maximized" if want else "restored"),
+             lambda: maximized(d) == want, 10 * d.slow)
+    d.shot("caption-double-clicked")
+
+
+def maximized(d):
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in d.x(["xprop", "-id", str(d.main), "_NET_WM_STATE"])
 
 
 def main():

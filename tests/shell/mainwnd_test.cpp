@@ -12,6 +12,7 @@
 #include "dispatch/newreportwnd.h"
 #include "kit/browserrecorder.h"
 #include "kit/testresponder.h"
+#include "kit/windowframe.h"
 #include "records/carmanagewnd.h"
 #include "records/contractwnd.h"
 #include "records/customereditwnd.h"
@@ -230,6 +231,38 @@ TEST_F(MainWndTest, TheMainWindowKeepsItsSkinSizeSoNoControlOverlaps)
             if (a < b) {
                 EXPECT_FALSE(wa->geometry().intersects(w->GetDlgItem(b)->geometry())) << a << " over " << b;
             }
+        }
+    }
+}
+
+// At every width the menu bar keeps a stretch of caption beside the menu
+// radios, to drag the window by and to double-click; where the skin's
+// places leave room for it, the radios stand in them.
+TEST_F(MainWndTest, AtEveryWidthTheMenuBarKeepsAStretchOfCaption)
+{
+    auto w = MakeWindow();
+    const int radios[] = { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
+        IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT };
+    for (int width : { 1000, 1020, 1100, 1366, 1600 }) {
+        SCOPED_TRACE(width);
+        w->resize(width, 700);
+        QTest::qWait(0);
+        const int versionLeft = w->GetDlgItem(IDC_STA_VER)->x();
+        QRect previous;
+        for (int id : radios) {
+            const QRect r = w->GetDlgItem(id)->geometry();
+            EXPECT_GE(r.width(), 100) << id; // the picture and its text whole
+            EXPECT_FALSE(r.intersects(previous)) << id;
+            previous = r;
+        }
+        const int stretchLeft = previous.right() + 1;
+        EXPECT_GE(versionLeft - stretchLeft, 80);
+        for (int x = stretchLeft; x < versionLeft; x += 5)
+            for (int y : { 5, 50, 95 })
+                EXPECT_TRUE(w->Frame()->IsOnCaption({ x, y })) << x << "," << y;
+        if (width >= 1100) {
+            EXPECT_EQ(w->GetDlgItem(IDC_RAD_MENU_USER)->geometry(), QRect(6, 2, 114, 98));
+            EXPECT_EQ(w->GetDlgItem(IDC_RAD_REPORT)->geometry(), QRect(708, 2, 114, 98));
         }
     }
 }
