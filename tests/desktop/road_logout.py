@@ -14,8 +14,10 @@ def run(d):
     d.wait_pixels("the menu buttons and the user name", lambda s: d.menus_enabled(s) and d.user_name_shown(s))
     d.shot("logged-in")
     mark = d.sim_log.set_mark()
-    d.click_control(d.main, "IDW_MAIN", "IDC_BTN_LOGIN_LOGOUT", (0, 0), d.area(d.main)[2:])
-    sent = d.wait_request("login", "2", "the logout request", mark=mark)
+    sent = d.click_until(
+        "the logout request",
+        lambda: d.click_control(d.main, "IDW_MAIN", "IDC_BTN_LOGIN_LOGOUT", (0, 0), d.area(d.main)[2:]),
+        lambda: d.requests("login", "2", mark))[-1]
     if sent["body"].get("name") != "demo" or not sent["body"].get("msg"):
         fail("the logout went out without the user or the session key: %s" % sent["body"])
     d.wait_log(d.sim_log, r'^PUSH \d+ .*"cmd":"1001"', "the logout notice on the push connection", mark=mark)

@@ -31,5 +31,8 @@ def run(d):
     d.shot("notice-gone")
 
 
+# The plant all but stands still: a truck's arrival would make the client
+# post to the stopped server, and the program's timers (the notice's among
+# them) wait while a post does, up to its time limit for each.
 if __name__ == "__main__":
-    sys.exit(road_main(run))
+    sys.exit(road_main(run, speed=0.01))
