@@ -165,9 +165,9 @@ bool CWindowFrame::OnWindowMouse(QEvent* event)
             return false;
         }
         if (m_bDragging && (e->buttons() & Qt::LeftButton)) {
-            // A fixed-size window follows the pointer from its first pixel,
-            // by as far as the pointer has gone since the press, and stays on
-            // the screen.
+            // The window follows the pointer from its first pixel, by as far
+            // as the pointer has gone since the press, and stays on the
+            // screen.
             const QPoint global = e->globalPosition().toPoint();
             const QRect want(m_ptWindowAtPress + (global - m_ptPressGlobal), m_pWindow->frameGeometry().size());
             const QPoint at = OnScreen(want, ScreenArea(m_pWindow));
@@ -194,11 +194,13 @@ bool CWindowFrame::OnWindowMouse(QEvent* event)
             return true;
         }
         // The press reaches the window as well; a drag from it moves the
-        // window: the window manager moves a resizable one, a fixed-size
-        // (modal) one moves itself.
+        // window: the window moves itself, following the pointer from its
+        // first pixel, but the window manager takes a maximized one out of
+        // that state and moves it.
         const bool bOnCaption = IsOnCaption(pos);
-        m_bDragArmed = bOnCaption && m_bResizable;
-        m_bDragging = bOnCaption && !m_bResizable;
+        const bool bMaximized = m_pWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        m_bDragArmed = bOnCaption && m_bResizable && bMaximized;
+        m_bDragging = bOnCaption && !(m_bResizable && bMaximized);
         m_ptPress = pos;
         m_ptPressGlobal = e->globalPosition().toPoint();
         m_ptWindowAtPress = m_pWindow->frameGeometry().topLeft();

@@ -108,12 +108,26 @@ def run(d, width, height, step):
     d.shot("page-2")
 
     # The caption between the last menu radio and the version text, at the
-    # window's size of the moment.
-    for want in (False, True):
+    # window's size of the moment. Restored, where it is smaller than the
+    # screen, a drag by the caption moves the window as far as the pointer.
+    def caption():
         x, _, w, _ = d.menu_radio_rect(d.MENU_RADIOS[-1])
-        d.double_click(d.main, (x + w + d.skin("IDW_MAIN").rect("IDC_STA_VER", d.area(d.main)[2:])[0]) // 2, 50)
+        return (x + w + d.skin("IDW_MAIN").rect("IDC_STA_VER", d.area(d.main)[2:])[0]) // 2, 50
+
+    for want in (False, True):
+        d.double_click(d.main, *caption())
         poll("the window %s by a double-click on the caption" % ("maximized" if want else "restored"),
              lambda: maximized(d) == want, 10 * d.slow)
+        if not want and d.area(d.main)[2] < width:
+            d.shot("restored")
+            before = d.area(d.main)[:2]
+            wx, wy = caption()
+            d.x(["xdotool", "mousemove", "--sync", before[0] + wx, before[1] + wy, "mousedown", "1"])
+            for _ in range(20):
+                d.x(["xdotool", "mousemove_relative", "--sync", "--", "-5", "-1"])
+            d.x(["xdotool", "mouseup", "1"])
+            poll("the window moved by the caption as far as the pointer went",
+                 lambda: d.area(d.main)[:2] == (before[0] - 100, before[1] - 20), 10 * d.slow)
     d.shot("caption-double-clicked")
 
 

@@ -646,9 +646,39 @@ TEST(WindowFrameTest, AWindowIsKeptOnTheScreen)
         EXPECT_EQ(CWindowFrame::OnScreen(c.want, area), c.at) << c.what;
 }
 
-// A modal window dragged by its caption in its real loop follows the
-// pointer from the first pixel, by as far as the pointer went, and stays on
-// the screen however far a fast drag goes.
+// A window dragged by its caption follows the pointer from the first pixel,
+// by as far as the pointer went, and stays on the screen however far a fast
+// drag goes.
+void DragByTheCaption(FrameWnd& wnd)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
+    QWindow* h = wnd.windowHandle();
+    const QRect area = CWindowFrame::ScreenArea(&wnd);
+    const QPoint start = wnd.pos();
+    const QPoint press = wnd.mapToGlobal(QPoint(180, 10));
+    const auto moveTo = [&](const QPoint& global) {
+        QTest::mouseMove(h, h->mapFromGlobal(global));
+        QTest::qWait(10);
+    };
+    QTest::mousePress(h, Qt::LeftButton, {}, QPoint(180, 10));
+    moveTo(press + QPoint(1, 0));
+    EXPECT_EQ(wnd.pos(), start + QPoint(1, 0)) << "the first pixel";
+    moveTo(press + QPoint(7, 5));
+    EXPECT_EQ(wnd.pos(), start + QPoint(7, 5));
+    // A fast drag far past the screen's corner: the window at the corner.
+    moveTo(press + QPoint(5000, 4000));
+    EXPECT_EQ(wnd.frameGeometry().bottomRight(), area.bottomRight());
+    moveTo(press + QPoint(-5000, -4000));
+    EXPECT_EQ(wnd.frameGeometry().topLeft(), area.topLeft());
+    // Back by the pointer: the window follows it again, pixel for pixel.
+    moveTo(press + QPoint(20, 15));
+    EXPECT_EQ(wnd.pos(), start + QPoint(20, 15));
+    QTest::mouseRelease(h, Qt::LeftButton, {}, h->mapFromGlobal(press + QPoint(20, 15)));
+    moveTo(press + QPoint(60, 60));
+    EXPECT_EQ(wnd.pos(), start + QPoint(20, 15)) << "released, it stays";
+}
+
+// A modal window in its real loop.
 TEST_F(WindowTest, AModalWindowFollowsItsCaptionDragAndStaysOnTheScreen)
 {
     FrameWnd owner;
@@ -662,37 +692,23 @@ TEST_F(WindowTest, AModalWindowFollowsItsCaptionDragAndStaysOnTheScreen)
     responder().QueueLoopDriver([&](QWidget& loop) {
         bDriven = true;
         QPointer<QWidget> guard(&loop);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        QWindow* h = dlg.windowHandle();
-        const QRect area = CWindowFrame::ScreenArea(&dlg);
-        const QPoint start = dlg.pos();
-        const QPoint press = dlg.mapToGlobal(QPoint(180, 10));
-        const auto moveTo = [&](const QPoint& global) {
-            QTest::mouseMove(h, h->mapFromGlobal(global));
-            QTest::qWait(10);
-        };
-        QTest::mousePress(h, Qt::LeftButton, {}, QPoint(180, 10));
-        moveTo(press + QPoint(1, 0));
-        EXPECT_EQ(dlg.pos(), start + QPoint(1, 0)) << "the first pixel";
-        moveTo(press + QPoint(7, 5));
-        EXPECT_EQ(dlg.pos(), start + QPoint(7, 5));
-        // A fast drag far past the screen's corner: the window at the corner.
-        moveTo(press + QPoint(5000, 4000));
-        EXPECT_EQ(dlg.frameGeometry().bottomRight(), area.bottomRight());
-        moveTo(press + QPoint(-5000, -4000));
-        EXPECT_EQ(dlg.frameGeometry().topLeft(), area.topLeft());
-        // Back by the pointer: the window follows it again, pixel for pixel.
-        moveTo(press + QPoint(20, 15));
-        EXPECT_EQ(dlg.pos(), start + QPoint(20, 15));
-        QTest::mouseRelease(h, Qt::LeftButton, {}, h->mapFromGlobal(press + QPoint(20, 15)));
-        moveTo(press + QPoint(60, 60));
-        EXPECT_EQ(dlg.pos(), start + QPoint(20, 15)) << "released, it stays";
+        DragByTheCaption(dlg);
         if (guard)
             kit::EndLoop(*guard);
     });
     dlg.DoModal(&owner);
     responder().SetRealLoops(false);
     EXPECT_TRUE(bDriven);
+}
+
+// A window that can be resized (the main window), when it is not maximized.
+TEST_F(WindowTest, AResizableWindowFollowsItsCaptionDragAndStaysOnTheScreen)
+{
+    FrameWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(""));
+    wnd.setGeometry(100, 100, 400, 300);
+    wnd.show();
+    DragByTheCaption(wnd);
 }
 
 TEST_F(WindowTest, ABitmapCheckBoxDrawsItsImageEnabledOrNot)
