@@ -148,9 +148,9 @@ int CMainWnd::OnCreate()
     // The login page is what the window shows when it first appears.
     m_nCurPage = 6;
     ShowPage(-1, -1);
-    SetTimer(7, 600000);
+    SetTimer(kReloadTimer, 600000);
     // Whether the server has gone quiet, looked at while the window lives.
-    SetTimer(8, 10000);
+    SetTimer(kQuietTimer, 10000);
     return 0;
 }
 
@@ -352,7 +352,7 @@ void CMainWnd::OpenMonitorPage()
     }
     ShowPage(-1, -1);
     m_bMonitorNavigated = true;
-    SetTimer(5, 10000);
+    SetTimer(kMonitorTimer, 10000);
 }
 
 void CMainWnd::OpenReportPage()
