@@ -93,7 +93,7 @@ std::string CComboBox::GetLBText(int index) const
 {
     if (index < 0 || index >= count())
         return std::string();
-    return kit::S(itemText(index));
+    return kit::ToUtf8(itemText(index));
 }
 
 int CComboBox::FindStringExact(const std::string& text, int startAfter) const
@@ -129,7 +129,7 @@ std::uintptr_t CComboBox::GetItemData(int index) const
 
 std::string CComboBox::GetWindowText() const
 {
-    return kit::S(currentText());
+    return kit::ToUtf8(currentText());
 }
 
 void CComboBox::SetWindowText(const std::string& text)
@@ -224,7 +224,7 @@ std::vector<std::string> CComboBox::Suggestions() const
     std::vector<std::string> lines;
     if (m_pSuggest)
         for (int i = 0; i < m_pSuggest->count(); ++i)
-            lines.push_back(kit::S(m_pSuggest->item(i)->text()));
+            lines.push_back(kit::ToUtf8(m_pSuggest->item(i)->text()));
     return lines;
 }
 
@@ -232,7 +232,7 @@ void CComboBox::ChooseSuggestion(int index)
 {
     if (!m_pSuggest || index < 0 || index >= m_pSuggest->count())
         return;
-    const std::string text = kit::S(m_pSuggest->item(index)->text());
+    const std::string text = kit::ToUtf8(m_pSuggest->item(index)->text());
     HideSuggestions();
     SetWindowText(text);
     NotifyInfo info;

@@ -48,7 +48,7 @@ std::string_view CellText(std::string_view text, std::string& read)
 {
     if (kit::IsValidUtf8(text))
         return text;
-    read = kit::S(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    read = kit::ToUtf8(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return read;
 }
 } // namespace
@@ -86,7 +86,7 @@ public:
             QTreeWidgetItem::setData(column, role, value);
             return;
         }
-        if (column >= 0 && AssignText(column, kit::S(value.toString())))
+        if (column >= 0 && AssignText(column, kit::ToUtf8(value.toString())))
             if (auto* pList = qobject_cast<CListCtrl*>(treeWidget()))
                 pList->CellChanged(this, column);
     }
@@ -426,7 +426,7 @@ std::string CListCtrl::GetItemText(int item, int subItem) const
         return std::string();
     if (it->type() == Row::kType)
         return std::string(static_cast<Row*>(it)->Text(subItem));
-    return kit::S(it->text(subItem));
+    return kit::ToUtf8(it->text(subItem));
 }
 
 bool CListCtrl::SetItemImage(int item, int image)
@@ -812,7 +812,7 @@ std::string CListCtrl::CutTextAt(const QPoint& pos) const
     const int kMargin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
     if (text.isEmpty() || QFontMetrics(font()).horizontalAdvance(text) + kMargin <= cell.width())
         return {};
-    return kit::S(text);
+    return kit::ToUtf8(text);
 }
 
 void CListCtrl::SetWholeColumns(std::vector<int> columns)

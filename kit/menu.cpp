@@ -101,7 +101,7 @@ int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCom
             for (const auto& [action, id] : actions)
                 if (picked && action == picked) {
                     chosen = id;
-                    chosenText = kit::S(picked->text());
+                    chosenText = kit::ToUtf8(picked->text());
                 }
             delete menu.data();
         }

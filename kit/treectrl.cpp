@@ -140,7 +140,7 @@ int CTreeCtrl::GetCount() const
 
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const
 {
-    return item ? kit::S(item->text(0)) : std::string();
+    return item ? kit::ToUtf8(item->text(0)) : std::string();
 }
 
 bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text)
