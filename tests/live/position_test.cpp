@@ -81,7 +81,7 @@ protected:
         FreeAllRecords();
         sim::SimServer::Options options;
         options.pushOnReady = false;
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant(), options);
         ASSERT_TRUE(m_sim->Start());
         const std::string base = "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/";
         g_strClientUrl = base + "ClientManagerAction.action";
