@@ -178,7 +178,7 @@ protected:
         case Change::LinkLost:
             m_sim->ClosePushConnections();
             // Seen inside the loop; the logout waits for it to end.
-            EXPECT_TRUE(m_sim->WaitUntil([] { return Main()->HasTimer(3); }, 10000ms));
+            EXPECT_TRUE(m_sim->WaitUntil([] { return Main()->HasTimer(CMainWnd::kReloginTimer); }, 10000ms));
             EXPECT_FALSE(g_strKey.empty()) << "logged out under an open loop";
             break;
         }
@@ -321,7 +321,7 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
     if (c.change == Change::LinkLost) {
         // Once the loops have ended, the client is on its way to a new login.
         EXPECT_TRUE(m_sim->WaitUntil([] { return g_strKey.empty() && !g_pTaskHead; }, 10000ms));
-        EXPECT_TRUE(Main()->HasTimer(3));
+        EXPECT_TRUE(Main()->HasTimer(CMainWnd::kReloginTimer));
         EXPECT_TRUE(Main()->m_bReconnect);
     }
 
