@@ -524,8 +524,3 @@ void CMainWnd::OnClose()
     OnDestroy();
     QCoreApplication::quit();
 }
-
-std::string GetExeFolder()
-{
-    return kit::GetExeFolder();
-}

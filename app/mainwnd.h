@@ -489,6 +489,3 @@ private:
     bool m_bClosing = false;
     bool m_bPagesDestroyed = false;
 };
-
-// The folder of the executable, without a trailing slash.
-std::string GetExeFolder();

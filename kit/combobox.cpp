@@ -52,16 +52,6 @@ int CComboBox::AddStrings(const std::vector<std::string>& texts)
     return texts.empty() ? -1 : count() - 1;
 }
 
-int CComboBox::InsertString(int index, const std::string& text)
-{
-    if (index < 0 || index > count())
-        index = count();
-    m_bSetting = true;
-    insertItem(index, kit::Q(text));
-    m_bSetting = false;
-    return index;
-}
-
 int CComboBox::DeleteString(int index)
 {
     if (index < 0 || index >= count())
@@ -103,28 +93,6 @@ int CComboBox::FindStringExact(const std::string& text, int startAfter) const
         if (itemText(i).compare(t, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
-}
-
-int CComboBox::SelectString(const std::string& text)
-{
-    const QString t = kit::Q(text);
-    for (int i = 0; i < count(); ++i)
-        if (itemText(i).startsWith(t, Qt::CaseInsensitive))
-            return SetCurSel(i);
-    return -1;
-}
-
-void CComboBox::SetItemData(int index, std::uintptr_t data)
-{
-    if (index >= 0 && index < count())
-        setItemData(index, QVariant::fromValue<qulonglong>(data));
-}
-
-std::uintptr_t CComboBox::GetItemData(int index) const
-{
-    if (index < 0 || index >= count())
-        return 0;
-    return static_cast<std::uintptr_t>(itemData(index).toULongLong());
 }
 
 std::string CComboBox::GetWindowText() const
