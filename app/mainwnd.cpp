@@ -154,9 +154,9 @@ int CMainWnd::OnCreate()
     // The login page is what the window shows when it first appears.
     m_nCurPage = 6;
     ShowPage(-1, -1);
-    SetTimer(7, 600000);
+    SetTimer(kReloadTimer, 600000);
     // Whether the server has gone quiet, looked at while the window lives.
-    SetTimer(8, 10000);
+    SetTimer(kQuietTimer, 10000);
     return 0;
 }
 
@@ -358,7 +358,7 @@ void CMainWnd::OpenMonitorPage()
     }
     ShowPage(-1, -1);
     m_bMonitorNavigated = true;
-    SetTimer(5, 10000);
+    SetTimer(kMonitorTimer, 10000);
 }
 
 void CMainWnd::OpenReportPage()
@@ -575,9 +575,4 @@ void CMainWnd::OnClose()
 {
     OnDestroy();
     QCoreApplication::quit();
-}
-
-std::string GetExeFolder()
-{
-    return kit::GetExeFolder();
 }

@@ -404,11 +404,18 @@ public:
     bool CheckDriverPermission(const std::string& driverId);
 
     // --- Timers, logout and reset ---
-    // The timers: 0 heartbeat (a failed send logs out and starts 3), 1
-    // unused, 2 hides the alarm pop-up, 3 logs in again every 10 s after a
-    // lost connection, 4 lays the status strip out again, 5 keeps itself
-    // going, 6 the automatic receipts, 7 the reload every m_nReloadMinutes,
-    // 8 the quiet notice (every 10 s).
+    // The timers' ids.
+    enum TimerId : int {
+        kHeartbeatTimer = 0, // a failed send logs out and starts kReloginTimer
+        kUnusedTimer = 1,
+        kAlarmPopupTimer = 2, // hides the alarm pop-up
+        kReloginTimer = 3, // logs in again every 10 s after a lost connection
+        kStripTimer = 4, // lays the status strip out again
+        kMonitorTimer = 5, // keeps itself going
+        kReceiptTimer = 6, // the automatic receipts
+        kReloadTimer = 7, // the reload every m_nReloadMinutes
+        kQuietTimer = 8, // the quiet notice (every 10 s)
+    };
     void OnTimer(int id) override;
     // Sends the receipt of every finished plant-ERP task (from pFirst on)
     // that is old enough, after clearing its card of finished icons.
@@ -482,6 +489,3 @@ private:
     bool m_bClosing = false;
     bool m_bPagesDestroyed = false;
 };
-
-// The folder of the executable, without a trailing slash.
-std::string GetExeFolder();

@@ -181,7 +181,7 @@ void CMainWnd::OnDestroy()
     // The session ends now, with the pages still there: the logout request
     // and "1001" reach the server before anything is destroyed.
     m_bClosing = true;
-    for (int id = 0; id <= 7; ++id)
+    for (int id = kHeartbeatTimer; id <= kReloadTimer; ++id)
         KillTimer(id);
     if (g_strKey.empty())
         ResetAll();

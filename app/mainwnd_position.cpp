@@ -42,7 +42,7 @@
 namespace {
 
 // The time after which the alarm pop-up of an announcement is hidden.
-constexpr int kAnnouncementTimer = 2;
+constexpr int kAnnouncementTimer = CMainWnd::kAlarmPopupTimer;
 constexpr int kAnnouncementMs = 10000;
 // The delay of the status strip's layout after a change of a vehicle.
 constexpr int kStripLayoutDelayMs = 250;

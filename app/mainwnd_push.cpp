@@ -207,16 +207,16 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
     m_bReportNavigated = false;
     // The new login after a lost link waits while this one runs; it goes on
     // when this one fails.
-    KillTimer(3);
-    SetTimer(0, 30000);
-    SetTimer(4, 180000);
-    SetTimer(6, 300000);
+    KillTimer(kReloginTimer);
+    SetTimer(kHeartbeatTimer, 30000);
+    SetTimer(kStripTimer, 180000);
+    SetTimer(kReceiptTimer, 300000);
     g_strUserId = std::to_string(JsonInt(body, "userid"));
     m_nTaskCount = 0;
 
     if (!m_pLoginWnd || !m_pLoginWnd->DoLogin()) {
         if (m_bReconnect)
-            SetTimer(3, 10000);
+            SetTimer(kReloginTimer, 10000);
         return false;
     }
     m_bReconnect = false;

@@ -23,18 +23,6 @@
 
 namespace {
 
-enum : int {
-    kHeartbeatTimer = 0,
-    kUnusedTimer = 1,
-    kAlarmPopupTimer = 2,
-    kReloginTimer = 3,
-    kStripTimer = 4,
-    kMonitorTimer = 5,
-    kReceiptTimer = 6,
-    kReloadTimer = 7,
-    kQuietTimer = 8,
-};
-
 constexpr int kReloginMs = 10000;
 constexpr int kStripMs = 180000;
 constexpr int kMonitorMs = 10000;

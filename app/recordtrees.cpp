@@ -34,16 +34,6 @@ HTREEITEM FindTopItem(const CTreeCtrl& tree, const std::string& text)
     return nullptr;
 }
 
-HTREEITEM FindChildItem(const CTreeCtrl& tree, HTREEITEM parent, const std::string& text)
-{
-    if (!parent)
-        return nullptr;
-    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
-        if (tree.GetItemText(item) == text)
-            return item;
-    return nullptr;
-}
-
 HTREEITEM AddContractItem(
     TreeIndex& index, const std::string& customerText, const std::string& projectName, const std::string& bianhao)
 {

@@ -29,8 +29,6 @@ std::string ItemKey(HTREEITEM item);
 
 // The first top-level item of this text, or null.
 HTREEITEM FindTopItem(const CTreeCtrl& tree, const std::string& text);
-// The first direct child of parent with this text, or null.
-HTREEITEM FindChildItem(const CTreeCtrl& tree, HTREEITEM parent, const std::string& text);
 
 // The one way contracts and tasks are filed, for the loads, the refills and
 // the pages alike. A contract under its customer's top-level item (made last

@@ -42,7 +42,7 @@ std::string PersonName(std::size_t i)
 
 sim::Fixture BigPlant(int scale)
 {
-    const sim::Fixture demo = sim::Fixture::Demo();
+    const sim::Fixture demo = sim::Fixture::SmallPlant();
     sim::Fixture f;
     f.company = demo.company;
     f.accounts = demo.accounts;

@@ -103,7 +103,7 @@ bool Client::Load(const std::string& reply)
     if (!m_pSim) {
         sim::SimServer::Options options;
         options.pushOnReady = false;
-        m_pSim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        m_pSim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant(), options);
         if (!m_pSim->Start())
             Fail("the simulated server does not start");
         g_strClientUrl

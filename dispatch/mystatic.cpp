@@ -29,7 +29,7 @@ const char kVehicleGone[] = "未找到这辆车，请尝试重新登录！";
 
 std::string NowText()
 {
-    return kit::S(kit::NowDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return kit::ToUtf8(kit::NowDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 } // namespace

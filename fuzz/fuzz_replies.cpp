@@ -126,7 +126,6 @@ void PageElements(const std::string& values)
     const std::string first = values.substr(0, cut);
     const std::string second = cut == std::string::npos ? std::string() : values.substr(cut + 1);
     (void)markerrules::ReadPickedPoint(first);
-    (void)ElementNumbers(first);
     if (!markerrules::RadiusProblem(second))
         (void)markerrules::ImportCircle(first, second);
     (void)markerrules::ImportRectangle(first, second);

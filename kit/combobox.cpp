@@ -52,16 +52,6 @@ int CComboBox::AddStrings(const std::vector<std::string>& texts)
     return texts.empty() ? -1 : count() - 1;
 }
 
-int CComboBox::InsertString(int index, const std::string& text)
-{
-    if (index < 0 || index > count())
-        index = count();
-    m_bSetting = true;
-    insertItem(index, kit::Q(text));
-    m_bSetting = false;
-    return index;
-}
-
 int CComboBox::DeleteString(int index)
 {
     if (index < 0 || index >= count())
@@ -93,7 +83,7 @@ std::string CComboBox::GetLBText(int index) const
 {
     if (index < 0 || index >= count())
         return std::string();
-    return kit::S(itemText(index));
+    return kit::ToUtf8(itemText(index));
 }
 
 int CComboBox::FindStringExact(const std::string& text, int startAfter) const
@@ -105,31 +95,9 @@ int CComboBox::FindStringExact(const std::string& text, int startAfter) const
     return -1;
 }
 
-int CComboBox::SelectString(const std::string& text)
-{
-    const QString t = kit::Q(text);
-    for (int i = 0; i < count(); ++i)
-        if (itemText(i).startsWith(t, Qt::CaseInsensitive))
-            return SetCurSel(i);
-    return -1;
-}
-
-void CComboBox::SetItemData(int index, std::uintptr_t data)
-{
-    if (index >= 0 && index < count())
-        setItemData(index, QVariant::fromValue<qulonglong>(data));
-}
-
-std::uintptr_t CComboBox::GetItemData(int index) const
-{
-    if (index < 0 || index >= count())
-        return 0;
-    return static_cast<std::uintptr_t>(itemData(index).toULongLong());
-}
-
 std::string CComboBox::GetWindowText() const
 {
-    return kit::S(currentText());
+    return kit::ToUtf8(currentText());
 }
 
 void CComboBox::SetWindowText(const std::string& text)
@@ -224,7 +192,7 @@ std::vector<std::string> CComboBox::Suggestions() const
     std::vector<std::string> lines;
     if (m_pSuggest)
         for (int i = 0; i < m_pSuggest->count(); ++i)
-            lines.push_back(kit::S(m_pSuggest->item(i)->text()));
+            lines.push_back(kit::ToUtf8(m_pSuggest->item(i)->text()));
     return lines;
 }
 
@@ -232,7 +200,7 @@ void CComboBox::ChooseSuggestion(int index)
 {
     if (!m_pSuggest || index < 0 || index >= m_pSuggest->count())
         return;
-    const std::string text = kit::S(m_pSuggest->item(index)->text());
+    const std::string text = kit::ToUtf8(m_pSuggest->item(index)->text());
     HideSuggestions();
     SetWindowText(text);
     NotifyInfo info;

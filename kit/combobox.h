@@ -26,7 +26,6 @@ public:
     // Adds the texts at the end in one change of the list (thousands of
     // customer names); returns the index of the last, or -1 for none.
     int AddStrings(const std::vector<std::string>& texts);
-    int InsertString(int index, const std::string& text);
     int DeleteString(int index);
     void ResetContent();
     int GetCount() const { return count(); }
@@ -35,9 +34,6 @@ public:
     int SetCurSel(int index);
     std::string GetLBText(int index) const;
     int FindStringExact(const std::string& text, int startAfter = -1) const;
-    int SelectString(const std::string& text);
-    void SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
 

@@ -29,7 +29,7 @@ QString Q(const std::string& utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string S(const QString& text)
+std::string ToUtf8(const QString& text)
 {
     return text.toStdString();
 }
@@ -79,20 +79,20 @@ std::string WidgetText(const QWidget* widget)
     if (!widget)
         return std::string();
     if (auto* e = qobject_cast<const QLineEdit*>(widget))
-        return S(e->text());
+        return ToUtf8(e->text());
     if (auto* e = qobject_cast<const QPlainTextEdit*>(widget))
-        return S(e->toPlainText());
+        return ToUtf8(e->toPlainText());
     if (auto* e = qobject_cast<const QTextEdit*>(widget))
-        return S(e->toPlainText());
+        return ToUtf8(e->toPlainText());
     if (auto* l = qobject_cast<const QLabel*>(widget))
-        return S(l->text());
+        return ToUtf8(l->text());
     if (auto* b = qobject_cast<const QAbstractButton*>(widget))
-        return S(b->text());
+        return ToUtf8(b->text());
     if (auto* c = qobject_cast<const QComboBox*>(widget))
-        return S(c->currentText());
+        return ToUtf8(c->currentText());
     if (auto* d = qobject_cast<const QDateTimeEdit*>(widget))
-        return S(d->text());
-    return S(widget->windowTitle());
+        return ToUtf8(d->text());
+    return ToUtf8(widget->windowTitle());
 }
 
 void SetWidgetText(QWidget* widget, const std::string& text)

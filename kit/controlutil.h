@@ -61,6 +61,6 @@ Qt::WindowFlags DialogFlags();
 
 // Qt text from UTF-8 and back.
 QString Q(const std::string& utf8);
-std::string S(const QString& text);
+std::string ToUtf8(const QString& text);
 
 } // namespace kit

@@ -309,21 +309,6 @@ bool IsValidUtf8(std::string_view text)
     return true;
 }
 
-std::size_t GbkWidth(std::string_view utf8)
-{
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t n = Utf8SeqLen(utf8, i);
-        if (n == 0) {
-            ++i;
-            continue;
-        }
-        width += n == 1 ? 1 : 2;
-        i += n;
-    }
-    return width;
-}
-
 std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity)
 {
     std::string out;

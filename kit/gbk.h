@@ -23,9 +23,6 @@ void GbkToUtf8(std::string_view gbk, std::string& out);
 // Whether text is valid UTF-8.
 bool IsValidUtf8(std::string_view text);
 
-// The width of a UTF-8 text counted in GBK bytes (ASCII 1, Chinese 2).
-std::size_t GbkWidth(std::string_view utf8);
-
 // The longest head of a UTF-8 text whose GBK form fits in capacity bytes,
 // cut at a character boundary.
 std::string CutToGbkWidth(std::string_view utf8, std::size_t capacity);

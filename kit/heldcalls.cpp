@@ -88,11 +88,6 @@ bool HoldTimer(QObject* owner, int id, std::function<void()> run)
     return true;
 }
 
-bool CallsHeld()
-{
-    return s_nHoldDepth > 0;
-}
-
 HoldCallsScope::HoldCallsScope()
 {
     ++s_nHoldDepth;

@@ -27,9 +27,6 @@ void RunOrHold(QObject* context, std::function<void()> fn);
 // key names the timer (its owner and id) so that it is held once.
 bool HoldTimer(QObject* owner, int id, std::function<void()> run);
 
-// True while a post waits (the calls above are held).
-bool CallsHeld();
-
 // Counts one wait of a post for its lifetime; the held calls run, in order,
 // from the event loop once the last wait has ended.
 class HoldCallsScope {

@@ -38,13 +38,6 @@ int CImageList::Add(int bitmapResource, const QColor& mask)
     return Add(kit::LoadBitmap(bitmapResource), mask);
 }
 
-QPixmap CImageList::Pixmap(int index) const
-{
-    if (index < 0 || index >= GetImageCount())
-        return QPixmap();
-    return m_images[index];
-}
-
 QIcon CImageList::Icon(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_icons.size()))

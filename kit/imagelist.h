@@ -20,7 +20,6 @@ public:
     int Add(const QPixmap& bitmap, const QColor& mask = QColor());
     int Add(int bitmapResource, const QColor& mask = QColor());
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
-    QPixmap Pixmap(int index) const;
     // The image as an icon, the same shared icon each time (a tree gives one
     // to each of thousands of items).
     QIcon Icon(int index) const;

@@ -24,7 +24,6 @@
 #include <string_view>
 
 namespace {
-constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kCheckRole = Qt::UserRole + 2;
 
 struct SettingGuard {
@@ -48,7 +47,7 @@ std::string_view CellText(std::string_view text, std::string& read)
 {
     if (kit::IsValidUtf8(text))
         return text;
-    read = kit::S(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    read = kit::ToUtf8(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return read;
 }
 } // namespace
@@ -86,7 +85,7 @@ public:
             QTreeWidgetItem::setData(column, role, value);
             return;
         }
-        if (column >= 0 && AssignText(column, kit::S(value.toString())))
+        if (column >= 0 && AssignText(column, kit::ToUtf8(value.toString())))
             if (auto* pList = qobject_cast<CListCtrl*>(treeWidget()))
                 pList->CellChanged(this, column);
     }
@@ -267,23 +266,6 @@ int CListCtrl::InsertColumn(int column, const std::string& heading, int format, 
     return column;
 }
 
-bool CListCtrl::DeleteColumn(int column)
-{
-    const int n = columnCount();
-    if (column < 0 || column >= n)
-        return false;
-    QTreeWidgetItem* head = headerItem();
-    SettingGuard g(m_nSetting);
-    for (int c = column; c + 1 < n; ++c) {
-        head->setText(c, head->text(c + 1));
-        setColumnWidth(c, columnWidth(c + 1));
-        for (int i = 0; i < GetItemCount(); ++i)
-            Item(i)->setText(c, Item(i)->text(c + 1));
-    }
-    setColumnCount(n - 1);
-    return true;
-}
-
 QTreeWidgetItem* CListCtrl::Item(int index) const
 {
     if (index < 0 || index >= topLevelItemCount())
@@ -426,17 +408,7 @@ std::string CListCtrl::GetItemText(int item, int subItem) const
         return std::string();
     if (it->type() == Row::kType)
         return std::string(static_cast<Row*>(it)->Text(subItem));
-    return kit::S(it->text(subItem));
-}
-
-bool CListCtrl::SetItemImage(int item, int image)
-{
-    QTreeWidgetItem* it = Item(item);
-    if (!it)
-        return false;
-    SettingGuard g(m_nSetting);
-    it->setIcon(0, m_pImages ? m_pImages->Icon(image) : QIcon());
-    return true;
+    return kit::ToUtf8(it->text(subItem));
 }
 
 bool CListCtrl::DeleteItem(int item)
@@ -502,30 +474,6 @@ void CListCtrl::OnItemChanged(QTreeWidgetItem* it, int column)
     kit::NotifyOwner(this, info);
 }
 
-bool CListCtrl::SetItemData(int item, DWORD_PTR data)
-{
-    QTreeWidgetItem* it = Item(item);
-    if (!it)
-        return false;
-    SettingGuard g(m_nSetting);
-    it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
-    return true;
-}
-
-DWORD_PTR CListCtrl::GetItemData(int item) const
-{
-    QTreeWidgetItem* it = Item(item);
-    return it ? static_cast<DWORD_PTR>(it->data(0, kDataRole).toULongLong()) : 0;
-}
-
-int CListCtrl::FindItemByData(DWORD_PTR data) const
-{
-    for (int i = 0; i < GetItemCount(); ++i)
-        if (GetItemData(i) == data)
-            return i;
-    return -1;
-}
-
 int CListCtrl::FindItemByText(std::string_view text) const
 {
     if (!m_bFirstColumnIndexed) {
@@ -560,14 +508,6 @@ std::vector<int> CListCtrl::GetSelectedItems() const
         if (Item(i)->isSelected())
             rows.push_back(i);
     return rows;
-}
-
-int CListCtrl::GetNextSelectedItem(int start) const
-{
-    for (int i = std::max(0, start + 1); i < GetItemCount(); ++i)
-        if (Item(i)->isSelected())
-            return i;
-    return -1;
 }
 
 CListCtrl::Place CListCtrl::SavePlace() const
@@ -631,12 +571,6 @@ void CListCtrl::SelectNone()
     horizontalScrollBar()->setValue(horizontal);
 }
 
-void CListCtrl::EnsureVisible(int item)
-{
-    if (QTreeWidgetItem* it = Item(item))
-        scrollToItem(it);
-}
-
 int CListCtrl::HitTest(const QPoint& pos, int* subItem) const
 {
     QTreeWidgetItem* it = itemAt(pos);
@@ -690,19 +624,6 @@ void CListCtrl::Reorder(std::vector<QTreeWidgetItem*> order)
     QList<QTreeWidgetItem*> list(order.begin(), order.end());
     addTopLevelItems(list);
     m_nSelectionMark = mark ? indexOfTopLevelItem(mark) : -1;
-}
-
-void CListCtrl::SortItems(const std::function<int(DWORD_PTR, DWORD_PTR)>& compare)
-{
-    std::vector<QTreeWidgetItem*> order;
-    for (int i = 0; i < GetItemCount(); ++i)
-        order.push_back(Item(i));
-    std::stable_sort(order.begin(), order.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return compare(static_cast<DWORD_PTR>(a->data(0, kDataRole).toULongLong()),
-                   static_cast<DWORD_PTR>(b->data(0, kDataRole).toULongLong()))
-            < 0;
-    });
-    Reorder(std::move(order));
 }
 
 void CListCtrl::SortItemsEx(const std::function<int(int, int)>& compare)
@@ -812,7 +733,7 @@ std::string CListCtrl::CutTextAt(const QPoint& pos) const
     const int kMargin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
     if (text.isEmpty() || QFontMetrics(font()).horizontalAdvance(text) + kMargin <= cell.width())
         return {};
-    return kit::S(text);
+    return kit::ToUtf8(text);
 }
 
 void CListCtrl::SetWholeColumns(std::vector<int> columns)

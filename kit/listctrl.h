@@ -45,7 +45,6 @@ public:
     void SetImageList(const CImageList* images) { m_pImages = images; }
 
     int InsertColumn(int column, const std::string& heading, int format = LVCFMT_LEFT, int width = 80);
-    bool DeleteColumn(int column);
     int GetColumnCount() const { return columnCount(); }
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
     // Fits the columns to the list's width from now on, again as the list
@@ -85,17 +84,12 @@ public:
     // dropped), added in one change of the list. Gives the first row's index.
     int InsertRows(int index, const std::vector<std::vector<std::string>>& rows);
     std::string GetItemText(int item, int subItem) const;
-    bool SetItemImage(int item, int image);
     bool DeleteItem(int item);
     void DeleteAllItems();
     int GetItemCount() const { return topLevelItemCount(); }
 
     bool SetCheck(int item, bool checked);
     bool GetCheck(int item) const;
-    bool SetItemData(int item, DWORD_PTR data);
-    DWORD_PTR GetItemData(int item) const;
-    // The first row whose data is data, or -1.
-    int FindItemByData(DWORD_PTR data) const;
     // The first row whose first column reads text, or -1. The rows are looked
     // up in an index of the first column, made again after any change of the
     // rows or of a first-column text.
@@ -106,11 +100,8 @@ public:
     void SetSelectionMark(int item);
     int GetSelectedCount() const;
     std::vector<int> GetSelectedItems() const;
-    // The next selected row after start (-1: from the top), or -1.
-    int GetNextSelectedItem(int start) const;
     void SetItemSelected(int item, bool selected);
     bool IsItemSelected(int item) const;
-    void EnsureVisible(int item);
     // No row selected, no current row and no selection mark, without
     // notifications (after a delete: nothing is aimed at by the next one).
     void SelectNone();
@@ -136,9 +127,7 @@ public:
     // The rectangle of a cell in viewport co-ordinates.
     QRect GetSubItemRect(int item, int subItem) const;
 
-    // Sorts the rows by their item data (compare: <0, 0, >0) or by their
-    // current indexes; stable.
-    void SortItems(const std::function<int(DWORD_PTR, DWORD_PTR)>& compare);
+    // Sorts the rows by their current indexes (compare: <0, 0, >0); stable.
     void SortItemsEx(const std::function<int(int, int)>& compare);
 
 protected:

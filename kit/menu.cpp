@@ -19,33 +19,11 @@ void CMenu::AppendMenu(unsigned flags, int id, const std::string& text)
     m_items.push_back(std::move(item));
 }
 
-CMenu& CMenu::AppendSubMenu(const std::string& text)
-{
-    Item item;
-    item.flags = MF_POPUP;
-    item.text = text;
-    item.sub = std::make_unique<CMenu>();
-    m_items.push_back(std::move(item));
-    return *m_items.back().sub;
-}
-
-std::vector<std::string> CMenu::ItemTexts() const
-{
-    std::vector<std::string> texts;
-    for (const Item& item : m_items)
-        texts.push_back(item.flags & MF_SEPARATOR ? std::string() : item.text);
-    return texts;
-}
-
 void CMenu::Flatten(std::vector<std::string>& texts, std::vector<int>& ids, std::vector<bool>& enabled) const
 {
     for (const Item& item : m_items) {
         if (item.flags & MF_SEPARATOR)
             continue;
-        if (item.sub) {
-            item.sub->Flatten(texts, ids, enabled);
-            continue;
-        }
         texts.push_back(item.text);
         ids.push_back(item.id);
         enabled.push_back(!(item.flags & (MF_GRAYED | MF_DISABLED)));
@@ -75,9 +53,6 @@ int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCom
             for (const Item& item : src.m_items) {
                 if (item.flags & MF_SEPARATOR) {
                     m.addSeparator();
-                } else if (item.sub) {
-                    QMenu* sub = m.addMenu(kit::Q(item.text));
-                    build(*sub, *item.sub);
                 } else {
                     QAction* a = m.addAction(kit::Q(item.text));
                     a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
@@ -101,7 +76,7 @@ int CMenu::TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCom
             for (const auto& [action, id] : actions)
                 if (picked && action == picked) {
                     chosen = id;
-                    chosenText = kit::S(picked->text());
+                    chosenText = kit::ToUtf8(picked->text());
                 }
             delete menu.data();
         }

@@ -18,7 +18,6 @@ enum : unsigned {
     MF_GRAYED = 0x1,
     MF_DISABLED = 0x2,
     MF_CHECKED = 0x8,
-    MF_POPUP = 0x10,
     MF_SEPARATOR = 0x800,
 };
 
@@ -31,11 +30,7 @@ public:
 
     void CreatePopupMenu() { m_items.clear(); }
     void AppendMenu(unsigned flags, int id = 0, const std::string& text = std::string());
-    // Appends a sub-menu; the menu keeps it.
-    CMenu& AppendSubMenu(const std::string& text);
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
-    // Texts of the items, "" for separators.
-    std::vector<std::string> ItemTexts() const;
 
     int TrackPopupMenu(const QPoint& screenPos, CUIWnd* owner, bool returnCommand = false) const;
 
@@ -44,7 +39,6 @@ private:
         unsigned flags = 0;
         int id = 0;
         std::string text;
-        std::unique_ptr<CMenu> sub;
     };
     void Flatten(std::vector<std::string>& texts, std::vector<int>& ids, std::vector<bool>& enabled) const;
     std::vector<Item> m_items;

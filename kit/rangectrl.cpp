@@ -123,16 +123,6 @@ CDateTimeCtrl::CDateTimeCtrl(QWidget* parent)
     });
 }
 
-std::time_t CDateTimeCtrl::GetTime() const
-{
-    return static_cast<std::time_t>(dateTime().toSecsSinceEpoch());
-}
-
-void CDateTimeCtrl::SetTime(std::time_t t)
-{
-    SetDateTime(QDateTime::fromSecsSinceEpoch(t));
-}
-
 QRect CDateTimeCtrl::CalendarArrowRect() const
 {
     // The edit with a calendar is drawn and hit as an editable combo.

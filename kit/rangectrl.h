@@ -57,8 +57,6 @@ class CDateTimeCtrl : public QDateTimeEdit {
     Q_OBJECT
 public:
     explicit CDateTimeCtrl(QWidget* parent = nullptr);
-    std::time_t GetTime() const;
-    void SetTime(std::time_t t);
     QDateTime GetDateTime() const { return dateTime(); }
     void SetDateTime(const QDateTime& t);
     // The display format, e.g. "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss".

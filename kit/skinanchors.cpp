@@ -111,17 +111,6 @@ void KeepSkinPlace(QWidget* control)
     control->setProperty(kSkinAnchor, static_cast<int>(anchor->horizontal) * 4 + static_cast<int>(anchor->vertical));
 }
 
-void TakeSkinPlace(QWidget* control, const QWidget* placeholder)
-{
-    control->setGeometry(placeholder->geometry());
-    const QVariant place = placeholder->property(kSkinPlace);
-    if (!place.isValid())
-        return;
-    control->setProperty("anchor", placeholder->property("anchor"));
-    control->setProperty(kSkinPlace, place);
-    control->setProperty(kSkinAnchor, placeholder->property(kSkinAnchor));
-}
-
 void LayOutAnchoredControls(QWidget* window, const QSize& skinSize)
 {
     if (skinSize.isEmpty())

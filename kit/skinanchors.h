@@ -48,11 +48,6 @@ QRect AnchoredRect(const Anchor& anchor, const QRect& skinPlace, const QSize& sk
 // place). The skin loader calls it for every control it makes.
 void KeepSkinPlace(QWidget* control);
 
-// A control made by code takes the place of a skin control (the browser over
-// its placeholder, a tree over the skin's own): its skin place and anchor,
-// and its present geometry.
-void TakeSkinPlace(QWidget* control, const QWidget* placeholder);
-
 // Moves every child of window that has a skin place to where its anchor puts
 // it at the window's present size; the window's skin is skinSize.
 void LayOutAnchoredControls(QWidget* window, const QSize& skinSize);

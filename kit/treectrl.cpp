@@ -130,17 +130,9 @@ void CTreeCtrl::DeleteAllItems()
     --m_nSetting;
 }
 
-int CTreeCtrl::GetCount() const
-{
-    int n = 0;
-    for (QTreeWidgetItemIterator it(const_cast<CTreeCtrl*>(this)); *it; ++it)
-        ++n;
-    return n;
-}
-
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const
 {
-    return item ? kit::S(item->text(0)) : std::string();
+    return item ? kit::ToUtf8(item->text(0)) : std::string();
 }
 
 bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text)
@@ -149,18 +141,6 @@ bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text)
         return false;
     ++m_nSetting;
     item->setText(0, kit::Q(text));
-    --m_nSetting;
-    return true;
-}
-
-bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
-{
-    if (!item)
-        return false;
-    ++m_nSetting;
-    item->setData(0, kImageRole, image);
-    item->setData(0, kSelImageRole, selectedImage);
-    ApplyImage(item);
     --m_nSetting;
     return true;
 }
@@ -232,18 +212,6 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
     }
     const int i = indexOfTopLevelItem(item);
     return i >= 0 && i + 1 < topLevelItemCount() ? topLevelItem(i + 1) : nullptr;
-}
-
-HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const
-{
-    if (!item)
-        return nullptr;
-    if (QTreeWidgetItem* p = item->parent()) {
-        const int i = p->indexOfChild(item);
-        return i > 0 ? p->child(i - 1) : nullptr;
-    }
-    const int i = indexOfTopLevelItem(item);
-    return i > 0 ? topLevelItem(i - 1) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const

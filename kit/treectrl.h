@@ -45,11 +45,9 @@ public:
     // selected (no neighbour is selected in its place).
     bool DeleteItem(HTREEITEM item);
     void DeleteAllItems();
-    int GetCount() const;
 
     std::string GetItemText(HTREEITEM item) const;
     bool SetItemText(HTREEITEM item, const std::string& text);
-    bool SetItemImage(HTREEITEM item, int image, int selectedImage);
     bool SetItemData(HTREEITEM item, DWORD_PTR data);
     DWORD_PTR GetItemData(HTREEITEM item) const;
     bool SetCheck(HTREEITEM item, bool checked);
@@ -58,7 +56,6 @@ public:
     HTREEITEM GetRootItem() const;
     HTREEITEM GetChildItem(HTREEITEM item) const; // TVI_ROOT: the first top-level item
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
-    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     bool ItemHasChildren(HTREEITEM item) const;
 

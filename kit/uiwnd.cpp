@@ -493,7 +493,7 @@ void CUIWnd::SetWindowText(const std::string& text)
 
 std::string CUIWnd::GetWindowText() const
 {
-    return kit::S(windowTitle());
+    return kit::ToUtf8(windowTitle());
 }
 
 void CUIWnd::SetTimer(int id, int milliseconds)

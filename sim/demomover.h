@@ -1,12 +1,12 @@
 #pragma once
 
 // The moving demo plant, one tick at a time: the trucks advance
-// (DemoPlant), and every few minutes of plant time another desk adds a
+// (TruckTrips), and every few minutes of plant time another desk adds a
 // task or changes a customer. Not guarded: the server holds its lock
 // around every call.
 
-#include "sim/demoplant.h"
 #include "sim/fixture.h"
+#include "sim/trucktrips.h"
 
 #include <random>
 #include <string>
@@ -18,7 +18,7 @@ public:
     enum class OtherDesk { Idle, AddsTask, ChangesCustomer };
     // What one tick brought.
     struct Tick {
-        DemoPlant::Step step;
+        TruckTrips::Step step;
         OtherDesk otherDesk = OtherDesk::Idle;
         unsigned pick = 0; // the other desk's choice of contract, plant area or customer
     };
@@ -34,7 +34,7 @@ private:
     // that still need concrete.
     static constexpr int kFewOpenTasks = 12;
 
-    DemoPlant m_plant;
+    TruckTrips m_plant;
     const double m_seconds;
     std::mt19937 m_otherDesk;
     // The other desk's first change comes after two minutes of plant time,

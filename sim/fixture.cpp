@@ -162,7 +162,7 @@ std::string StraightRouteText(const Marker& from, const Marker& to)
     return buf;
 }
 
-Fixture Fixture::Demo()
+Fixture Fixture::SmallPlant()
 {
     Fixture f;
     f.company = "鑫城商砼";

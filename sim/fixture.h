@@ -116,10 +116,10 @@ struct Fixture {
     std::vector<FinishedTask> finished; // receipts done ("taskFinish"), oldest first
     int nextNoteNumber = 1; // of the next transport note, "YS%08d"
 
-    // The demo plant: account demo/demo, two plant areas, three sites, three
+    // The small plant: account demo/demo, two plant areas, three sites, three
     // customers, three contracts, three tasks, two groups of four vehicles
     // each (two of them on a task), two transport notes and four drivers.
-    static Fixture Demo();
+    static Fixture SmallPlant();
     // The plant of the run command: account demo/demo, two plant areas,
     // eight sites, twelve customers with a contract each, eight open tasks
     // over both plants, thirty vehicles in three groups with a driver each:
@@ -168,7 +168,7 @@ struct Fixture {
 // The clock's local time in a strftime format; by default the server's
 // timestamps, "%Y-%m-%d %H:%M:%S".
 std::string NowText(const char* format = "%Y-%m-%d %H:%M:%S");
-// The date of the clock, "%Y-%m-%d" (the demo plant's day).
+// The date of the clock, "%Y-%m-%d" (the moving demo's day).
 std::string TodayText();
 
 } // namespace sim

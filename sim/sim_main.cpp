@@ -1,9 +1,9 @@
 // The simulated dispatch server on loopback: serves until it is stopped
 // (SIGINT or SIGTERM) and writes every request it receives as one line.
-#include "sim/demoplant.h"
 #include "sim/documents.h"
 #include "sim/requestline.h"
 #include "sim/simserver.h"
+#include "sim/trucktrips.h"
 
 #include <chrono>
 #include <csignal>
@@ -160,8 +160,8 @@ int main(int argc, char** argv)
     // every run.
     sim::Fixture plant = demo ? sim::Fixture::Showcase(sim::TodayText()) : sim::Fixture::Showcase();
     if (demo) {
-        sim::DemoPlant::AddFinishedTask(plant, sim::TodayText());
-        sim::DemoPlant::SettleIdleTrucks(plant, std::time(nullptr));
+        sim::TruckTrips::AddFinishedTask(plant, sim::TodayText());
+        sim::TruckTrips::SettleIdleTrucks(plant, std::time(nullptr));
     }
     sim::SimServer server(std::move(plant), options);
     server.SetDesks(desks, user, password);

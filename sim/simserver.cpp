@@ -49,7 +49,7 @@ HttpReply HttpReply::Status(int status, const std::string& body)
 }
 
 SimServer::SimServer()
-    : SimServer(Fixture::Demo())
+    : SimServer(Fixture::SmallPlant())
 {
 }
 

@@ -60,7 +60,7 @@ public:
         std::chrono::milliseconds deadLinkQuiet = std::chrono::seconds(60);
     };
 
-    SimServer(); // the demo plant (Fixture::Demo)
+    SimServer(); // the small plant (Fixture::SmallPlant)
     explicit SimServer(Fixture fixture);
     SimServer(Fixture fixture, Options options);
     ~SimServer();
@@ -153,7 +153,7 @@ public:
     std::string OtherDeskChangesTask(const std::string& number = {});
 
     // --- the moving demo plant --------------------------------------------
-    // Every second the plant advances by speed seconds (DemoPlant): the
+    // Every second the plant advances by speed seconds (TruckTrips): the
     // clients that announced themselves ("1008") get the positions, and the
     // state changes ("1014") of the trips that start and end. Every few
     // minutes of plant time another desk adds a task or changes a customer.

@@ -47,17 +47,6 @@ void MapDelUserMarker(CHtmlWndCtrl* pView, const std::string& markerId)
     Run(pView, DelUserMarkerScript(markerId));
 }
 
-void MapCrile(CHtmlWndCtrl* pView, const std::string& lng, const std::string& lat, const std::string& radius)
-{
-    Run(pView, CrileScript(lng, lat, radius));
-}
-
-void MapCrile2(CHtmlWndCtrl* pView, const std::string& lng1, const std::string& lat1, const std::string& lng2,
-    const std::string& lat2)
-{
-    Run(pView, Crile2Script(lng1, lat1, lng2, lat2));
-}
-
 bool MapCenterMap(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& vehicleId)
 {
     return Prepare(caller, pMap) && caller.CallScript2("centerMap", vehicleId, "2");

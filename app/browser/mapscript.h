@@ -19,9 +19,6 @@ void MapDelUserMarker(CHtmlWndCtrl* pView, const std::string& markerId);
 // markerRefresh on a map page of its own (the marker page's), with the
 // arguments the monitor's map is given.
 void MapMarkerRefresh(CHtmlWndCtrl* pView, const std::string& markerId, const std::string& notice);
-void MapCrile(CHtmlWndCtrl* pView, const std::string& lng, const std::string& lat, const std::string& radius);
-void MapCrile2(CHtmlWndCtrl* pView, const std::string& lng1, const std::string& lat1, const std::string& lng2,
-    const std::string& lat2);
 
 bool MapCenterMap(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& vehicleId);
 bool MapOpenMarker(CScriptCaller& caller, CHtmlWndCtrl* pMap, const std::string& scriptId);

@@ -40,13 +40,6 @@ void SetMarker(std::optional<TripMarker>& part, const MarkerRecord* marker)
 
 } // namespace
 
-TripVehicle TripVehicleOf(const VehicleRecord& v)
-{
-    TripVehicle t;
-    TripVehicleOf(v, t);
-    return t;
-}
-
 void TripVehicleOf(const VehicleRecord& v, TripVehicle& t)
 {
     t.id = v.id.str();

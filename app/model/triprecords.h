@@ -7,8 +7,7 @@
 #include "app/model/records.h"
 #include "app/model/tripmachine.h"
 
-TripVehicle TripVehicleOf(const VehicleRecord& vehicle);
-// The same, written into trip (whose texts keep their room).
+// The vehicle's trip fields, written into trip (whose texts keep their room).
 void TripVehicleOf(const VehicleRecord& vehicle, TripVehicle& trip);
 void StoreTripVehicle(const TripVehicle& trip, VehicleRecord& vehicle);
 // What was read of the marker, kept until the markers change: the reference

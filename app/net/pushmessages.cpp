@@ -22,13 +22,6 @@ std::string MakeLoginMessage(const std::string& user, const std::string& passwor
     return MakePushMessage("1000", body);
 }
 
-std::string MakeHeartbeatMessage()
-{
-    Json::Value body;
-    body["result"] = "";
-    return MakePushMessage("1002", body);
-}
-
 std::string MakeLogoutMessage()
 {
     Json::Value body;

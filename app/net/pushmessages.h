@@ -12,8 +12,6 @@ std::string MakePushMessage(const std::string& cmd, const Json::Value& body);
 
 // "1000": the socket login.
 std::string MakeLoginMessage(const std::string& user, const std::string& password);
-// "1002": the heartbeat.
-std::string MakeHeartbeatMessage();
 // "1001": the logout notice.
 std::string MakeLogoutMessage();
 // "1008": the client is ready for data.

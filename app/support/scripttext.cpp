@@ -137,28 +137,6 @@ std::string MarkerRefreshAction(const std::string& notice)
     return std::string();
 }
 
-std::vector<std::string> ElementNumbers(const std::string& value)
-{
-    std::string rest = value;
-    const std::string colon = "：";
-    const std::size_t at = rest.rfind(colon);
-    if (at != std::string::npos)
-        rest = rest.substr(at + colon.size());
-    else if (const std::size_t ascii = rest.rfind(':'); ascii != std::string::npos)
-        rest = rest.substr(ascii + 1);
-    std::vector<std::string> numbers;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = rest.find(',', start);
-        std::string part = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        numbers.push_back(TrimText(part));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return numbers;
-}
-
 std::optional<std::string> PosVhcIconScript(const std::string& id, const std::string& lat, const std::string& lng,
     const std::string& posinfo, const std::string& code, const std::string& dirText)
 {

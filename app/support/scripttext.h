@@ -35,10 +35,6 @@ int VehicleHeading(const std::string& dirText);
 // "modify"); empty for any other notice.
 std::string MarkerRefreshAction(const std::string& notice);
 
-// The numbers of a page element's value such as "中心点：116.39,39.91" or
-// "116.39,39.91": the texts after the label, split at the commas.
-std::vector<std::string> ElementNumbers(const std::string& value);
-
 // The scripts of the map functions called as whole script texts.
 std::optional<std::string> PosVhcIconScript(const std::string& id, const std::string& lat, const std::string& lng,
     const std::string& posinfo, const std::string& code, const std::string& dirText);

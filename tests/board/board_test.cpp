@@ -842,7 +842,7 @@ protected:
         FreeAllRecords();
         sim::SimServer::Options options;
         options.pushOnReady = false;
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant(), options);
         ASSERT_TRUE(m_sim->Start());
         g_strBoxName = "调度";
         m_wnd = std::make_unique<CMainWnd>();

@@ -114,10 +114,7 @@ TEST_F(BrowserTest, HostileTextsReachThePageAsOneCallWithTheirArgumentsWhole)
     MapPosCenter2(&m_view, hostile[3], hostile[1]);
     // Unquoted arguments that are not numbers: the call is not made.
     MapDelUserMarker(&m_view, "1);window.hacked=1;(");
-    MapCrile(&m_view, "120.1", "30.2", "500);window.hacked=(1");
     MapDelUserMarker(&m_view, "12");
-    MapCrile(&m_view, "120.1", "30.2", "500");
-    MapCrile2(&m_view, "120.1", "30.2", "120.3", "30.1");
 
     QJsonArray expected;
     for (const std::string& text : hostile)
@@ -125,8 +122,6 @@ TEST_F(BrowserTest, HostileTextsReachThePageAsOneCallWithTheirArgumentsWhole)
     expected.append(Call({ "removeVhc", hostile[0] }));
     expected.append(Call({ "posCenter2", hostile[3], hostile[1] }));
     expected.append(QJsonArray { "delUserMarker", 1, 1, 1, 1, 12 });
-    expected.append(QJsonArray { "crile", 120.1, 30.2, 500 });
-    expected.append(QJsonArray { "crile2", 120.1, 30.2, 120.3, 30.1 });
     EXPECT_EQ(PageCalls(), expected);
     const auto hacked = kit::EvaluateScript(&m_view, "typeof window.hacked", kWaitMs);
     ASSERT_TRUE(hacked);

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(DrawnMarker, ASiteDrawnOnTheMonitorMapReachesTheMarkerList)
 {
-    ASSERT_TRUE(StartServer(sim::Fixture::Demo()));
+    ASSERT_TRUE(StartServer(sim::Fixture::SmallPlant()));
     // The pages come from the server's own HTTP port.
     std::ofstream(m_folder + "/conf.ini", std::ios::binary | std::ios::app)
         << "pageport=" << m_sim->HttpPort() << "\r\nserver1=127.0.0.1\r\n";

@@ -140,7 +140,7 @@ protected:
 
 TEST_F(Notices, AddOfAKnownRecordChangesNothing)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     m_sim->EditFixture([](sim::Fixture& f) {
         f.customers[1].information.name = "改名客户";
         f.contracts[1].ht_name = "改名合同";
@@ -160,7 +160,7 @@ TEST_F(Notices, AddOfAKnownRecordChangesNothing)
 
 TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     const int cards = CardCount();
     // Texts longer than the widths the records once had are kept whole.
     const std::string name = "新来客户四川省成都市青羊区第一建筑工程有限公司";
@@ -209,7 +209,7 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
 // refresh's reload, a task's add and delete notices.
 TEST_F(Notices, BothPageTextsFollowTheTaskCountOnEveryRoad)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     CDispatchBoardWnd& board = *m_pMain->m_pDispatchBoard;
     CUIWnd& strip = *m_pMain->m_pCarState;
     const auto expectPages = [&](const char* road) {
@@ -255,7 +255,7 @@ TEST_F(Notices, BothPageTextsFollowTheTaskCountOnEveryRoad)
 
 TEST_F(Notices, DeleteRemovesTheRecordItsRowAndItsCard)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     const int cards = CardCount();
     Notice("client", "del", "1003");
     Notice("taskConcrete", "del", "20261216002");
@@ -277,7 +277,7 @@ TEST_F(Notices, DeleteRemovesTheRecordItsRowAndItsCard)
 // schedule address and brings its one row and the driver list up to date.
 TEST_F(Notices, DriverAddAndUpdateFetchTheDriverIntoItsRow)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     const auto& drivers = m_pMain->m_pDriverSearch->m_vecDrivers;
     const std::size_t loaded = drivers.size();
     const auto rowsOf9 = [&drivers] {
@@ -356,7 +356,7 @@ TEST_F(Notices, DriverAddAndUpdateFetchTheDriverIntoItsRow)
 // the next login.
 TEST_F(Notices, AWorkedOutRouteLengthIsTheSameAfterReloadAndLogin)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     sim::Task added = NewTask("20261216777");
     added.distance = "";
     m_sim->EditFixture([&added](sim::Fixture& fx) { fx.tasks.push_back(added); });
@@ -426,7 +426,7 @@ TEST_F(Notices, AWorkedOutRouteLengthIsTheSameAfterReloadAndLogin)
 // notice's handling; the card keeps showing it until a load says otherwise.
 TEST_F(Notices, ARefusedWorkedOutRouteLengthIsSaidOnce)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     sim::Task added = NewTask("20261216778");
     added.distance = "0";
     m_sim->EditFixture([&added](sim::Fixture& fx) { fx.tasks.push_back(added); });
@@ -444,7 +444,7 @@ TEST_F(Notices, ARefusedWorkedOutRouteLengthIsSaidOnce)
 
 TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     ASSERT_TRUE(Has(ContractTree(), "南站立交桥"));
     // The server still answers with the contract: in this mode it stays away.
     Notice("contract", "del", "2026003");
@@ -455,7 +455,7 @@ TEST_F(Notices, ContractDeleteIsFollowedByAFetchThatChangesNothing)
 
 TEST_F(Notices, TaskAddAtSixtyCardsIsLeftOutAndTracedWhileAnUpdateStillWorks)
 {
-    sim::Fixture f = sim::Fixture::Demo();
+    sim::Fixture f = sim::Fixture::SmallPlant();
     for (int i = 10; f.tasks.size() < 60; ++i) {
         sim::Task t = f.tasks[1];
         t.bianhao = "202612160" + std::to_string(i);
@@ -478,7 +478,7 @@ TEST_F(Notices, TaskAddAtSixtyCardsIsLeftOutAndTracedWhileAnUpdateStillWorks)
 
 TEST_F(Notices, MarkerWithItsLatitudesUpsideDownIsStoredSwapped)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     m_sim->EditFixture([](sim::Fixture& fx) {
         sim::Marker m = fx.markers[2];
         m.id = 21;
@@ -501,7 +501,7 @@ TEST_F(Notices, MarkerWithItsLatitudesUpsideDownIsStoredSwapped)
 
 TEST_F(Notices, VehicleNoticeRelabelsOnlyTheItemOfItsOldPlate)
 {
-    sim::Fixture f = sim::Fixture::Demo();
+    sim::Fixture f = sim::Fixture::SmallPlant();
     f.vehicles[0].code = "京A12345";
     f.vehicles[1].code = "京A1234";
     ASSERT_TRUE(LogIn(f));
@@ -550,7 +550,7 @@ TEST_F(Notices, VehicleNoticeRelabelsOnlyTheItemOfItsOldPlate)
 
 TEST_F(Notices, BadElementSkipsOnlyItselfAndOtherUsersAreIgnored)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     m_sim->EditFixture([](sim::Fixture& fx) {
         fx.customers[0].information.name = "第一个";
         fx.customers[2].information.name = "第三个";
@@ -587,7 +587,7 @@ TEST_F(Notices, BadElementSkipsOnlyItselfAndOtherUsersAreIgnored)
 
 TEST_F(Notices, UpdateOfACustomerWithoutItsRowUpdatesItAndTellsAfterTheMessage)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     auto* list = m_pMain->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
     ASSERT_NE(list, nullptr);
     // A search has narrowed the list to nothing.
@@ -605,7 +605,7 @@ TEST_F(Notices, UpdateOfACustomerWithoutItsRowUpdatesItAndTellsAfterTheMessage)
 // keeps the row selected and both its scroll places.
 TEST_F(Notices, TheCustomerFilterHoldsThroughNotices)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     m_pMain->OpenRecordsPage();
     m_pMain->m_pManageToolbar->SendCommand(IDC_RAD_SEC_MENU_KEHU);
     CCustomerSearchWnd& page = *m_pMain->m_pCustomerSearch;
@@ -665,7 +665,7 @@ TEST_F(Notices, TheCustomerFilterHoldsThroughNotices)
 
 TEST_F(Notices, MarkerRefreshPassesItsArgumentsAsStringLiterals)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     Json::Value item;
     item["data"] = "biaozhu,demo,now,[1\");alert(\"x],[del]#";
     Json::Value body;
@@ -684,7 +684,7 @@ TEST_F(Notices, MarkerRefreshPassesItsArgumentsAsStringLiterals)
 
 TEST_F(Notices, ChangesMadeByAnotherDeskReachTheListTreeAndBoard)
 {
-    ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+    ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
     const int cards = CardCount();
     // Another desk changes a customer through the server's action.
     Json::Value customer;

@@ -84,7 +84,7 @@ void Busy(sim::Fixture& f, const std::string& vhcID, const std::string& task, co
 
 sim::Fixture Make()
 {
-    sim::Fixture f = sim::Fixture::Demo();
+    sim::Fixture f = sim::Fixture::SmallPlant();
     f.markers = {
         Area(1, "一号厂区", 0, 30.6600, 104.0410),
         Area(2, "二号厂区", 0, 30.6000, 104.1030),
@@ -95,7 +95,7 @@ sim::Fixture Make()
         Area(14, "天府广场工地", 1, 30.6570, 104.0660),
         Area(15, "东湖公园工地", 1, 30.6200, 104.0900),
     };
-    // Customers of the demo plant: 1001 城建一公司, 1002 华阳建设, 1003 锦程置业.
+    // Customers of the small plant: 1001 城建一公司, 1002 华阳建设, 1003 锦程置业.
     f.contracts = {
         Contract("HT2026001", "滨江花园二期", "11", "1001"),
         // Named like the customer 华阳建设, but 城建一公司's.
@@ -119,7 +119,7 @@ sim::Fixture Make()
     };
     f.tasks[2].remark = "ERP";
 
-    // Twelve vehicles: the demo's eight and four more.
+    // Twelve vehicles: the small plant's eight and four more.
     for (int i = 109; i <= 112; ++i) {
         sim::Vehicle v = f.vehicles[static_cast<std::size_t>(i % 2 ? 0 : 4)];
         v.id = std::to_string(i);

@@ -19,7 +19,7 @@ namespace testloops {
 inline bool ClickMenuItem(QMenu& menu, const std::string& text)
 {
     for (QAction* a : menu.actions())
-        if (kit::S(a->text()) == text) {
+        if (kit::ToUtf8(a->text()) == text) {
             QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(a).center());
             return true;
         }

@@ -23,8 +23,8 @@
 
 namespace {
 
-// The client's records of the demo plant's vehicles, tasks and drivers.
-void LoadDemoRecords(DriverRows& drivers)
+// The client's records of the small plant's vehicles, tasks and drivers.
+void LoadSmallPlantRecords(DriverRows& drivers)
 {
     const struct {
         const char* id;
@@ -74,7 +74,7 @@ protected:
         g_strPID = "1";
         g_strUserType = "1";
         g_strUserId = "7";
-        LoadDemoRecords(drivers);
+        LoadSmallPlantRecords(drivers);
     }
     void TearDown() override
     {

@@ -94,7 +94,7 @@ TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
 {
     sim::DatagramReceiver udp;
     ASSERT_TRUE(udp.Start());
-    ASSERT_TRUE(StartServer(sim::Fixture::Demo()));
+    ASSERT_TRUE(StartServer(sim::Fixture::SmallPlant()));
     const std::string conf = m_folder + "/conf.ini";
     ASSERT_TRUE(WriteConfValue(conf, "login", "SendServer", "127.0.0.1"));
     ASSERT_TRUE(WriteConfValue(conf, "login", "SendPort", std::to_string(udp.Port())));

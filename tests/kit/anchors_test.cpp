@@ -145,23 +145,4 @@ TEST(Anchors, WindowMadeHiddenFollowsItsSizeWhenShown)
     ExpectPlaces(card, { { 5211, { 280, 0, 20, 20 } }, { 5212, { 10, 30, 280, 22 } }, { 5213, { 10, 70, 100, 20 } } });
 }
 
-// A control made by code over a skin control takes its place and follows the
-// window as the skin control would.
-TEST(Anchors, ControlMadeOverASkinControlFollowsAsItWould)
-{
-    AnchorWnd wnd("KIT_ANCHORS");
-    ASSERT_TRUE(wnd.CreateTopLevel(""));
-    QWidget* made = new QWidget(&wnd);
-    kit::TakeSkinPlace(made, wnd.GetDlgItem(kList));
-    EXPECT_EQ(made->geometry(), QRect(1, 100, 998, 599));
-    QWidget* plain = new QWidget(&wnd);
-    plain->setGeometry(5, 5, 10, 10);
-    kit::TakeSkinPlace(plain, wnd.GetDlgItem(kPlain));
-    wnd.show();
-    wnd.resize(1600, 1000);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(made->geometry(), QRect(1, 100, 1598, 899));
-    EXPECT_EQ(plain->geometry(), QRect(10, 30, 120, 22));
-}
-
 } // namespace

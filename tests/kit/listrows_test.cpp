@@ -120,7 +120,6 @@ TEST(ListRows, FindItemByTextFollowsEveryChangeOfTheRows)
         { "delete", [&] { list.DeleteItem(0); } },
         { "sort", [&] { list.SortItemsEx([&](int a, int b) { return b - a; }); } },
         { "column before", [&] { list.InsertColumn(0, "序号"); } },
-        { "column removed", [&] { list.DeleteColumn(0); } },
         { "delete all", [&] { list.DeleteAllItems(); } },
         { "refill",
             [&] {

@@ -22,7 +22,7 @@ protected:
         kit::TestResponder::Get()->Reset();
         kit::TestResponder::Get()->SetExeFolder(m_folder.path().toStdString());
         FreeAllRecords();
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo());
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant());
         ASSERT_TRUE(m_sim->Start());
         g_strClientUrl = "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/ClientManagerAction.action";
         g_strCreater = "demo";

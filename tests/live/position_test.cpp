@@ -81,7 +81,7 @@ protected:
         FreeAllRecords();
         sim::SimServer::Options options;
         options.pushOnReady = false;
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant(), options);
         ASSERT_TRUE(m_sim->Start());
         const std::string base = "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/";
         g_strClientUrl = base + "ClientManagerAction.action";
@@ -577,7 +577,7 @@ TEST_F(Position, TwoAnnouncementsWithinTenSeconds)
     const std::string second = "[滨江花园] 浙A12345(08)车到达工地[滨江工地]";
     EXPECT_EQ(PopupText(), second);
     EXPECT_FALSE(m_wnd->m_pAlarmWnd->isHidden());
-    EXPECT_TRUE(m_wnd->HasTimer(2));
+    EXPECT_TRUE(m_wnd->HasTimer(CMainWnd::kAlarmPopupTimer));
 
     // Each is spoken whole, one after the other.
     ASSERT_TRUE(QTest::qWaitFor([] { return kit::TestResponder::Get()->Speeches().size() >= 2; }, 30000));
@@ -586,9 +586,9 @@ TEST_F(Position, TwoAnnouncementsWithinTenSeconds)
     EXPECT_EQ(kit::TestResponder::Get()->MostAtOnce(), 1);
 
     // Timer 2 hides the pop-up.
-    m_wnd->OnTimer(2);
+    m_wnd->OnTimer(CMainWnd::kAlarmPopupTimer);
     EXPECT_TRUE(m_wnd->m_pAlarmWnd->isHidden());
-    EXPECT_FALSE(m_wnd->HasTimer(2));
+    EXPECT_FALSE(m_wnd->HasTimer(CMainWnd::kAlarmPopupTimer));
 }
 
 // --- Route length -----------------------------------------------------------

@@ -159,7 +159,7 @@ TEST_F(Login, SocketLoginThenHttpLoginThenReady)
     EXPECT_EQ(m_pMain->m_nReloadMinutes, 5);
     EXPECT_EQ(m_pMain->m_nRows, 3);
     EXPECT_TRUE(ButtonEnabled(login));
-    EXPECT_TRUE(m_pMain->HasTimer(0));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
     EXPECT_EQ(m_pMain->GetDlgItemText(IDC_STA_LOGIN_H_USERNAME), "demo");
     // The vehicle tree starts again from the user's item, the groups pushed
     // after "1008" going under it.

@@ -69,7 +69,7 @@ TEST_F(Receive, LoginReplyOfAnotherCommandChangesNothing)
     ASSERT_TRUE(m_sim.PushRaw(other + "\r\n" + refusal));
     ASSERT_TRUE(WaitFor([&] { return PopupText() == "用户名或密码错误"; }));
     EXPECT_TRUE(g_strUserId.empty());
-    EXPECT_FALSE(m_pMain->HasTimer(0));
+    EXPECT_FALSE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
 }
 
 TEST_F(Receive, AMessageThatCannotBeHandledSkipsOnlyItself)

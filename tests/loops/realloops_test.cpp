@@ -5,8 +5,8 @@
 // what removes or rebuilds the icon or card it was opened from (the truck's
 // state change, the task's delete notice), or the client reloads or logs
 // out; then the loop is answered. The client lives on and does what is left.
-#include "common/demosession.h"
 #include "common/loopanswers.h"
+#include "common/smallplantsession.h"
 
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
@@ -45,7 +45,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An idle truck at the plant, on no card, and a task of the demo plant with
+// An idle truck at the plant, on no card, and a task of the small plant with
 // no truck on its way: it can be dispatched to and receipted.
 const char kTruck[] = "103";
 const char kTask[] = "20261216002";
@@ -94,14 +94,14 @@ void PrintTo(const LoopCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RealLoops : public ::testing::TestWithParam<LoopCase>, protected DemoSession {
+class RealLoops : public ::testing::TestWithParam<LoopCase>, protected SmallPlantSession {
 protected:
-    void SetUp() override { StartDemo(); }
-    void TearDown() override { StopDemo(); }
+    void SetUp() override { StartSmallPlant(); }
+    void TearDown() override { StopSmallPlant(); }
 
     bool LogIn()
     {
-        if (!LogInToDemo()) {
+        if (!LogInToSmallPlant()) {
             ADD_FAILURE() << "no login; boxes: " << ::testing::PrintToString(responder().BoxTexts());
             return false;
         }
@@ -128,7 +128,7 @@ protected:
         if (qobject_cast<QMenu*>(&loop))
             return "menu";
         if (auto* box = qobject_cast<QMessageBox*>(&loop))
-            return kit::S(box->text());
+            return kit::ToUtf8(box->text());
         return loop.metaObject()->className();
     }
 
@@ -178,7 +178,7 @@ protected:
         case Change::LinkLost:
             m_sim->ClosePushConnections();
             // Seen inside the loop; the logout waits for it to end.
-            EXPECT_TRUE(m_sim->WaitUntil([] { return Main()->HasTimer(3); }, 10000ms));
+            EXPECT_TRUE(m_sim->WaitUntil([] { return Main()->HasTimer(CMainWnd::kReloginTimer); }, 10000ms));
             EXPECT_FALSE(g_strKey.empty()) << "logged out under an open loop";
             break;
         }
@@ -321,7 +321,7 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
     if (c.change == Change::LinkLost) {
         // Once the loops have ended, the client is on its way to a new login.
         EXPECT_TRUE(m_sim->WaitUntil([] { return g_strKey.empty() && !g_pTaskHead; }, 10000ms));
-        EXPECT_TRUE(Main()->HasTimer(3));
+        EXPECT_TRUE(Main()->HasTimer(CMainWnd::kReloginTimer));
         EXPECT_TRUE(Main()->m_bReconnect);
     }
 

@@ -103,8 +103,8 @@ protected:
         LoginSession::TearDown();
     }
 
-    // Logs in to the demo plant, conf.ini naming the map's server too.
-    void Open(sim::Fixture fixture = sim::Fixture::Demo())
+    // Logs in to the small plant, conf.ini naming the map's server too.
+    void Open(sim::Fixture fixture = sim::Fixture::SmallPlant())
     {
         ASSERT_TRUE(StartServer(std::move(fixture)));
         WriteConfValue(m_folder + "/conf.ini", "login", "server1", "127.0.0.1");
@@ -292,7 +292,7 @@ TEST_F(MarkerPage, ARectangleNeedsBothCornersAndKeepsTheOldOnesOtherwise)
 
 TEST_F(MarkerPage, DeletesEachSelectedMarkerOnItsOwn)
 {
-    sim::Fixture fixture = sim::Fixture::Demo();
+    sim::Fixture fixture = sim::Fixture::SmallPlant();
     // A site only the company may delete.
     fixture.FindMarker(12)->competence = 2;
     ASSERT_NO_FATAL_FAILURE(Open(std::move(fixture)));
@@ -577,7 +577,7 @@ TEST_F(MarkerPage, TheMapTakesTheFreeAreaUnderTheFormAndTheListGivesWay)
 
 TEST_F(MarkerPage, TheMapAddressIsReadBesideTheExecutableWhateverTheCurrentFolder)
 {
-    ASSERT_TRUE(StartServer(sim::Fixture::Demo()));
+    ASSERT_TRUE(StartServer(sim::Fixture::SmallPlant()));
     WriteConfValue(m_folder + "/conf.ini", "login", "server1", "127.0.0.1");
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());

@@ -34,7 +34,7 @@ protected:
         FreeAllRecords();
         sim::SimServer::Options options;
         options.pushOnReady = false;
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant(), options);
         ASSERT_TRUE(m_sim->Start());
         m_host.resize(1000, 600);
         m_page = new CMonitorWnd;
@@ -132,7 +132,7 @@ TEST(ReportPage, TheReportModuleShowsThePlantsTasksAndChart)
 {
     kit::TestResponder::Get()->Reset();
     kit::BrowserRecorder::Uninstall();
-    sim::SimServer sim(sim::Fixture::Demo());
+    sim::SimServer sim(sim::Fixture::SmallPlant());
     ASSERT_TRUE(sim.Start());
     QWidget host;
     host.resize(1000, 600);

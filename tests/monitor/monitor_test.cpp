@@ -48,7 +48,7 @@ protected:
         FreeAllRecords();
         sim::SimServer::Options options;
         options.pushOnReady = false;
-        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo(), options);
+        m_sim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant(), options);
         ASSERT_TRUE(m_sim->Start());
         g_strClientUrl = "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/ClientManagerAction.action";
         g_strCreater = "demo";
@@ -295,8 +295,8 @@ TEST_F(MonitorPage, EditSendsTheNumberAsThreeDigitsAndUpdatesRecordTreeAndDriver
 }
 
 // "确定" with nothing changed sends the number the tree shows, for every
-// truck of the demo plant: the plant numbers them as the dialog writes them.
-TEST_F(MonitorPage, AnUnchangedOkSendsEveryDemoTrucksOwnNumber)
+// truck of the showcase plant: the plant numbers them as the dialog writes them.
+TEST_F(MonitorPage, AnUnchangedOkSendsEveryShowcaseTrucksOwnNumber)
 {
     const sim::Fixture demo = sim::Fixture::Showcase();
     m_sim->SetFixture(demo);

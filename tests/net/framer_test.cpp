@@ -168,7 +168,6 @@ TEST(PushFramer, ClientMessagesFrameAndParse)
     };
     const std::vector<Case> cases = {
         { MakeLoginMessage("张三", "p\"w}"), "1000", "pass", "p\"w}" },
-        { MakeHeartbeatMessage(), "1002", "result", "" },
         { MakeLogoutMessage(), "1001", "data", "" },
         { MakeClientReadyMessage(), "1008", "client", "true" },
         { MakeGroupAckMessage("组7"), "1010", "groupid", "组7" },

@@ -3,7 +3,7 @@
 // wait box names the request after a second, "取消" ends the post as failed,
 // and nothing else of the program runs meanwhile (pushes, timers, queued
 // calls, clicks); what waited runs after, in order, once.
-#include "common/demosession.h"
+#include "common/smallplantsession.h"
 
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
@@ -122,19 +122,19 @@ private:
     qint64 m_longestGap = 0;
 };
 
-class PostWaitTest : public ::testing::Test, protected DemoSession {
+class PostWaitTest : public ::testing::Test, protected SmallPlantSession {
 protected:
-    void SetUp() override { StartDemo(); }
+    void SetUp() override { StartSmallPlant(); }
     void TearDown() override
     {
         if (m_sim)
             m_sim->ReleaseHeldReplies();
-        StopDemo();
+        StopSmallPlant();
     }
 
     bool LogIn()
     {
-        if (!LogInToDemo())
+        if (!LogInToSmallPlant())
             return false;
         return m_sim->WaitUntil([] { return CardOf(kTask) != nullptr; }, 10000ms);
     }

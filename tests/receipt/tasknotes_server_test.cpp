@@ -69,7 +69,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    sim::SimServer server; // the small demo plant
+    sim::SimServer server; // the small plant
 };
 
 TEST_F(TaskNotesServer, ANoteCarriesEveryMemberOfItsTaskVehicleAndDriver)

@@ -73,12 +73,12 @@ sim::Customer Customer(const std::string& number, const std::string& name, const
 
 class RecordsPageTest : public LoginSession {
 protected:
-    // The demo plant with customers that have no contract (12 in 上海,
+    // The small plant with customers that have no contract (12 in 上海,
     // 2001, 2002), logged in with every vehicle known and the records page
     // open; the extra customers after those.
     void Open(const std::vector<sim::Customer>& extra = {}, const std::function<void(sim::Fixture&)>& edit = {})
     {
-        sim::Fixture fixture = sim::Fixture::Demo();
+        sim::Fixture fixture = sim::Fixture::SmallPlant();
         if (edit)
             edit(fixture);
         fixture.customers.push_back(Customer("12", "申城商砼", "上海"));

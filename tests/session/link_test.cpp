@@ -40,7 +40,7 @@ protected:
     // The client is on its way to a new login: logged out, timer 3 running.
     bool OnTheNewLoginRoad() const
     {
-        return g_strKey.empty() && !g_pPushSocket && m_pMain->HasTimer(3) && m_pMain->m_bReconnect
+        return g_strKey.empty() && !g_pPushSocket && m_pMain->HasTimer(CMainWnd::kReloginTimer) && m_pMain->m_bReconnect
             && m_pMain->m_nCurPage == 6;
     }
     // Runs timer 3 as its expiry would, until a new session has announced
@@ -48,9 +48,9 @@ protected:
     bool LogsInAgain()
     {
         for (int turn = 0; turn < 3; ++turn) {
-            if (!m_pMain->HasTimer(3))
+            if (!m_pMain->HasTimer(CMainWnd::kReloginTimer))
                 return false;
-            m_pMain->OnTimer(3);
+            m_pMain->OnTimer(CMainWnd::kReloginTimer);
             if (m_sim->WaitForPush("1008", 5000ms).has_value())
                 return m_sim->WaitUntil([&] { return !g_strKey.empty() && g_pPushSocket; }, 5000ms);
         }
@@ -78,9 +78,9 @@ TEST_F(Link, LoginFailureInTheMiddleOfASessionIsShownAndTheLinkGoesOn)
     // Still logged in on the same socket; the heartbeat goes out.
     EXPECT_EQ(g_pPushSocket.data(), pSocket);
     EXPECT_FALSE(g_strKey.empty());
-    EXPECT_TRUE(m_pMain->HasTimer(0));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
     const int nBefore = m_sim->HeartbeatCount();
-    m_pMain->OnTimer(0);
+    m_pMain->OnTimer(CMainWnd::kHeartbeatTimer);
     EXPECT_TRUE(m_sim->WaitUntil([&] { return m_sim->HeartbeatCount() == nBefore + 1; }, 5000ms));
     // The live data still come.
     ASSERT_NE(g_pVehicleHead, nullptr);
@@ -117,14 +117,14 @@ TEST_P(LinkLost, StartsTheNewLoginAtOnceAndComesBackToTheBoard)
     ASSERT_TRUE(m_sim->WaitUntil([&] { return OnTheNewLoginRoad(); }, 5000ms));
     EXPECT_EQ(LoginStatus(), CLoginWnd::kReconnectingText);
     EXPECT_EQ(g_pTaskHead, nullptr);
-    EXPECT_FALSE(m_pMain->HasTimer(0));
+    EXPECT_FALSE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
 
     ASSERT_TRUE(LogsInAgain());
     EXPECT_TRUE(m_sim->WaitUntil([&] { return g_pTaskHead && g_pTaskHead->card; }, 5000ms));
     // Back where the dispatcher was, with no box on the way.
     EXPECT_EQ(m_pMain->m_nCurPage, 4);
-    EXPECT_FALSE(m_pMain->HasTimer(3));
-    EXPECT_TRUE(m_pMain->HasTimer(0));
+    EXPECT_FALSE(m_pMain->HasTimer(CMainWnd::kReloginTimer));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes + GetParam().boxes);
 }
 
@@ -151,7 +151,7 @@ TEST_F(Link, HeartbeatFailureWithTheLogoutRefusedStillLogsInAgain)
     m_sim->ScriptHttp("login", "2", sim::HttpReply::Refusal("会话不存在"));
     // The socket can take nothing more: the heartbeat fails.
     g_pPushSocket->Close();
-    m_pMain->OnTimer(0);
+    m_pMain->OnTimer(CMainWnd::kHeartbeatTimer);
     EXPECT_TRUE(OnTheNewLoginRoad());
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
     EXPECT_NE(TraceText().find("logout refused: 会话不存在"), std::string::npos);
@@ -177,7 +177,7 @@ TEST_F(Link, QuietServerIsSaidBesideTheUserNameUntilTheNextMessage)
     const std::time_t start = m_pMain->m_tLastMessage;
     ASSERT_GT(start, 0);
     m_responder->SetClock(start + 119);
-    m_pMain->OnTimer(8);
+    m_pMain->OnTimer(CMainWnd::kQuietTimer);
     EXPECT_FALSE(QuietShown());
 
     struct Step {
@@ -189,7 +189,7 @@ TEST_F(Link, QuietServerIsSaidBesideTheUserNameUntilTheNextMessage)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.seconds);
         m_responder->SetClock(start + s.seconds);
-        m_pMain->OnTimer(8);
+        m_pMain->OnTimer(CMainWnd::kQuietTimer);
         EXPECT_TRUE(QuietShown());
         EXPECT_EQ(QuietText(), s.text);
     }
@@ -204,12 +204,12 @@ TEST_F(Link, QuietServerIsSaidBesideTheUserNameUntilTheNextMessage)
     // The next message takes the words away.
     ASSERT_TRUE(m_sim->PushPosition(g_pVehicleHead->id.str()));
     EXPECT_TRUE(m_sim->WaitUntil([&] { return !QuietShown(); }, 5000ms));
-    m_pMain->OnTimer(8);
+    m_pMain->OnTimer(CMainWnd::kQuietTimer);
     EXPECT_FALSE(QuietShown());
     // Logged out, a quiet link is nobody's business.
     m_responder->SetClock(start + 2000);
     m_pMain->OnLogout();
-    m_pMain->OnTimer(8);
+    m_pMain->OnTimer(CMainWnd::kQuietTimer);
     EXPECT_FALSE(QuietShown());
 }
 
@@ -261,7 +261,7 @@ TEST_P(RefusedLoad, FailsTheLoginAndLeavesNothingLoaded)
         ASSERT_NE(pList, nullptr);
         EXPECT_EQ(pList->GetItemCount(), 0);
         EXPECT_TRUE(m_sim->PushMessages("1008").empty());
-        EXPECT_EQ(m_pMain->HasTimer(3), bAutomatic);
+        EXPECT_EQ(m_pMain->HasTimer(CMainWnd::kReloginTimer), bAutomatic);
         if (bAutomatic) {
             // The next turn, with the server itself again, logs in.
             m_sim->ClearScripts();
@@ -302,7 +302,7 @@ TEST_P(AutomaticLoginFails, ShowsNoBoxAndTriesAgain)
     const std::size_t nBoxes = m_responder->Boxes().size();
     m_sim->ClearRequests();
     m_sim->ScriptHttp(GetParam().obj, "1", GetParam().reply);
-    m_pMain->OnTimer(3);
+    m_pMain->OnTimer(CMainWnd::kReloginTimer);
     ASSERT_TRUE(m_sim->WaitForHttp(GetParam().obj, "1", 10000ms).has_value());
     ASSERT_TRUE(m_sim->WaitUntil([&] { return OnTheNewLoginRoad(); }, 5000ms));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes);

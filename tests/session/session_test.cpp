@@ -138,9 +138,9 @@ TEST_F(Session, ReloadUpdatesRecordsInPlaceAndAddsOnlyWhatIsNew)
     ASSERT_TRUE(g_strKey.empty());
     m_sim->ClearRequests();
     m_pMain->ReloadAllData();
-    m_pMain->OnTimer(7);
+    m_pMain->OnTimer(CMainWnd::kReloadTimer);
     EXPECT_TRUE(m_sim->HttpRequests("alldata").empty());
-    EXPECT_TRUE(m_pMain->HasTimer(7));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kReloadTimer));
 }
 
 // Timer 6 over the loaded board: on every plant-ERP task the finished icons
@@ -160,7 +160,7 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
     }
     ASSERT_TRUE(LogIn(std::move(fixture)));
     ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
-    ASSERT_TRUE(m_pMain->HasTimer(6));
+    ASSERT_TRUE(m_pMain->HasTimer(CMainWnd::kReceiptTimer));
     ASSERT_EQ(m_pMain->m_nReceiptMinutes, 40);
 
     // Trucks whose trips have ended (phase 0), and one still on its way.
@@ -192,7 +192,7 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
     const std::size_t nBoxes = m_responder->Boxes().size();
     m_responder->SetClock(QDateTime(QDate(2026, 12, 16), QTime(8, 40)).toSecsSinceEpoch());
     m_sim->ClearRequests();
-    m_pMain->OnTimer(6);
+    m_pMain->OnTimer(CMainWnd::kReceiptTimer);
 
     EXPECT_TRUE(icons(boardfixture::kTask2).empty());
     EXPECT_EQ(icons(boardfixture::kTask4), (std::vector<std::string> { "109", "110" }));
@@ -213,13 +213,13 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
     EXPECT_EQ(sent[0].json["body"]["creater"].asString(), "demo");
     EXPECT_EQ(sent[0].json["body"]["PID"].asString(), "1");
     EXPECT_EQ(sent[0].json["body"]["userType"].asString(), "1");
-    EXPECT_TRUE(m_pMain->HasTimer(6));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kReceiptTimer));
 
     // A minute later the younger task is of age too; the first one, still
     // listed, goes again (list order: numbers descending).
     m_responder->AdvanceClock(60);
     m_sim->ClearRequests();
-    m_pMain->OnTimer(6);
+    m_pMain->OnTimer(CMainWnd::kReceiptTimer);
     EXPECT_EQ(receipted(), (std::vector<std::string> { boardfixture::kTask6, boardfixture::kTask2 }));
     EXPECT_EQ(icons(boardfixture::kTask4), (std::vector<std::string> { "109", "110" }));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes); // nothing is shown either way
@@ -229,38 +229,38 @@ TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)
 {
     ASSERT_TRUE(LogIn(boardfixture::Make()));
     ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
-    ASSERT_TRUE(m_pMain->HasTimer(0));
-    m_pMain->OnTimer(0);
+    ASSERT_TRUE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
+    m_pMain->OnTimer(CMainWnd::kHeartbeatTimer);
     EXPECT_TRUE(m_sim->WaitUntil([&] { return m_sim->HeartbeatCount() == 1; }, 5000ms));
 
     const std::size_t nBoxes = m_responder->Boxes().size();
     m_sim->Stop();
     ASSERT_TRUE(WaitSocketLost());
-    m_pMain->OnTimer(0);
+    m_pMain->OnTimer(CMainWnd::kHeartbeatTimer);
     EXPECT_TRUE(g_strKey.empty());
     EXPECT_EQ(m_pMain->m_nCurPage, 6);
     EXPECT_TRUE(m_pMain->m_pLoginWnd->isVisible());
     EXPECT_EQ(g_pTaskHead, nullptr);
-    EXPECT_FALSE(m_pMain->HasTimer(0));
-    EXPECT_TRUE(m_pMain->HasTimer(3));
+    EXPECT_FALSE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kReloginTimer));
     // The login page says why, and that it logs in again.
     const auto status = [&] { return m_pMain->m_pLoginWnd->GetDlgItemText(IDC_STA_LOGIN_ERROR); };
     EXPECT_EQ(status(), CLoginWnd::kReconnectingText);
     // The new login while the server is away fails without a box, and the
     // page goes on saying so.
-    m_pMain->OnTimer(3);
-    EXPECT_TRUE(m_pMain->HasTimer(3));
+    m_pMain->OnTimer(CMainWnd::kReloginTimer);
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kReloginTimer));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
     EXPECT_EQ(status(), CLoginWnd::kReconnectingText);
 
     // The server is back on the same ports: the next turn logs in.
     ASSERT_TRUE(m_sim->Start());
     m_sim->ClearRequests();
-    m_pMain->OnTimer(3);
+    m_pMain->OnTimer(CMainWnd::kReloginTimer);
     ASSERT_TRUE(m_sim->WaitForPush("1008", 10000ms).has_value());
     EXPECT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
-    EXPECT_FALSE(m_pMain->HasTimer(3));
-    EXPECT_TRUE(m_pMain->HasTimer(0));
+    EXPECT_FALSE(m_pMain->HasTimer(CMainWnd::kReloginTimer));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes);
 }
 
@@ -329,7 +329,7 @@ TEST_F(Session, HeartbeatFailureUnderTheDispatchWindowWaitsForItToClose)
         const int nRows = pList ? pList->GetItemCount() : -1;
         m_sim->ClosePushConnections();
         if (WaitSocketLost())
-            m_pMain->OnTimer(0);
+            m_pMain->OnTimer(CMainWnd::kHeartbeatTimer);
         // Nothing the window shows or its caller uses has gone.
         bSeenInside = nRows > 0 && !g_strKey.empty() && g_pTaskHead != nullptr && pList->GetItemCount() == nRows;
         dlg.EndDialog(IDCANCEL);
@@ -340,7 +340,7 @@ TEST_F(Session, HeartbeatFailureUnderTheDispatchWindowWaitsForItToClose)
     EXPECT_TRUE(bSeenInside);
     // Once the window is closed, the logout runs.
     EXPECT_TRUE(m_sim->WaitUntil([] { return g_strKey.empty() && !g_pTaskHead; }, 5000ms));
-    EXPECT_TRUE(m_pMain->HasTimer(3));
+    EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kReloginTimer));
 }
 
 TEST_F(Session, CloseWhileLoggedInTellsTheServerFirst)

@@ -107,7 +107,7 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
         EXPECT_LE(square.right(), width - 1) << width;
     }
     w->showMaximized();
-    EXPECT_TRUE(w->HasTimer(7));
+    EXPECT_TRUE(w->HasTimer(CMainWnd::kReloadTimer));
     // The image lists by resource number: five group icons, the tree strip,
     // the fourteen vehicle pictures.
     EXPECT_EQ(g_ImageList.GetImageCount(), 5);
@@ -305,7 +305,7 @@ TEST_F(MainWndTest, MonitorPageIsNavigatedOncePerLoginWithEveryValueWhole)
         EXPECT_TRUE(w->GetDlgItem(id)->isEnabled()) << id;
     EXPECT_TRUE(w->IsDlgButtonChecked(IDC_RAD_MENU_JIANKONG));
     EXPECT_EQ(w->GetDlgItemText(IDC_STA_LOGIN_H_USERNAME), "调度 1");
-    EXPECT_TRUE(w->HasTimer(5));
+    EXPECT_TRUE(w->HasTimer(CMainWnd::kMonitorTimer));
 
     w->OpenContractPage();
     w->OpenMonitorPage();

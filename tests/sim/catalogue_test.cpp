@@ -126,8 +126,8 @@ TEST_P(SimMembers, RefusesAMemberLeftOutOrMistypedAndAKeyNotSent)
         ExpectRefused(FullBody(), true, "key");
 }
 
-// For each line: the member left out and the one mistyped, as the Parts give
-// the bodies.
+// For each line: the member left out and the one mistyped, as the client
+// sends the bodies.
 const MemberCase kMemberCases[] = { MemberCase { "Login", kClient, "login", "1", false, false, "pass", "name", false },
     MemberCase { "Logout", kClient, "login", "2", false, false, "msg", "name", false },
     MemberCase { "FullLoad", kClient, "alldata", "1", false, true, "userid", "PID", false },

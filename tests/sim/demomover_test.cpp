@@ -21,7 +21,7 @@ std::vector<OtherDesk> OtherDeskOverTicks(sim::Fixture& fixture, double seconds,
 
 TEST(DemoMover, TheOtherDeskActsAfterTwoMinutesThenEveryThree)
 {
-    sim::Fixture fixture = sim::Fixture::Demo();
+    sim::Fixture fixture = sim::Fixture::SmallPlant();
     // A minute a tick: the second tick, then every third.
     const std::vector<OtherDesk> seen = OtherDeskOverTicks(fixture, 60, 8);
     const std::vector<OtherDesk> want = { OtherDesk::Idle, OtherDesk::AddsTask, OtherDesk::Idle, OtherDesk::Idle,
@@ -31,7 +31,7 @@ TEST(DemoMover, TheOtherDeskActsAfterTwoMinutesThenEveryThree)
 
 TEST(DemoMover, APlantWithManyOpenTasksGetsNoMore)
 {
-    sim::Fixture fixture = sim::Fixture::Demo();
+    sim::Fixture fixture = sim::Fixture::SmallPlant();
     ASSERT_FALSE(fixture.tasks.empty());
     while (fixture.tasks.size() < 12)
         fixture.tasks.push_back(fixture.tasks.front());

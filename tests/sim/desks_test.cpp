@@ -164,7 +164,7 @@ TEST(SimDesks, ADeadLinksAccountLogsInAgainAtOnce)
 {
     sim::SimServer::Options options;
     options.deadLinkQuiet = 300ms;
-    sim::SimServer server(sim::Fixture::Demo(), options);
+    sim::SimServer server(sim::Fixture::SmallPlant(), options);
     std::vector<std::string> lines;
     std::mutex linesMutex;
     server.SetLog([&](const std::string& line) {

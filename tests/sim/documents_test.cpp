@@ -1,4 +1,4 @@
-// The documents and messages built from the demo plant.
+// The documents and messages built from the small plant.
 #include "common/testclient.h"
 
 #include "kit/gbk.h"
@@ -23,7 +23,7 @@ std::string Obj(const Json::Value& doc)
 
 TEST(SimDocuments, CustomerDocumentHoldsEveryField)
 {
-    const sim::Fixture f = sim::Fixture::Demo();
+    const sim::Fixture f = sim::Fixture::SmallPlant();
     EXPECT_EQ(sim::FastWrite(sim::CustomerDocument(f.customers.at(0))),
         R"({"body":{"fuzeren":{"Tel":"028-85554321","mobile":"13980001111","name":"刘建国"},)"
         R"("information":{"addr":"成都市青羊区府南路8号","city":"成都","fax":"028-85550000","huidan":"否",)"
@@ -35,7 +35,7 @@ TEST(SimDocuments, CustomerDocumentHoldsEveryField)
 
 TEST(SimDocuments, FullLoadIsOneDocumentALineInTheOrderTheClientNeeds)
 {
-    const sim::Fixture f = sim::Fixture::Demo();
+    const sim::Fixture f = sim::Fixture::SmallPlant();
     const std::string reply = sim::AllDataReply(f);
     // The client removes every "null" from a reply before it parses it.
     EXPECT_EQ(reply.find("null"), std::string::npos);
@@ -84,11 +84,11 @@ TEST(SimDocuments, FullLoadIsOneDocumentALineInTheOrderTheClientNeeds)
 }
 
 // The client cuts pushed messages by counting brace bytes, strings and
-// double-byte characters included: every demo message must end where the
-// count says.
-TEST(SimDocuments, DemoPushMessagesCutCleanlyByBraceBytes)
+// double-byte characters included: every message of the small plant must
+// end where the count says.
+TEST(SimDocuments, SmallPlantPushMessagesCutCleanlyByBraceBytes)
 {
-    const sim::Fixture f = sim::Fixture::Demo();
+    const sim::Fixture f = sim::Fixture::SmallPlant();
     std::vector<Json::Value> messages;
     for (const sim::Group& g : f.groups)
         messages.push_back(sim::GroupMessage(g));
@@ -112,7 +112,7 @@ TEST(SimDocuments, DemoPushMessagesCutCleanlyByBraceBytes)
 
 TEST(SimDocuments, PositionCarriesTheTripObjectOnlyWhenAsked)
 {
-    const sim::Fixture f = sim::Fixture::Demo();
+    const sim::Fixture f = sim::Fixture::SmallPlant();
     const sim::Vehicle& v = f.vehicles[0];
     const Json::Value plain = sim::PositionMessage(v, false);
     const Json::Value trip = sim::PositionMessage(v, true);

@@ -11,9 +11,9 @@
 
 using namespace reply;
 
-TEST(SimReply, EveryDocumentOfTheDemoPlantReads)
+TEST(SimReply, EveryDocumentOfTheSmallPlantReads)
 {
-    const sim::Fixture plant = sim::Fixture::Demo();
+    const sim::Fixture plant = sim::Fixture::SmallPlant();
     std::map<std::size_t, int> kinds;
     const std::string allData = sim::AllDataReply(plant);
     for (std::string_view line : SplitDocuments(allData)) {

@@ -486,8 +486,8 @@ TEST_F(SimServerTest, TheReportPageCarriesTheDaysFiguresWhenItIsOpened)
 
 TEST(SimReportPage, CountsTheTripsOfTheDayAndKeepsItsTextsAsText)
 {
-    sim::Fixture f = sim::Fixture::Demo();
-    // The demo's two trips are of 2026-12-16; one more of that day is
+    sim::Fixture f = sim::Fixture::SmallPlant();
+    // The small plant's two trips are of 2026-12-16; one more of that day is
     // cancelled and one is of the day before.
     sim::NoteRecord cancelled = f.history[0];
     cancelled.note.bianhao = "YS00000091";
@@ -553,7 +553,7 @@ TEST(SimScriptFiles, ServesOnlyTheLibrariesFiles)
 
     sim::SimServer::Options options;
     options.scriptRoot = dir;
-    sim::SimServer server(sim::Fixture::Demo(), options);
+    sim::SimServer server(sim::Fixture::SmallPlant(), options);
     ASSERT_TRUE(server.Start());
     struct Case {
         const char* path;
@@ -782,7 +782,7 @@ TEST_F(SimServerTest, CustomerAddUpdateAndDeleteChangeThePlant)
     Json::Value reply = Post(kClient, "kehuguanli", 1, body);
     ASSERT_EQ(reply["result"].asString(), "success");
     const std::string number = reply["msg"].asString();
-    EXPECT_EQ(number, "1004"); // after the demo plant's 1001 to 1003
+    EXPECT_EQ(number, "1004"); // after the small plant's 1001 to 1003
 
     body["number"]["number"] = number;
     body["information"]["city"] = "德阳";
@@ -1100,7 +1100,7 @@ TEST(SimServerStart, FailsWhenThePushPortIsTaken)
     sim::SimServer::Options options;
     options.pushPort = holder.PushPort();
     options.pagePort = 0;
-    sim::SimServer second(sim::Fixture::Demo(), options);
+    sim::SimServer second(sim::Fixture::SmallPlant(), options);
     EXPECT_FALSE(second.Start());
 }
 

@@ -1,9 +1,9 @@
-// The arrival and departure pop-up on the demo's board: an announcement
+// The arrival and departure pop-up on the small plant's board: an announcement
 // that comes while a modal window runs its real loop shows the pop-up under
 // that window (a part of the main window, never a window of its own), and at
 // every screen size it covers none of the texts and numbers of the cards,
 // the strip and the board's row.
-#include "common/demosession.h"
+#include "common/smallplantsession.h"
 
 #include "app/mainwnd.h"
 #include "dispatch/alarmwnd.h"
@@ -40,10 +40,10 @@ void PrintTo(const ScreenCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class AlarmPopup : public ::testing::TestWithParam<ScreenCase>, protected DemoSession {
+class AlarmPopup : public ::testing::TestWithParam<ScreenCase>, protected SmallPlantSession {
 protected:
-    void SetUp() override { StartDemo(); }
-    void TearDown() override { StopDemo(); }
+    void SetUp() override { StartSmallPlant(); }
+    void TearDown() override { StopSmallPlant(); }
 
     // The pop-up covers nothing the dispatcher reads.
     static void ExpectClear()
@@ -64,7 +64,7 @@ protected:
 
 TEST_P(AlarmPopup, StaysUnderTheModalWindowAndOffTheNumbers)
 {
-    ASSERT_TRUE(LogInToDemo());
+    ASSERT_TRUE(LogInToSmallPlant());
     CMainWnd* pMain = Main();
     pMain->showNormal();
     pMain->resize(GetParam().width, GetParam().height);

@@ -2,7 +2,7 @@
 // idle truck in the status strip, "派单" through the vehicle dispatch window,
 // "派车成功", and the truck's icon appears on its task's card once the server
 // has pushed the state change ("1014").
-#include "common/demosession.h"
+#include "common/smallplantsession.h"
 
 #include "app/clientapp.h"
 #include "app/loginwnd.h"
@@ -38,11 +38,11 @@ using namespace std::chrono_literals;
 const char kTruck[] = "103";
 const char kTask[] = "20261216002";
 
-class DispatchLoop : public ::testing::Test, protected DemoSession {
+class DispatchLoop : public ::testing::Test, protected SmallPlantSession {
 protected:
-    void SetUp() override { StartDemo(); }
-    void TearDown() override { StopDemo(); }
-    bool LogIn() { return LogInToDemo(); }
+    void SetUp() override { StartSmallPlant(); }
+    void TearDown() override { StopSmallPlant(); }
+    bool LogIn() { return LogInToSmallPlant(); }
 };
 
 TEST_F(DispatchLoop, IdleTruckFromTheStripLandsOnItsTasksCard)

@@ -72,12 +72,4 @@ TEST(MarkerRefreshAction, WordsOfTheChangeNotices)
     EXPECT_EQ(MarkerRefreshAction("other"), "");
 }
 
-TEST(ElementNumbers, TextsAfterTheLabel)
-{
-    EXPECT_EQ(ElementNumbers("中心点：116.39, 39.91"), (std::vector<std::string> { "116.39", "39.91" }));
-    EXPECT_EQ(ElementNumbers("116.39,39.91"), (std::vector<std::string> { "116.39", "39.91" }));
-    EXPECT_EQ(ElementNumbers("坐标:1,2"), (std::vector<std::string> { "1", "2" }));
-    EXPECT_EQ(ElementNumbers(""), (std::vector<std::string> { "" }));
-}
-
 } // namespace

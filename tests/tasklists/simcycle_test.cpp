@@ -6,8 +6,8 @@
 #include "app/support/jsonutil.h"
 #include "rules/boardrequests.h"
 #include "rules/tasklistrules.h"
-#include "sim/demoplant.h"
 #include "sim/simserver.h"
+#include "sim/trucktrips.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@ namespace {
 // time is stamped as the plant reaches it.
 TEST(SimCycleTimes, ATripStampsItsCycleTimes)
 {
-    sim::Fixture f = sim::Fixture::Demo();
+    sim::Fixture f = sim::Fixture::SmallPlant();
     f.vehicles = { f.vehicles[2] };
     f.notes.clear();
     std::string error;
     ASSERT_TRUE(f.Dispatch("103", "20261216002", 9, "", "", "", error)) << error;
-    sim::DemoPlant plant(7);
+    sim::TruckTrips plant(7);
     std::string seen; // the stamps in the order they appear
     auto note = [&seen](const std::string& name, const std::string& value) {
         if (!value.empty() && seen.find(name) == std::string::npos)
@@ -36,7 +36,7 @@ TEST(SimCycleTimes, ATripStampsItsCycleTimes)
         char now[32];
         const int t = i * 10;
         std::snprintf(now, sizeof now, "2026-12-16 %02d:%02d:%02d", 9 + t / 3600, t / 60 % 60, t % 60);
-        const sim::DemoPlant::Step step = plant.Advance(f, 10, now);
+        const sim::TruckTrips::Step step = plant.Advance(f, 10, now);
         const sim::Vehicle& v = f.vehicles[0];
         note("outFac", v.outFacTime);
         note("intoBul", v.intoBulTime);

@@ -1,5 +1,5 @@
 // The contract page and the task sheet driven as a dispatcher would, in a
-// client logged in to the simulated server's demo plant: contracts added,
+// client logged in to the simulated server's small plant: contracts added,
 // changed and deleted, the query trees, the pickers, tasks saved with their
 // cards and tree items, and tasks deleted.
 
@@ -48,7 +48,7 @@ protected:
         LoginSession::SetUp();
         // A fixed morning: the forms' dates and hours are known.
         m_responder->SetClock(QDateTime(QDate(2026, 12, 16), QTime(9, 30)).toSecsSinceEpoch());
-        sim::Fixture f = sim::Fixture::Demo();
+        sim::Fixture f = sim::Fixture::SmallPlant();
         // A second contract named like the first, of the same customer,
         // without tasks.
         sim::Contract twin = f.contracts[0];

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         LoginSession::SetUp();
-        ASSERT_TRUE(LogIn(sim::Fixture::Demo()));
+        ASSERT_TRUE(LogIn(sim::Fixture::SmallPlant()));
         m_contracts = m_pMain->m_pContractWnd;
         m_sheet = m_pMain->m_pTaskSheet;
     }

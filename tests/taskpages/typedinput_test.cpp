@@ -66,7 +66,7 @@ protected:
     {
         LoginSession::SetUp();
         m_responder->SetClock(QDateTime(QDate(2026, 12, 16), QTime(9, 30)).toSecsSinceEpoch());
-        sim::Fixture f = sim::Fixture::Demo();
+        sim::Fixture f = sim::Fixture::SmallPlant();
         sim::Contract twin = f.contracts[0];
         twin.bianhao = kEditedContract;
         twin.ht_name = "滨江花园三期";

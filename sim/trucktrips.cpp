@@ -1,4 +1,4 @@
-#include "sim/demoplant.h"
+#include "sim/trucktrips.h"
 #include "sim/numbers.h"
 
 #include "sim/documents.h"
@@ -72,12 +72,12 @@ void Event(Vehicle& v, int flag, const Marker& m, double distance)
 
 } // namespace
 
-DemoPlant::DemoPlant(unsigned seed)
+TruckTrips::TruckTrips(unsigned seed)
     : m_random(seed)
 {
 }
 
-std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
+std::string TruckTrips::AddFinishedTask(Fixture& f, const std::string& day)
 {
     if (f.tasks.empty() || f.contracts.empty())
         return {};
@@ -115,7 +115,7 @@ std::string DemoPlant::AddFinishedTask(Fixture& f, const std::string& day)
     return task.bianhao;
 }
 
-void DemoPlant::SettleIdleTrucks(Fixture& f, std::time_t now)
+void TruckTrips::SettleIdleTrucks(Fixture& f, std::time_t now)
 {
     std::vector<Vehicle*> idle;
     for (Vehicle& v : f.vehicles) {
@@ -154,7 +154,7 @@ void DemoPlant::SettleIdleTrucks(Fixture& f, std::time_t now)
     }
 }
 
-DemoPlant::Trip& DemoPlant::TripOf(const Fixture& f, const Vehicle& v)
+TruckTrips::Trip& TruckTrips::TripOf(const Fixture& f, const Vehicle& v)
 {
     auto it = m_trips.find(v.id);
     if (it != m_trips.end())
@@ -181,7 +181,7 @@ DemoPlant::Trip& DemoPlant::TripOf(const Fixture& f, const Vehicle& v)
     return m_trips.emplace(v.id, trip).first->second;
 }
 
-DemoPlant::Step DemoPlant::Advance(Fixture& fixture, double seconds, const std::string& now)
+TruckTrips::Step TruckTrips::Advance(Fixture& fixture, double seconds, const std::string& now)
 {
     Step step;
     for (std::size_t i = 0; i < fixture.vehicles.size(); ++i) {
@@ -192,7 +192,7 @@ DemoPlant::Step DemoPlant::Advance(Fixture& fixture, double seconds, const std::
     return step;
 }
 
-void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const std::string& now, Step& step)
+void TruckTrips::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const std::string& now, Step& step)
 {
     const TransportNote* note = f.FindNoteOfVehicle(v.id);
     const Task* task = note ? f.FindTask(note->rwdID) : nullptr;
@@ -352,7 +352,7 @@ void DemoPlant::Move(Fixture& f, Vehicle& v, Trip& trip, double seconds, const s
     }
 }
 
-void DemoPlant::MaybeDispatch(Fixture& f, Vehicle& v, Trip& trip, const std::string& now, Step& step)
+void TruckTrips::MaybeDispatch(Fixture& f, Vehicle& v, Trip& trip, const std::string& now, Step& step)
 {
     if (v.state != "空闲" || trip.timer < trip.idleLimit)
         return;

@@ -1,12 +1,12 @@
-// The moving demo plant, step by step without a server, and the demo as the
-// server's program runs it.
+// The trucks' trips of the moving demo, step by step without a server, and
+// the demo as the server's program runs it.
 #include "common/testclient.h"
 
 #include "app/model/recordhelpers.h"
 #include "app/support/textutil.h"
-#include "sim/demoplant.h"
 #include "sim/documents.h"
 #include "sim/simserver.h"
+#include "sim/trucktrips.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,11 @@
 
 namespace {
 
-// The demo plant with only vehicle 103, just sent to task 002 (一号厂区 to
+// The small plant with only vehicle 103, just sent to task 002 (一号厂区 to
 // 高新大厦工地, 3.6 km).
 sim::Fixture OneTrip()
 {
-    sim::Fixture f = sim::Fixture::Demo();
+    sim::Fixture f = sim::Fixture::SmallPlant();
     f.vehicles = { f.vehicles[2] };
     f.notes.clear();
     std::string error;
@@ -37,17 +37,17 @@ sim::Fixture OneTrip()
     return f;
 }
 
-TEST(DemoPlant, ATripGoesOutUnloadsComesBackAndEnds)
+TEST(TruckTrips, ATripGoesOutUnloadsComesBackAndEnds)
 {
     sim::Fixture f = OneTrip();
-    sim::DemoPlant plant(7);
+    sim::TruckTrips plant(7);
     std::vector<std::pair<int, std::string>> events; // trip events as they change
     double lastDistance = -1;
     int lastFlag = -1;
     int onTheRoad = 0; // reports without a trip event
     bool ended = false;
     for (int i = 0; i < 400 && !ended; ++i) {
-        sim::DemoPlant::Step step = plant.Advance(f, 10, "2026-12-16 09:00:00");
+        sim::TruckTrips::Step step = plant.Advance(f, 10, "2026-12-16 09:00:00");
         for (const Json::Value& m : step.messages) {
             ASSERT_EQ(m["header"]["cmd"].asString(), "1007");
             if (!m["body"].isMember("quorlen")) {
@@ -77,7 +77,7 @@ TEST(DemoPlant, ATripGoesOutUnloadsComesBackAndEnds)
     const std::vector<std::pair<int, std::string>> expected = { { 3, "一号厂区" }, { 2, "一号厂区" },
         { 1, "高新大厦工地" }, { 3, "高新大厦工地" }, { 2, "高新大厦工地" }, { 1, "一号厂区" } };
     EXPECT_EQ(events, expected);
-    EXPECT_GT(onTheRoad, 2 * 3.6 / sim::DemoPlant::kSpeedKmh * 3600 / 10 - 4); // both legs, but for their ends
+    EXPECT_GT(onTheRoad, 2 * 3.6 / sim::TruckTrips::kSpeedKmh * 3600 / 10 - 4); // both legs, but for their ends
     const sim::Vehicle& v = f.vehicles[0];
     EXPECT_EQ(v.state, "空闲");
     EXPECT_TRUE(v.rwdID.empty());
@@ -86,13 +86,13 @@ TEST(DemoPlant, ATripGoesOutUnloadsComesBackAndEnds)
     EXPECT_EQ(f.FindTask("20261216002")->Complete, "9"); // delivered stays delivered
 }
 
-TEST(DemoPlant, IdleVehiclesAreSentToOpenTasksOfTheirPlantButNotAll)
+TEST(TruckTrips, IdleVehiclesAreSentToOpenTasksOfTheirPlantButNotAll)
 {
-    sim::Fixture f = sim::Fixture::Demo();
-    sim::DemoPlant plant(3);
+    sim::Fixture f = sim::Fixture::SmallPlant();
+    sim::TruckTrips plant(3);
     std::vector<std::string> sent;
     for (int i = 0; i < 200; ++i) {
-        const sim::DemoPlant::Step step = plant.Advance(f, 5, "2026-12-16 09:00:00");
+        const sim::TruckTrips::Step step = plant.Advance(f, 5, "2026-12-16 09:00:00");
         for (const std::string& id : step.changed) {
             if (const sim::TransportNote* note = f.FindNoteOfVehicle(id)) {
                 sent.push_back(id);
@@ -113,11 +113,11 @@ TEST(DemoPlant, IdleVehiclesAreSentToOpenTasksOfTheirPlantButNotAll)
     EXPECT_EQ(f.FindNoteOfVehicle("104"), nullptr);
 }
 
-TEST(DemoPlant, TheSameSeedGivesTheSamePlant)
+TEST(TruckTrips, TheSameSeedGivesTheSamePlant)
 {
     auto run = [](unsigned seed) {
-        sim::Fixture f = sim::Fixture::Demo();
-        sim::DemoPlant plant(seed);
+        sim::Fixture f = sim::Fixture::SmallPlant();
+        sim::TruckTrips plant(seed);
         std::string all;
         for (int i = 0; i < 100; ++i) {
             for (const Json::Value& m : plant.Advance(f, 7, "t").messages)
@@ -135,7 +135,7 @@ namespace {
 // The plant of the run command over two hours of plant time: the trips under
 // way at the start finish, every task gets trucks, no task is sent more than
 // one truckload beyond its volume, and the vehicle under repair stays put.
-TEST(DemoPlant, TheShowcasePlantServesEveryTaskWithinItsVolume)
+TEST(TruckTrips, TheShowcasePlantServesEveryTaskWithinItsVolume)
 {
     sim::Fixture f = sim::Fixture::Showcase();
     ASSERT_EQ(f.notes.size(), 8u); // the trips under way
@@ -150,9 +150,9 @@ TEST(DemoPlant, TheShowcasePlantServesEveryTaskWithinItsVolume)
     for (const sim::TransportNote& n : f.notes)
         startedOnTrip.insert(n.vhcID);
     std::set<std::string> finishedTrips, servedTasks;
-    sim::DemoPlant plant(5);
+    sim::TruckTrips plant(5);
     for (int second = 0; second < 2 * 3600; second += 5) {
-        const sim::DemoPlant::Step step = plant.Advance(f, 5, "2026-12-16 10:00:00");
+        const sim::TruckTrips::Step step = plant.Advance(f, 5, "2026-12-16 10:00:00");
         for (const sim::TransportNote& n : step.finished) {
             finishedTrips.insert(n.vhcID);
             servedTasks.insert(n.rwdID);
@@ -174,11 +174,11 @@ TEST(DemoPlant, TheShowcasePlantServesEveryTaskWithinItsVolume)
 // The demo's finished task: all of its concrete delivered by two trucks that
 // are back in the plant; the plant never sends it another truck, and the
 // server takes its receipt.
-TEST(DemoPlant, TheFinishedTaskIsDeliveredAndTakesItsReceipt)
+TEST(TruckTrips, TheFinishedTaskIsDeliveredAndTakesItsReceipt)
 {
     sim::Fixture f = sim::Fixture::Showcase();
     const std::size_t open = f.tasks.size();
-    const std::string number = sim::DemoPlant::AddFinishedTask(f, "2026-12-16");
+    const std::string number = sim::TruckTrips::AddFinishedTask(f, "2026-12-16");
     ASSERT_EQ(f.tasks.size(), open + 1);
     const sim::Task* task = f.FindTask(number);
     ASSERT_NE(task, nullptr);
@@ -194,7 +194,7 @@ TEST(DemoPlant, TheFinishedTaskIsDeliveredAndTakesItsReceipt)
         EXPECT_EQ(f.FindVehicle(n.note.vhcID)->state, "空闲");
     }
 
-    sim::DemoPlant plant(5);
+    sim::TruckTrips plant(5);
     for (int second = 0; second < 3600; second += 5) {
         plant.Advance(f, 5, "2026-12-16 10:00:00");
         for (const sim::TransportNote& n : f.notes)
@@ -229,7 +229,7 @@ void DatesIn(const Json::Value& value, std::vector<std::string>& dates)
 // Over a minute of the demo, as a logged-in client hears it: between plant
 // and site a truck reports its position alone; only its arrivals, departures
 // and stays carry a trip event, the departure at the start of its leg.
-TEST(DemoPlant, ReportsOnTheRoadCarryNoTripEvent)
+TEST(TruckTrips, ReportsOnTheRoadCarryNoTripEvent)
 {
     sim::SimServer server(sim::Fixture::Showcase(sim::TodayText()));
     ASSERT_TRUE(server.Start());
@@ -278,11 +278,11 @@ TEST(DemoPlant, ReportsOnTheRoadCarryNoTripEvent)
 // Every task of the run command's plant is as long as the straight line
 // between its plant and its site, two decimals as the client writes a length
 // it works out; every truck is numbered as the client writes the number.
-TEST(DemoPlant, TheShowcaseRoutesAreTheStraightLineAndItsTrucksThreeDigits)
+TEST(TruckTrips, TheShowcaseRoutesAreTheStraightLineAndItsTrucksThreeDigits)
 {
     sim::Fixture f = sim::Fixture::Showcase();
     // With the task delivered in the morning, to a site of its own.
-    ASSERT_FALSE(sim::DemoPlant::AddFinishedTask(f, "2026-12-16").empty());
+    ASSERT_FALSE(sim::TruckTrips::AddFinishedTask(f, "2026-12-16").empty());
     for (const sim::Task& t : f.tasks) {
         const sim::Marker* plant = f.PlantOf(t);
         const sim::Marker* site = f.SiteOf(t);
@@ -300,7 +300,7 @@ TEST(DemoPlant, TheShowcaseRoutesAreTheStraightLineAndItsTrucksThreeDigits)
 
 // Settled at a time of the day, every truck not on a trip stands inside a
 // plant area and came back to it before that time, the same day.
-TEST(DemoPlant, SettledTrucksCameBackBeforeNowInsideTheirPlant)
+TEST(TruckTrips, SettledTrucksCameBackBeforeNowInsideTheirPlant)
 {
     struct Case {
         const char* clock;
@@ -312,7 +312,7 @@ TEST(DemoPlant, SettledTrucksCameBackBeforeNowInsideTheirPlant)
         ASSERT_NE(strptime((std::string("2026-12-16 ") + c.clock).c_str(), "%Y-%m-%d %H:%M:%S", &parts), nullptr);
         parts.tm_isdst = -1;
         const std::time_t now = std::mktime(&parts);
-        sim::DemoPlant::SettleIdleTrucks(f, now);
+        sim::TruckTrips::SettleIdleTrucks(f, now);
         const std::string nowText = std::string("2026-12-16 ") + c.clock;
         int settled = 0;
         for (const sim::Vehicle& v : f.vehicles) {
@@ -333,12 +333,12 @@ TEST(DemoPlant, SettledTrucksCameBackBeforeNowInsideTheirPlant)
 // A truck standing in one plant area and sent to a task of the other drives
 // there first: it arrives at the task's plant area before it loads and
 // leaves it.
-TEST(DemoPlant, ATruckSentToTheOtherPlantArrivesThereBeforeItLeavesIt)
+TEST(TruckTrips, ATruckSentToTheOtherPlantArrivesThereBeforeItLeavesIt)
 {
-    sim::Fixture f = sim::Fixture::Demo();
+    sim::Fixture f = sim::Fixture::SmallPlant();
     f.vehicles = { f.vehicles[2] }; // 103 at 一号厂区
     f.notes.clear();
-    sim::DemoPlant plant(5);
+    sim::TruckTrips plant(5);
     plant.Advance(f, 1, "2026-12-16 09:00:00"); // idle in its plant
     std::string error;
     ASSERT_TRUE(f.Dispatch("103", "20261216003", 9, "", "", "", error)) << error; // a task of 二号厂区
@@ -440,7 +440,7 @@ TEST(BusyPorts, ASecondServerOnAPortInUseIsRefused)
 {
     sim::SimServer::Options first;
     first.pagePort = 0;
-    sim::SimServer holder(sim::Fixture::Demo(), first);
+    sim::SimServer holder(sim::Fixture::SmallPlant(), first);
     ASSERT_TRUE(holder.Start());
     struct Case {
         const char* what;
@@ -460,7 +460,7 @@ TEST(BusyPorts, ASecondServerOnAPortInUseIsRefused)
     for (const Case& c : cases) {
         sim::SimServer::Options options;
         c.take(options);
-        sim::SimServer second(sim::Fixture::Demo(), options);
+        sim::SimServer second(sim::Fixture::SmallPlant(), options);
         EXPECT_FALSE(second.Start()) << c.what;
         EXPECT_NE(second.StartError().find(c.said), std::string::npos) << c.what << ": " << second.StartError();
     }

@@ -1,4 +1,4 @@
-#include "demosession.h"
+#include "smallplantsession.h"
 
 #include "app/loginwnd.h"
 #include "app/model/recordlookup.h"
@@ -19,7 +19,7 @@
 
 using namespace std::chrono_literals;
 
-void DemoSession::StartDemo()
+void SmallPlantSession::StartSmallPlant()
 {
     QStandardPaths::setTestModeEnabled(true);
     ASSERT_TRUE(m_dir.isValid());
@@ -27,7 +27,7 @@ void DemoSession::StartDemo()
     responder().SetExeFolder(m_dir.path().toStdString());
     kit::BrowserRecorder::Install().Reset();
     FreeAllRecords();
-    m_sim = std::make_unique<sim::SimServer>(sim::Fixture::Demo());
+    m_sim = std::make_unique<sim::SimServer>(sim::Fixture::SmallPlant());
     ASSERT_TRUE(m_sim->Start());
     m_sim->SetAccount("demo", "demo");
     std::ostringstream conf;
@@ -36,7 +36,7 @@ void DemoSession::StartDemo()
     std::ofstream(m_dir.path().toStdString() + "/conf.ini", std::ios::binary) << conf.str();
 }
 
-void DemoSession::StopDemo()
+void SmallPlantSession::StopSmallPlant()
 {
     responder().SetRealLoops(false);
     DeletePushSocket();
@@ -55,7 +55,7 @@ void DemoSession::StopDemo()
     QStandardPaths::setTestModeEnabled(false);
 }
 
-bool DemoSession::LogInToDemo()
+bool SmallPlantSession::LogInToSmallPlant()
 {
     if (!theApp.InitInstance())
         return false;
@@ -63,13 +63,13 @@ bool DemoSession::LogInToDemo()
     return m_sim->WaitForPush("1008", 10000ms).has_value();
 }
 
-CTaskCardWnd* DemoSession::CardOf(const std::string& taskNo)
+CTaskCardWnd* SmallPlantSession::CardOf(const std::string& taskNo)
 {
     TaskRecord* pTask = FindTask(g_pTaskHead, taskNo);
     return pTask ? pTask->card.get() : nullptr;
 }
 
-CMyStatic* DemoSession::StripIconOf(const std::string& vehicleId)
+CMyStatic* SmallPlantSession::StripIconOf(const std::string& vehicleId)
 {
     for (CMyStatic* pIcon : Main()->m_pCarState->Icons())
         if (pIcon->m_strVehicleId == vehicleId)

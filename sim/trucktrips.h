@@ -1,11 +1,11 @@
 #pragma once
 
-// The moving demo plant: every vehicle on a task drives from its plant to
-// the site, unloads, drives back and ends its trip; idle vehicles are now and
-// then sent to a task that still needs concrete. Each step changes the
-// fixture and says what the server pushes: positions ("1007", with a trip
-// event where a vehicle arrives, leaves or stands, none on the road) and the
-// vehicles whose state changed ("1014").
+// The trucks' trips of the moving demo: every vehicle on a task drives from
+// its plant to the site, unloads, drives back and ends its trip; idle
+// vehicles are now and then sent to a task that still needs concrete. Each
+// step changes the fixture and says what the server pushes: positions
+// ("1007", with a trip event where a vehicle arrives, leaves or stands, none
+// on the road) and the vehicles whose state changed ("1014").
 
 #include "sim/fixture.h"
 
@@ -19,7 +19,7 @@
 
 namespace sim {
 
-class DemoPlant {
+class TruckTrips {
 public:
     struct Step {
         std::vector<Json::Value> messages; // "1007", in order
@@ -32,7 +32,7 @@ public:
     static constexpr double kUnloadSeconds = 120; // at the site
     static constexpr double kReportSeconds = 10; // between reports of a standing vehicle
 
-    explicit DemoPlant(unsigned seed);
+    explicit TruckTrips(unsigned seed);
 
     // Adds to the plant a task of the day ("%Y-%m-%d") whose concrete is all
     // delivered: two trucks of its first plant area took it in the morning

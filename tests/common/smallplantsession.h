@@ -1,7 +1,7 @@
 #pragma once
 
 // The client started as the program starts, against the simulated server's
-// demo plant, with the browser recorded: the base of the tests that drive
+// small plant, with the browser recorded: the base of the tests that drive
 // the board's commands through the main window. The client logs in with the
 // board's own rows and columns (conf.ini names none).
 
@@ -20,16 +20,16 @@
 class CMyStatic;
 class CTaskCardWnd;
 
-class DemoSession {
+class SmallPlantSession {
 protected:
-    // The server started on the demo plant, conf.ini beside the client.
-    void StartDemo();
+    // The server started on the small plant, conf.ini beside the client.
+    void StartSmallPlant();
     // Everything the client and the server had, undone.
-    void StopDemo();
+    void StopSmallPlant();
 
     // Opens the main window and logs in up to "1008"; false when the client
     // did not start or the login did not get there.
-    bool LogInToDemo();
+    bool LogInToSmallPlant();
 
     static kit::TestResponder& responder() { return *kit::TestResponder::Get(); }
     static CMainWnd* Main() { return theApp.m_pMainWnd; }
