@@ -4,6 +4,7 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/net/triprequests.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
@@ -433,21 +434,13 @@ void CMyStatic::OnDispatch()
     values.strCqName = choice.strChangqu;
     values.strGdName = choice.strGongdi;
     values.strDriverId = driverId;
-    const net::Reply reply = net::Post(g_strClientUrl, boardreq::DispatchRequest(values));
+    const net::Reply reply = PostOrSay(pBoxParent, g_strClientUrl, boardreq::DispatchRequest(values),
+        { .postFailed = net::Say::Text("服务器异常，请稍后再试！"),
+            .unparsable = net::Say::Text("读取返回结果失败，请稍后再试！"),
+            .refused = net::Say::ReplyMsg() });
+    if (reply.outcome != net::Outcome::Success)
+        return;
     pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    switch (reply.outcome) {
-    case net::Outcome::PostFailed:
-        kit::MessageBox(pBoxParent, "服务器异常，请稍后再试！", g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Unparsable:
-        kit::MessageBox(pBoxParent, "读取返回结果失败，请稍后再试！", g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Refused:
-        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Success:
-        break;
-    }
     kit::MessageBox(pBoxParent, "派车成功", g_strBoxName, MB_OK);
     StripShowIdleInPlant();
     RunDispatchResults(pBoxParent, choice.strRwdId, "派车结果", 0);
@@ -460,23 +453,21 @@ void CMyStatic::SetState(const std::string& state)
         kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
         return;
     }
-    QPointer<CMyStatic> self(this);
     const bool bRepair = state == "维修中";
-    const net::Reply reply = net::Post(g_strClientUrl, boardreq::SetStateRequest(vehicleId, state));
-    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(pBoxParent, "连接服务器失败", g_strBoxName, MB_OK);
-    } else if (reply.outcome == net::Outcome::Success) {
+    // A reply whose result could not be read at all is told apart.
+    const net::Say refusal = net::Say::Text("设置状态失败1");
+    const net::Reply reply = PostOrSay(this, g_strClientUrl, boardreq::SetStateRequest(vehicleId, state),
+        { .postFailed = net::Say::Text("连接服务器失败"),
+            .unparsable = refusal,
+            .refused = refusal,
+            .unread = net::Say::Text("设置状态失败2") });
+    if (reply.outcome == net::Outcome::Success) {
         if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
             pVehicle->state = state;
         if (bRepair)
             StripShowUnderRepair();
         else
             StripShowIdleInPlant();
-    } else {
-        // A reply whose result could not be read at all is told apart.
-        const bool bReadFailed = reply.outcome == net::Outcome::Unparsable && reply.bReadFailed;
-        kit::MessageBox(pBoxParent, bReadFailed ? "设置状态失败2" : "设置状态失败1", g_strBoxName, MB_OK);
     }
     if (bRepair)
         return;
@@ -515,12 +506,8 @@ void CMyStatic::OnDeleteVehicle()
     if (!FindVehicle(vehicleId))
         return;
     QPointer<CMyStatic> self(this);
-    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId));
-    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == net::Outcome::Refused) {
-        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    }
+    const net::Reply reply = PostOrSay(
+        this, g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId), { .refused = net::Say::ReplyMsg() });
     if (reply.outcome != net::Outcome::Success)
         return;
     if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
@@ -537,15 +524,11 @@ void CMyStatic::OnSortTime()
     }
     QPointer<CMyStatic> self(this);
     const std::string now = NowText();
-    const net::Reply reply
-        = net::Post(g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now), { .compact = true });
-    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == net::Outcome::Refused) {
-        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    }
+    const net::Reply reply = PostOrSay(this, g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now),
+        { .refused = net::Say::ReplyMsg() }, { .compact = true });
     if (reply.outcome != net::Outcome::Success)
         return;
+    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
         pVehicle->sorttime = now;
     kit::MessageBox(pBoxParent, "排序成功！", g_strBoxName, MB_OK);

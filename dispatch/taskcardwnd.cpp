@@ -3,6 +3,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "app/support/numbers.h"
 #include "app/support/textutil.h"
@@ -709,12 +710,11 @@ void CTaskCardWnd::Schedule(bool bCancel)
     if (!pVehicle)
         return;
     QPointer<CTaskCardWnd> self(this);
-    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel));
+    const net::Reply reply = PostOrSay(
+        this, g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel), { .refused = net::Say::ReplyMsg() });
     QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (reply.outcome == net::Outcome::Success)
         kit::MessageBox(pParent, bCancel ? "取消完成！" : "回车完成！", g_strBoxName, MB_OK);
-    else if (reply.outcome == net::Outcome::Refused)
-        kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
 }
 
 void CTaskCardWnd::OnVehicleReturn()
@@ -848,12 +848,11 @@ void CTaskCardWnd::OnReceipt()
     QPointer<CTaskCardWnd> self(this);
     if (!RunDispatchResults(this, taskNo, std::string(), -1))
         return;
-    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::ReceiptRequest(taskNo));
+    const net::Reply reply
+        = PostOrSay(this, g_strScheduleUrl, boardreq::ReceiptRequest(taskNo), { .refused = net::Say::ReplyMsg() });
     QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (reply.outcome == net::Outcome::Success)
         kit::MessageBox(pParent, "回单成功", g_strBoxName, MB_OK);
-    else if (reply.outcome == net::Outcome::Refused)
-        kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
 }
 
 void CTaskCardWnd::OnDispatchResults()
