@@ -16,6 +16,7 @@
 #include "kit/seams.h"
 #include "rules/boardrequests.h"
 #include "rules/boardrules.h"
+#include "rules/vehiclemenu.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -292,7 +293,7 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
     const std::string state = pVehicle->state.str();
     CMenu menu;
     menu.CreatePopupMenu();
-    for (const boardrules::MenuEntry& e : boardrules::IconMenuFor(state))
+    for (const boardrules::MenuEntry& e : boardrules::VehicleMenuFor(boardrules::VehicleMenuPlace::Icon, state))
         menu.AppendMenu(MF_STRING, e.id, e.text);
     if (state == "执行中")
         FindTaskOfVehicle();
@@ -317,36 +318,41 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
 
 void CMyStatic::OnMenuCommand(int id)
 {
-    switch (id) {
-    case boardrules::ID_ICON_DISPATCH:
+    using boardrules::VehicleCommand;
+    const std::optional<VehicleCommand> command = boardrules::VehicleCommandAt(boardrules::VehicleMenuPlace::Icon, id);
+    if (!command)
+        return;
+    switch (*command) {
+    case VehicleCommand::Dispatch:
         OnDispatch();
         break;
-    case boardrules::ID_ICON_SET_REPAIR:
+    case VehicleCommand::SetRepair:
         OnSetRepair();
         break;
-    case boardrules::ID_ICON_SET_NORMAL:
+    case VehicleCommand::SetNormal:
         OnSetNormal();
         break;
-    case boardrules::ID_ICON_SHOW_POSITION:
+    case VehicleCommand::ShowPosition:
         OnShowPosition();
         break;
-    case boardrules::ID_ICON_RETURN:
+    case VehicleCommand::Return:
         OnReturn();
         break;
-    case boardrules::ID_ICON_CANCEL_TRIP:
+    case VehicleCommand::CancelTrip:
         OnCancelTrip();
         break;
-    case boardrules::ID_ICON_REPORT:
+    case VehicleCommand::Report:
         OnVehicleReport();
         break;
-    case boardrules::ID_ICON_DELETE:
+    case VehicleCommand::Delete:
         OnDeleteVehicle();
         break;
-    case boardrules::ID_ICON_SORT_TIME:
+    case VehicleCommand::SortTime:
         OnSortTime();
         break;
-    default:
-        break;
+    case VehicleCommand::TransportState:
+    case VehicleCommand::Manager:
+        break; // not offered on an icon
     }
 }
 

@@ -52,7 +52,8 @@ const net::FailureSays kStateSays { .postFailed = Say::Text("连接服务器失�
     .unparsable = Say::Text("设置状态失败1"),
     .refused = Say::Text("设置状态失败1"),
     .unread = Say::Text("设置状态失败2") };
-const net::FailureSays kMsgAsRead { .unparsable = Say::TextThenMsg("错误信息:"), .refused = Say::TextThenMsg("错误信息:") };
+const net::FailureSays kMsgAsRead { .unparsable = Say::TextThenMsg("错误信息:"),
+    .refused = Say::TextThenMsg("错误信息:") };
 const net::FailureSays kMsgWhenRead { .unparsable = Say::TextThenReadMsg("错误信息："),
     .refused = Say::TextThenReadMsg("错误信息：") };
 const net::FailureSays kPermission { .unparsable = Say::ReadMsgOr("用户无该权限"),
