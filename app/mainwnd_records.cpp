@@ -9,6 +9,7 @@
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
@@ -25,11 +26,13 @@
 
 namespace {
 
-// A refusal's text: the reply's msg, or where it has none or could not be
-// read, the lack of permission.
-std::string RefusalText(const net::Reply& reply)
+// What a failed permission check or driver delete says: a failed post, or
+// the reply's msg, or where it has none or could not be read, the lack of
+// permission.
+net::FailureSays PermissionSays()
 {
-    return reply.ReadMsg().empty() ? "用户无该权限" : reply.ReadMsg();
+    const net::Say refusal = net::Say::ReadMsgOr("用户无该权限");
+    return { .postFailed = net::Say::Text("连接服务器失败"), .unparsable = refusal, .refused = refusal };
 }
 
 CListCtrl* ListOf(CUIWnd* pPage, int id)
@@ -40,15 +43,7 @@ CListCtrl* ListOf(CUIWnd* pPage, int id)
 // Posts a permission check; a failed post or a refusal is shown.
 bool PostPermissionCheck(QWidget* pParent, const std::string& url, const Json::Value& request)
 {
-    const net::Reply reply = net::Post(url, request);
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(pParent, "连接服务器失败", g_strBoxName, MB_OK);
-        return false;
-    }
-    if (reply.outcome == net::Outcome::Success)
-        return true;
-    kit::MessageBox(pParent, RefusalText(reply), g_strBoxName, MB_OK);
-    return false;
+    return PostOrSay(pParent, url, request, PermissionSays()).outcome == net::Outcome::Success;
 }
 
 } // namespace
@@ -131,15 +126,11 @@ bool CMainWnd::DeleteSelectedRecord()
             return false;
         const Json::Value request
             = MakeRequest("driver", "3", recordrules::DriverCheckBody(strId), kSessionMembers | kWithUserId);
-        const net::Reply reply = net::Post(g_strScheduleUrl, request);
-        if (reply.outcome == net::Outcome::PostFailed) {
-            kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+        const net::Reply reply = PostOrSay(this, g_strScheduleUrl, request, PermissionSays());
+        if (reply.outcome == net::Outcome::PostFailed)
             return false;
-        }
-        if (reply.outcome != net::Outcome::Success) {
-            kit::MessageBox(this, RefusalText(reply), g_strBoxName, MB_OK);
+        if (reply.outcome != net::Outcome::Success)
             return true;
-        }
         if (!m_pDriverSearch)
             return true;
         DriverRows& rows = m_pDriverSearch->m_vecDrivers;
@@ -184,16 +175,14 @@ bool CMainWnd::DeleteSelectedRecord()
         Json::Value body(Json::objectValue);
         body["number"] = strNumber;
         const Json::Value request = MakeRequest("kehuguanli", "3", body, kSessionMembers | kWithKey);
-        const net::Reply reply = net::Post(g_strClientUrl, request);
-        if (reply.outcome == net::Outcome::PostFailed) {
-            // Said once for the whole delete; the customer stays.
+        // A failed post is said once for the whole delete; the customer stays.
+        const net::Say refusal = net::Say::Text("你的权限级别不能修改该客户");
+        const net::Reply reply
+            = PostOrSay(this, g_strClientUrl, request, { .unparsable = refusal, .refused = refusal });
+        if (reply.outcome == net::Outcome::PostFailed)
             bPostFailed = true;
-            continue;
-        }
-        if (reply.outcome == net::Outcome::Success)
+        else if (reply.outcome == net::Outcome::Success)
             DeleteCustomer(strNumber);
-        else
-            kit::MessageBox(this, "你的权限级别不能修改该客户", g_strBoxName, MB_OK);
     }
     if (bPostFailed)
         kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);

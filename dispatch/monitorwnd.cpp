@@ -6,6 +6,7 @@
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/net/vehicleinforequest.h"
+#include "app/postorsay.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/changecodedlg.h"
 #include "dispatch/scrollwndrwd.h"
@@ -269,23 +270,12 @@ void CMonitorWnd::OnEditVehicle()
     if (!pVehicle || !FindVehicleItem(vehicleId))
         return;
 
-    const net::Reply reply = net::Post(
-        g_strClientUrl, VehicleInfoRequest(VehicleEditValues(*pVehicle, nbId, decideCount, carType), std::nullopt));
-    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    switch (reply.outcome) {
-    case net::Outcome::PostFailed:
-        kit::MessageBox(pBoxParent, "连接服务器失败", g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Unparsable:
-        kit::MessageBox(pBoxParent, "设置失败", g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Refused:
-        kit::MessageBox(pBoxParent, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Success:
-        break;
-    }
-    if (!self)
+    const net::Reply reply = PostOrSay(this, g_strClientUrl,
+        VehicleInfoRequest(VehicleEditValues(*pVehicle, nbId, decideCount, carType), std::nullopt),
+        { .postFailed = net::Say::Text("连接服务器失败"),
+            .unparsable = net::Say::Text("设置失败"),
+            .refused = net::Say::TextThenMsg("错误信息:") });
+    if (reply.outcome != net::Outcome::Success || !self)
         return;
     VehicleRecord* pChanged = FindVehicle(vehicleId);
     HTREEITEM changedItem = FindVehicleItem(vehicleId);

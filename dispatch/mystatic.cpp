@@ -4,6 +4,7 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/net/triprequests.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
@@ -15,6 +16,7 @@
 #include "kit/seams.h"
 #include "rules/boardrequests.h"
 #include "rules/boardrules.h"
+#include "rules/vehiclemenu.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -291,7 +293,7 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
     const std::string state = pVehicle->state.str();
     CMenu menu;
     menu.CreatePopupMenu();
-    for (const boardrules::MenuEntry& e : boardrules::IconMenuFor(state))
+    for (const boardrules::MenuEntry& e : boardrules::VehicleMenuFor(boardrules::VehicleMenuPlace::Icon, state))
         menu.AppendMenu(MF_STRING, e.id, e.text);
     if (state == "执行中")
         FindTaskOfVehicle();
@@ -316,36 +318,41 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
 
 void CMyStatic::OnMenuCommand(int id)
 {
-    switch (id) {
-    case boardrules::ID_ICON_DISPATCH:
+    using boardrules::VehicleCommand;
+    const std::optional<VehicleCommand> command = boardrules::VehicleCommandAt(boardrules::VehicleMenuPlace::Icon, id);
+    if (!command)
+        return;
+    switch (*command) {
+    case VehicleCommand::Dispatch:
         OnDispatch();
         break;
-    case boardrules::ID_ICON_SET_REPAIR:
+    case VehicleCommand::SetRepair:
         OnSetRepair();
         break;
-    case boardrules::ID_ICON_SET_NORMAL:
+    case VehicleCommand::SetNormal:
         OnSetNormal();
         break;
-    case boardrules::ID_ICON_SHOW_POSITION:
+    case VehicleCommand::ShowPosition:
         OnShowPosition();
         break;
-    case boardrules::ID_ICON_RETURN:
+    case VehicleCommand::Return:
         OnReturn();
         break;
-    case boardrules::ID_ICON_CANCEL_TRIP:
+    case VehicleCommand::CancelTrip:
         OnCancelTrip();
         break;
-    case boardrules::ID_ICON_REPORT:
+    case VehicleCommand::Report:
         OnVehicleReport();
         break;
-    case boardrules::ID_ICON_DELETE:
+    case VehicleCommand::Delete:
         OnDeleteVehicle();
         break;
-    case boardrules::ID_ICON_SORT_TIME:
+    case VehicleCommand::SortTime:
         OnSortTime();
         break;
-    default:
-        break;
+    case VehicleCommand::TransportState:
+    case VehicleCommand::Manager:
+        break; // not offered on an icon
     }
 }
 
@@ -433,21 +440,13 @@ void CMyStatic::OnDispatch()
     values.strCqName = choice.strChangqu;
     values.strGdName = choice.strGongdi;
     values.strDriverId = driverId;
-    const net::Reply reply = net::Post(g_strClientUrl, boardreq::DispatchRequest(values));
+    const net::Reply reply = PostOrSay(pBoxParent, g_strClientUrl, boardreq::DispatchRequest(values),
+        { .postFailed = net::Say::Text("服务器异常，请稍后再试！"),
+            .unparsable = net::Say::Text("读取返回结果失败，请稍后再试！"),
+            .refused = net::Say::ReplyMsg() });
+    if (reply.outcome != net::Outcome::Success)
+        return;
     pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    switch (reply.outcome) {
-    case net::Outcome::PostFailed:
-        kit::MessageBox(pBoxParent, "服务器异常，请稍后再试！", g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Unparsable:
-        kit::MessageBox(pBoxParent, "读取返回结果失败，请稍后再试！", g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Refused:
-        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    case net::Outcome::Success:
-        break;
-    }
     kit::MessageBox(pBoxParent, "派车成功", g_strBoxName, MB_OK);
     StripShowIdleInPlant();
     RunDispatchResults(pBoxParent, choice.strRwdId, "派车结果", 0);
@@ -460,23 +459,21 @@ void CMyStatic::SetState(const std::string& state)
         kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
         return;
     }
-    QPointer<CMyStatic> self(this);
     const bool bRepair = state == "维修中";
-    const net::Reply reply = net::Post(g_strClientUrl, boardreq::SetStateRequest(vehicleId, state));
-    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(pBoxParent, "连接服务器失败", g_strBoxName, MB_OK);
-    } else if (reply.outcome == net::Outcome::Success) {
+    // A reply whose result could not be read at all is told apart.
+    const net::Say refusal = net::Say::Text("设置状态失败1");
+    const net::Reply reply = PostOrSay(this, g_strClientUrl, boardreq::SetStateRequest(vehicleId, state),
+        { .postFailed = net::Say::Text("连接服务器失败"),
+            .unparsable = refusal,
+            .refused = refusal,
+            .unread = net::Say::Text("设置状态失败2") });
+    if (reply.outcome == net::Outcome::Success) {
         if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
             pVehicle->state = state;
         if (bRepair)
             StripShowUnderRepair();
         else
             StripShowIdleInPlant();
-    } else {
-        // A reply whose result could not be read at all is told apart.
-        const bool bReadFailed = reply.outcome == net::Outcome::Unparsable && reply.bReadFailed;
-        kit::MessageBox(pBoxParent, bReadFailed ? "设置状态失败2" : "设置状态失败1", g_strBoxName, MB_OK);
     }
     if (bRepair)
         return;
@@ -515,12 +512,8 @@ void CMyStatic::OnDeleteVehicle()
     if (!FindVehicle(vehicleId))
         return;
     QPointer<CMyStatic> self(this);
-    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId));
-    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == net::Outcome::Refused) {
-        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    }
+    const net::Reply reply = PostOrSay(
+        this, g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId), { .refused = net::Say::ReplyMsg() });
     if (reply.outcome != net::Outcome::Success)
         return;
     if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
@@ -537,15 +530,11 @@ void CMyStatic::OnSortTime()
     }
     QPointer<CMyStatic> self(this);
     const std::string now = NowText();
-    const net::Reply reply
-        = net::Post(g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now), { .compact = true });
-    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (reply.outcome == net::Outcome::Refused) {
-        kit::MessageBox(pBoxParent, reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    }
+    const net::Reply reply = PostOrSay(this, g_strScheduleUrl, boardreq::SortTimeRequest(vehicleId, now),
+        { .refused = net::Say::ReplyMsg() }, { .compact = true });
     if (reply.outcome != net::Outcome::Success)
         return;
+    QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
         pVehicle->sorttime = now;
     kit::MessageBox(pBoxParent, "排序成功！", g_strBoxName, MB_OK);

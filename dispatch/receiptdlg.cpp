@@ -5,6 +5,7 @@
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/logs.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/printsetdlg.h"
@@ -81,12 +82,10 @@ void CReceiptDlg::LoadResults()
     pList->SetWholeColumns({ 0, 1, 2, 3, 5, 13 });
 
     QPointer<CReceiptDlg> self(this);
-    const net::Reply reply
-        = net::Post(g_strScheduleUrl, boardreq::TaskNotesRequest(m_strTaskNo), { .form = net::ReplyForm::Documents });
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "派车结果获取失败", g_strBoxName, MB_OK);
+    const net::Reply reply = PostOrSay(this, g_strScheduleUrl, boardreq::TaskNotesRequest(m_strTaskNo),
+        { .postFailed = net::Say::Text("派车结果获取失败") }, { .form = net::ReplyForm::Documents });
+    if (reply.outcome == net::Outcome::PostFailed)
         return;
-    }
     const receiptrules::ResultsList results = receiptrules::ReadResults(reply.text, [](const std::string& id) {
         std::optional<receiptrules::VehicleTexts> texts;
         if (const VehicleRecord* v = FindVehicle(id))

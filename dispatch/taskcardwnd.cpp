@@ -3,6 +3,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "app/support/numbers.h"
 #include "app/support/textutil.h"
@@ -18,6 +19,7 @@
 #include "rules/boardrequests.h"
 #include "rules/boardrules.h"
 #include "rules/marktime.h"
+#include "rules/vehiclemenu.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -585,13 +587,10 @@ void CTaskCardWnd::OnRButtonDown(const QPoint& pos)
     for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
         if (HitChild(pIcon, pos)) {
             m_nSelectedId = pIcon->m_nId;
-            menu.AppendMenu(MF_STRING, ID_CARD_RETURN, "回车");
-            menu.AppendMenu(MF_STRING, ID_CARD_CANCEL_TRIP, "取消出车");
-            menu.AppendMenu(MF_STRING, ID_CARD_SHOW_POSITION, "查看位置");
-            menu.AppendMenu(MF_STRING, ID_CARD_TRANSPORT_STATE, "运输状况");
-            menu.AppendMenu(MF_STRING, ID_CARD_VEHICLE_MANAGER, "车辆管理器");
-            menu.AppendMenu(MF_STRING, ID_CARD_VEHICLE_REPORT, "车辆报告");
-            menu.AppendMenu(MF_STRING, ID_CARD_DELETE_VEHICLE, "删除车辆");
+            const VehicleRecord* pVehicle = FindVehicle(pIcon->m_strVehicleId);
+            for (const boardrules::MenuEntry& e : boardrules::VehicleMenuFor(
+                     boardrules::VehicleMenuPlace::Card, pVehicle ? pVehicle->state.str() : std::string()))
+                menu.AppendMenu(MF_STRING, e.id, e.text);
             bHit = true;
             break;
         }
@@ -650,25 +649,38 @@ void CTaskCardWnd::OnLButtonDblClk(const QPoint& pos)
 
 void CTaskCardWnd::OnMenuCommand(int id)
 {
+    using boardrules::VehicleCommand;
+    if (const std::optional<VehicleCommand> command
+        = boardrules::VehicleCommandAt(boardrules::VehicleMenuPlace::Card, id)) {
+        switch (*command) {
+        case VehicleCommand::Return:
+            OnVehicleReturn();
+            break;
+        case VehicleCommand::CancelTrip:
+            OnCancelTrip();
+            break;
+        case VehicleCommand::ShowPosition:
+            OnShowVehiclePosition();
+            break;
+        case VehicleCommand::TransportState:
+            OnTransportState();
+            break;
+        case VehicleCommand::Report:
+            OnVehicleReport();
+            break;
+        case VehicleCommand::Delete:
+            OnDeleteVehicle();
+            break;
+        case VehicleCommand::Manager: // "车辆管理器" does nothing
+        case VehicleCommand::Dispatch:
+        case VehicleCommand::SortTime:
+        case VehicleCommand::SetRepair:
+        case VehicleCommand::SetNormal:
+            break;
+        }
+        return;
+    }
     switch (id) {
-    case ID_CARD_RETURN:
-        OnVehicleReturn();
-        break;
-    case ID_CARD_CANCEL_TRIP:
-        OnCancelTrip();
-        break;
-    case ID_CARD_SHOW_POSITION:
-        OnShowVehiclePosition();
-        break;
-    case ID_CARD_TRANSPORT_STATE:
-        OnTransportState();
-        break;
-    case ID_CARD_VEHICLE_REPORT:
-        OnVehicleReport();
-        break;
-    case ID_CARD_DELETE_VEHICLE:
-        OnDeleteVehicle();
-        break;
     case ID_CARD_PLANT_POSITION:
         OnPlantPosition();
         break;
@@ -697,7 +709,7 @@ void CTaskCardWnd::OnMenuCommand(int id)
         OnWaybills();
         break;
     default:
-        break; // "车辆管理器" and "任务管理器" do nothing
+        break; // "任务管理器" does nothing
     }
 }
 
@@ -709,12 +721,11 @@ void CTaskCardWnd::Schedule(bool bCancel)
     if (!pVehicle)
         return;
     QPointer<CTaskCardWnd> self(this);
-    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel));
+    const net::Reply reply = PostOrSay(
+        this, g_strScheduleUrl, boardreq::ScheduleRequest(pVehicle->id, bCancel), { .refused = net::Say::ReplyMsg() });
     QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (reply.outcome == net::Outcome::Success)
         kit::MessageBox(pParent, bCancel ? "取消完成！" : "回车完成！", g_strBoxName, MB_OK);
-    else if (reply.outcome == net::Outcome::Refused)
-        kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
 }
 
 void CTaskCardWnd::OnVehicleReturn()
@@ -848,12 +859,11 @@ void CTaskCardWnd::OnReceipt()
     QPointer<CTaskCardWnd> self(this);
     if (!RunDispatchResults(this, taskNo, std::string(), -1))
         return;
-    const net::Reply reply = net::Post(g_strScheduleUrl, boardreq::ReceiptRequest(taskNo));
+    const net::Reply reply
+        = PostOrSay(this, g_strScheduleUrl, boardreq::ReceiptRequest(taskNo), { .refused = net::Say::ReplyMsg() });
     QWidget* pParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     if (reply.outcome == net::Outcome::Success)
         kit::MessageBox(pParent, "回单成功", g_strBoxName, MB_OK);
-    else if (reply.outcome == net::Outcome::Refused)
-        kit::MessageBox(pParent, reply.strMsg, g_strBoxName, MB_OK);
 }
 
 void CTaskCardWnd::OnDispatchResults()

@@ -117,14 +117,9 @@ public:
     QPixmap m_bmpPumpWorking; // 174, a pump truck with its ignition on
     QPixmap m_bmpPump; // 175, a pump truck
 
-    // Card menu commands.
+    // Commands of the card's task, site and work-area menus; its vehicle
+    // menu is the vehicle's (rules/vehiclemenu.h).
     enum : int {
-        ID_CARD_RETURN = 600,
-        ID_CARD_CANCEL_TRIP = 601,
-        ID_CARD_SHOW_POSITION = 602,
-        ID_CARD_TRANSPORT_STATE = 603,
-        ID_CARD_VEHICLE_MANAGER = 604,
-        ID_CARD_VEHICLE_REPORT = 605,
         ID_CARD_PLANT_POSITION = 606,
         ID_CARD_DISPATCH = 607,
         ID_CARD_TASK_MANAGER = 608,
@@ -135,7 +130,6 @@ public:
         ID_CARD_SITE_POSITION = 613,
         ID_CARD_UNLOAD_LIST = 614,
         ID_CARD_WAYBILLS = 615,
-        ID_CARD_DELETE_VEHICLE = 630,
     };
 
 protected:

@@ -4,6 +4,7 @@
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
 #include "app/support/numbers.h"
@@ -385,18 +386,16 @@ int CTaskDispatchDlg::AddTempDriver(int nRow, std::string& strDriverId)
     const std::string strVehicleId = pVehicle ? pVehicle->id.str() : std::string();
     const Json::Value request = MakeRequest(
         "driver", "1", dispatchrules::TempDriverBody(strName, strVehicleId), kSessionMembers | kWithUserId);
-    const net::Reply reply = net::Post(g_strScheduleUrl, request);
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "添加临时驾驶员，连接服务器失败，请重试！", g_strBoxName);
+    const net::Say refusal = net::Say::TextThenReadMsg("添加临时驾驶员错误信息：");
+    const net::Reply reply = PostOrSay(this, g_strScheduleUrl, request,
+        { .postFailed = net::Say::Text("添加临时驾驶员，连接服务器失败，请重试！"),
+            .unparsable = refusal,
+            .refused = refusal });
+    if (reply.outcome != net::Outcome::Success)
         return kDriverFailed;
-    }
-    if (reply.outcome == net::Outcome::Success) {
-        strDriverId = reply.strMsg;
-        kit::MessageBox(this, "临时驾驶员添加成功", g_strBoxName);
-        return kDriverAdded;
-    }
-    kit::MessageBox(this, "添加临时驾驶员错误信息：" + reply.ReadMsg(), g_strBoxName);
-    return kDriverFailed;
+    strDriverId = reply.strMsg;
+    kit::MessageBox(this, "临时驾驶员添加成功", g_strBoxName);
+    return kDriverAdded;
 }
 
 bool CTaskDispatchDlg::DispatchRow(int nRow)
@@ -435,20 +434,11 @@ bool CTaskDispatchDlg::DispatchRow(int nRow)
     const Json::Value request = MakeRequest(
         "yunshuguanli", "1", dispatchrules::DispatchBody(values), kSessionMembers | kWithUserId | kWithKey);
     WriteTraceLog("派车" + WriteStyledJson(request));
-    const net::Reply reply = net::Post(g_strClientUrl, request);
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "服务器异常，请稍后再试！", std::string());
-        return false;
-    }
-    if (reply.outcome == net::Outcome::Unparsable) {
-        kit::MessageBox(this, "读取返回结果失败，请稍后再试！", g_strBoxName);
-        return false;
-    }
-    if (reply.outcome == net::Outcome::Refused) {
-        kit::MessageBox(this, strCode + ":" + reply.strMsg, g_strBoxName);
-        return false;
-    }
-    return true;
+    const net::Reply reply = PostOrSay(this, g_strClientUrl, request,
+        { .postFailed = net::Say::Text("服务器异常，请稍后再试！").WithCaption(std::string()),
+            .unparsable = net::Say::Text("读取返回结果失败，请稍后再试！"),
+            .refused = net::Say::TextThenMsg(strCode + ":") });
+    return reply.outcome == net::Outcome::Success;
 }
 
 void CTaskDispatchDlg::OnDispatch()

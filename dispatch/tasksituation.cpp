@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include "rules/boardrequests.h"
 #include "rules/tasklistrules.h"
+#include "rules/vehiclemenu.h"
 
 #include <QMouseEvent>
 
@@ -202,12 +203,10 @@ void CTask_situation::OnRButtonDown(const QPoint& pos)
 
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, ID_VIEW_RETURN, "回车");
-    menu.AppendMenu(MF_STRING, ID_VIEW_CANCEL_TRIP, "取消出车");
-    menu.AppendMenu(MF_STRING, ID_VIEW_SHOW_POSITION, "查看位置");
-    menu.AppendMenu(MF_STRING, ID_VIEW_TRANSPORT_STATE, "运输状况");
-    menu.AppendMenu(MF_STRING, ID_VIEW_VEHICLE_MANAGER, "车辆管理器");
-    menu.AppendMenu(MF_STRING, ID_VIEW_VEHICLE_REPORT, "车辆报告");
+    const VehicleRecord* pVehicle = FindVehicle(m_strMenuVehicleId);
+    for (const boardrules::MenuEntry& e : boardrules::VehicleMenuFor(
+             boardrules::VehicleMenuPlace::TaskView, pVehicle ? pVehicle->state.str() : std::string()))
+        menu.AppendMenu(MF_STRING, e.id, e.text);
     QPointer<CTask_situation> self(this);
     const int chosen = menu.TrackPopupMenu(mapToGlobal(pos), this, true);
     if (self && chosen != 0)
@@ -216,8 +215,13 @@ void CTask_situation::OnRButtonDown(const QPoint& pos)
 
 void CTask_situation::OnMenuCommand(int id)
 {
-    if (id != ID_VIEW_RETURN && id != ID_VIEW_CANCEL_TRIP && id != ID_VIEW_SHOW_POSITION
-        && id != ID_VIEW_TRANSPORT_STATE)
+    using boardrules::VehicleCommand;
+    const std::optional<VehicleCommand> command
+        = boardrules::VehicleCommandAt(boardrules::VehicleMenuPlace::TaskView, id);
+    // "车辆管理器" and "车辆报告" do nothing here.
+    if (!command
+        || (*command != VehicleCommand::Return && *command != VehicleCommand::CancelTrip
+            && *command != VehicleCommand::ShowPosition && *command != VehicleCommand::TransportState))
         return;
     CTaskCardWnd* pCard = CardOrClose();
     if (!pCard)
@@ -230,19 +234,19 @@ void CTask_situation::OnMenuCommand(int id)
     pCard->m_nSelectedId = pCardIcon->m_nId;
     QPointer<CTask_situation> self(this);
     QPointer<CTaskCardWnd> card(pCard);
-    switch (id) {
-    case ID_VIEW_RETURN:
+    switch (*command) {
+    case VehicleCommand::Return:
         card->OnVehicleReturn();
         break;
-    case ID_VIEW_CANCEL_TRIP:
+    case VehicleCommand::CancelTrip:
         card->OnCancelTrip();
         break;
-    case ID_VIEW_SHOW_POSITION:
+    case VehicleCommand::ShowPosition:
         card->OnShowVehiclePosition();
         if (self && IsModalRunning())
             EndDialog(IDCANCEL);
         return;
-    case ID_VIEW_TRANSPORT_STATE:
+    case VehicleCommand::TransportState:
         card->OnTransportState();
         break;
     default:

@@ -60,12 +60,6 @@ public:
     std::vector<QPointer<CMyStatic>> m_vecIcons;
 
     enum : int {
-        ID_VIEW_RETURN = 620,
-        ID_VIEW_CANCEL_TRIP = 621,
-        ID_VIEW_SHOW_POSITION = 622,
-        ID_VIEW_TRANSPORT_STATE = 623,
-        ID_VIEW_VEHICLE_MANAGER = 624,
-        ID_VIEW_VEHICLE_REPORT = 625,
         kFirstIconId = 8000,
     };
 

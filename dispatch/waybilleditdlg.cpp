@@ -3,6 +3,7 @@
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/scrollwndrwd.h"
@@ -103,17 +104,17 @@ void CWaybillEditDlg::OnConfirm()
     values.strScheduleNo = m_strScheduleNo;
     values.strReturned = m_strReturned;
     values.nVehicleId = VehicleIdOfLabel(m_strVehicle);
-    const net::Reply reply = net::Post(g_strScheduleUrl, tasklists::ReturnedVolumeRequest(values));
+    const net::Say refusal = net::Say::TextThenMsg("错误信息：");
+    const net::Reply reply = PostOrSay(this, g_strScheduleUrl, tasklists::ReturnedVolumeRequest(values),
+        { .postFailed = net::Say::Text("连接服务器失败，请重试！"), .unparsable = refusal, .refused = refusal });
     if (!self)
         return;
     switch (reply.outcome) {
     case net::Outcome::PostFailed:
         // Nothing was saved: the window stays open for another try.
-        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
         return;
     case net::Outcome::Unparsable:
     case net::Outcome::Refused:
-        kit::MessageBox(this, "错误信息：" + reply.strMsg, g_strBoxName, MB_OK);
         break;
     case net::Outcome::Success:
         if (TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))

@@ -6,6 +6,7 @@
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/net/vehicleinforequest.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
 #include "kit/controlutil.h"
@@ -194,10 +195,7 @@ net::Reply CCarManageWnd::PostVehicleChange(const VehicleRecord& vehicle, const 
 {
     const Json::Value request
         = VehicleInfoRequest(VehicleEditValues(vehicle, m_form.nb_ID, m_form.decideCount, m_form.carType), flag);
-    net::Reply reply = net::Post(g_strClientUrl, request);
-    if (reply.outcome == net::Outcome::PostFailed)
-        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
-    return reply;
+    return PostOrSay(this, g_strClientUrl, request, { .postFailed = net::Say::Text("连接服务器失败") });
 }
 
 void CCarManageWnd::OnSetVehicleState()

@@ -5,6 +5,7 @@
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/treeindex.h"
 #include "kit/combobox.h"
@@ -259,16 +260,10 @@ void CContractWnd::OnAdd()
 
 bool CContractWnd::CheckPermission(const std::string& bianhao, const std::string& refusal)
 {
-    const net::Reply reply = net::Post(g_strClientUrl, contractrules::CheckRequest(bianhao));
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
-        return false;
-    }
-    if (reply.outcome != net::Outcome::Success) {
-        kit::MessageBox(this, refusal, g_strBoxName, MB_OK);
-        return false;
-    }
-    return true;
+    const net::Say refused = net::Say::Text(refusal);
+    const net::Reply reply = PostOrSay(this, g_strClientUrl, contractrules::CheckRequest(bianhao),
+        { .postFailed = net::Say::Text("连接服务器失败"), .unparsable = refused, .refused = refused });
+    return reply.outcome == net::Outcome::Success;
 }
 
 void CContractWnd::OnUpdate()
@@ -310,15 +305,11 @@ void CContractWnd::OnDelete()
         return;
     if (kit::MessageBox(this, "您确定要删除此工程合同信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
         return;
-    const net::Reply reply = net::Post(g_strClientUrl, contractrules::DeleteRequest(bianhao));
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
+    const net::Say refusal = net::Say::TextThenMsg("错误信息:");
+    const net::Reply reply = PostOrSay(this, g_strClientUrl, contractrules::DeleteRequest(bianhao),
+        { .postFailed = net::Say::Text("连接服务器失败"), .unparsable = refusal, .refused = refusal });
+    if (reply.outcome != net::Outcome::Success)
         return;
-    }
-    if (reply.outcome != net::Outcome::Success) {
-        kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    }
     DeleteContract(bianhao);
     // The item is found again by its number: the tree may have been filled
     // again while the question was open.
@@ -348,16 +339,12 @@ void CContractWnd::OnSave()
     const std::string bianhao = nMode == 1 ? m_form.number : m_strLoadedBianhao;
     const contractrules::ContractForm form = m_form;
     const std::string customerNumber = m_strCustomerNumber;
+    const net::Say refusal = net::Say::TextThenMsg("错误信息:");
     const net::Reply reply
-        = net::Post(g_strClientUrl, contractrules::SaveRequest(form, nMode, bianhao, gdId, customerNumber));
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "连接服务器失败，请稍后再试", g_strBoxName, MB_OK);
+        = PostOrSay(this, g_strClientUrl, contractrules::SaveRequest(form, nMode, bianhao, gdId, customerNumber),
+            { .postFailed = net::Say::Text("连接服务器失败，请稍后再试"), .unparsable = refusal, .refused = refusal });
+    if (reply.outcome != net::Outcome::Success)
         return;
-    }
-    if (reply.outcome != net::Outcome::Success) {
-        kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    }
     if (nMode == 2 && m_pMainWnd)
         m_pMainWnd->NoteOwnSave("contract", bianhao);
     CTreeCtrl* pTree = ContractTree();

@@ -6,6 +6,7 @@
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
@@ -95,15 +96,11 @@ void CCustomerEditWnd::OnSubmit()
 
     const Json::Value request = MakeRequest("kehuguanli", Json::Value(bAdd ? 1 : 2),
         recordrules::CustomerSaveBody(m_form, bAdd), kSessionMembers | kWithKey);
-    const net::Reply reply = net::Post(g_strClientUrl, request);
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+    const net::Say refusal = net::Say::TextThenReadMsg("错误信息：");
+    const net::Reply reply = PostOrSay(this, g_strClientUrl, request,
+        { .postFailed = net::Say::Text("连接服务器失败，请重试！"), .unparsable = refusal, .refused = refusal });
+    if (reply.outcome != net::Outcome::Success)
         return;
-    }
-    if (reply.outcome != net::Outcome::Success) {
-        kit::MessageBox(this, "错误信息：" + reply.ReadMsg(), g_strBoxName, MB_OK);
-        return;
-    }
     const std::string& msg = reply.strMsg;
 
     if (bAdd) {

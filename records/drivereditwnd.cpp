@@ -6,6 +6,7 @@
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
@@ -133,15 +134,11 @@ void CDriverEditWnd::OnSave()
     values.licenceNum = m_strLicenceNum;
     const Json::Value request
         = MakeRequest("driver", bAdd ? "1" : "2", recordrules::DriverBody(values), kSessionMembers | kWithUserId);
-    const net::Reply reply = net::Post(g_strScheduleUrl, request);
-    if (reply.outcome == net::Outcome::PostFailed) {
-        kit::MessageBox(this, "连接服务器失败，请重试！", g_strBoxName, MB_OK);
+    const net::Say refusal = net::Say::TextThenReadMsg("错误信息：");
+    const net::Reply reply = PostOrSay(this, g_strScheduleUrl, request,
+        { .postFailed = net::Say::Text("连接服务器失败，请重试！"), .unparsable = refusal, .refused = refusal });
+    if (reply.outcome != net::Outcome::Success)
         return;
-    }
-    if (reply.outcome != net::Outcome::Success) {
-        kit::MessageBox(this, "错误信息：" + reply.ReadMsg(), g_strBoxName, MB_OK);
-        return;
-    }
     const std::string& msg = reply.strMsg;
     CDriverSearchWnd* pSearch = pMain ? pMain->m_pDriverSearch : nullptr;
     // The row shows the id after "JS", and the vehicle as the form names it.

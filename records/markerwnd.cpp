@@ -8,6 +8,7 @@
 #include "app/net/confini.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
@@ -363,23 +364,18 @@ bool CMarkerWnd::DeleteOne(const std::string& id)
     const Json::Value check = markerrules::MarkerCheckRequest(*pMarker);
     const Json::Value remove = markerrules::MarkerDeleteRequest(*pMarker);
 
-    const net::Reply allowed = net::Post(g_strClientUrl, check);
-    if (allowed.outcome == net::Outcome::PostFailed)
+    // A failed check is not said.
+    const net::Say notAllowed = net::Say::Text("你的权限级别不能删除该标注");
+    if (PostOrSay(this, g_strClientUrl, check, { .unparsable = notAllowed, .refused = notAllowed }).outcome
+        != net::Outcome::Success)
         return false;
-    if (allowed.outcome != net::Outcome::Success) {
-        Box("你的权限级别不能删除该标注");
-        return false;
-    }
 
-    const net::Reply reply = net::Post(g_strClientUrl, remove);
-    if (reply.outcome == net::Outcome::PostFailed) {
-        Box("服务器繁忙，请稍后再试！");
+    const net::Reply reply = PostOrSay(this, g_strClientUrl, remove,
+        { .postFailed = net::Say::Text("服务器繁忙，请稍后再试！"),
+            .unparsable = net::Say::ReplyMsg(),
+            .refused = net::Say::ReplyMsg() });
+    if (reply.outcome != net::Outcome::Success)
         return false;
-    }
-    if (reply.outcome != net::Outcome::Success) {
-        Box(reply.strMsg);
-        return false;
-    }
     DeleteMarker(id);
     OnMarkerChanged(id, "del");
     if (m_strNumber == id)

@@ -5,6 +5,7 @@
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
+#include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/treeindex.h"
 #include "dispatch/boardlinks.h"
@@ -350,14 +351,11 @@ void CTaskSheetWnd::OnTreeDblClk(const NotifyInfo& info)
 
 bool CTaskSheetWnd::CheckPermission(const std::string& number, const std::string& refusal)
 {
-    const net::Reply reply = net::Post(g_strClientUrl, taskrules::CheckRequest(number));
-    if (reply.outcome == net::Outcome::PostFailed)
-        return false;
-    if (reply.outcome != net::Outcome::Success) {
-        kit::MessageBox(this, refusal, g_strBoxName, MB_OK);
-        return false;
-    }
-    return true;
+    // A failed post is not said.
+    const net::Say refused = net::Say::Text(refusal);
+    const net::Reply reply = PostOrSay(
+        this, g_strClientUrl, taskrules::CheckRequest(number), { .unparsable = refused, .refused = refused });
+    return reply.outcome == net::Outcome::Success;
 }
 
 void CTaskSheetWnd::OnUpdate()
@@ -390,13 +388,11 @@ void CTaskSheetWnd::OnDelete()
         return;
     if (kit::MessageBox(this, "您确定要删除该任务单吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
         return;
-    const net::Reply reply = net::Post(g_strClientUrl, taskrules::DeleteRequest(number));
-    if (reply.outcome == net::Outcome::PostFailed)
+    const net::Say refusal = net::Say::TextThenMsg("错误信息:");
+    const net::Reply reply = PostOrSay(
+        this, g_strClientUrl, taskrules::DeleteRequest(number), { .unparsable = refusal, .refused = refusal });
+    if (reply.outcome != net::Outcome::Success)
         return;
-    if (reply.outcome != net::Outcome::Success) {
-        kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
-        return;
-    }
     // A notice may have taken the task away already: the count goes down
     // only for a task removed here.
     if (m_pMainWnd && m_pMainWnd->DeleteTask(g_pTaskHead, number))

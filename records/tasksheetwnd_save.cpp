@@ -10,6 +10,7 @@
 #include "app/net/postreply.h"
 #include "app/net/session.h"
 #include "app/net/wholetaskrequest.h"
+#include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/support/logs.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -42,8 +43,10 @@ void CTaskSheetWnd::OnSave()
         }
         WholeTaskFields fields = taskrules::FieldsFromForm(m_form, qTime, zTime, plantId, complete);
         fields.bianhao = number;
+        const net::Say refusal = net::Say::TextThenMsg("错误信息:");
         const net::Reply reply
-            = net::Post(g_strClientUrl, BuildWholeTaskRequest(fields, nMode == 1 ? "1" : "2", SessionSender()));
+            = PostOrSay(this, g_strClientUrl, BuildWholeTaskRequest(fields, nMode == 1 ? "1" : "2", SessionSender()),
+                { .unparsable = refusal, .refused = refusal });
         if (reply.outcome == net::Outcome::Success) {
             if (nMode == 2 && m_pMainWnd)
                 m_pMainWnd->NoteOwnSave("taskConcrete", number);
@@ -59,8 +62,6 @@ void CTaskSheetWnd::OnSave()
                     recordtrees::ShowSavedItem(*pTree, recordtrees::FindTaskItem(*pTree, saved));
                 ShowTask(*pSaved, true);
             }
-        } else if (reply.outcome != net::Outcome::PostFailed) {
-            kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);
         }
     }
     UpdateCarStatePageText();

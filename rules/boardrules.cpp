@@ -77,29 +77,6 @@ bool JumpPageTarget(const std::string& typed, int pageCount, int& page)
     return true;
 }
 
-std::vector<MenuEntry> IconMenuFor(const std::string& state)
-{
-    const bool idle = state == "空闲";
-    const bool repair = state == "维修中";
-    const bool busy = state == "执行中";
-    std::vector<MenuEntry> items;
-    if (idle) {
-        items.push_back({ ID_ICON_DISPATCH, "派单" });
-        items.push_back({ ID_ICON_SORT_TIME, "排序" });
-        items.push_back({ ID_ICON_SET_REPAIR, "设置为维修状态" });
-    }
-    if (repair)
-        items.push_back({ ID_ICON_SET_NORMAL, "设置为正常状态" });
-    items.push_back({ ID_ICON_SHOW_POSITION, "查看车辆位置" });
-    if (busy) {
-        items.push_back({ ID_ICON_RETURN, "回车" });
-        items.push_back({ ID_ICON_CANCEL_TRIP, "取消出车" });
-    }
-    items.push_back({ ID_ICON_REPORT, "车辆报告" });
-    items.push_back({ ID_ICON_DELETE, "删除车辆" });
-    return items;
-}
-
 VolumeQuestion DispatchVolumeQuestion(double estimated, double delivered, double volume)
 {
     if (delivered > estimated)

@@ -2,9 +2,9 @@
 
 // Rules of the dispatch board that need no window: how many cards a page
 // holds and in which columns, which page a task falls on, the plant-area
-// filter, the menu of a vehicle icon, the volume questions before a dispatch,
-// the picture of a vehicle on a card, where a card puts its vehicle icons and
-// the totals line of the card panel.
+// filter, the volume questions before a dispatch, the picture of a vehicle
+// on a card, where a card puts its vehicle icons and the totals line of the
+// card panel. The menu of a vehicle is in vehiclemenu.h.
 
 #include <QRect>
 
@@ -57,27 +57,6 @@ bool PlantFilterShows(const std::string& filter, const std::string& plantName);
 bool JumpPageTarget(const std::string& typed, int pageCount, int& page);
 
 // ---------------------------------------------------------------- vehicle icon
-
-// Commands of the vehicle icon's menu.
-enum IconCommand : int {
-    ID_ICON_DISPATCH = 700,
-    ID_ICON_SET_REPAIR = 701,
-    ID_ICON_SET_NORMAL = 702,
-    ID_ICON_SHOW_POSITION = 703,
-    ID_ICON_RETURN = 704,
-    ID_ICON_CANCEL_TRIP = 705,
-    ID_ICON_REPORT = 706,
-    ID_ICON_DELETE = 707,
-    ID_ICON_SORT_TIME = 710,
-};
-
-struct MenuEntry {
-    int id;
-    std::string text;
-};
-
-// The items of a vehicle icon's menu for the vehicle's dispatch state.
-std::vector<MenuEntry> IconMenuFor(const std::string& state);
 
 // The question asked before a vehicle is sent with volume V to a task whose
 // estimated volume is E and delivered volume D.

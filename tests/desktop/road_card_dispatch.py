@@ -2,11 +2,31 @@
 """A card's "派车": right-click the plant picture of an open task's card,
 "派车", tick the first idle truck in the task dispatch window, "完成"; the
 server gets the dispatch for that task, the dispatch results show, and the
-truck's icon goes onto the card."""
+truck's icon goes onto the card. A right-click on a truck on its way opens
+the truck's own menu; when it is left the card's vehicle menu
+follows, and its "运输状况" opens the truck's transport window."""
 
 import sys
 
-from desktop import fail, road_main
+from desktop import fail, poll, road_main
+
+CARD = "IDW_QUORLEN_CAR_PIC"
+
+
+def truck_on_card(d, slot):
+    """The centre of the first truck's icon on its way to the site on a
+    card (it stands above the progress bar), in the main window; none
+    while no truck is on that road."""
+    x, y, _, _ = d.card_rect(slot)
+    mx, my, _, _ = d.area(d.main)
+    bx, by, bw, bh = d.skin(CARD).rect("IDC_PRG_QUORLEN_JINDU")
+    top = y + by + bh - 34  # the row of the icons out to the site
+    screen = d.screen()
+    for cx in range(x + bx, x + bx + bw):
+        # The icon's number and truck are drawn dark on the card's light blue.
+        if screen.count(mx + cx, my + top + 2, 1, 18, lambda p: sum(p) < 300) >= 3:
+            return cx + 9, top + 11
+    return None
 
 
 def run(d):
@@ -31,6 +51,20 @@ def run(d):
         fail("the dispatch results show task %s, the dispatch went to %s" % (shown, body["rwdID"]))
     d.wait_icon_on_card(body["carID"], body["rwdID"])
     d.shot("icon-on-card")
+
+    at = poll("a truck on its way on the card", lambda: truck_on_card(d, 1), 30 * d.slow)
+    d.right_click(d.main, *at)
+    icon_menu = poll("the truck's own menu", d.popup_open, 5 * d.slow)
+    d.key("Escape")
+    poll("the card's vehicle menu", lambda: (d.popup_open() or icon_menu) != icon_menu, 5 * d.slow)
+    d.shot("card-vehicle-menu")
+    before = d.client_windows()
+    d.key("Down", "Down", "Down", "Down", "Return")
+    trip = d.wait_new_window(before, "the truck's transport window", "车辆运输情况")
+    d.shot("transport-window")
+    d.key("Escape")
+    d.wait_gone(trip, "the transport window to close")
+    d.check_only_main_window()
 
 
 if __name__ == "__main__":

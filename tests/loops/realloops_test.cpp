@@ -52,6 +52,8 @@ const char kTask[] = "20261216002";
 // A task with a truck on it.
 const char kBusyTask[] = "20261216001";
 const char kBusyTruck[] = "101";
+// What the server says of a request it refuses; the box of a refusal shows it.
+const char kRefusal[] = "车辆正在使用";
 
 // Where the command is opened from.
 enum class Owner {
@@ -87,6 +89,7 @@ struct LoopCase {
     std::vector<Answer> answers; // for the loops the command opens, in order; then Close
     std::vector<std::string> loops; // the loops that ran: "menu", a box's text, a window's class
     const char* request = nullptr; // a request the command sent ("obj/dotype"), if it still does
+    const char* refused = nullptr; // a request the server refuses with kRefusal ("obj/dotype")
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os)
@@ -304,6 +307,11 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
         break;
     }
 
+    if (c.refused) {
+        const std::string refused = c.refused;
+        const std::size_t slash = refused.find('/');
+        m_sim->ScriptHttp(refused.substr(0, slash), refused.substr(slash + 1), sim::HttpReply::Refusal(kRefusal));
+    }
     responder().SetRealLoops(true);
     QueueDrivers();
     RightClick(pAt, at);
@@ -404,6 +412,17 @@ const LoopCase kCases[] = {
         { "menu", "取消完成！" }, "schedule/2" },
     { "VehicleReportTaskDeletedInTheWindow", Owner::CardIcon, "车辆报告", 1, Change::TaskDeleted, {},
         { "menu", "CReportDlg" }, nullptr },
+    // A refusal's box, with the server's msg or the command's own text.
+    { "SortRefusedTruckLeavesAtTheBox", Owner::StripIcon, "排序", 1, Change::OwnerLeaves, { Answer::Ok },
+        { "menu", kRefusal }, "sorttime/1", "sorttime/1" },
+    { "SetRepairRefusedTruckLeavesAtTheBox", Owner::StripIcon, "设置为维修状态", 1, Change::OwnerLeaves, { Answer::Ok },
+        { "menu", "设置状态失败1" }, "SetState/1", "SetState/1" },
+    { "DeleteTruckRefusedLogoutAtTheBox", Owner::StripIcon, "删除车辆", 1, Change::Logout, { Answer::Ok },
+        { "menu", kRefusal }, "vehicleDel/1", "vehicleDel/1" },
+    { "ReturnRefusedTaskDeletedAtTheBox", Owner::CardIcon, "回车", 1, Change::TaskDeleted, { Answer::Ok },
+        { "menu", kRefusal }, "schedule/1", "schedule/1" },
+    { "CancelTripRefusedReloadAtTheBox", Owner::CardIcon, "取消出车", 1, Change::Reload, { Answer::Ok },
+        { "menu", kRefusal }, "schedule/2", "schedule/2" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RealLoops, ::testing::ValuesIn(kCases),

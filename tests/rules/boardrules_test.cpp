@@ -1,10 +1,11 @@
 // Rules of the dispatch board without a window: paging, columns, the plant
-// filter, the icon menu, the volume questions, the card pictures and the
-// places of the vehicle icons on a card.
+// filter, the vehicle menu of each place, the volume questions, the card
+// pictures and the places of the vehicle icons on a card.
 #include "app/support/textutil.h"
 #include "common/casename.h"
 #include "rules/boardrules.h"
 #include "rules/carstaterules.h"
+#include "rules/vehiclemenu.h"
 
 #include <gtest/gtest.h>
 
@@ -184,11 +185,93 @@ TEST(IconMenu, ItemsByDispatchState)
         { "空闲 ", { "查看车辆位置", "车辆报告", "删除车辆" } }, // the whole text is compared
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Texts(IconMenuFor(c.state)), c.items) << c.state;
-    const std::vector<MenuEntry> idle = IconMenuFor("空闲");
+        EXPECT_EQ(Texts(VehicleMenuFor(VehicleMenuPlace::Icon, c.state)), c.items) << c.state;
+    const std::vector<MenuEntry> idle = VehicleMenuFor(VehicleMenuPlace::Icon, "空闲");
     EXPECT_EQ(idle[0].id, 700);
     EXPECT_EQ(idle[1].id, 710);
     EXPECT_EQ(idle[2].id, 701);
+}
+
+// The menu each place builds for each dispatch state: its texts and menu
+// ids, and the command each id chosen there gives.
+struct VehicleMenuItem {
+    int id;
+    const char* text;
+    VehicleCommand command;
+};
+
+struct VehicleMenuCase {
+    const char* name;
+    VehicleMenuPlace place;
+    const char* state;
+    std::vector<VehicleMenuItem> items;
+};
+
+class VehicleMenus : public ::testing::TestWithParam<VehicleMenuCase> { };
+
+TEST_P(VehicleMenus, ItemsAndCommandsOfThePlace)
+{
+    const VehicleMenuCase& c = GetParam();
+    const std::vector<MenuEntry> items = VehicleMenuFor(c.place, c.state);
+    ASSERT_EQ(items.size(), c.items.size()) << testing::PrintToString(Texts(items));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].text, c.items[i].text) << i;
+        EXPECT_EQ(items[i].id, c.items[i].id) << c.items[i].text;
+        EXPECT_EQ(VehicleCommandAt(c.place, items[i].id), c.items[i].command) << c.items[i].text;
+    }
+}
+
+using Command = VehicleCommand;
+const std::vector<VehicleMenuItem> kCardMenu { { 600, "回车", Command::Return },
+    { 601, "取消出车", Command::CancelTrip }, { 602, "查看位置", Command::ShowPosition },
+    { 603, "运输状况", Command::TransportState }, { 604, "车辆管理器", Command::Manager },
+    { 605, "车辆报告", Command::Report }, { 630, "删除车辆", Command::Delete } };
+const std::vector<VehicleMenuItem> kViewMenu { { 620, "回车", Command::Return },
+    { 621, "取消出车", Command::CancelTrip }, { 622, "查看位置", Command::ShowPosition },
+    { 623, "运输状况", Command::TransportState }, { 624, "车辆管理器", Command::Manager },
+    { 625, "车辆报告", Command::Report } };
+const VehicleMenuItem kIconPosition { 703, "查看车辆位置", Command::ShowPosition };
+const VehicleMenuItem kIconReport { 706, "车辆报告", Command::Report };
+const VehicleMenuItem kIconDelete { 707, "删除车辆", Command::Delete };
+
+INSTANTIATE_TEST_SUITE_P(Places, VehicleMenus,
+    ::testing::Values(
+        VehicleMenuCase { "IconIdle", VehicleMenuPlace::Icon, "空闲",
+            { { 700, "派单", Command::Dispatch }, { 710, "排序", Command::SortTime },
+                { 701, "设置为维修状态", Command::SetRepair }, kIconPosition, kIconReport, kIconDelete } },
+        VehicleMenuCase { "IconInRepair", VehicleMenuPlace::Icon, "维修中",
+            { { 702, "设置为正常状态", Command::SetNormal }, kIconPosition, kIconReport, kIconDelete } },
+        VehicleMenuCase { "IconBusy", VehicleMenuPlace::Icon, "执行中",
+            { kIconPosition, { 704, "回车", Command::Return }, { 705, "取消出车", Command::CancelTrip }, kIconReport,
+                kIconDelete } },
+        VehicleMenuCase { "IconOffline", VehicleMenuPlace::Icon, "离线", { kIconPosition, kIconReport, kIconDelete } },
+        // A card and the task view offer the same items whatever the state.
+        VehicleMenuCase { "CardIdle", VehicleMenuPlace::Card, "空闲", kCardMenu },
+        VehicleMenuCase { "CardInRepair", VehicleMenuPlace::Card, "维修中", kCardMenu },
+        VehicleMenuCase { "CardBusy", VehicleMenuPlace::Card, "执行中", kCardMenu },
+        VehicleMenuCase { "CardUnknownVehicle", VehicleMenuPlace::Card, "", kCardMenu },
+        VehicleMenuCase { "TaskViewIdle", VehicleMenuPlace::TaskView, "空闲", kViewMenu },
+        VehicleMenuCase { "TaskViewInRepair", VehicleMenuPlace::TaskView, "维修中", kViewMenu },
+        VehicleMenuCase { "TaskViewBusy", VehicleMenuPlace::TaskView, "执行中", kViewMenu },
+        VehicleMenuCase { "TaskViewUnknownVehicle", VehicleMenuPlace::TaskView, "", kViewMenu }),
+    [](const ::testing::TestParamInfo<VehicleMenuCase>& info) { return std::string(info.param.name); });
+
+TEST(VehicleMenu, AnIdOfAnotherPlaceGivesNoCommand)
+{
+    const struct {
+        VehicleMenuPlace place;
+        int id;
+    } cases[] = {
+        { VehicleMenuPlace::Icon, 0 },
+        { VehicleMenuPlace::Icon, 600 }, // the card's "回车"
+        { VehicleMenuPlace::Icon, 708 },
+        { VehicleMenuPlace::Card, 704 }, // the icon's "回车"
+        { VehicleMenuPlace::Card, 606 }, // the card's "厂区位置", a task command
+        { VehicleMenuPlace::TaskView, 630 }, // no "删除车辆" in the task view
+        { VehicleMenuPlace::TaskView, 602 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VehicleCommandAt(c.place, c.id), std::nullopt) << static_cast<int>(c.place) << " " << c.id;
 }
 
 TEST(VolumeQuestions, AskedWhenThePlanIsOrWouldBeExceeded)
