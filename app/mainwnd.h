@@ -2,8 +2,11 @@
 
 // The main window: the menu bar and the module pages below it.
 
+#include "app/groupicons.h"
 #include "app/net/datagramtarget.h"
 #include "app/net/pushframer.h"
+#include "app/pagehost.h"
+#include "app/pagesettings.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 
@@ -52,9 +55,6 @@ namespace reply {
 using TaskDoc = fields::TaskTexts;
 }
 
-// The group icons of the contract, monitor and task trees (indexes 0 to 4).
-extern CImageList g_ImageList;
-
 class CMainWnd : public CUIWnd {
     Q_OBJECT
 public:
@@ -99,7 +99,6 @@ public:
 
     int m_nCurPage = 6;
     int m_nRecordsSubPage = 1;
-    std::string m_strHeartbeat;
 
     // The pages; children of the main window from its creation on.
     CDispatchBoardWnd* m_pDispatchBoard = nullptr;
@@ -120,9 +119,8 @@ public:
 
     // Records form mode: 1 add, 2 update, 3 delete, 4 search.
     int m_nFormMode = 1;
-    // The monitor and report browsers were navigated in this login.
+    // The monitor browser was navigated in this login.
     bool m_bMonitorNavigated = false;
-    bool m_bReportNavigated = false;
     // The vehicle management tree's images (bitmap 182).
     CImageList m_imgTree;
     // The vehicle icon images, bitmaps 179, 176, 173, 178, 181, 180, 177,
@@ -134,12 +132,8 @@ public:
     int m_nInfoCount = 0;
     int m_bAlarmSound = 0;
     std::string m_strAnnouncement;
-    int m_nPrintLayout = 0;
-    int m_nRows = 0;
-    int m_nColumns = 0;
-    int m_nReceiptMinutes = 40;
-    int m_nReloadMinutes = 5;
-    int m_nShowTask = 0;
+    // The settings the pages read, from conf.ini at each login.
+    const PageSettings& Settings() const { return m_settings; }
     // The path of the program's conf.ini (ConfIniPath: beside the
     // executable, or the user's for an installed program).
     std::string m_strConfPath;
@@ -433,13 +427,6 @@ public:
     // Beside the user name, in red, while logged in and no pushed message
     // has come for 120 s: how many minutes the server has been quiet.
     void UpdateQuietNotice();
-    // The page (and records sub-page) that an automatic login returns to;
-    // -1 when a login is to open the monitor page.
-    int m_nPageBeforeLost = -1;
-    int m_nSubPageBeforeLost = 1;
-    // The next logout was not asked for by the user: a refused or
-    // unreadable logout is traced and the logout goes on.
-    bool m_bQuietLogout = false;
 
 protected:
     int OnCreate() override;
@@ -466,6 +453,21 @@ private:
 
     // Exchanged with IDC_CHK_MAX.
     int m_nMaxCheck = 0;
+
+    // What the pages ask of this window, set in CreatePages, and the
+    // settings they read.
+    PageHost m_pageHost;
+    PageSettings m_settings;
+    std::string m_strHeartbeat;
+    // The report browser was navigated in this login.
+    bool m_bReportNavigated = false;
+    // The page (and records sub-page) that an automatic login returns to;
+    // -1 when a login is to open the monitor page.
+    int m_nPageBeforeLost = -1;
+    int m_nSubPageBeforeLost = 1;
+    // The next logout was not asked for by the user: a refused or
+    // unreadable logout is traced and the logout goes on.
+    bool m_bQuietLogout = false;
 
     void OnHeartbeat();
     void OnReloginTimer();

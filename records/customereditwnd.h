@@ -9,16 +9,18 @@
 #include <array>
 #include <string>
 
-class CMainWnd;
+class PageHost;
 struct CustomerRecord;
 
 class CCustomerEditWnd : public CUIWnd {
     Q_OBJECT
 public:
-    explicit CCustomerEditWnd(CMainWnd* pMainWnd);
+    CCustomerEditWnd();
     ~CCustomerEditWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
 
     // The customer with exactly this number, or null.
     static CustomerRecord* FindCustomer(const std::string& number);
@@ -32,7 +34,7 @@ public:
     // CustomerForm::Columns).
     static const std::array<int, fields::Customer::kColumns> kControls;
 
-    CMainWnd* m_pMainWnd = nullptr;
+    const PageHost* m_pHost = nullptr;
 
 protected:
     int OnCreate() override;

@@ -155,9 +155,9 @@ TEST_F(Login, SocketLoginThenHttpLoginThenReady)
         g_strClientUrl, "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/ClientManagerAction.action");
     EXPECT_EQ(g_strScheduleUrl,
         "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/vehiclescheduleAction.action");
-    EXPECT_EQ(m_pMain->m_nReceiptMinutes, 15);
-    EXPECT_EQ(m_pMain->m_nReloadMinutes, 5);
-    EXPECT_EQ(m_pMain->m_nRows, 3);
+    EXPECT_EQ(m_pMain->Settings().nReceiptMinutes, 15);
+    EXPECT_EQ(m_pMain->Settings().nReloadMinutes, 5);
+    EXPECT_EQ(m_pMain->Settings().nRows, 3);
     EXPECT_TRUE(ButtonEnabled(login));
     EXPECT_TRUE(m_pMain->HasTimer(0));
     EXPECT_EQ(m_pMain->GetDlgItemText(IDC_STA_LOGIN_H_USERNAME), "demo");
@@ -317,7 +317,7 @@ TEST_F(Login, EmptyFieldsAreRefusedBeforeConnecting)
     EXPECT_FALSE(g_pPushSocket);
     EXPECT_TRUE(m_sim->PushMessages("1000").empty());
     // The settings were read all the same.
-    EXPECT_EQ(m_pMain->m_nReceiptMinutes, 15);
+    EXPECT_EQ(m_pMain->Settings().nReceiptMinutes, 15);
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
     ASSERT_TRUE(LogIn(std::move(fixture)));
     ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
     ASSERT_TRUE(m_pMain->HasTimer(6));
-    ASSERT_EQ(m_pMain->m_nReceiptMinutes, 40);
+    ASSERT_EQ(m_pMain->Settings().nReceiptMinutes, 40);
 
     // Trucks whose trips have ended (phase 0), and one still on its way.
     const auto card = [](const std::string& task) { return FindTask(g_pTaskHead, task)->card.get(); };
