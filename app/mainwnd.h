@@ -122,10 +122,10 @@ public:
     // The monitor browser was navigated in this login.
     bool m_bMonitorNavigated = false;
     // The vehicle management tree's images (bitmap 182).
-    CImageList m_imgTree;
+    const CImageList& TreeImages() const { return m_imgTree; }
     // The vehicle icon images, bitmaps 179, 176, 173, 178, 181, 180, 177,
     // 199, 196, 193, 198, 201, 200, 197 in this order.
-    std::array<QPixmap, 14> m_bmpIcons;
+    const std::array<QPixmap, 14>& VehicleIcons() const { return m_bmpIcons; }
     int m_nTaskCount = 0;
     bool m_bReconnect = false;
     int m_nAlarmCount = 0;
@@ -136,7 +136,7 @@ public:
     const PageSettings& Settings() const { return m_settings; }
     // The path of the program's conf.ini (ConfIniPath: beside the
     // executable, or the user's for an installed program).
-    std::string m_strConfPath;
+    const std::string& ConfPath() const { return m_strConfPath; }
 
     // Parts of the main window that live in files of their own
     // (mainwnd_*.cpp) are declared in the sections below.
@@ -458,6 +458,9 @@ private:
     // settings they read.
     PageHost m_pageHost;
     PageSettings m_settings;
+    CImageList m_imgTree;
+    std::array<QPixmap, 14> m_bmpIcons;
+    std::string m_strConfPath;
     std::string m_strHeartbeat;
     // The report browser was navigated in this login.
     bool m_bReportNavigated = false;

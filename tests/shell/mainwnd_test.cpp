@@ -111,8 +111,8 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     // the fourteen vehicle pictures.
     EXPECT_EQ(g_ImageList.GetImageCount(), 5);
     EXPECT_EQ(g_ImageList.ImageSize(), QSize(16, 16));
-    EXPECT_GT(w->m_imgTree.GetImageCount(), 0);
-    for (const QPixmap& bmp : w->m_bmpIcons)
+    EXPECT_GT(w->TreeImages().GetImageCount(), 0);
+    for (const QPixmap& bmp : w->VehicleIcons())
         EXPECT_FALSE(bmp.isNull());
     // Every page was created from its skin with its child id.
     const std::map<std::string, int> childIds = { { "toolbar", 100 }, { "contract", 101 }, { "marker", 102 },
