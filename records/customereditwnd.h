@@ -34,13 +34,12 @@ public:
     // CustomerForm::Columns).
     static const std::array<int, fields::Customer::kColumns> kControls;
 
-    const PageHost* m_pHost = nullptr;
-
 protected:
     int OnCreate() override;
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
+    const PageHost* m_pHost = nullptr;
     // "保存": an add in form mode 1, an update in mode 2.
     void OnSubmit();
 };
