@@ -97,8 +97,9 @@ public:
     // The menu buttons and the logout button, enabled only while logged in.
     void EnableMenuButtons(bool bEnable);
 
-    int m_nCurPage = 6;
-    int m_nRecordsSubPage = 1;
+    // The page shown (as ShowPage numbers them) and the records sub-page.
+    int CurPage() const { return m_nCurPage; }
+    int RecordsSubPage() const { return m_nRecordsSubPage; }
 
     // The pages; children of the main window from its creation on.
     CDispatchBoardWnd* m_pDispatchBoard = nullptr;
@@ -456,6 +457,8 @@ private:
 
     // What the pages ask of this window, set in CreatePages, and the
     // settings they read.
+    int m_nCurPage = 6;
+    int m_nRecordsSubPage = 1;
     PageHost m_pageHost;
     PageSettings m_settings;
     CImageList m_imgTree;

@@ -220,7 +220,7 @@ TEST_P(LoginFailure, ShowsItsMessageAndLeavesNothingHalfDone)
     // Logged out: no key, no socket, the login page with the menu disabled.
     EXPECT_TRUE(g_strKey.empty());
     EXPECT_FALSE(g_pPushSocket);
-    EXPECT_EQ(m_pMain->m_nCurPage, 6);
+    EXPECT_EQ(m_pMain->CurPage(), 6);
     EXPECT_FALSE(m_pMain->GetDlgItem(IDC_RAD_MENU_JIANKONG)->isEnabled());
     // "1008" would have been sent before the button came back.
     EXPECT_TRUE(m_sim->PushMessages("1008").empty());

@@ -52,7 +52,7 @@ protected:
     }
     bool LoggedInWithBoard()
     {
-        return !g_strKey.empty() && g_pTaskHead && g_pTaskHead->card && m_pMain->m_nCurPage == 5;
+        return !g_strKey.empty() && g_pTaskHead && g_pTaskHead->card && m_pMain->CurPage() == 5;
     }
 };
 
@@ -238,7 +238,7 @@ TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)
     ASSERT_TRUE(WaitSocketLost());
     m_pMain->OnTimer(0);
     EXPECT_TRUE(g_strKey.empty());
-    EXPECT_EQ(m_pMain->m_nCurPage, 6);
+    EXPECT_EQ(m_pMain->CurPage(), 6);
     EXPECT_TRUE(m_pMain->m_pLoginWnd->isVisible());
     EXPECT_EQ(g_pTaskHead, nullptr);
     EXPECT_FALSE(m_pMain->HasTimer(0));
