@@ -1,7 +1,9 @@
 // The pages reach the main window only through the host and the links it
 // sets: without them a page does nothing, and the board's links belong to
 // the window that set them.
+#include "app/loginwnd.h"
 #include "app/model/records.h"
+#include "app/net/mysocket.h"
 #include "app/pagehost.h"
 #include "app/pagesettings.h"
 #include "dispatch/boardlinks.h"
@@ -11,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QWidget>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -122,6 +127,27 @@ TEST(PageHostTest, ToolbarWithoutItsHostDoesNothing)
     toolbar.SendCommand(IDC_BTN_SUB_ADD);
     toolbar.SendCommand(IDC_BTN_SUB_SEARCH);
     EXPECT_EQ(modes, (std::vector<int> { 1, 4 }));
+    responder->Reset();
+}
+
+// A login page that no window has given a host tries no connection: its
+// button comes back and no push socket is made.
+TEST(PageHostTest, LoginWithoutItsHostDoesNothing)
+{
+    kit::TestResponder* responder = kit::TestResponder::Get();
+    responder->Reset();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    responder->SetExeFolder(dir.path().toStdString());
+    std::ofstream(dir.filePath("conf.ini").toStdString(), std::ios::binary)
+        << "[login]\r\nuser=demo\r\npass=demo\r\nserver=127.0.0.1\r\nport=1\r\nport1=1\r\n";
+    QWidget holder;
+    CLoginWnd login;
+    ASSERT_TRUE(login.Create(&holder, 301, true));
+    login.SendCommand(IDC_BTN_LOGIN_SUBMIT);
+    EXPECT_TRUE(g_pPushSocket.isNull());
+    EXPECT_TRUE(login.GetDlgItem(IDC_BTN_LOGIN_SUBMIT)->isEnabled());
+    EXPECT_TRUE(responder->Boxes().empty());
     responder->Reset();
 }
 
