@@ -402,7 +402,7 @@ public:
     // The timers: 0 heartbeat (a failed send logs out and starts 3), 1
     // unused, 2 hides the alarm pop-up, 3 logs in again every 10 s after a
     // lost connection, 4 lays the status strip out again, 5 keeps itself
-    // going, 6 the automatic receipts, 7 the reload every m_nReloadMinutes,
+    // going, 6 the automatic receipts, 7 the reload every nReloadMinutes of the settings,
     // 8 the quiet notice (every 10 s).
     void OnTimer(int id) override;
     // Sends the receipt of every finished plant-ERP task (from pFirst on)
