@@ -1,7 +1,6 @@
 #include "app/loginwnd.h"
 
 #include "app/filewarnings.h"
-#include "app/mainwnd.h"
 #include "app/model/sessionrules.h"
 #include "app/net/confini.h"
 #include "app/net/mysocket.h"
@@ -11,6 +10,8 @@
 #include "app/net/request.h"
 #include "app/net/secretmask.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
+#include "app/pagesettings.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
 #include "app/support/numbers.h"
@@ -31,8 +32,7 @@ constexpr int kLoginReplyMs = 30000;
 
 } // namespace
 
-CLoginWnd::CLoginWnd(CMainWnd* pMainWnd)
-    : m_pMainWnd(pMainWnd)
+CLoginWnd::CLoginWnd()
 {
     OnCommand(IDC_BTN_LOGIN_SUBMIT, &CLoginWnd::OnLoginButton);
 }
@@ -42,6 +42,22 @@ CLoginWnd::~CLoginWnd() = default;
 void CLoginWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_LOGIN;
+}
+
+void CLoginWnd::SetPageHost(const PageHost* pHost)
+{
+    m_pHost = pHost;
+}
+
+void CLoginWnd::SetSettings(PageSettings* pSettings)
+{
+    m_pSettings = pSettings;
+}
+
+const PageHost& CLoginWnd::Host() const
+{
+    static const PageHost kNoHost;
+    return m_pHost ? *m_pHost : kNoHost;
 }
 
 int CLoginWnd::OnCreate()
@@ -110,7 +126,7 @@ void CLoginWnd::EnableLoginButton(bool bEnable)
 
 void CLoginWnd::ShowError(const std::string& text)
 {
-    m_strError = m_pMainWnd && m_pMainWnd->m_bReconnect ? kReconnectingText : text;
+    m_strError = Host().Reconnecting() ? kReconnectingText : text;
     SetDlgItemText(IDC_STA_LOGIN_ERROR, m_strError);
 }
 
@@ -124,14 +140,16 @@ void CLoginWnd::ReadSessionSettings(const std::string& conf)
     m_strPort = ReadConfValue(conf, kSection, "port");
     m_nPagePort = ReadPagePort(conf);
     g_strBoxName = ReadConfValue(conf, kSection, "boxname");
-    m_pMainWnd->m_nRows = ReadLeadingInt(ReadConfValue(conf, kSection, "row"));
-    m_pMainWnd->m_nColumns = ReadLeadingInt(ReadConfValue(conf, kSection, "column"));
+    if (!m_pSettings)
+        return;
+    m_pSettings->nRows = ReadLeadingInt(ReadConfValue(conf, kSection, "row"));
+    m_pSettings->nColumns = ReadLeadingInt(ReadConfValue(conf, kSection, "column"));
     if (const int n = ReadLeadingInt(ReadConfValue(conf, kSection, "huidantime")); n > 0)
-        m_pMainWnd->m_nReceiptMinutes = n;
+        m_pSettings->nReceiptMinutes = n;
     if (const int n = ReadLeadingInt(ReadConfValue(conf, kSection, "Refreshtime")); n > 0)
-        m_pMainWnd->m_nReloadMinutes = n;
+        m_pSettings->nReloadMinutes = n;
     if (const int n = ReadLeadingInt(ReadConfValue(conf, kSection, "ShowTask")); n > 0)
-        m_pMainWnd->m_nShowTask = n;
+        m_pSettings->nShowTask = n;
 }
 
 void CLoginWnd::SaveLogin(const std::string& conf)
@@ -165,7 +183,7 @@ void CLoginWnd::StartLogin()
     UpdateData(true);
     EnableLoginButton(false);
     KillTimer(kLoginReplyTimer);
-    m_pMainWnd->ResetRecvBuffer();
+    Host().ResetRecvBuffer();
 
     const std::string conf = ConfIniPath();
     ReadSessionSettings(conf);
@@ -189,7 +207,11 @@ void CLoginWnd::StartLogin()
 
     // The socket becomes the session's only once connected, so nothing that
     // runs during the wait sends on it or replaces it.
-    auto* pSocket = m_pMainWnd->NewPushSocket();
+    auto* pSocket = Host().NewPushSocket();
+    if (!pSocket) {
+        EnableLoginButton(true);
+        return;
+    }
     m_bConnecting = true;
     const bool bConnected = pSocket->Connect(m_strServer, ReadLeadingInt(m_strPort));
     m_bConnecting = false;
@@ -198,16 +220,16 @@ void CLoginWnd::StartLogin()
         if (pSocket->Send(message)) {
             SetTimer(kLoginReplyTimer, kLoginReplyMs);
         } else {
-            if (!m_pMainWnd->m_bReconnect)
+            if (!Host().Reconnecting())
                 kit::MessageBox(this, "登录失败", g_strBoxName, MB_OK);
             EnableLoginButton(true);
         }
     } else {
         pSocket->Close();
         pSocket->deleteLater();
-        if (!m_pMainWnd->m_bReconnect)
+        if (!Host().Reconnecting())
             kit::MessageBox(this, "连接服务器失败！", g_strBoxName, MB_OK);
-        m_pMainWnd->OnLogout();
+        Host().Logout();
         EnableLoginButton(true);
     }
     SaveLogin(conf);
@@ -230,9 +252,9 @@ void CLoginWnd::OnLoginReplyTimeout()
 {
     // The server took the socket login but never answered it.
     KillTimer(kLoginReplyTimer);
-    if (!m_pMainWnd->m_bReconnect)
+    if (!Host().Reconnecting())
         kit::MessageBox(this, "连接服务器失败！", g_strBoxName, MB_OK);
-    m_pMainWnd->OnLogout();
+    Host().Logout();
     ShowError("连接服务器失败！");
     EnableLoginButton(true);
 }
@@ -248,12 +270,12 @@ bool CLoginWnd::DoLogin()
     WriteTraceLog(MaskSecrets(reply.text));
     // A login that the client makes by itself shows no box: a desk that
     // nobody watches goes on trying.
-    const bool bBoxes = !m_pMainWnd->m_bReconnect;
+    const bool bBoxes = !Host().Reconnecting();
     if (reply.outcome == net::Outcome::PostFailed) {
         const std::string text = "服务器异常，请稍后再试！";
         if (bBoxes)
             kit::MessageBox(this, text, g_strBoxName, MB_OK);
-        m_pMainWnd->OnLogout();
+        Host().Logout();
         EnableLoginButton(true);
         ShowError(text);
         return false;
@@ -272,11 +294,11 @@ bool CLoginWnd::DoLogin()
         g_strPID = login.pid;
         g_strUserType = login.userType;
         std::string failure;
-        if (!m_pMainWnd->LoadAllData(&failure)) {
+        if (!Host().LoadAllData(&failure)) {
             OnLoadFailed(failure);
             return false;
         }
-        m_pMainWnd->OnLoginSucceeded();
+        Host().LoginSucceeded();
         EnableLoginButton(true);
         return true;
     }
@@ -285,7 +307,7 @@ bool CLoginWnd::DoLogin()
         kit::MessageBox(this, "IServer" + msg, g_strBoxName, MB_OK);
     else
         WriteTraceLog("login refused: " + msg);
-    m_pMainWnd->OnLogout();
+    Host().Logout();
     EnableLoginButton(true);
     ShowError(msg);
     return false;
@@ -296,8 +318,7 @@ void CLoginWnd::OnLoadFailed(const std::string& text)
     // Without the plant's records the login does not complete: what was
     // loaded goes with the session, whose logout the server may refuse.
     WriteTraceLog("full load failed: " + text);
-    m_pMainWnd->m_bQuietLogout = true;
-    m_pMainWnd->OnLogout();
+    Host().LogoutQuietly();
     EnableLoginButton(true);
     m_strError = text;
     SetDlgItemText(IDC_STA_LOGIN_ERROR, m_strError);

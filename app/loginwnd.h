@@ -10,15 +10,20 @@
 
 #include <string>
 
-class CMainWnd;
+class PageHost;
+struct PageSettings;
 
 class CLoginWnd : public CUIWnd {
     Q_OBJECT
 public:
-    explicit CLoginWnd(CMainWnd* pMainWnd);
+    CLoginWnd();
     ~CLoginWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
+    // The settings each login reads from conf.ini.
+    void SetSettings(PageSettings* pSettings);
 
     // The login button (a login by hand).
     void OnLoginButton();
@@ -35,7 +40,6 @@ public:
     void OnLoginReplyTimeout();
     void EnableLoginButton(bool bEnable);
 
-    CMainWnd* m_pMainWnd = nullptr;
     // Exchanged with the edits; read by the main window and the push handler.
     std::string m_strUser;
     std::string m_strServer;
@@ -65,6 +69,10 @@ protected:
     void OnTimer(int id) override;
 
 private:
+    const PageHost* m_pHost = nullptr;
+    PageSettings* m_pSettings = nullptr;
+    // The host, or one that does nothing.
+    const PageHost& Host() const;
     void StartLogin();
     // The full load failed: the session ends, the page says why.
     void OnLoadFailed(const std::string& text);

@@ -7,6 +7,7 @@
 #include "app/net/confini.h"
 #include "app/net/session.h"
 #include "dispatch/alarmwnd.h"
+#include "dispatch/boardlinks.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
@@ -95,6 +96,7 @@ CMainWnd::~CMainWnd()
     // Deleted without being closed (the program's end, tests): the session
     // ends and the records go all the same.
     OnDestroy();
+    ClearBoardLinks(&m_pageHost);
 }
 
 void CMainWnd::SetSkinWindowId()
@@ -177,14 +179,14 @@ void CMainWnd::CreatePages()
         pPage->hide();
         return pPage;
     };
-    m_pLoginWnd = own(new CLoginWnd(this));
-    m_pTaskSheet = own(new CTaskSheetWnd(this));
+    m_pLoginWnd = own(new CLoginWnd);
+    m_pTaskSheet = own(new CTaskSheetWnd);
     m_pDispatchBoard = own(new CDispatchBoardWnd);
     m_pManageToolbar = own(new CManageToolbarWnd);
-    m_pContractWnd = own(new CContractWnd(this));
+    m_pContractWnd = own(new CContractWnd);
     m_pMarkerWnd = own(new CMarkerWnd);
     m_pMonitorWnd = own(new CMonitorWnd);
-    m_pCustomerEdit = own(new CCustomerEditWnd(this));
+    m_pCustomerEdit = own(new CCustomerEditWnd);
     m_pCustomerSearch = own(new CCustomerSearchWnd);
     m_pCarState = own(new CCarStateWnd);
     m_pDriverEdit = own(new CDriverEditWnd);
@@ -192,6 +194,79 @@ void CMainWnd::CreatePages()
     m_pCarManage = own(new CCarManageWnd);
     m_pAlarmWnd = own(new CAlarmWnd);
     m_pReportWnd = own(new CNewReportWnd);
+
+    // What the pages ask of this window.
+    PageHost& host = m_pageHost;
+    host.showPage = [this](int nPage, int nSubPage) { ShowPage(nPage, nSubPage); };
+    host.openRecordsPage = [this] { OpenRecordsPage(); };
+    host.openMarkerPage = [this] { OpenMarkerPage(); };
+    host.openMonitorPage = [this] { OpenMonitorPage(); };
+    host.checkMenuButton = [this](int id, bool bCheck) { CheckDlgButton(id, bCheck); };
+    host.refillCustomerList = [this] { RefillCustomerList(); };
+    host.refillContractTree = [this] { RefillContractTree(); };
+    host.refillTaskTree = [this] { RefillTaskTree(); };
+    host.clearCustomerForm = [this] { ClearCustomerForm(); };
+    host.editSelectedRecord = [this] { return EditSelectedRecord(); };
+    host.deleteSelectedRecord = [this] { return DeleteSelectedRecord(); };
+    host.noteOwnSave = [this](const std::string& type, const std::string& id) { NoteOwnSave(type, id); };
+    host.deleteTask = [this](const std::string& taskNo) { return DeleteTask(g_pTaskHead, taskNo); };
+    host.deleteVehicle = [this](const std::string& vehicleId) { OnVehicleDeleted(g_pVehicleHead, vehicleId); };
+    host.reloadAllData = [this] { ReloadAllData(); };
+    host.formatVehicleLabel = [this](const std::string& vehicleId) { return FormatVehicleLabel(vehicleId); };
+    host.formMode = [this] { return m_nFormMode; };
+    host.setFormMode = [this](int nMode) { m_nFormMode = nMode; };
+    host.setTaskCount = [this](int nCount) { m_nTaskCount = nCount; };
+    host.addTaskCount = [this](int nDelta) { m_nTaskCount += nDelta; };
+    host.alarmsSeen = [this] {
+        if (m_bAlarmSound == 1)
+            m_bAlarmSound = 0;
+        m_nAlarmCount = 0;
+    };
+    host.infosSeen = [this] { m_nInfoCount = 0; };
+    host.reconnecting = [this] { return m_bReconnect; };
+    host.resetRecvBuffer = [this] { ResetRecvBuffer(); };
+    host.newPushSocket = [this] { return NewPushSocket(); };
+    host.loadAllData = [this](std::string* pFailure) { return LoadAllData(pFailure); };
+    host.loginSucceeded = [this] { OnLoginSucceeded(); };
+    host.logout = [this] { OnLogout(); };
+    host.logoutQuietly = [this] {
+        m_bQuietLogout = true;
+        OnLogout();
+    };
+
+    // Each page gets the host, the settings and the pages it talks to.
+    m_pLoginWnd->SetPageHost(&host);
+    m_pLoginWnd->SetSettings(&m_settings);
+    m_pTaskSheet->SetPageHost(&host);
+    m_pTaskSheet->SetBoard(m_pDispatchBoard);
+    m_pTaskSheet->SetStrip(m_pCarState);
+    m_pDispatchBoard->SetPageHost(&host);
+    m_pManageToolbar->SetPageHost(&host);
+    m_pManageToolbar->SetDriverEdit(m_pDriverEdit);
+    m_pContractWnd->SetPageHost(&host);
+    m_pMarkerWnd->SetPageHost(&host);
+    m_pMarkerWnd->SetComboPages(m_pContractWnd, m_pTaskSheet);
+    m_pMonitorWnd->SetPageHost(&host);
+    m_pMonitorWnd->SetDriverSearch(m_pDriverSearch);
+    m_pCustomerEdit->SetPageHost(&host);
+    m_pCarState->SetBoard(m_pDispatchBoard);
+    m_pDriverEdit->SetPageHost(&host);
+    m_pDriverEdit->SetDriverSearch(m_pDriverSearch);
+    m_pCarManage->SetPageHost(&host);
+    m_pCarManage->SetDriverSearch(m_pDriverSearch);
+    m_pCarManage->SetTreeImages(&m_imgTree);
+
+    // The board's calls into the other pages.
+    BoardLinks links;
+    links.pHost = &host;
+    links.pSettings = &m_settings;
+    links.pBoard = m_pDispatchBoard;
+    links.pMonitor = m_pMonitorWnd;
+    links.pStrip = m_pCarState;
+    links.pCarManage = m_pCarManage;
+    links.pDriverSearch = m_pDriverSearch;
+    links.pToolbar = m_pManageToolbar;
+    SetBoardLinks(links);
 }
 
 void CMainWnd::LoadImages()

@@ -2,8 +2,11 @@
 
 // The main window: the menu bar and the module pages below it.
 
+#include "app/groupicons.h"
 #include "app/net/datagramtarget.h"
 #include "app/net/pushframer.h"
+#include "app/pagehost.h"
+#include "app/pagesettings.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 
@@ -52,9 +55,6 @@ namespace reply {
 using TaskDoc = fields::TaskTexts;
 }
 
-// The group icons of the contract, monitor and task trees (indexes 0 to 4).
-extern CImageList g_ImageList;
-
 class CMainWnd : public CUIWnd {
     Q_OBJECT
 public:
@@ -97,9 +97,9 @@ public:
     // The menu buttons and the logout button, enabled only while logged in.
     void EnableMenuButtons(bool bEnable);
 
-    int m_nCurPage = 6;
-    int m_nRecordsSubPage = 1;
-    std::string m_strHeartbeat;
+    // The page shown (as ShowPage numbers them) and the records sub-page.
+    int CurPage() const { return m_nCurPage; }
+    int RecordsSubPage() const { return m_nRecordsSubPage; }
 
     // The pages; children of the main window from its creation on.
     CDispatchBoardWnd* m_pDispatchBoard = nullptr;
@@ -120,29 +120,24 @@ public:
 
     // Records form mode: 1 add, 2 update, 3 delete, 4 search.
     int m_nFormMode = 1;
-    // The monitor and report browsers were navigated in this login.
+    // The monitor browser was navigated in this login.
     bool m_bMonitorNavigated = false;
-    bool m_bReportNavigated = false;
     // The vehicle management tree's images (bitmap 182).
-    CImageList m_imgTree;
+    const CImageList& TreeImages() const { return m_imgTree; }
     // The vehicle icon images, bitmaps 179, 176, 173, 178, 181, 180, 177,
     // 199, 196, 193, 198, 201, 200, 197 in this order.
-    std::array<QPixmap, 14> m_bmpIcons;
+    const std::array<QPixmap, 14>& VehicleIcons() const { return m_bmpIcons; }
     int m_nTaskCount = 0;
     bool m_bReconnect = false;
     int m_nAlarmCount = 0;
     int m_nInfoCount = 0;
     int m_bAlarmSound = 0;
     std::string m_strAnnouncement;
-    int m_nPrintLayout = 0;
-    int m_nRows = 0;
-    int m_nColumns = 0;
-    int m_nReceiptMinutes = 40;
-    int m_nReloadMinutes = 5;
-    int m_nShowTask = 0;
+    // The settings the pages read, from conf.ini at each login.
+    const PageSettings& Settings() const { return m_settings; }
     // The path of the program's conf.ini (ConfIniPath: beside the
     // executable, or the user's for an installed program).
-    std::string m_strConfPath;
+    const std::string& ConfPath() const { return m_strConfPath; }
 
     // Parts of the main window that live in files of their own
     // (mainwnd_*.cpp) are declared in the sections below.
@@ -413,7 +408,7 @@ public:
         kStripTimer = 4, // lays the status strip out again
         kMonitorTimer = 5, // keeps itself going
         kReceiptTimer = 6, // the automatic receipts
-        kReloadTimer = 7, // the reload every m_nReloadMinutes
+        kReloadTimer = 7, // the reload every nReloadMinutes of the settings
         kQuietTimer = 8, // the quiet notice (every 10 s)
     };
     void OnTimer(int id) override;
@@ -440,13 +435,6 @@ public:
     // Beside the user name, in red, while logged in and no pushed message
     // has come for 120 s: how many minutes the server has been quiet.
     void UpdateQuietNotice();
-    // The page (and records sub-page) that an automatic login returns to;
-    // -1 when a login is to open the monitor page.
-    int m_nPageBeforeLost = -1;
-    int m_nSubPageBeforeLost = 1;
-    // The next logout was not asked for by the user: a refused or
-    // unreadable logout is traced and the logout goes on.
-    bool m_bQuietLogout = false;
 
 protected:
     int OnCreate() override;
@@ -473,6 +461,26 @@ private:
 
     // Exchanged with IDC_CHK_MAX.
     int m_nMaxCheck = 0;
+
+    // What the pages ask of this window, set in CreatePages, and the
+    // settings they read.
+    int m_nCurPage = 6;
+    int m_nRecordsSubPage = 1;
+    PageHost m_pageHost;
+    PageSettings m_settings;
+    CImageList m_imgTree;
+    std::array<QPixmap, 14> m_bmpIcons;
+    std::string m_strConfPath;
+    std::string m_strHeartbeat;
+    // The report browser was navigated in this login.
+    bool m_bReportNavigated = false;
+    // The page (and records sub-page) that an automatic login returns to;
+    // -1 when a login is to open the monitor page.
+    int m_nPageBeforeLost = -1;
+    int m_nSubPageBeforeLost = 1;
+    // The next logout was not asked for by the user: a refused or
+    // unreadable logout is traced and the logout goes on.
+    bool m_bQuietLogout = false;
 
     void OnHeartbeat();
     void OnReloginTimer();

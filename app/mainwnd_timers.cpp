@@ -73,7 +73,7 @@ void CMainWnd::OnTimer(int id)
             if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
                 m_pDispatchBoard->RelayoutCards();
         }
-        if (const int ms = ReloadPeriodMs(m_nReloadMinutes); ms > 0)
+        if (const int ms = ReloadPeriodMs(m_settings.nReloadMinutes); ms > 0)
             SetTimer(kReloadTimer, ms);
         break;
     default:
@@ -160,7 +160,7 @@ void CMainWnd::AutoReceiptTasks(TaskRecord* pFirst)
             continue;
         const int minutes = AgeMinutes(t->startTime.msecsTo(now));
         const bool bIconsLeft = t->card && t->card->ClearFinishedIcons();
-        if (AutoReceiptDue(t->remark, t->altime, bIconsLeft, minutes, m_nReceiptMinutes))
+        if (AutoReceiptDue(t->remark, t->altime, bIconsLeft, minutes, m_settings.nReceiptMinutes))
             due.push_back(t->bianhao.str());
     }
     // The server's change notices take the receipted tasks away; until then

@@ -1,9 +1,9 @@
 #include "dispatch/boardlinks.h"
 
 #include "app/browser/mapscript.h"
-#include "app/clientapp.h"
-#include "app/mainwnd.h"
 #include "app/model/records.h"
+#include "app/pagehost.h"
+#include "app/pagesettings.h"
 #include "app/support/logs.h"
 #include "app/treesearch.h"
 #include "dispatch/alarmlistdlg.h"
@@ -25,15 +25,24 @@
 #include "res/resource.h"
 #include "rules/dispatchrules.h"
 
-CMainWnd* BoardMainWnd()
+namespace {
+BoardLinks g_links;
+} // namespace
+
+void SetBoardLinks(const BoardLinks& links)
 {
-    return theApp.m_pMainWnd;
+    g_links = links;
+}
+
+void ClearBoardLinks(const PageHost* pHost)
+{
+    if (g_links.pHost == pHost)
+        g_links = BoardLinks();
 }
 
 CDispatchBoardWnd* BoardPage()
 {
-    CMainWnd* pMain = BoardMainWnd();
-    return pMain ? pMain->m_pDispatchBoard : nullptr;
+    return g_links.pBoard;
 }
 
 CScrollWndRWD* BoardCardPanel()
@@ -45,10 +54,10 @@ CScrollWndRWD* BoardCardPanel()
 BoardSettingValues BoardSettings()
 {
     BoardSettingValues values;
-    if (const CMainWnd* pMain = BoardMainWnd()) {
-        values.nRows = pMain->m_nRows;
-        values.nColumns = pMain->m_nColumns;
-        values.nShowTask = pMain->m_nShowTask;
+    if (const PageSettings* pSettings = g_links.pSettings) {
+        values.nRows = pSettings->nRows;
+        values.nColumns = pSettings->nColumns;
+        values.nShowTask = pSettings->nShowTask;
     }
     return values;
 }
@@ -59,8 +68,8 @@ int SyncTaskCount()
     for (const TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next)
         if (pTask->card)
             ++count;
-    if (CMainWnd* pMain = BoardMainWnd())
-        pMain->m_nTaskCount = count;
+    if (g_links.pHost)
+        g_links.pHost->SetTaskCount(count);
     return count;
 }
 
@@ -77,13 +86,13 @@ namespace {
 // board's unchecked.
 CMonitorWnd* OpenMonitorFromBoard()
 {
-    CMainWnd* pMain = BoardMainWnd();
-    if (!pMain)
+    const PageHost* pHost = g_links.pHost;
+    if (!pHost)
         return nullptr;
-    pMain->OpenMonitorPage();
-    pMain->CheckDlgButton(IDC_RAD_MENU_QUORLEN, false);
-    pMain->CheckDlgButton(IDC_RAD_MENU_JIANKONG, true);
-    return pMain->m_pMonitorWnd;
+    pHost->OpenMonitorPage();
+    pHost->CheckMenuButton(IDC_RAD_MENU_QUORLEN, false);
+    pHost->CheckMenuButton(IDC_RAD_MENU_JIANKONG, true);
+    return g_links.pMonitor;
 }
 
 } // namespace
@@ -102,43 +111,43 @@ void OpenMarkerOnMap(const std::string& scriptId)
 
 void ShowMarkerNodeOnMap(const std::string& scriptId)
 {
-    CMainWnd* pMain = BoardMainWnd();
-    if (!pMain || !pMain->m_pMonitorWnd)
+    CMonitorWnd* pMonitor = g_links.pHost ? g_links.pMonitor.data() : nullptr;
+    if (!pMonitor)
         return;
-    MapCheckMarkerNode(pMain->m_pMonitorWnd->m_scriptCaller, &pMain->m_pMonitorWnd->m_wndMap, scriptId);
+    MapCheckMarkerNode(pMonitor->m_scriptCaller, &pMonitor->m_wndMap, scriptId);
 }
 
 // ---------------------------------------------------------------- pages
 
 void OpenVehicleRecordsPage()
 {
-    CMainWnd* pMain = BoardMainWnd();
-    if (!pMain)
+    const PageHost* pHost = g_links.pHost;
+    if (!pHost)
         return;
-    pMain->OpenRecordsPage();
+    pHost->OpenRecordsPage();
     // On the vehicle page, whatever kind of record was chosen last.
-    if (pMain->m_pManageToolbar)
-        pMain->m_pManageToolbar->OnVehicleRadio();
-    pMain->CheckDlgButton(IDC_RAD_MENU_USER, true);
-    pMain->CheckDlgButton(IDC_RAD_MENU_QUORLEN, false);
+    if (g_links.pToolbar)
+        g_links.pToolbar->OnVehicleRadio();
+    pHost->CheckMenuButton(IDC_RAD_MENU_USER, true);
+    pHost->CheckMenuButton(IDC_RAD_MENU_QUORLEN, false);
 }
 
 void ReloadAllRecords()
 {
-    if (CMainWnd* pMain = BoardMainWnd())
-        pMain->ReloadAllData();
+    if (g_links.pHost)
+        g_links.pHost->ReloadAllData();
 }
 
 void ForgetVehicleNumber(VehicleRecord& vehicle)
 {
-    CMainWnd* pMain = BoardMainWnd();
-    CTreeCtrl* pTree = pMain && pMain->m_pCarManage ? pMain->m_pCarManage->Tree() : nullptr;
+    const PageHost* pHost = g_links.pHost;
+    CTreeCtrl* pTree = pHost && g_links.pCarManage ? g_links.pCarManage->Tree() : nullptr;
     if (HTREEITEM item = FindVehicleTreeItem(pTree, vehicle.code)) {
         pTree->SetItemText(item, vehicle.code);
         vehicle.nb_ID.clear();
-    } else if (pMain) {
+    } else if (pHost) {
         // The record goes: nothing may use it after this call.
-        pMain->OnVehicleDeleted(g_pVehicleHead, vehicle.id);
+        pHost->DeleteVehicle(vehicle.id);
     } else {
         vehicle.nb_ID.clear();
     }
@@ -149,8 +158,8 @@ namespace {
 // The driver rows of the driver search page, or null.
 const DriverRows* DriverSearchRows()
 {
-    CMainWnd* pMain = BoardMainWnd();
-    return pMain && pMain->m_pDriverSearch ? &pMain->m_pDriverSearch->m_vecDrivers : nullptr;
+    const CDriverSearchWnd* pSearch = g_links.pHost ? g_links.pDriverSearch.data() : nullptr;
+    return pSearch ? &pSearch->m_vecDrivers : nullptr;
 }
 
 } // namespace
@@ -178,8 +187,8 @@ namespace {
 
 CCarStateWnd* Strip()
 {
-    CMainWnd* pMain = BoardMainWnd();
-    return pMain && pMain->m_pCarState && pMain->m_pCarState->IsCreated() ? pMain->m_pCarState : nullptr;
+    CCarStateWnd* pStrip = g_links.pHost ? g_links.pStrip.data() : nullptr;
+    return pStrip && pStrip->IsCreated() ? pStrip : nullptr;
 }
 
 } // namespace
@@ -273,14 +282,13 @@ int g_nPrintLayoutWithoutMain = 0;
 
 int PrintLayout()
 {
-    CMainWnd* pMain = BoardMainWnd();
-    return pMain ? pMain->m_nPrintLayout : g_nPrintLayoutWithoutMain;
+    return g_links.pSettings ? g_links.pSettings->nPrintLayout : g_nPrintLayoutWithoutMain;
 }
 
 void SetPrintLayout(int layout)
 {
-    if (CMainWnd* pMain = BoardMainWnd())
-        pMain->m_nPrintLayout = layout;
+    if (g_links.pSettings)
+        g_links.pSettings->nPrintLayout = layout;
     else
         g_nPrintLayoutWithoutMain = layout;
 }

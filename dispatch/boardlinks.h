@@ -3,37 +3,62 @@
 // The dispatch board's calls into the rest of the client: the windows that a
 // vehicle icon or a task card opens, the main window's pages and the status
 // strip. One small function each, so every window is opened in one place.
-// Each looks its window up through the main window when it runs and does
-// nothing when that window does not exist.
+// Each reaches the pages through the links the main window set when it made
+// them, and does nothing when that page does not exist.
+
+#include <QPointer>
 
 #include <string>
 
 class QWidget;
-class CMainWnd;
+class CCarManageWnd;
+class CCarStateWnd;
 class CDispatchBoardWnd;
+class CDriverSearchWnd;
+class CManageToolbarWnd;
+class CMonitorWnd;
 class CScrollWndRWD;
+class PageHost;
+struct PageSettings;
 struct TaskRecord;
 struct VehicleRecord;
 namespace carstate {
 struct PageState;
 }
 
-// The main window, or null (tests without one).
-CMainWnd* BoardMainWnd();
+// The host, the settings and the pages that the calls below reach. A page
+// that is gone reads as null.
+struct BoardLinks {
+    const PageHost* pHost = nullptr;
+    PageSettings* pSettings = nullptr;
+    QPointer<CDispatchBoardWnd> pBoard;
+    QPointer<CMonitorWnd> pMonitor;
+    QPointer<CCarStateWnd> pStrip;
+    QPointer<CCarManageWnd> pCarManage;
+    QPointer<CDriverSearchWnd> pDriverSearch;
+    QPointer<CManageToolbarWnd> pToolbar;
+};
+// Set by the main window when it creates its pages; without them (tests
+// without a main window) every call finds nothing.
+void SetBoardLinks(const BoardLinks& links);
+// Takes the links back when they are the ones of that host; a newer main
+// window's stay.
+void ClearBoardLinks(const PageHost* pHost);
+
 // The dispatch board page and its card panel, or null.
 CDispatchBoardWnd* BoardPage();
 CScrollWndRWD* BoardCardPanel();
 
-// The main window's settings from conf.ini that the board reads (all 0
-// without a main window).
+// The settings from conf.ini that the board reads (all 0 without a main
+// window).
 struct BoardSettingValues {
     int nRows = 0; // row
     int nColumns = 0; // column
     int nShowTask = 0; // ShowTask
 };
 BoardSettingValues BoardSettings();
-// The number of tasks that have cards, written into the main window's
-// m_nTaskCount (which the pages read) and returned.
+// The number of tasks that have cards, told to the main window (whose
+// count the pages read) and returned.
 int SyncTaskCount();
 
 // The trace log.
@@ -59,7 +84,7 @@ void ReloadAllRecords();
 // The vehicle was taken out of the plant's own vehicles: its item in the
 // vehicle management tree loses its internal number (and the record its
 // nb_ID), or, with no item, the main window drops the vehicle with its icons
-// (CMainWnd::OnVehicleDeleted); the record may be gone afterwards.
+// (PageHost::DeleteVehicle); the record may be gone afterwards.
 void ForgetVehicleNumber(VehicleRecord& vehicle);
 // The driver id of a vehicle's driver (the driver search page's rows, "JS"
 // stripped), or empty.
@@ -112,8 +137,8 @@ bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts);
 // Returns true when it ended with OK.
 bool RunDispatchResults(QWidget* parent, const std::string& taskNo, const std::string& title, int mode);
 
-// The layout of the transport note chosen last in the print settings (the
-// main window's m_nPrintLayout; kept here without a main window).
+// The layout of the transport note chosen last in the print settings (in the
+// main window's settings; kept here without a main window).
 int PrintLayout();
 void SetPrintLayout(int layout);
 

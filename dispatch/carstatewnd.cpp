@@ -1,6 +1,5 @@
 #include "dispatch/carstatewnd.h"
 
-#include "app/mainwnd.h"
 #include "app/model/records.h"
 #include "app/model/recordsort.h"
 #include "app/net/confini.h"
@@ -72,6 +71,11 @@ CCarStateWnd::~CCarStateWnd() = default;
 void CCarStateWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_QUORLEN_CAR_ZHUANGTAI;
+}
+
+void CCarStateWnd::SetBoard(CDispatchBoardWnd* pBoard)
+{
+    m_pBoard = pBoard;
 }
 
 int CCarStateWnd::OnCreate()
@@ -268,11 +272,11 @@ void CCarStateWnd::RebuildGroup(int nGroup)
 
 void CCarStateWnd::LayoutWithBoard(bool bBoardShown)
 {
-    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
-    if (!pMainWnd)
+    auto* pHolder = qobject_cast<CUIWnd*>(parentWidget());
+    if (!pHolder)
         return;
-    const CRect rc = pMainWnd->GetClientRect();
-    CDispatchBoardWnd* pBoard = pMainWnd->m_pDispatchBoard;
+    const CRect rc = pHolder->GetClientRect();
+    CDispatchBoardWnd* pBoard = m_pBoard;
     const bool bBoardReady = pBoard && pBoard->IsCreated();
     // A main window smaller than the page area gives empty pages, never
     // negative sizes.
@@ -318,8 +322,7 @@ void CCarStateWnd::OnCompactCheck()
 void CCarStateWnd::UpdatePageText()
 {
     // The board keeps the pages: it works them out and writes both texts.
-    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
-    CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr;
+    CDispatchBoardWnd* pBoard = m_pBoard;
     if (pBoard && pBoard->IsCreated())
         pBoard->UpdatePageLabel();
 }
@@ -334,24 +337,21 @@ void CCarStateWnd::ShowPageState(const carstate::PageState& st)
 void CCarStateWnd::AfterPageMove()
 {
     UpdatePageText();
-    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
-    CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr;
+    CDispatchBoardWnd* pBoard = m_pBoard;
     if (pBoard && pBoard->IsCreated())
         pBoard->RelayoutCards();
 }
 
 void CCarStateWnd::OnPrevPage()
 {
-    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
-    if (CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr)
+    if (CDispatchBoardWnd* pBoard = m_pBoard)
         pBoard->m_nPageNo -= 1;
     AfterPageMove();
 }
 
 void CCarStateWnd::OnNextPage()
 {
-    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
-    if (CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr)
+    if (CDispatchBoardWnd* pBoard = m_pBoard)
         pBoard->m_nPageNo += 1;
     AfterPageMove();
 }
@@ -359,8 +359,7 @@ void CCarStateWnd::OnNextPage()
 void CCarStateWnd::OnGoPage()
 {
     UpdateData(true);
-    auto* pMainWnd = qobject_cast<CMainWnd*>(parentWidget());
-    if (CDispatchBoardWnd* pBoard = pMainWnd ? pMainWnd->m_pDispatchBoard : nullptr) {
+    if (CDispatchBoardWnd* pBoard = m_pBoard) {
         int nPage = 0;
         if (boardrules::JumpPageTarget(m_strPageNo, pBoard->m_nPageCount, nPage))
             pBoard->m_nPageNo = nPage;

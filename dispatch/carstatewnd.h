@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CDispatchBoardWnd;
 class CMyStatic;
 namespace carstate {
 struct PageState;
@@ -24,6 +25,9 @@ public:
     ~CCarStateWnd() override;
 
     void SetSkinWindowId() override;
+    // The board page the strip lays out and pages; without it the strip
+    // lays out alone.
+    void SetBoard(CDispatchBoardWnd* pBoard);
 
     // The four state groups: each checks its radio and rebuilds the icons,
     // giving the icons already there to the group's vehicles in order.
@@ -65,6 +69,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QPointer<CDispatchBoardWnd> m_pBoard;
     void RebuildGroup(int nGroup);
     void ClearIcons();
     void OnCompactCheck();

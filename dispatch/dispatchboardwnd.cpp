@@ -1,10 +1,10 @@
 #include "dispatch/dispatchboardwnd.h"
 
-#include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/model/recordsort.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
@@ -78,6 +78,11 @@ CDispatchBoardWnd::~CDispatchBoardWnd() = default;
 void CDispatchBoardWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_QUORLEN;
+}
+
+void CDispatchBoardWnd::SetPageHost(const PageHost* pHost)
+{
+    m_pHost = pHost;
 }
 
 void CDispatchBoardWnd::DoDataExchange(CDataExchange& dx)
@@ -388,19 +393,16 @@ void CDispatchBoardWnd::OnPlantChange()
 
 void CDispatchBoardWnd::OnAlarmList()
 {
-    if (CMainWnd* pMain = BoardMainWnd()) {
-        if (pMain->m_bAlarmSound == 1)
-            pMain->m_bAlarmSound = 0;
-        pMain->m_nAlarmCount = 0;
-    }
+    if (m_pHost)
+        m_pHost->AlarmsSeen();
     SetDlgItemText(IDC_BTN_ALARM, "报警(0)");
     RunAlarmList(this);
 }
 
 void CDispatchBoardWnd::OnInfoList()
 {
-    if (CMainWnd* pMain = BoardMainWnd())
-        pMain->m_nInfoCount = 0;
+    if (m_pHost)
+        m_pHost->InfosSeen();
     SetDlgItemText(IDC_BTN_INOUT, "信息(0)");
     RunReportList(this, 2, std::string());
 }

@@ -15,6 +15,8 @@
 
 #include <string>
 
+class PageHost;
+
 class CDispatchBoardWnd : public CUIWnd {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
     ~CDispatchBoardWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
 
     // Recomputes the page count for the current column mode, keeps the page
     // within it, sets the page buttons and writes the page text.
@@ -61,6 +65,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const PageHost* m_pHost = nullptr;
     void PaintLegend();
     // The legend in rows at left, top; false when it passes cx.
     bool PlaceLegend(int left, int top, int rows, int cx, bool force);

@@ -1,11 +1,12 @@
 #include "dispatch/monitorwnd.h"
 
 #include "app/browser/mapscript.h"
-#include "app/mainwnd.h"
+#include "app/groupicons.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/net/vehicleinforequest.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "dispatch/boardlinks.h"
 #include "dispatch/changecodedlg.h"
@@ -72,6 +73,16 @@ CMonitorWnd::~CMonitorWnd() = default;
 void CMonitorWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_JIANKONG;
+}
+
+void CMonitorWnd::SetPageHost(const PageHost* pHost)
+{
+    m_pHost = pHost;
+}
+
+void CMonitorWnd::SetDriverSearch(CDriverSearchWnd* pDriverSearch)
+{
+    m_pDriverSearch = pDriverSearch;
 }
 
 int CMonitorWnd::OnCreate()
@@ -285,12 +296,10 @@ void CMonitorWnd::OnEditVehicle()
     pChanged->decideCount = decideCount;
     pChanged->carType = carType;
     m_pTree->SetItemText(changedItem, pChanged->code.str() + "(" + pChanged->nb_ID.str() + ")");
-    if (CMainWnd* pMain = BoardMainWnd()) {
-        if (pMain->m_pDriverSearch) {
-            for (const std::unique_ptr<DriverRecord>& pDriver : pMain->m_pDriverSearch->m_vecDrivers)
-                if (pDriver && pDriver->vehicleID == vehicleId)
-                    pDriver->vehicleText = pMain->FormatVehicleLabel(vehicleId);
-        }
+    if (m_pHost && m_pDriverSearch) {
+        for (const std::unique_ptr<DriverRecord>& pDriver : m_pDriverSearch->m_vecDrivers)
+            if (pDriver && pDriver->vehicleID == vehicleId)
+                pDriver->vehicleText = m_pHost->FormatVehicleLabel(vehicleId);
     }
     if (CScrollWndRWD* pCards = BoardCardPanel()) {
         pCards->SetVScrollPos(0);

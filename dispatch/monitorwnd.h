@@ -9,9 +9,14 @@
 #include "kit/treectrl.h"
 #include "kit/uiwnd.h"
 
+#include <QPointer>
+
 #include <string>
 
 class CListCtrl;
+
+class CDriverSearchWnd;
+class PageHost;
 
 class CMonitorWnd : public CUIWnd {
     Q_OBJECT
@@ -26,6 +31,10 @@ public:
     ~CMonitorWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
+    // The driver rows whose vehicle texts follow a vehicle's change.
+    void SetDriverSearch(CDriverSearchWnd* pDriverSearch);
 
     // Calls the functions of the page held by m_wndMap.
     CScriptCaller m_scriptCaller;
@@ -60,6 +69,8 @@ protected:
     void OnSize(int type, int cx, int cy) override;
 
 private:
+    const PageHost* m_pHost = nullptr;
+    QPointer<CDriverSearchWnd> m_pDriverSearch;
     int InitControls();
     void InitListColumns();
     void OnDocumentComplete();

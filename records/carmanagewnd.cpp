@@ -1,11 +1,11 @@
 #include "records/carmanagewnd.h"
 
-#include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/net/vehicleinforequest.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
@@ -31,9 +31,19 @@ void CCarManageWnd::SetSkinWindowId()
     m_nSkinWindowId = IDW_CAR_MANAGE;
 }
 
-CMainWnd* CCarManageWnd::MainWnd() const
+void CCarManageWnd::SetPageHost(const PageHost* pHost)
 {
-    return dynamic_cast<CMainWnd*>(parentWidget());
+    m_pHost = pHost;
+}
+
+void CCarManageWnd::SetDriverSearch(CDriverSearchWnd* pDriverSearch)
+{
+    m_pDriverSearch = pDriverSearch;
+}
+
+void CCarManageWnd::SetTreeImages(CImageList* pImages)
+{
+    m_pTreeImages = pImages;
 }
 
 int CCarManageWnd::OnCreate()
@@ -47,8 +57,8 @@ int CCarManageWnd::OnCreate()
     if (CTreeCtrl* pTree = Tree()) {
         // Items are renamed only by the program, never in place.
         pTree->setRootIsDecorated(true);
-        if (CMainWnd* pMain = MainWnd())
-            pTree->SetImageList(&pMain->m_imgTree);
+        if (m_pTreeImages)
+            pTree->SetImageList(m_pTreeImages);
     }
     return 0;
 }
@@ -256,11 +266,10 @@ void CCarManageWnd::ApplyLocally(VehicleRecord& vehicle)
     });
     if (CTreeCtrl* pTree = Tree(); pTree && item)
         pTree->SetItemText(item, recordrules::VehicleText(vehicle.code, vehicle.nb_ID));
-    CMainWnd* pMain = MainWnd();
-    if (!pMain || !pMain->m_pDriverSearch)
+    if (!m_pHost || !m_pDriverSearch)
         return;
-    const std::string label = pMain->FormatVehicleLabel(vehicle.id);
-    for (const auto& pRow : pMain->m_pDriverSearch->m_vecDrivers)
+    const std::string label = m_pHost->FormatVehicleLabel(vehicle.id);
+    for (const auto& pRow : m_pDriverSearch->m_vecDrivers)
         if (pRow && pRow->vehicleID == vehicle.id.str())
             pRow->vehicleText = label;
 }

@@ -7,9 +7,13 @@
 #include "kit/treectrl.h"
 #include "kit/uiwnd.h"
 
+#include <QPointer>
+
 #include <string>
 
-class CMainWnd;
+class CDriverSearchWnd;
+class CImageList;
+class PageHost;
 struct VehicleRecord;
 
 class CCarManageWnd : public CUIWnd {
@@ -19,6 +23,12 @@ public:
     ~CCarManageWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
+    // The driver rows whose vehicle texts follow a vehicle's change.
+    void SetDriverSearch(CDriverSearchWnd* pDriverSearch);
+    // The images of the vehicle tree, set on it when the page is created.
+    void SetTreeImages(CImageList* pImages);
 
     // The tree of groups and vehicles (IDC_TREECTRL_CAR_LIST), or null.
     CTreeCtrl* Tree() const;
@@ -66,5 +76,7 @@ private:
     // The tree item of a vehicle: its "plate(internal number)", else an item
     // of its plate.
     HTREEITEM FindVehicleItem(const VehicleRecord& vehicle) const;
-    CMainWnd* MainWnd() const;
+    const PageHost* m_pHost = nullptr;
+    QPointer<CDriverSearchWnd> m_pDriverSearch;
+    CImageList* m_pTreeImages = nullptr;
 };

@@ -1,10 +1,11 @@
 #include "records/contractwnd.h"
 
-#include "app/mainwnd.h"
+#include "app/groupicons.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/treeindex.h"
@@ -67,8 +68,7 @@ void SetDate(CDateTimeCtrl* pDate, const std::string& text)
 
 } // namespace
 
-CContractWnd::CContractWnd(CMainWnd* pMainWnd)
-    : m_pMainWnd(pMainWnd)
+CContractWnd::CContractWnd()
 {
     OnCommand(IDC_BTN_GONGCHENG_SUB_ADD, &CContractWnd::OnAdd);
     OnCommand(IDC_BTN_GONGCHENG_SUB_UPDATE, &CContractWnd::OnUpdate);
@@ -88,6 +88,11 @@ CContractWnd::~CContractWnd() = default;
 void CContractWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_GONGCHENG;
+}
+
+void CContractWnd::SetPageHost(const PageHost* pHost)
+{
+    m_pHost = pHost;
 }
 
 CTreeCtrl* CContractWnd::ContractTree() const
@@ -345,8 +350,8 @@ void CContractWnd::OnSave()
             { .postFailed = net::Say::Text("连接服务器失败，请稍后再试"), .unparsable = refusal, .refused = refusal });
     if (reply.outcome != net::Outcome::Success)
         return;
-    if (nMode == 2 && m_pMainWnd)
-        m_pMainWnd->NoteOwnSave("contract", bianhao);
+    if (nMode == 2 && m_pHost)
+        m_pHost->NoteOwnSave("contract", bianhao);
     CTreeCtrl* pTree = ContractTree();
     const std::string saved = nMode == 1 ? reply.strMsg : bianhao;
     if (nMode == 1) {
@@ -382,8 +387,8 @@ void CContractWnd::OnCancel()
 
 void CContractWnd::OnRefresh()
 {
-    if (m_pMainWnd)
-        m_pMainWnd->RefillContractTree();
+    if (m_pHost)
+        m_pHost->RefillContractTree();
 }
 
 void CContractWnd::OnChooseCustomer()

@@ -8,17 +8,19 @@
 
 #include <string>
 
-class CMainWnd;
+class PageHost;
 class CTreeCtrl;
 struct ContractRecord;
 
 class CContractWnd : public CUIWnd {
     Q_OBJECT
 public:
-    explicit CContractWnd(CMainWnd* pMainWnd = nullptr);
+    CContractWnd();
     ~CContractWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
 
     // The site combo of the form: the name of every site marker in list
     // order.
@@ -72,6 +74,6 @@ private:
     // change may not go on.
     bool CheckPermission(const std::string& bianhao, const std::string& refusal);
 
-    CMainWnd* m_pMainWnd;
+    const PageHost* m_pHost = nullptr;
     bool m_bEditing = false;
 };

@@ -1,11 +1,11 @@
 #include "records/customereditwnd.h"
 
-#include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
@@ -16,8 +16,7 @@
 #include <exception>
 #include <initializer_list>
 
-CCustomerEditWnd::CCustomerEditWnd(CMainWnd* pMainWnd)
-    : m_pMainWnd(pMainWnd)
+CCustomerEditWnd::CCustomerEditWnd()
 {
     OnCommand(IDC_BTN_USER_SUBMIT, &CCustomerEditWnd::OnSubmit);
 }
@@ -27,6 +26,11 @@ CCustomerEditWnd::~CCustomerEditWnd() = default;
 void CCustomerEditWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_USER_ADD;
+}
+
+void CCustomerEditWnd::SetPageHost(const PageHost* pHost)
+{
+    m_pHost = pHost;
 }
 
 int CCustomerEditWnd::OnCreate()
@@ -89,7 +93,7 @@ void CCustomerEditWnd::OnSubmit()
     }
     // Only an add (1) or an update (2) is saved; in the delete and search
     // modes the form shows no customer to save.
-    const int nMode = m_pMainWnd ? m_pMainWnd->m_nFormMode : 0;
+    const int nMode = m_pHost ? m_pHost->FormMode() : 0;
     if (nMode != 1 && nMode != 2)
         return;
     const bool bAdd = nMode == 1;
@@ -108,27 +112,27 @@ void CCustomerEditWnd::OnSubmit()
         recordrules::FillCustomerFromForm(*pCustomer, m_form);
         pCustomer->number = msg;
         pCustomer->creater = g_strCreater;
-        if (m_pMainWnd)
-            m_pMainWnd->RefillCustomerList();
+        if (m_pHost)
+            m_pHost->RefillCustomerList();
         kit::MessageBox(this, "增加成功", g_strBoxName, MB_OK);
-        if (m_pMainWnd) {
-            m_pMainWnd->ShowPage(0, 1);
-            m_pMainWnd->ClearCustomerForm();
+        if (m_pHost) {
+            m_pHost->ShowPage(0, 1);
+            m_pHost->ClearCustomerForm();
         }
         return;
     }
 
-    if (m_pMainWnd)
-        m_pMainWnd->NoteOwnSave("client", recordrules::StripPrefix(m_form.number, "KH"));
+    if (m_pHost)
+        m_pHost->NoteOwnSave("client", recordrules::StripPrefix(m_form.number, "KH"));
     // The customer may have gone meanwhile (a change notice): then only the
     // list is shown again.
     if (CustomerRecord* pCustomer = FindCustomer(recordrules::StripPrefix(m_form.number, "KH"))) {
         recordrules::FillCustomerFromForm(*pCustomer, m_form);
         pCustomer->creater = g_strCreater;
     }
-    if (m_pMainWnd) {
-        m_pMainWnd->RefillCustomerList();
-        m_pMainWnd->ShowPage(0, 1);
+    if (m_pHost) {
+        m_pHost->RefillCustomerList();
+        m_pHost->ShowPage(0, 1);
     }
     kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);
 }

@@ -9,16 +9,18 @@
 #include <array>
 #include <string>
 
-class CMainWnd;
+class PageHost;
 struct CustomerRecord;
 
 class CCustomerEditWnd : public CUIWnd {
     Q_OBJECT
 public:
-    explicit CCustomerEditWnd(CMainWnd* pMainWnd);
+    CCustomerEditWnd();
     ~CCustomerEditWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
 
     // The customer with exactly this number, or null.
     static CustomerRecord* FindCustomer(const std::string& number);
@@ -32,13 +34,12 @@ public:
     // CustomerForm::Columns).
     static const std::array<int, fields::Customer::kColumns> kControls;
 
-    CMainWnd* m_pMainWnd = nullptr;
-
 protected:
     int OnCreate() override;
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
+    const PageHost* m_pHost = nullptr;
     // "保存": an add in form mode 1, an update in mode 2.
     void OnSubmit();
 };

@@ -1,11 +1,11 @@
 #include "records/drivereditwnd.h"
 
-#include "app/mainwnd.h"
 #include "app/model/recordfields.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
@@ -32,9 +32,14 @@ void CDriverEditWnd::SetSkinWindowId()
     m_nSkinWindowId = IDW_JIASHIYUAN_ADD;
 }
 
-CMainWnd* CDriverEditWnd::MainWnd() const
+void CDriverEditWnd::SetPageHost(const PageHost* pHost)
 {
-    return dynamic_cast<CMainWnd*>(parentWidget());
+    m_pHost = pHost;
+}
+
+void CDriverEditWnd::SetDriverSearch(CDriverSearchWnd* pDriverSearch)
+{
+    m_pDriverSearch = pDriverSearch;
 }
 
 int CDriverEditWnd::OnCreate()
@@ -114,10 +119,9 @@ void CDriverEditWnd::ClearForm()
 void CDriverEditWnd::OnSave()
 {
     UpdateData(true);
-    CMainWnd* pMain = MainWnd();
     // Only an add (1) or an update (2) is saved; in the delete and search
     // modes the form shows no driver to save.
-    const int nMode = pMain ? pMain->m_nFormMode : 0;
+    const int nMode = m_pHost ? m_pHost->FormMode() : 0;
     if (nMode != 1 && nMode != 2)
         return;
     if (m_strName.empty()) {
@@ -140,7 +144,7 @@ void CDriverEditWnd::OnSave()
     if (reply.outcome != net::Outcome::Success)
         return;
     const std::string& msg = reply.strMsg;
-    CDriverSearchWnd* pSearch = pMain ? pMain->m_pDriverSearch : nullptr;
+    CDriverSearchWnd* pSearch = m_pDriverSearch;
     // The row shows the id after "JS", and the vehicle as the form names it.
     auto fillRow = [&](DriverRecord& row, const std::string& id) {
         fields::CopyFields<fields::Driver>(values, row);
@@ -149,16 +153,15 @@ void CDriverEditWnd::OnSave()
     };
 
     if (!bAdd) {
-        if (pMain)
-            pMain->NoteOwnSave("driver", m_strDriverID);
+        if (m_pHost)
+            m_pHost->NoteOwnSave("driver", m_strDriverID);
         if (DriverRecord* pRow = pSearch ? pSearch->FindRow("JS" + m_strDriverID) : nullptr) {
             fillRow(*pRow, m_strDriverID);
             pSearch->RefillList();
             kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);
         }
-        // The window may have been replaced meanwhile: looked up again.
-        if (CMainWnd* pAfter = MainWnd())
-            pAfter->ShowPage(0, 1);
+        if (m_pHost)
+            m_pHost->ShowPage(0, 1);
         return;
     }
 
@@ -173,6 +176,6 @@ void CDriverEditWnd::OnSave()
     m_strVehicleText.clear();
     m_strBodyID.clear();
     m_strLicenceNum.clear();
-    if (CMainWnd* pAfter = MainWnd())
-        pAfter->ShowPage(0, 1);
+    if (m_pHost)
+        m_pHost->ShowPage(0, 1);
 }

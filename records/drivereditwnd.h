@@ -5,9 +5,12 @@
 
 #include "kit/uiwnd.h"
 
+#include <QPointer>
+
 #include <string>
 
-class CMainWnd;
+class CDriverSearchWnd;
+class PageHost;
 
 class CDriverEditWnd : public CUIWnd {
     Q_OBJECT
@@ -16,6 +19,10 @@ public:
     ~CDriverEditWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
+    // The driver rows that a save updates.
+    void SetDriverSearch(CDriverSearchWnd* pDriverSearch);
 
     // Fills the vehicle combo with every vehicle that has an internal
     // number, as "plate(internal number)", ordered by internal number; the
@@ -44,5 +51,6 @@ protected:
 private:
     // "保存": an add in form mode 1, an update in mode 2.
     void OnSave();
-    CMainWnd* MainWnd() const;
+    const PageHost* m_pHost = nullptr;
+    QPointer<CDriverSearchWnd> m_pDriverSearch;
 };

@@ -1,6 +1,6 @@
 #include "records/managetoolbarwnd.h"
 
-#include "app/mainwnd.h"
+#include "app/pagehost.h"
 #include "records/drivereditwnd.h"
 #include "res/resource.h"
 
@@ -22,9 +22,14 @@ void CManageToolbarWnd::SetSkinWindowId()
     m_nSkinWindowId = IDW_USER_OP;
 }
 
-CMainWnd* CManageToolbarWnd::MainWnd() const
+void CManageToolbarWnd::SetPageHost(const PageHost* pHost)
 {
-    return dynamic_cast<CMainWnd*>(parentWidget());
+    m_pHost = pHost;
+}
+
+void CManageToolbarWnd::SetDriverEdit(CDriverEditWnd* pDriverEdit)
+{
+    m_pDriverEdit = pDriverEdit;
 }
 
 int CManageToolbarWnd::OnCreate()
@@ -45,12 +50,12 @@ void CManageToolbarWnd::EnableButtons(bool bEnable)
 
 void CManageToolbarWnd::OnAdd()
 {
-    CMainWnd* pMain = MainWnd();
-    if (!pMain)
+    const PageHost* pHost = m_pHost;
+    if (!pHost)
         return;
     // A new driver drives no vehicle until the clerk chooses one; the
     // driver id is kept.
-    if (CDriverEditWnd* pDriver = pMain->m_pDriverEdit) {
+    if (CDriverEditWnd* pDriver = m_pDriverEdit) {
         pDriver->m_strName.clear();
         pDriver->m_strVehicleText.clear();
         pDriver->m_strBodyID.clear();
@@ -58,34 +63,34 @@ void CManageToolbarWnd::OnAdd()
         if (pDriver->IsCreated())
             pDriver->UpdateData(false);
     }
-    pMain->ShowPage(-1, 0);
-    pMain->ClearCustomerForm();
-    pMain->m_nFormMode = 1;
+    pHost->ShowPage(-1, 0);
+    pHost->ClearCustomerForm();
+    pHost->SetFormMode(1);
 }
 
 void CManageToolbarWnd::OnUpdate()
 {
-    CMainWnd* pMain = MainWnd();
-    if (!pMain || !pMain->EditSelectedRecord())
+    const PageHost* pHost = m_pHost;
+    if (!pHost || !pHost->EditSelectedRecord())
         return;
-    pMain->ShowPage(-1, 0);
-    pMain->m_nFormMode = 2;
+    pHost->ShowPage(-1, 0);
+    pHost->SetFormMode(2);
 }
 
 void CManageToolbarWnd::OnDelete()
 {
-    CMainWnd* pMain = MainWnd();
-    if (pMain && pMain->DeleteSelectedRecord())
-        pMain->m_nFormMode = 3;
+    const PageHost* pHost = m_pHost;
+    if (pHost && pHost->DeleteSelectedRecord())
+        pHost->SetFormMode(3);
 }
 
 void CManageToolbarWnd::OnSearch()
 {
-    CMainWnd* pMain = MainWnd();
-    if (!pMain)
+    const PageHost* pHost = m_pHost;
+    if (!pHost)
         return;
-    pMain->ShowPage(-1, 1);
-    pMain->m_nFormMode = 4;
+    pHost->ShowPage(-1, 1);
+    pHost->SetFormMode(4);
     EnableDlgItem(IDC_BTN_SUB_UPDATE, true);
     EnableDlgItem(IDC_BTN_SUB_DELE, true);
 }
@@ -94,9 +99,9 @@ void CManageToolbarWnd::OnCustomerRadio()
 {
     m_bCustomerKind = true;
     m_bVehicleKind = false;
-    if (CMainWnd* pMain = MainWnd()) {
-        pMain->ShowPage(-1, 1);
-        pMain->m_nFormMode = 4;
+    if (const PageHost* pHost = m_pHost) {
+        pHost->ShowPage(-1, 1);
+        pHost->SetFormMode(4);
     }
     EnableButtons(true);
 }
@@ -105,9 +110,9 @@ void CManageToolbarWnd::OnDriverRadio()
 {
     m_bCustomerKind = false;
     m_bVehicleKind = false;
-    if (CMainWnd* pMain = MainWnd()) {
-        pMain->ShowPage(-1, 1);
-        pMain->m_nFormMode = 4;
+    if (const PageHost* pHost = m_pHost) {
+        pHost->ShowPage(-1, 1);
+        pHost->SetFormMode(4);
     }
     EnableButtons(true);
 }
@@ -116,9 +121,9 @@ void CManageToolbarWnd::OnVehicleRadio()
 {
     m_bCustomerKind = false;
     m_bVehicleKind = true;
-    if (CMainWnd* pMain = MainWnd()) {
-        pMain->ShowPage(-1, 1);
-        pMain->m_nFormMode = 4;
+    if (const PageHost* pHost = m_pHost) {
+        pHost->ShowPage(-1, 1);
+        pHost->SetFormMode(4);
     }
     EnableButtons(false);
     CheckDlgButton(IDC_RAD_SEC_MENU_KEHU, false);

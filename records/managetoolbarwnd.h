@@ -5,7 +5,10 @@
 
 #include "kit/uiwnd.h"
 
-class CMainWnd;
+#include <QPointer>
+
+class CDriverEditWnd;
+class PageHost;
 
 class CManageToolbarWnd : public CUIWnd {
     Q_OBJECT
@@ -14,6 +17,10 @@ public:
     ~CManageToolbarWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
+    // The driver form that an add empties.
+    void SetDriverEdit(CDriverEditWnd* pDriverEdit);
 
     // The record kind chosen: customers when m_bCustomerKind is set, vehicles
     // when m_bVehicleKind is set, drivers when neither is.
@@ -36,5 +43,6 @@ private:
     void OnSearch();
     // The four buttons enabled or disabled together.
     void EnableButtons(bool bEnable);
-    CMainWnd* MainWnd() const;
+    const PageHost* m_pHost = nullptr;
+    QPointer<CDriverEditWnd> m_pDriverEdit;
 };

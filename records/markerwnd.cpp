@@ -2,12 +2,12 @@
 
 #include "app/browser/mapscript.h"
 #include "app/browser/pagescript.h"
-#include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/confini.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "kit/combobox.h"
 #include "kit/dataexchange.h"
@@ -177,9 +177,15 @@ void CMarkerWnd::OnMarkerChanged(const std::string& id, const std::string& mode)
     MapMarkerRefresh(&m_wndMap, id, mode);
 }
 
-CMainWnd* CMarkerWnd::MainWnd() const
+void CMarkerWnd::SetPageHost(const PageHost* pHost)
 {
-    return qobject_cast<CMainWnd*>(parentWidget());
+    m_pHost = pHost;
+}
+
+void CMarkerWnd::SetComboPages(CContractWnd* pContractPage, CTaskSheetWnd* pTaskSheet)
+{
+    m_pContractPage = pContractPage;
+    m_pTaskSheet = pTaskSheet;
 }
 
 CListCtrl* CMarkerWnd::List() const
@@ -210,8 +216,8 @@ void CMarkerWnd::OnRefresh()
 
 void CMarkerWnd::OnAdd()
 {
-    if (CMainWnd* pMain = MainWnd())
-        pMain->OpenMonitorPage();
+    if (m_pHost)
+        m_pHost->OpenMonitorPage();
 }
 
 void CMarkerWnd::OnListClick(const NotifyInfo&)
@@ -380,11 +386,9 @@ bool CMarkerWnd::DeleteOne(const std::string& id)
     OnMarkerChanged(id, "del");
     if (m_strNumber == id)
         ClearForm();
-    if (CMainWnd* pMain = MainWnd()) {
-        if (pMain->m_pContractWnd)
-            pMain->m_pContractWnd->FillSiteCombo();
-        if (pMain->m_pTaskSheet)
-            pMain->m_pTaskSheet->FillPlantCombo();
-    }
+    if (m_pContractPage)
+        m_pContractPage->FillSiteCombo();
+    if (m_pTaskSheet)
+        m_pTaskSheet->FillPlantCombo();
     return true;
 }

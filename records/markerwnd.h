@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
-class CMainWnd;
+class CContractWnd;
+class CTaskSheetWnd;
+class PageHost;
 class CListCtrl;
 struct MarkerRecord;
 
@@ -28,6 +30,10 @@ public:
     ~CMarkerWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
+    // The pages whose site and plant combos follow a deleted marker.
+    void SetComboPages(CContractWnd* pContractPage, CTaskSheetWnd* pTaskSheet);
 
     // Refills the list from the marker list: each marker inserted at the
     // top, so the rows show the list in reverse order.
@@ -79,7 +85,9 @@ protected:
     void OnSize(int type, int cx, int cy) override;
 
 private:
-    CMainWnd* MainWnd() const;
+    const PageHost* m_pHost = nullptr;
+    QPointer<CContractWnd> m_pContractPage;
+    QPointer<CTaskSheetWnd> m_pTaskSheet;
     CListCtrl* List() const;
     static std::string MapAddress();
     // The column-0 texts (marker ids) of the selected rows, from the top.

@@ -1,10 +1,11 @@
 #include "records/tasksheetwnd.h"
 
-#include "app/mainwnd.h"
+#include "app/groupicons.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/treeindex.h"
@@ -89,8 +90,7 @@ void SetDate(CDateTimeCtrl* pDate, const std::string& text)
 
 } // namespace
 
-CTaskSheetWnd::CTaskSheetWnd(CMainWnd* pMainWnd)
-    : m_pMainWnd(pMainWnd)
+CTaskSheetWnd::CTaskSheetWnd()
 {
     OnCommand(IDC_BTN_WORKORDER_SUB_ADD, &CTaskSheetWnd::OnAdd);
     OnCommand(IDC_BTN_WORKORDER_SUB_UPDATE, &CTaskSheetWnd::OnUpdate);
@@ -114,6 +114,21 @@ CTaskSheetWnd::~CTaskSheetWnd() = default;
 void CTaskSheetWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_WORKORDER;
+}
+
+void CTaskSheetWnd::SetPageHost(const PageHost* pHost)
+{
+    m_pHost = pHost;
+}
+
+void CTaskSheetWnd::SetBoard(CDispatchBoardWnd* pBoard)
+{
+    m_pBoard = pBoard;
+}
+
+void CTaskSheetWnd::SetStrip(CCarStateWnd* pStrip)
+{
+    m_pStrip = pStrip;
 }
 
 CTreeCtrl* CTaskSheetWnd::TaskTree() const
@@ -322,8 +337,8 @@ void CTaskSheetWnd::OnCancel()
 void CTaskSheetWnd::OnRefresh()
 {
     LeaveQueryView();
-    if (m_pMainWnd)
-        m_pMainWnd->RefillTaskTree();
+    if (m_pHost)
+        m_pHost->RefillTaskTree();
 }
 
 void CTaskSheetWnd::OnRestore()
@@ -395,8 +410,8 @@ void CTaskSheetWnd::OnDelete()
         return;
     // A notice may have taken the task away already: the count goes down
     // only for a task removed here.
-    if (m_pMainWnd && m_pMainWnd->DeleteTask(g_pTaskHead, number))
-        --m_pMainWnd->m_nTaskCount;
+    if (m_pHost && m_pHost->DeleteTask(number))
+        m_pHost->AddTaskCount(-1);
     UpdateCarStatePageText();
     // The item is found again: the tree may have been filled again while the
     // question was open.
@@ -441,8 +456,8 @@ void CTaskSheetWnd::OnPlantDropDown()
     if (!pCombo || pCombo->GetCount() > 0)
         return;
     if (kit::MessageBox(this, "当前没有已标注的厂区，是否跳转页面标注厂区？", g_strBoxName, MB_OKCANCEL) == IDOK
-        && m_pMainWnd)
-        m_pMainWnd->OpenMarkerPage();
+        && m_pHost)
+        m_pHost->OpenMarkerPage();
 }
 
 void CTaskSheetWnd::OnPickGrade()
@@ -484,13 +499,13 @@ void CTaskSheetWnd::FillQueryResult()
 
 void CTaskSheetWnd::UpdateCarStatePageText()
 {
-    if (m_pMainWnd && m_pMainWnd->m_pCarState && m_pMainWnd->m_pCarState->IsCreated())
-        m_pMainWnd->m_pCarState->UpdatePageText();
+    if (m_pStrip && m_pStrip->IsCreated())
+        m_pStrip->UpdatePageText();
 }
 
 void CTaskSheetWnd::RelayoutBoard()
 {
-    if (!m_pMainWnd || !m_pMainWnd->m_pDispatchBoard || !m_pMainWnd->m_pDispatchBoard->IsCreated())
+    if (!m_pBoard || !m_pBoard->IsCreated())
         return;
-    m_pMainWnd->m_pDispatchBoard->RelayoutCards();
+    m_pBoard->RelayoutCards();
 }

@@ -7,20 +7,29 @@
 #include "kit/uiwnd.h"
 #include "rules/taskrules.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <string>
 
-class CMainWnd;
+class CCarStateWnd;
+class CDispatchBoardWnd;
+class PageHost;
 class CTreeCtrl;
 struct TaskRecord;
 
 class CTaskSheetWnd : public CUIWnd {
     Q_OBJECT
 public:
-    explicit CTaskSheetWnd(CMainWnd* pMainWnd = nullptr);
+    CTaskSheetWnd();
     ~CTaskSheetWnd() override;
 
     void SetSkinWindowId() override;
+    // What the page asks of the window that holds it.
+    void SetPageHost(const PageHost* pHost);
+    // The board whose cards follow the tasks, and the status strip.
+    void SetBoard(CDispatchBoardWnd* pBoard);
+    void SetStrip(CCarStateWnd* pStrip);
 
     // The plant combo of the form: the name of every plant-area marker in
     // list order; the plant chosen before stays chosen when it is still
@@ -99,7 +108,9 @@ private:
     void UpdateCarStatePageText();
     void RelayoutBoard();
 
-    CMainWnd* m_pMainWnd;
+    const PageHost* m_pHost = nullptr;
+    QPointer<CDispatchBoardWnd> m_pBoard;
+    QPointer<CCarStateWnd> m_pStrip;
     std::optional<TaskQuery> m_query;
     bool m_bEditing = false;
     std::string m_strEditedNumber;

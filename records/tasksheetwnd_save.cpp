@@ -3,13 +3,13 @@
 
 #include "records/tasksheetwnd.h"
 
-#include "app/mainwnd.h"
 #include "app/model/recordlist.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
 #include "app/net/wholetaskrequest.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/support/logs.h"
@@ -48,8 +48,8 @@ void CTaskSheetWnd::OnSave()
             = PostOrSay(this, g_strClientUrl, BuildWholeTaskRequest(fields, nMode == 1 ? "1" : "2", SessionSender()),
                 { .unparsable = refusal, .refused = refusal });
         if (reply.outcome == net::Outcome::Success) {
-            if (nMode == 2 && m_pMainWnd)
-                m_pMainWnd->NoteOwnSave("taskConcrete", number);
+            if (nMode == 2 && m_pHost)
+                m_pHost->NoteOwnSave("taskConcrete", number);
             if (nMode == 1)
                 ApplyAddedTask(reply.strMsg, qTime, zTime, plantId);
             else
@@ -75,9 +75,7 @@ void CTaskSheetWnd::ApplyAddedTask(
     // already is not made twice.
     if (number.empty() || FindTaskInList(g_pTaskHead, number))
         return;
-    QWidget* pCardParent = m_pMainWnd && m_pMainWnd->m_pDispatchBoard && m_pMainWnd->m_pDispatchBoard->IsCreated()
-        ? m_pMainWnd->m_pDispatchBoard->m_wndCards.CardParent()
-        : nullptr;
+    QWidget* pCardParent = m_pBoard && m_pBoard->IsCreated() ? m_pBoard->m_wndCards.CardParent() : nullptr;
     TaskRecord* pTask = AppendTask();
     pTask->bianhao = number;
     taskrules::ApplyForm(*pTask, m_form, qTime, zTime, plantId);
@@ -99,8 +97,8 @@ void CTaskSheetWnd::ApplyAddedTask(
         const std::string customer = m_form.kh_name.empty() ? std::string("其他") : m_form.kh_name;
         recordtrees::InsertTaskItem(*pTree, customer, m_form.ht_name, number);
     }
-    if (m_pMainWnd)
-        ++m_pMainWnd->m_nTaskCount;
+    if (m_pHost)
+        m_pHost->AddTaskCount(1);
 }
 
 void CTaskSheetWnd::ApplyUpdatedTask(

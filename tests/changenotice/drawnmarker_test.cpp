@@ -57,7 +57,7 @@ TEST_F(DrawnMarker, ASiteDrawnOnTheMonitorMapReachesTheMarkerList)
     const std::size_t markers = m_sim->GetFixture().markers.size();
 
     m_pMain->m_pMarkerWnd->SendCommand(IDC_BTN_ADD);
-    EXPECT_EQ(m_pMain->m_nCurPage, 5);
+    EXPECT_EQ(m_pMain->CurPage(), 5);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Eval("String(!!(window.quorlenMap && document.getElementById('tool-site')))") == "true"; },
         kWaitMs));

@@ -155,9 +155,9 @@ TEST_F(Login, SocketLoginThenHttpLoginThenReady)
         g_strClientUrl, "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/ClientManagerAction.action");
     EXPECT_EQ(g_strScheduleUrl,
         "http://127.0.0.1:" + std::to_string(m_sim->HttpPort()) + "/Tarnel/vehiclescheduleAction.action");
-    EXPECT_EQ(m_pMain->m_nReceiptMinutes, 15);
-    EXPECT_EQ(m_pMain->m_nReloadMinutes, 5);
-    EXPECT_EQ(m_pMain->m_nRows, 3);
+    EXPECT_EQ(m_pMain->Settings().nReceiptMinutes, 15);
+    EXPECT_EQ(m_pMain->Settings().nReloadMinutes, 5);
+    EXPECT_EQ(m_pMain->Settings().nRows, 3);
     EXPECT_TRUE(ButtonEnabled(login));
     EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
     EXPECT_EQ(m_pMain->GetDlgItemText(IDC_STA_LOGIN_H_USERNAME), "demo");
@@ -220,7 +220,7 @@ TEST_P(LoginFailure, ShowsItsMessageAndLeavesNothingHalfDone)
     // Logged out: no key, no socket, the login page with the menu disabled.
     EXPECT_TRUE(g_strKey.empty());
     EXPECT_FALSE(g_pPushSocket);
-    EXPECT_EQ(m_pMain->m_nCurPage, 6);
+    EXPECT_EQ(m_pMain->CurPage(), 6);
     EXPECT_FALSE(m_pMain->GetDlgItem(IDC_RAD_MENU_JIANKONG)->isEnabled());
     // "1008" would have been sent before the button came back.
     EXPECT_TRUE(m_sim->PushMessages("1008").empty());
@@ -317,7 +317,7 @@ TEST_F(Login, EmptyFieldsAreRefusedBeforeConnecting)
     EXPECT_FALSE(g_pPushSocket);
     EXPECT_TRUE(m_sim->PushMessages("1000").empty());
     // The settings were read all the same.
-    EXPECT_EQ(m_pMain->m_nReceiptMinutes, 15);
+    EXPECT_EQ(m_pMain->Settings().nReceiptMinutes, 15);
 }
 
 } // namespace

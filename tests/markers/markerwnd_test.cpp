@@ -195,7 +195,7 @@ TEST_F(MarkerPage, ListsThePlantAreasAndSitesAndDrawsTheChosenOne)
     // "增加" switches to the monitor page.
     m_pMain->OpenMarkerPage();
     m_page->SendCommand(IDC_BTN_ADD);
-    EXPECT_EQ(m_pMain->m_nCurPage, 5);
+    EXPECT_EQ(m_pMain->CurPage(), 5);
 }
 
 TEST_F(MarkerPage, ARectangleIsDrawnOnlyFromCornersThatAreNumbers)

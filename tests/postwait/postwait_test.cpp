@@ -176,7 +176,7 @@ TEST_F(PostWaitTest, PeerThatNeverAnswersStopsNothingButTheProgram)
     CountingWnd counting;
     counting.SetTimer(1, 300);
     Main()->OpenDispatchPage();
-    const int pageBefore = Main()->m_nCurPage;
+    const int pageBefore = Main()->CurPage();
     bool queuedRan = false;
     int timerRunsWhenQueuedRan = -1;
 
@@ -212,7 +212,7 @@ TEST_F(PostWaitTest, PeerThatNeverAnswersStopsNothingButTheProgram)
             boxSeconds = box->SecondsText();
             // A click on a menu radio reaches no page.
             QTest::mouseClick(Main()->GetDlgItem(IDC_RAD_MENU_HETONG), Qt::LeftButton);
-            if (Main()->m_nCurPage != pageBefore || Main()->IsDlgButtonChecked(IDC_RAD_MENU_HETONG))
+            if (Main()->CurPage() != pageBefore || Main()->IsDlgButtonChecked(IDC_RAD_MENU_HETONG))
                 seenInWait.push_back("the click reached the page radio");
             kit::QueueCall(Main(), [&] {
                 queuedRan = true;
@@ -281,7 +281,7 @@ TEST_F(PostWaitTest, PeerThatNeverAnswersStopsNothingButTheProgram)
             return FindVehicle(kMovingTruck) && FindVehicle(kMovingTruck)->lat.str().find("31.25") != std::string::npos;
         },
         5000ms));
-    EXPECT_EQ(Main()->m_nCurPage, pageBefore);
+    EXPECT_EQ(Main()->CurPage(), pageBefore);
 }
 
 // A server that takes its time: the post waits through it, the box shows,

@@ -129,13 +129,13 @@ TEST_F(RecordsPageTest, UpdateOrDeleteWithoutSelectionSaysSoAndSendsNothing)
     for (int radio : { IDC_RAD_SEC_MENU_KEHU, IDC_RAD_SEC_MENU_JIASHIYUAN }) {
         Press(radio);
         const int mode = m_pMain->m_nFormMode;
-        const int subPage = m_pMain->m_nRecordsSubPage;
+        const int subPage = m_pMain->RecordsSubPage();
         for (int button : { IDC_BTN_SUB_UPDATE, IDC_BTN_SUB_DELE }) {
             m_responder->Reset();
             Press(button);
             EXPECT_EQ(Boxes(), std::vector<std::string> { "请先选中，然后操作" });
             EXPECT_EQ(m_pMain->m_nFormMode, mode);
-            EXPECT_EQ(m_pMain->m_nRecordsSubPage, subPage);
+            EXPECT_EQ(m_pMain->RecordsSubPage(), subPage);
         }
     }
     EXPECT_TRUE(Sent("kehuguanli").empty());
@@ -262,7 +262,7 @@ TEST_F(RecordsPageTest, SeveralDriverRowsActOnTheLowest)
     EXPECT_EQ(form.m_strDriverID, "3");
     EXPECT_EQ(form.m_strName, "王磊");
     EXPECT_EQ(m_pMain->m_nFormMode, 2);
-    EXPECT_EQ(m_pMain->m_nRecordsSubPage, 0);
+    EXPECT_EQ(m_pMain->RecordsSubPage(), 0);
 
     // The delete also takes the lowest row, after its question and check.
     Press(IDC_RAD_SEC_MENU_JIASHIYUAN);

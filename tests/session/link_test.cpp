@@ -30,7 +30,7 @@ class Link : public LoginSession {
 protected:
     bool LoggedInWithBoard() const
     {
-        return !g_strKey.empty() && g_pPushSocket && g_pTaskHead && g_pTaskHead->card && m_pMain->m_nCurPage == 5;
+        return !g_strKey.empty() && g_pPushSocket && g_pTaskHead && g_pTaskHead->card && m_pMain->CurPage() == 5;
     }
     bool LogInToBoard()
     {
@@ -41,7 +41,7 @@ protected:
     bool OnTheNewLoginRoad() const
     {
         return g_strKey.empty() && !g_pPushSocket && m_pMain->HasTimer(CMainWnd::kReloginTimer) && m_pMain->m_bReconnect
-            && m_pMain->m_nCurPage == 6;
+            && m_pMain->CurPage() == 6;
     }
     // Runs timer 3 as its expiry would, until a new session has announced
     // itself ("1008"), at most a few turns.
@@ -109,7 +109,7 @@ TEST_P(LinkLost, StartsTheNewLoginAtOnceAndComesBackToTheBoard)
 {
     ASSERT_TRUE(LogInToBoard());
     m_pMain->OpenDispatchPage();
-    ASSERT_EQ(m_pMain->m_nCurPage, 4);
+    ASSERT_EQ(m_pMain->CurPage(), 4);
     const std::size_t nBoxes = m_responder->Boxes().size();
     m_sim->ClearRequests();
     GetParam().lose(*m_sim);
@@ -122,7 +122,7 @@ TEST_P(LinkLost, StartsTheNewLoginAtOnceAndComesBackToTheBoard)
     ASSERT_TRUE(LogsInAgain());
     EXPECT_TRUE(m_sim->WaitUntil([&] { return g_pTaskHead && g_pTaskHead->card; }, 5000ms));
     // Back where the dispatcher was, with no box on the way.
-    EXPECT_EQ(m_pMain->m_nCurPage, 4);
+    EXPECT_EQ(m_pMain->CurPage(), 4);
     EXPECT_FALSE(m_pMain->HasTimer(CMainWnd::kReloginTimer));
     EXPECT_TRUE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));
     EXPECT_EQ(m_responder->Boxes().size(), nBoxes + GetParam().boxes);
@@ -167,7 +167,7 @@ TEST_F(Link, LoginByHandAfterALogoutOpensTheMonitorPage)
     m_sim->ClearRequests();
     m_pMain->m_pLoginWnd->SendCommand(IDC_BTN_LOGIN_SUBMIT);
     ASSERT_TRUE(m_sim->WaitForPush("1008", 10000ms).has_value());
-    EXPECT_EQ(m_pMain->m_nCurPage, 5);
+    EXPECT_EQ(m_pMain->CurPage(), 5);
 }
 
 TEST_F(Link, QuietServerIsSaidBesideTheUserNameUntilTheNextMessage)
@@ -254,7 +254,7 @@ TEST_P(RefusedLoad, FailsTheLoginAndLeavesNothingLoaded)
         EXPECT_EQ(LoginStatus(), c.status);
         EXPECT_TRUE(g_strKey.empty());
         EXPECT_FALSE(g_pPushSocket);
-        EXPECT_EQ(m_pMain->m_nCurPage, 6);
+        EXPECT_EQ(m_pMain->CurPage(), 6);
         EXPECT_EQ(g_pTaskHead, nullptr);
         EXPECT_EQ(g_pCustomerHead, nullptr);
         auto* pList = m_pMain->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);

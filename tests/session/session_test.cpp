@@ -52,7 +52,7 @@ protected:
     }
     bool LoggedInWithBoard()
     {
-        return !g_strKey.empty() && g_pTaskHead && g_pTaskHead->card && m_pMain->m_nCurPage == 5;
+        return !g_strKey.empty() && g_pTaskHead && g_pTaskHead->card && m_pMain->CurPage() == 5;
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(Session, ReceiptTimerClearsFinishedIconsAndReceiptsErpTasksOfAge)
     ASSERT_TRUE(LogIn(std::move(fixture)));
     ASSERT_TRUE(m_sim->WaitUntil([&] { return LoggedInWithBoard(); }, 5000ms));
     ASSERT_TRUE(m_pMain->HasTimer(CMainWnd::kReceiptTimer));
-    ASSERT_EQ(m_pMain->m_nReceiptMinutes, 40);
+    ASSERT_EQ(m_pMain->Settings().nReceiptMinutes, 40);
 
     // Trucks whose trips have ended (phase 0), and one still on its way.
     const auto card = [](const std::string& task) { return FindTask(g_pTaskHead, task)->card.get(); };
@@ -238,7 +238,7 @@ TEST_F(Session, LostServerLogsOutQuietlyAndLogsInAgainWhenItIsBack)
     ASSERT_TRUE(WaitSocketLost());
     m_pMain->OnTimer(CMainWnd::kHeartbeatTimer);
     EXPECT_TRUE(g_strKey.empty());
-    EXPECT_EQ(m_pMain->m_nCurPage, 6);
+    EXPECT_EQ(m_pMain->CurPage(), 6);
     EXPECT_TRUE(m_pMain->m_pLoginWnd->isVisible());
     EXPECT_EQ(g_pTaskHead, nullptr);
     EXPECT_FALSE(m_pMain->HasTimer(CMainWnd::kHeartbeatTimer));

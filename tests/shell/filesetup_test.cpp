@@ -76,7 +76,7 @@ TEST_F(InstalledStart, MakesConfIniFromTheTemplateAndRemovesOldTraceFiles)
     ASSERT_TRUE(theApp.InitInstance());
     EXPECT_EQ(ConfIniPath(), m_root + "/config/Quorlen_web/conf.ini");
     EXPECT_EQ(ReadFile(ConfIniPath()), "[login]\r\nboxname=demo box\r\n[log]\r\nTraceDays=2\r\n");
-    EXPECT_EQ(theApp.m_pMainWnd->m_strConfPath, ConfIniPath());
+    EXPECT_EQ(theApp.m_pMainWnd->ConfPath(), ConfIniPath());
     EXPECT_FALSE(std::filesystem::exists(logs + "/2024_05_08_10.txt"));
     EXPECT_TRUE(std::filesystem::exists(logs + "/2024_05_08_12.txt"));
     EXPECT_TRUE(std::filesystem::exists(logs + "/2024_05_09_20.txt"));

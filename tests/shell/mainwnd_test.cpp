@@ -88,7 +88,7 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_EQ(w->GetWindowText(), "商砼车调度管理");
     EXPECT_TRUE(w->isMaximized());
-    EXPECT_EQ(w->m_nCurPage, 6);
+    EXPECT_EQ(w->CurPage(), 6);
     EXPECT_EQ(VisiblePages(*w), std::set<std::string> { "login" });
     const CRect client = w->GetClientRect();
     EXPECT_EQ(w->m_pLoginWnd->GetWindowRect(), CRect(1, 100, client.right - 1, client.bottom - 1));
@@ -112,8 +112,8 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     // the fourteen vehicle pictures.
     EXPECT_EQ(g_ImageList.GetImageCount(), 5);
     EXPECT_EQ(g_ImageList.ImageSize(), QSize(16, 16));
-    EXPECT_GT(w->m_imgTree.GetImageCount(), 0);
-    for (const QPixmap& bmp : w->m_bmpIcons)
+    EXPECT_GT(w->TreeImages().GetImageCount(), 0);
+    for (const QPixmap& bmp : w->VehicleIcons())
         EXPECT_FALSE(bmp.isNull());
     // Every page was created from its skin with its child id.
     const std::map<std::string, int> childIds = { { "toolbar", 100 }, { "contract", 101 }, { "marker", 102 },
@@ -168,7 +168,7 @@ TEST_F(MainWndTest, ShowPageShowsEachModuleAndRecordsForm)
         w->m_pManageToolbar->m_bCustomerKind = c.customerKind;
         w->m_pManageToolbar->m_bVehicleKind = c.vehicleKind;
         w->ShowPage(c.page, c.subPage);
-        EXPECT_EQ(w->m_nCurPage, c.page);
+        EXPECT_EQ(w->CurPage(), c.page);
         EXPECT_EQ(VisiblePages(*w), c.visible);
         for (int radio : { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
                  IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, IDC_RAD_REPORT })
@@ -195,7 +195,7 @@ TEST_F(MainWndTest, ShowPageShowsEachModuleAndRecordsForm)
     w->m_pManageToolbar->m_bVehicleKind = false;
     w->ShowPage(0, 0);
     w->ShowPage(-1, -1);
-    EXPECT_EQ(w->m_nRecordsSubPage, 0);
+    EXPECT_EQ(w->RecordsSubPage(), 0);
     EXPECT_EQ(VisiblePages(*w), (std::set<std::string> { "toolbar", "customerEdit" }));
 }
 

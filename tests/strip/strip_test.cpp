@@ -511,7 +511,7 @@ TEST_F(StripTest, DispatchOfAVehicleWithoutInternalNumberOpensTheVehiclePageOnYe
     icon.OnDispatch();
     EXPECT_EQ(responder().BoxTexts(), std::vector<std::string> { "不是内部车辆，是否添加内部编号" });
     EXPECT_EQ(responder().ModalCount(), 0);
-    EXPECT_EQ(m_pMain->m_nCurPage, 0);
+    EXPECT_EQ(m_pMain->CurPage(), 0);
     EXPECT_TRUE(m_pMain->IsDlgButtonChecked(IDC_RAD_MENU_USER));
     EXPECT_FALSE(m_pMain->IsDlgButtonChecked(IDC_RAD_MENU_QUORLEN));
     EXPECT_TRUE(toolbar.m_bVehicleKind);
@@ -559,7 +559,7 @@ TEST_F(StripTest, DoubleClickOnACardsTruckShowsItsPositionOnce)
             calls.push_back(s);
     ASSERT_EQ(calls.size(), 1u) << testing::PrintToString(calls);
     EXPECT_NE(calls[0].find("\"103\""), std::string::npos) << calls[0];
-    EXPECT_EQ(m_pMain->m_nCurPage, 5);
+    EXPECT_EQ(m_pMain->CurPage(), 5);
 }
 
 TEST_F(StripTest, StateReplyThatCannotBeReadIsToldApartFromARefusal)

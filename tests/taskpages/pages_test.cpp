@@ -754,10 +754,10 @@ TEST_F(Pages, PlantComboWithoutPlantAreasOffersTheMarkerPage)
     m_responder->QueueBoxAnswer(IDCANCEL);
     m_sheet->SendCommand(IDC_CMB_RWD_JBXX_CQ, CBN_DROPDOWN);
     EXPECT_EQ(Boxes().back(), "当前没有已标注的厂区，是否跳转页面标注厂区？");
-    EXPECT_NE(m_pMain->m_nCurPage, 2);
+    EXPECT_NE(m_pMain->CurPage(), 2);
     m_responder->QueueBoxAnswer(IDOK);
     m_sheet->SendCommand(IDC_CMB_RWD_JBXX_CQ, CBN_DROPDOWN);
-    EXPECT_EQ(m_pMain->m_nCurPage, 2);
+    EXPECT_EQ(m_pMain->CurPage(), 2);
 }
 
 } // namespace
