@@ -2,8 +2,8 @@
 
 // The main window: the menu bar and the module pages below it.
 
-#include "app/net/datagramtarget.h"
-#include "app/net/pushframer.h"
+#include "app/presenter.h"
+#include "app/session/pushreceiver.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 
@@ -148,43 +148,26 @@ public:
     // (mainwnd_*.cpp) are declared in the sections below.
 
     // --- Push connection: framing and dispatch by message code ---
-    // The push socket has data: reads all of it, cuts whole messages and
-    // hands each to the handler of its code. A call made while a handler
-    // runs (from a nested event loop) only buffers the bytes; the running
-    // call cuts them.
+    // The push socket has data: the receiver reads all of it, cuts whole
+    // messages and hands each to the handler of its code; the presenter shows
+    // what the call changed when it is over. A call made while a handler runs
+    // (from a nested event loop) only buffers the bytes; the running call
+    // cuts them.
     void ProcessPushMessages();
     // A new push socket of this window, whose data go to ProcessPushMessages.
     CMySocket* NewPushSocket();
     // Empties the receive buffer (each socket login, logout).
     void ResetRecvBuffer();
 
-    // A handler of one message code gets the message's body. It returns
-    // false only to end the receive call (the messages still buffered wait
-    // for the next data). An exception it lets out skips the rest of that
-    // one message.
-    using PushHandler = bool (CMainWnd::*)(const Json::Value& body);
-    // The handlers by message code; a code with none is ignored.
-    static const std::vector<std::pair<std::string, PushHandler>>& PushHandlers();
-
     std::string m_strLastMessage; // the message being handled; empty between messages
     std::time_t m_tLastMessage = 0; // when the last message that parsed arrived
 
-protected:
-    // Cuts and handles the buffered messages; false when a handler ended the call.
-    bool HandleBufferedMessages();
-    // Handles one cut message; false when its handler ends the call.
-    bool HandlePushMessage(std::string&& text);
-
-    // The cards of the tasks whose vehicles reported are filled once, when
-    // the receive call has handled all it read.
-    void QueueCardFill(const std::string& taskNo);
-    void FillQueuedCards();
-
-    // The plant-arrival datagram's receiver, looked up once a login.
-    CDatagramTarget m_datagramTarget;
-    CPushFramer m_recvFramer;
-    bool m_bInReceive = false;
-    std::vector<std::string> m_vecCardsToFill; // task numbers, in the order of their first report
+private:
+    // The handlers by message code; a code with none is ignored.
+    std::vector<session::PushReceiver::Entry> PushTable();
+    // Shows what the session changed; answers it where the icons are.
+    Presenter m_presenter { *this };
+    session::PushReceiver m_receiver { m_strLastMessage, m_tLastMessage };
 
 public:
     // --- Push handlers: session, groups, vehicles, state changes ---
@@ -214,13 +197,12 @@ public:
     // refreshes the monitor row and the card. Ends the receive call when the
     // vehicle is not known.
     bool OnPushPosition(const Json::Value& body);
+    // The handlers of "1007", "1009" and "1011" called by themselves (not by
+    // a receive call) show what they changed at once.
     // An arrival or departure: the latest announcement, shown in the alarm
     // pop-up (hidden by timer 2 ten seconds after the latest one) and
     // written to the in/out log as inOutLine.
     void Announce(const std::string& text, const std::string& inOutLine);
-    // The "returnTime" and "udphelp" notices to the schedule action.
-    void PostReturnTime(const std::string& vehicleId, const std::string& finishtime);
-    void PostPlantArriveHelp(const std::string& vehicleId, const std::string& plantName, const std::string& gpstime);
     // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
     // nothing without a SendServer.
     void SendPlantArrivalDatagram(const std::string& text);
@@ -228,30 +210,8 @@ public:
     // shown once the receive call has returned, once per task and refusal.
     void QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text);
 
-private:
-    // vehicleId and taskNo: the vehicle's id and its task's number (empty
-    // without a task), kept apart from the records the trip's events may free.
-    void RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report, const std::string& vehicleId,
-        const std::string& taskNo);
-    void CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo);
-    void SetBoardCaption(int id, const std::string& text);
-    void RefreshCarStateIcons();
-    void UpdateMonitorRow(int nRows, std::string_view code, const std::array<std::string_view, 8>& columns);
-    void ShowRouteLengthRefusals();
-
-    // Boxes of refused route lengths waiting for the receive call to end,
-    // and the refusals they show (task number, box text): one box each.
-    std::vector<std::pair<std::string, std::string>> m_vecRouteRefusals;
-    std::set<std::pair<std::string, std::string>> m_setRouteRefusalsShown;
-    bool m_bRouteRefusalsQueued = false;
-    bool m_bCarStateRefreshQueued = false;
-    // Refills the monitor page's vehicle tree once the event loop comes back.
-    void QueueMonitorTreeRefill();
-    bool m_bMonitorRefillQueued = false;
-
 public:
     // --- Full load and per-record updates ---
-public:
     // Loads every record of the plant ("alldata") into emptied lists, with
     // the rows, tree items, task cards and vehicle icons that show them, then
     // sorts the tasks and lays the board out. False when the post failed
@@ -379,10 +339,6 @@ private:
     // with the time of the save.
     std::map<std::string, QDateTime> m_ownSaves;
     void LayoutBoardCards();
-    // A box of a change notice, shown once the receive call has returned.
-    void QueueNoticeBox(const std::string& text);
-    std::vector<std::string> m_vecNoticeBoxes;
-    bool m_bNoticeBoxesQueued = false;
 
 public:
     // A record this desk has just saved (type as the change notices name

@@ -280,7 +280,7 @@ void CMainWnd::TellEditedRecordChanged(const std::string& type, const std::strin
     if (record.empty())
         return;
     // The form keeps what the clerk typed; its save sends that.
-    QueueNoticeBox(record + (mode == "del" ? "已被其他用户删除" : "已被其他用户修改"));
+    m_presenter.QueueNoticeBox(record + (mode == "del" ? "已被其他用户删除" : "已被其他用户修改"));
 }
 
 void CMainWnd::NoteOwnSave(const std::string& type, const std::string& id)
@@ -304,19 +304,6 @@ std::string CMainWnd::EditedDriverId() const
         || m_pManageToolbar->m_bVehicleKind || !m_pDriverEdit)
         return {};
     return m_pDriverEdit->m_strDriverID;
-}
-
-void CMainWnd::QueueNoticeBox(const std::string& text)
-{
-    m_vecNoticeBoxes.push_back(text);
-    if (m_bNoticeBoxesQueued)
-        return;
-    m_bNoticeBoxesQueued = true;
-    kit::QueueCall(this, [this] {
-        m_bNoticeBoxesQueued = false;
-        for (const std::string& box : std::exchange(m_vecNoticeBoxes, {}))
-            kit::MessageBox(this, box, g_strBoxName, MB_OK);
-    });
 }
 
 void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
@@ -345,7 +332,7 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
                     && CustomerMatchesListFilters(*customer) && !CustomerRowShown(doc->number);
                 FillCustomer(*customer, *doc);
                 if (bRowMissing)
-                    QueueNoticeBox("未找到KH" + doc->number + "对应列表");
+                    m_presenter.QueueNoticeBox("未找到KH" + doc->number + "对应列表");
             }
         }
     } catch (const std::exception& e) {

@@ -156,8 +156,7 @@ void CMainWnd::ResetNow()
     m_nRecordsSubPage = 1;
     m_strLastMessage.clear();
     // Refusals of the session that ended are not shown.
-    m_vecRouteRefusals.clear();
-    m_setRouteRefusalsShown.clear();
+    m_presenter.DropRefusalBoxes();
 
     if (m_pDriverSearch) {
         FreeDriverRows(m_pDriverSearch->m_vecDrivers);

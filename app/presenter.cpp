@@ -1,0 +1,259 @@
+#include "app/presenter.h"
+
+#include "app/mainwnd.h"
+#include "app/model/recordlookup.h"
+#include "app/model/records.h"
+#include "app/net/confini.h"
+#include "app/net/mysocket.h"
+#include "app/net/session.h"
+#include "app/support/logs.h"
+#include "app/support/numbers.h"
+#include "app/support/speech.h"
+#include "dispatch/carstatewnd.h"
+#include "dispatch/dispatchboardwnd.h"
+#include "dispatch/monitorwnd.h"
+#include "dispatch/mystatic.h"
+#include "dispatch/taskcardwnd.h"
+#include "kit/gbk.h"
+#include "kit/heldcalls.h"
+#include "kit/listctrl.h"
+#include "kit/seams.h"
+#include "kit/treectrl.h"
+#include "records/carmanagewnd.h"
+#include "res/resource.h"
+
+#include <QHostAddress>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// The delay of the status strip's layout after a change of a vehicle.
+constexpr int kStripLayoutDelayMs = 250;
+
+std::string Counted(const char* format, int count)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, count);
+    return text;
+}
+
+} // namespace
+
+Presenter::Presenter(CMainWnd& mainWnd)
+    : m_main(mainWnd)
+{
+}
+
+void Presenter::Show(session::Change& change)
+{
+    for (const std::string& message : change.pushSends)
+        if (g_pPushSocket)
+            g_pPushSocket->Send(message);
+    ShowTreeItems(change.treeItems);
+    if (change.bRefillMonitorTree)
+        RefillMonitorTreeSoon();
+    MoveIcons(change.iconMoves);
+    ShowMonitorRows(change.monitorRows);
+    ShowCounters(change.nAlarms, change.nInfos);
+    for (const session::Announcement& announcement : change.announcements) {
+        if (announcement.bClear)
+            m_main.m_strAnnouncement.clear();
+        else
+            m_main.Announce(announcement.text, announcement.inOutLine);
+    }
+    // Each speech thread gets its own copy of the announcement.
+    for (const std::string& text : change.speech)
+        StartSpeakThread(text);
+    for (const std::string& text : change.datagrams)
+        SendPlantArrivalDatagram(text);
+    if (change.bLayOutStrip)
+        LayOutStripSoon();
+    FillCards(change.cardsToFill);
+    for (const session::AfterBox& box : change.boxesAfter)
+        QueueRefusalBox(box.taskNo, box.text);
+    change = session::Change();
+}
+
+bool Presenter::FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const
+{
+    const CMyStatic* found = task.card ? task.card->FindVehicleIcon(vehicleId) : nullptr;
+    if (!found)
+        return false;
+    icon.phase = found->m_nPhase;
+    icon.progress = found->m_nProgress;
+    icon.nbId = found->m_strNbId;
+    return true;
+}
+
+void Presenter::ShowTreeItems(const std::vector<session::TreeItem>& items)
+{
+    CCarManageWnd* pCarManage = m_main.m_pCarManage;
+    if (!pCarManage)
+        return;
+    for (const session::TreeItem& item : items) {
+        if (item.kind == session::TreeItem::Vehicle) {
+            if (!pCarManage->FindTreeItemByPrefix(pCarManage->RootItem(), item.prefix))
+                pCarManage->InsertVehicleItem(item.parent, item.text);
+            continue;
+        }
+        CTreeCtrl* pTree = pCarManage->Tree();
+        if (!pTree)
+            continue;
+        HTREEITEM root = pCarManage->RootItem();
+        HTREEITEM parent = pCarManage->FindTreeItemByText(root, item.parent);
+        HTREEITEM found = pCarManage->FindTreeItemByText(root, item.text);
+        if (!parent)
+            parent = pTree->InsertItem(item.parent, 2, 2, root);
+        if (!item.text.empty() && !found)
+            pTree->InsertItem(item.text, 6, 6, parent);
+    }
+}
+
+void Presenter::MoveIcons(const std::map<session::IconKey, session::IconPlace>& moves)
+{
+    for (const auto& [key, place] : moves) {
+        TaskRecord* task = FindTask(g_pTaskHead, key.taskNo);
+        CMyStatic* icon = task && task->card ? task->card->FindVehicleIcon(key.vehicleId) : nullptr;
+        if (!icon)
+            continue;
+        icon->m_nPhase = place.phase;
+        icon->m_nProgress = place.progress;
+        icon->update();
+    }
+}
+
+void Presenter::ShowMonitorRows(const std::map<std::string, session::MonitorCells>& rows)
+{
+    CListCtrl* pList = m_main.m_pMonitorWnd ? m_main.m_pMonitorWnd->m_pInfoList : nullptr;
+    if (!pList || rows.empty())
+        return;
+    static constexpr std::array<int, 8> kColumns = { 1, 2, 6, 7, 8, 9, 10, 11 };
+    // The rows of the call are shown together.
+    pList->HoldTextChanges();
+    std::vector<std::pair<int, std::string_view>> cells;
+    for (const auto& [code, texts] : rows) {
+        const int row = pList->FindItemByText(code);
+        if (row < 0 || row >= pList->GetItemCount())
+            continue;
+        cells.clear();
+        for (std::size_t i = 0; i < kColumns.size(); ++i)
+            cells.emplace_back(kColumns[i], texts[i]);
+        pList->SetItemTexts(row, cells);
+    }
+    pList->ReleaseTextChanges();
+}
+
+void Presenter::ShowCounters(int nAlarms, int nInfos)
+{
+    if (nAlarms > 0) {
+        m_main.m_nAlarmCount += nAlarms;
+        SetBoardCaption(IDC_BTN_ALARM, Counted("报警(%d)", m_main.m_nAlarmCount));
+        if (m_main.m_bAlarmSound == 0)
+            m_main.m_bAlarmSound = 1;
+    }
+    if (nInfos > 0) {
+        m_main.m_nInfoCount += nInfos;
+        SetBoardCaption(IDC_BTN_INOUT, Counted("信息(%d)", m_main.m_nInfoCount));
+    }
+}
+
+void Presenter::FillCards(const std::vector<std::string>& taskNos)
+{
+    // The cards are looked up by task number: a message of the call may
+    // have removed a task or its card.
+    for (const std::string& taskNo : taskNos) {
+        TaskRecord* task = FindTask(g_pTaskHead, taskNo);
+        if (task && task->card) {
+            task->card->update();
+            task->card->FillWhenSeen(task);
+        }
+    }
+}
+
+void Presenter::SetBoardCaption(int id, const std::string& text)
+{
+    CDispatchBoardWnd* pBoard = m_main.m_pDispatchBoard;
+    if (pBoard && pBoard->IsCreated())
+        pBoard->SetDlgItemText(id, text);
+}
+
+void Presenter::QueueRefusalBox(const std::string& taskNo, const std::string& text)
+{
+    const session::AfterBox box { taskNo, text };
+    if (std::find(m_refusalBoxes.begin(), m_refusalBoxes.end(), box) != m_refusalBoxes.end())
+        return;
+    m_refusalBoxes.push_back(box);
+    if (m_bRefusalBoxesQueued)
+        return;
+    m_bRefusalBoxesQueued = true;
+    kit::QueueCall(&m_main, [this] {
+        m_bRefusalBoxesQueued = false;
+        // Once shown, a refusal met again by a later receive call gets a box
+        // of its own.
+        for (const session::AfterBox& pending : std::exchange(m_refusalBoxes, {}))
+            kit::MessageBox(&m_main, pending.text, g_strBoxName, MB_OK);
+    });
+}
+
+void Presenter::QueueNoticeBox(const std::string& text)
+{
+    m_noticeBoxes.push_back(text);
+    if (m_bNoticeBoxesQueued)
+        return;
+    m_bNoticeBoxesQueued = true;
+    kit::QueueCall(&m_main, [this] {
+        m_bNoticeBoxesQueued = false;
+        for (const std::string& box : std::exchange(m_noticeBoxes, {}))
+            kit::MessageBox(&m_main, box, g_strBoxName, MB_OK);
+    });
+}
+
+void Presenter::LayOutStripSoon()
+{
+    if (m_bStripQueued)
+        return;
+    m_bStripQueued = true;
+    kit::QueueCall(
+        &m_main,
+        [this] {
+            m_bStripQueued = false;
+            if (m_main.m_pCarState)
+                m_main.m_pCarState->RefreshIcons();
+        },
+        kStripLayoutDelayMs);
+}
+
+void Presenter::RefillMonitorTreeSoon()
+{
+    if (m_bMonitorTreeQueued)
+        return;
+    m_bMonitorTreeQueued = true;
+    kit::QueueCall(&m_main, [this] {
+        m_bMonitorTreeQueued = false;
+        m_main.RefillMonitorTree();
+    });
+}
+
+void Presenter::SendPlantArrivalDatagram(const std::string& text)
+{
+    const std::string conf = ConfIniPath();
+    const std::string server = kit::CutToGbkWidth(ReadConfValue(conf, "login", "SendServer"), 100);
+    const std::string port = kit::CutToGbkWidth(ReadConfValue(conf, "login", "SendPort"), 100);
+    if (server.empty())
+        return;
+    // The receiver has always read the text in GBK.
+    const int nPort = ReadLeadingInt(port);
+    // Sent once the receiver's name is known (looked up off this thread).
+    m_datagramTarget.WhenKnown(server, [bytes = kit::Utf8ToGbk(text), nPort, text](const QHostAddress& address) {
+        long long sent = -1;
+        QUdpSocket socket;
+        if (!address.isNull() && nPort > 0 && nPort <= 65535 && socket.bind(QHostAddress::AnyIPv4, 0))
+            sent = socket.writeDatagram(
+                bytes.data(), static_cast<qint64>(bytes.size()), address, static_cast<quint16>(nPort));
+        WriteTraceLog(std::to_string(sent) + ":" + text);
+    });
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+// The session's two seams as tests hold them: a poster that records each
+// request and answers it, and a board that knows the icons a table gives.
+
+#include "app/net/postreply.h"
+#include "app/session/change.h"
+#include "app/session/iconboard.h"
+#include "app/session/poster.h"
+#include "app/support/jsonutil.h"
+
+#include <deque>
+#include <ostream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace session {
+
+// A change value as text, for the failures' messages.
+inline void PrintTo(const Change& c, std::ostream* out)
+{
+    auto list = [out](const char* name, const std::vector<std::string>& texts) {
+        if (texts.empty())
+            return;
+        *out << " " << name << ":";
+        for (const std::string& t : texts)
+            *out << " [" << t << "]";
+    };
+    *out << "{";
+    list("cards", c.cardsToFill);
+    for (const auto& [key, place] : c.iconMoves)
+        *out << " icon " << key.taskNo << "/" << key.vehicleId << "=" << place.phase << "," << place.progress;
+    for (const auto& [code, cells] : c.monitorRows) {
+        *out << " row " << code << ":";
+        for (const std::string& cell : cells)
+            *out << " [" << cell << "]";
+    }
+    for (const TreeItem& item : c.treeItems)
+        *out << " tree " << (item.kind == TreeItem::Group ? "group " : "vehicle ") << item.parent << "/" << item.text
+             << "/" << item.prefix;
+    if (c.bRefillMonitorTree)
+        *out << " refill-monitor-tree";
+    if (c.bLayOutStrip)
+        *out << " strip";
+    if (c.nAlarms)
+        *out << " alarms:" << c.nAlarms;
+    if (c.nInfos)
+        *out << " infos:" << c.nInfos;
+    for (const Announcement& a : c.announcements)
+        *out << (a.bClear ? " announce-clear" : " announce [" + a.text + "|" + a.inOutLine + "]");
+    list("speech", c.speech);
+    list("datagrams", c.datagrams);
+    list("sends", c.pushSends);
+    for (const AfterBox& box : c.boxesAfter)
+        *out << " box " << box.taskNo << ":" << box.text;
+    *out << " }";
+}
+
+} // namespace session
+
+namespace sessiontest {
+
+// What a request asked for: its url's action and its obj/dotype (or the
+// plant-arrival notice's dotype alone).
+struct Posted {
+    std::string url;
+    std::string obj;
+    std::string dotype;
+    Json::Value request;
+};
+
+class RecordingPoster final : public session::Poster {
+public:
+    using session::Poster::Post;
+    net::Reply Post(const std::string& url, const Json::Value& request, const net::PostOptions& options,
+        std::string) override
+    {
+        const Json::Value& header = request.isObject() ? request["header"] : request;
+        posted.push_back({ url, header.isObject() ? JsonText(header, "obj") : std::string(),
+            header.isObject() ? JsonText(header, "dotype") : std::string(), request });
+        if (!answers.empty()) {
+            net::Reply reply = std::move(answers.front());
+            answers.pop_front();
+            return reply;
+        }
+        (void)options;
+        return Accepted();
+    }
+
+    static net::Reply Accepted()
+    {
+        net::Reply reply;
+        reply.outcome = net::Outcome::Success;
+        reply.result = "success";
+        reply.text = R"({"result":"success","msg":""})";
+        return reply;
+    }
+    static net::Reply Refused(const std::string& msg)
+    {
+        net::Reply reply;
+        reply.outcome = net::Outcome::Refused;
+        reply.result = "fail";
+        reply.strMsg = msg;
+        reply.text = R"({"result":"fail"})";
+        return reply;
+    }
+
+    std::vector<Posted> posted;
+    std::deque<net::Reply> answers;
+};
+
+class TableBoard final : public session::IconBoard {
+public:
+    bool FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const override
+    {
+        const auto found = icons.find({ task.bianhao.str(), vehicleId });
+        if (found == icons.end())
+            return false;
+        icon = found->second;
+        return true;
+    }
+
+    std::map<std::pair<std::string, std::string>, TripIcon> icons;
+};
+
+} // namespace sessiontest
