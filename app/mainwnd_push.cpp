@@ -9,6 +9,7 @@
 #include "app/net/session.h"
 #include "app/session/positionapplier.h"
 #include "app/session/poster.h"
+#include "app/session/stateapplier.h"
 #include "app/session/vehicleapplier.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
@@ -38,7 +39,12 @@ std::vector<session::PushReceiver::Entry> CMainWnd::PushTable()
             } },
         { "1016", windowed(&CMainWnd::OnPushChangeNotices), true },
         { "1017", windowed(&CMainWnd::OnPushMarkerChanges), true },
-        { "1014", windowed(&CMainWnd::OnPushStateChange), true },
+        // A state change's icons are shown before the next message is read.
+        { "1014",
+            [this](const Json::Value& body, session::Change& change) {
+                return session::ApplyStateChangeMessage(body, session::ServerPoster(), m_presenter, change);
+            },
+            true },
     };
 }
 

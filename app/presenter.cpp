@@ -9,10 +9,12 @@
 #include "app/support/logs.h"
 #include "app/support/numbers.h"
 #include "app/support/speech.h"
+#include "dispatch/boardlinks.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/mystatic.h"
+#include "dispatch/scrollwndrwd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/gbk.h"
 #include "kit/heldcalls.h"
@@ -56,6 +58,7 @@ void Presenter::Show(session::Change& change)
     ShowTreeItems(change.treeItems);
     if (change.bRefillMonitorTree)
         RefillMonitorTreeSoon();
+    ApplyIconOps(change.iconOps);
     MoveIcons(change.iconMoves);
     ShowMonitorRows(change.monitorRows);
     ShowCounters(change.nAlarms, change.nInfos);
@@ -73,6 +76,9 @@ void Presenter::Show(session::Change& change)
     if (change.bLayOutStrip)
         LayOutStripSoon();
     FillCards(change.cardsToFill);
+    RedrawCards(change.cardsToRedraw);
+    if (change.bStripIdleInPlant)
+        StripShowIdleInPlant();
     for (const session::AfterBox& box : change.boxesAfter)
         QueueRefusalBox(box.taskNo, box.text);
     change = session::Change();
@@ -87,6 +93,64 @@ bool Presenter::FindIcon(const TaskRecord& task, const std::string& vehicleId, T
     icon.progress = found->m_nProgress;
     icon.nbId = found->m_strNbId;
     return true;
+}
+
+bool Presenter::HasCard(const TaskRecord& task) const
+{
+    return task.card.get() != nullptr;
+}
+
+void Presenter::ApplyIconOps(const std::vector<session::IconOp>& ops)
+{
+    for (const session::IconOp& op : ops) {
+        TaskRecord* task = FindTask(g_pTaskHead, op.key.taskNo);
+        CTaskCardWnd* card = task ? task->card.get() : nullptr;
+        if (!card)
+            continue;
+        switch (op.kind) {
+        case session::IconOp::Attach:
+            if (const VehicleRecord* vehicle = FindVehicle(op.key.vehicleId)) {
+                if (CMyStatic* icon = card->AddVehicleIcon(*vehicle)) {
+                    icon->m_nPhase = op.phase;
+                    icon->m_nProgress = op.progress;
+                }
+            }
+            break;
+        case session::IconOp::Restart:
+            if (CMyStatic* icon = card->FindVehicleIcon(op.key.vehicleId)) {
+                icon->m_strNbId = op.nbId;
+                icon->m_strFinishTime = op.finishTime;
+                icon->m_nProgress = op.progress;
+                icon->m_nPhase = op.phase;
+            }
+            break;
+        case session::IconOp::Detach:
+            card->RemoveVehicleIcon(op.key.vehicleId);
+            break;
+        case session::IconOp::Clear:
+            if (CMyStatic* icon = card->FindVehicleIcon(op.key.vehicleId))
+                icon->ClearVehicle();
+            break;
+        }
+    }
+}
+
+void Presenter::RedrawCards(const std::vector<std::string>& taskNos)
+{
+    for (const std::string& taskNo : taskNos) {
+        TaskRecord* task = FindTask(g_pTaskHead, taskNo);
+        if (!task)
+            continue;
+        if (CTaskCardWnd* card = task->card.get()) {
+            card->update();
+            card->FillFromTask(task);
+            card->m_strTaskNo = task->bianhao.str();
+            card->UpdateTaskTooltip();
+        }
+        // The task's trips and volumes changed: so did the totals.
+        if (CScrollWndRWD* pPanel = BoardCardPanel())
+            pPanel->UpdateTotals();
+    }
 }
 
 void Presenter::ShowTreeItems(const std::vector<session::TreeItem>& items)

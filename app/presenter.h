@@ -27,6 +27,7 @@ public:
     void Show(session::Change& change);
 
     bool FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const override;
+    bool HasCard(const TaskRecord& task) const override;
 
     // A box of a refused route length, shown once the receive call has
     // returned, once per task and text until it is shown.
@@ -49,6 +50,8 @@ public:
 
 private:
     void ShowTreeItems(const std::vector<session::TreeItem>& items);
+    void ApplyIconOps(const std::vector<session::IconOp>& ops);
+    void RedrawCards(const std::vector<std::string>& taskNos);
     void MoveIcons(const std::map<session::IconKey, session::IconPlace>& moves);
     void ShowMonitorRows(const std::map<std::string, session::MonitorCells>& rows);
     void ShowCounters(int nAlarms, int nInfos);

@@ -11,6 +11,12 @@ void Change::FillCard(const std::string& taskNo)
         cardsToFill.push_back(taskNo);
 }
 
+void Change::RedrawCard(const std::string& taskNo)
+{
+    if (std::find(cardsToRedraw.begin(), cardsToRedraw.end(), taskNo) == cardsToRedraw.end())
+        cardsToRedraw.push_back(taskNo);
+}
+
 void Change::AddBoxAfter(const std::string& taskNo, const std::string& text)
 {
     const AfterBox box { taskNo, text };
@@ -37,7 +43,11 @@ void Change::Merge(Change&& other)
 {
     for (const std::string& taskNo : other.cardsToFill)
         FillCard(taskNo);
+    Append(iconOps, std::move(other.iconOps));
     Overwrite(iconMoves, std::move(other.iconMoves));
+    for (const std::string& taskNo : other.cardsToRedraw)
+        RedrawCard(taskNo);
+    bStripIdleInPlant = bStripIdleInPlant || other.bStripIdleInPlant;
     Overwrite(monitorRows, std::move(other.monitorRows));
     Append(treeItems, std::move(other.treeItems));
     bRefillMonitorTree = bRefillMonitorTree || other.bRefillMonitorTree;

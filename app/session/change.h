@@ -50,6 +50,20 @@ struct Announcement {
     bool operator==(const Announcement&) const = default;
 };
 
+// A vehicle's icon put on a task's card, started out again, taken off, or
+// left empty on the card of a task the vehicle no longer works for.
+struct IconOp {
+    enum Kind { Attach, Restart, Detach, Clear };
+    Kind kind = Attach;
+    IconKey key;
+    int phase = 0; // Attach, Restart
+    int progress = 0; // Attach, Restart
+    std::string nbId; // Restart
+    std::string finishTime; // Restart
+
+    bool operator==(const IconOp&) const = default;
+};
+
 // A box shown once the call has returned: a refused route length of a task.
 struct AfterBox {
     std::string taskNo;
@@ -65,8 +79,16 @@ using MonitorCells = std::array<std::string, 8>;
 struct Change {
     // Task numbers whose cards are filled again, in the order of their first change.
     std::vector<std::string> cardsToFill;
+    // Icons put on, started again, taken off or emptied, in order; shown
+    // before the moves.
+    std::vector<IconOp> iconOps;
     // Icons whose trip moved them; the latest place of each.
     std::map<IconKey, IconPlace> iconMoves;
+    // Task numbers whose cards are filled again whole (their texts, number
+    // and tip), with the board's totals after them.
+    std::vector<std::string> cardsToRedraw;
+    // The status strip shows the idle vehicles in the plant.
+    bool bStripIdleInPlant = false;
     // The monitor rows by vehicle code; the latest cells of each.
     std::map<std::string, MonitorCells> monitorRows;
     // Items for the vehicle management tree, in order.
@@ -88,6 +110,7 @@ struct Change {
     std::vector<AfterBox> boxesAfter;
 
     void FillCard(const std::string& taskNo);
+    void RedrawCard(const std::string& taskNo);
     void AddBoxAfter(const std::string& taskNo, const std::string& text);
     // Gathers other into this value, as if its changes came after this one's.
     void Merge(Change&& other);

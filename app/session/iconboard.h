@@ -15,6 +15,8 @@ public:
     virtual ~IconBoard() = default;
     // The vehicle's icon on the task's card; false when the card has none.
     virtual bool FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const = 0;
+    // Whether the task has its card on the board.
+    virtual bool HasCard(const TaskRecord& task) const = 0;
 };
 
 } // namespace session

@@ -163,7 +163,8 @@ void RunTripOf(Poster& poster, const IconBoard& board, VehicleRecord& vehicle, T
     StoreTripVehicle(result.vehicle, vehicle);
     fields = std::move(result.vehicle);
     if (result.icon && bIcon)
-        change.iconMoves.insert_or_assign({ taskNo, vehicleId }, IconPlace { result.icon->phase, result.icon->progress });
+        change.iconMoves.insert_or_assign(
+            { taskNo, vehicleId }, IconPlace { result.icon->phase, result.icon->progress });
     if (result.bClearAnnouncement)
         change.announcements.push_back({ true, {}, {} });
 

@@ -29,8 +29,8 @@ public:
 class NetPoster final : public Poster {
 public:
     using Poster::Post;
-    net::Reply Post(const std::string& url, const Json::Value& request, const net::PostOptions& options,
-        std::string room) override;
+    net::Reply Post(
+        const std::string& url, const Json::Value& request, const net::PostOptions& options, std::string room) override;
 };
 
 // The poster of the running program.

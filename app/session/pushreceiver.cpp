@@ -86,6 +86,8 @@ bool PushReceiver::HandleMessage(std::string&& text, Change& change)
                 if (entry.bWindowed && m_showGathered && !change.Empty())
                     m_showGathered(change);
                 goOn = entry.handler(root["body"], change);
+                if (entry.bWindowed && m_showGathered && !change.Empty())
+                    m_showGathered(change);
                 break;
             }
         }

@@ -3,8 +3,10 @@
 // The receive path of the push connection: bytes as they are read, whole
 // messages from the framer, one handler per message code from the table.
 // A handler writes the records and gathers what changed into the call's
-// value; a windowed handler (one that shows things itself) first has what
-// was gathered shown, so that it finds the pages as its message found them.
+// value; a windowed handler (one that shows things itself, or whose change
+// the next messages must find shown) first has what was gathered shown, so
+// that it finds the pages as its message found them, and its own change is
+// shown as soon as it returns.
 
 #include "app/net/pushframer.h"
 #include "app/session/change.h"

@@ -89,8 +89,8 @@ public:
 
     // The monitor row a report of vehicle 101 sets, with the vehicle's mark
     // and distance after it.
-    static session::MonitorCells Row(int seconds, const std::string& states, const std::string& mark = "",
-        const std::string& distance = "0.000000")
+    static session::MonitorCells Row(
+        int seconds, const std::string& states, const std::string& mark = "", const std::string& distance = "0.000000")
     {
         const std::string gpstime = Report(seconds)["gpstime"].asString();
         return { gpstime, gpstime + ".5", "120.050000", "30.050000", states, "滨江路", mark, distance };
@@ -115,7 +115,10 @@ struct ReportCase {
     std::function<void()> after; // checks of the records after
 };
 
-void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReportCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PositionApplierTable : public PositionApplier, public ::testing::WithParamInterface<ReportCase> {
 public:
@@ -142,15 +145,13 @@ Change RowOnly(const session::MonitorCells& cells)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PositionApplierTable,
-    ::testing::Values(
-        ReportCase { "UnknownVehicleEndsTheCallAndChangesNothing", nullptr,
-            [] {
-                Json::Value body = PositionApplier::Report(1);
-                body["id"] = "999";
-                return body;
-            },
-            false, [] { return Change(); },
-            [] { EXPECT_EQ(FindVehicle("101")->gpstime, ""); } },
+    ::testing::Values(ReportCase { "UnknownVehicleEndsTheCallAndChangesNothing", nullptr,
+                          [] {
+                              Json::Value body = PositionApplier::Report(1);
+                              body["id"] = "999";
+                              return body;
+                          },
+                          false, [] { return Change(); }, [] { EXPECT_EQ(FindVehicle("101")->gpstime, ""); } },
         ReportCase { "PlainReportWritesTheVehicleAndItsMonitorRow", nullptr, [] { return PositionApplier::Report(1); },
             true,
             [] {
@@ -184,9 +185,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PositionApplierTable,
                 return change;
             },
             nullptr },
-        ReportCase { "UnchangedMotionLeavesTheStrip", [](PositionApplier&) { FindVehicle("101")->motionState = "运行"; },
-            [] { return PositionApplier::Report(4); }, true,
-            [] { return RowOnly(PositionApplier::Row(4, "ACC点火")); }, nullptr },
+        ReportCase { "UnchangedMotionLeavesTheStrip",
+            [](PositionApplier&) { FindVehicle("101")->motionState = "运行"; },
+            [] { return PositionApplier::Report(4); }, true, [] { return RowOnly(PositionApplier::Row(4, "ACC点火")); },
+            nullptr },
         ReportCase { "VehicleOnATaskFillsItsCardOnce",
             [](PositionApplier& f) {
                 PositionApplierTable::SendVehicleToTask(f);
@@ -287,7 +289,10 @@ struct RouteCase {
     std::vector<session::AfterBox> boxes;
 };
 
-void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RouteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PositionRouteLength : public PositionApplier, public ::testing::WithParamInterface<RouteCase> { };
 

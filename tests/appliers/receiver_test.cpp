@@ -83,8 +83,7 @@ TEST_F(Receiver, EachMessageGoesToTheHandlerOfItsCodeAndTheCallGathersOneValue)
     const std::string all = a + b + c;
     Change change;
     EXPECT_TRUE(m_receiver.Receive(Reads({ all.substr(0, a.size() + 5), all.substr(a.size() + 5) }), change));
-    EXPECT_EQ(m_handled,
-        (std::vector<std::string> { "1007:" + kit::GbkToUtf8(a), "1011:" + kit::GbkToUtf8(c) }));
+    EXPECT_EQ(m_handled, (std::vector<std::string> { "1007:" + kit::GbkToUtf8(a), "1011:" + kit::GbkToUtf8(c) }));
     EXPECT_EQ(change.cardsToFill, (std::vector<std::string> { "1007", "1011" }));
     EXPECT_TRUE(m_message.empty());
     EXPECT_NE(m_lastTime, 0);
@@ -117,7 +116,7 @@ TEST_F(Receiver, HandlerThatEndsTheCallLeavesTheRestForTheNextData)
     EXPECT_EQ(m_handled[1].substr(0, 5), "1011:");
 }
 
-TEST_F(Receiver, WindowedHandlerFindsWhatWasGatheredShownFirst)
+TEST_F(Receiver, WindowedHandlerFindsWhatWasGatheredShownFirstAndHasItsOwnShownAtOnce)
 {
     std::vector<std::vector<std::string>> shown;
     m_receiver.SetShowGathered([&shown](Change& change) {
@@ -127,10 +126,10 @@ TEST_F(Receiver, WindowedHandlerFindsWhatWasGatheredShownFirst)
     m_receiver.SetTable({ Noting("1007"), Noting("1014", true) });
     Change change;
     m_receiver.Receive(Reads({ Message("1007") + Message("1014") + Message("1007") + Message("1014") }), change);
-    // The first windowed message finds the position before it shown; the
-    // second the one between them.
-    EXPECT_EQ(shown, (std::vector<std::vector<std::string>> { { "1007" }, { "1014", "1007" } }));
-    EXPECT_EQ(change.cardsToFill, std::vector<std::string> { "1014" });
+    // Each windowed message finds the position before it shown, and the
+    // next message finds its own change shown.
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>> { { "1007" }, { "1014" }, { "1007" }, { "1014" } }));
+    EXPECT_TRUE(change.Empty());
 }
 
 TEST_F(Receiver, CallFromANestedLoopOnlyBuffers)
@@ -189,8 +188,7 @@ TEST(ChangeMerge, LaterChangesComeAfterAndEachCardAndBoxOnce)
     EXPECT_EQ(first.nAlarms, 3);
     EXPECT_EQ(first.nInfos, 1);
     EXPECT_TRUE(first.bLayOutStrip);
-    EXPECT_EQ(first.boxesAfter,
-        (std::vector<session::AfterBox> { { "T1", "错误信息:x" }, { "T2", "错误信息:x" } }));
+    EXPECT_EQ(first.boxesAfter, (std::vector<session::AfterBox> { { "T1", "错误信息:x" }, { "T2", "错误信息:x" } }));
     EXPECT_EQ(first.speech, (std::vector<std::string> { "一", "二" }));
 }
 

@@ -10,8 +10,9 @@
 #include "app/support/jsonutil.h"
 
 #include <deque>
-#include <ostream>
 #include <map>
+#include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ inline void PrintTo(const Change& c, std::ostream* out)
     };
     *out << "{";
     list("cards", c.cardsToFill);
+    static const char* const kOps[] = { "attach", "restart", "detach", "clear" };
+    for (const IconOp& op : c.iconOps)
+        *out << " " << kOps[op.kind] << " " << op.key.taskNo << "/" << op.key.vehicleId << "=" << op.phase << ","
+             << op.progress << "," << op.nbId << "," << op.finishTime;
     for (const auto& [key, place] : c.iconMoves)
         *out << " icon " << key.taskNo << "/" << key.vehicleId << "=" << place.phase << "," << place.progress;
     for (const auto& [code, cells] : c.monitorRows) {
@@ -40,6 +45,9 @@ inline void PrintTo(const Change& c, std::ostream* out)
     for (const TreeItem& item : c.treeItems)
         *out << " tree " << (item.kind == TreeItem::Group ? "group " : "vehicle ") << item.parent << "/" << item.text
              << "/" << item.prefix;
+    list("redraw", c.cardsToRedraw);
+    if (c.bStripIdleInPlant)
+        *out << " strip-idle-in-plant";
     if (c.bRefillMonitorTree)
         *out << " refill-monitor-tree";
     if (c.bLayOutStrip)
@@ -74,8 +82,8 @@ struct Posted {
 class RecordingPoster final : public session::Poster {
 public:
     using session::Poster::Post;
-    net::Reply Post(const std::string& url, const Json::Value& request, const net::PostOptions& options,
-        std::string) override
+    net::Reply Post(
+        const std::string& url, const Json::Value& request, const net::PostOptions& options, std::string) override
     {
         const Json::Value& header = request.isObject() ? request["header"] : request;
         posted.push_back({ url, header.isObject() ? JsonText(header, "obj") : std::string(),
@@ -121,6 +129,9 @@ public:
         icon = found->second;
         return true;
     }
+    bool HasCard(const TaskRecord& task) const override { return cards.count(task.bianhao.str()) > 0; }
+
+    std::set<std::string> cards; // task numbers
 
     std::map<std::pair<std::string, std::string>, TripIcon> icons;
 };

@@ -56,7 +56,10 @@ struct SequenceCase {
     Change expected;
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VehicleAppliers : public ::testing::TestWithParam<SequenceCase> {
 protected:
@@ -82,8 +85,8 @@ TEST_P(VehicleAppliers, RecordsAndChange)
     }
     std::vector<std::string> vehicles;
     for (const VehicleRecord* v = g_pVehicleHead; v; v = v->next)
-        vehicles.push_back(v->id + ":" + v->code + ":" + v->groupname + ":" + v->state + ":"
-            + std::to_string(v->plantMarkerId));
+        vehicles.push_back(
+            v->id + ":" + v->code + ":" + v->groupname + ":" + v->state + ":" + std::to_string(v->plantMarkerId));
     std::vector<std::string> groups;
     for (const GroupRecord* g = g_pGroupHead; g; g = g->next)
         groups.push_back(g->groupid + ":" + g->groupname);
@@ -103,14 +106,13 @@ Change Expect(std::vector<TreeItem> items, std::vector<std::string> acks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VehicleAppliers,
-    ::testing::Values(
-        SequenceCase { "GroupsAreKeptByNameAndEachIsAnswered",
-            { { "1009", Group("g1", "一车队", "华建,总部") }, { "1009", Group("g2", "二车队", "华建") },
-                { "1009", Group("g1", "一车队", "华建,总部") } },
-            {}, { "g1:一车队", "g2:二车队" },
-            Expect({ { TreeItem::Group, "华建", "一车队", "" }, { TreeItem::Group, "华建", "二车队", "" },
-                       { TreeItem::Group, "华建", "一车队", "" } },
-                { "g1", "g2", "g1" }) },
+    ::testing::Values(SequenceCase { "GroupsAreKeptByNameAndEachIsAnswered",
+                          { { "1009", Group("g1", "一车队", "华建,总部") }, { "1009", Group("g2", "二车队", "华建") },
+                              { "1009", Group("g1", "一车队", "华建,总部") } },
+                          {}, { "g1:一车队", "g2:二车队" },
+                          Expect({ { TreeItem::Group, "华建", "一车队", "" }, { TreeItem::Group, "华建", "二车队", "" },
+                                     { TreeItem::Group, "华建", "一车队", "" } },
+                              { "g1", "g2", "g1" }) },
         SequenceCase { "VehiclesByIdElsePlateElseNew",
             { { "1011", Vehicle("101", "川A10001", "一车队") }, { "1011", Vehicle("102", "川A10002", "") },
                 { "1011", Vehicle("x7", "川A10003", "一车队") }, { "1011", Vehicle("103", "", "一车队") },
