@@ -57,6 +57,9 @@ extern CImageList g_ImageList;
 
 class CMainWnd : public CUIWnd {
     Q_OBJECT
+    // Shows what the session changed on the pages this window holds.
+    friend class Presenter;
+
 public:
     CMainWnd();
     ~CMainWnd() override;

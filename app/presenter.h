@@ -15,6 +15,7 @@
 #include <vector>
 
 class CMainWnd;
+struct VehicleRecord;
 
 class Presenter final : public session::IconBoard {
 public:
@@ -47,6 +48,38 @@ public:
     void SendPlantArrivalDatagram(const std::string& text);
     // The datagram's receiver is looked up again (each login).
     void ForgetDatagramReceiver() { m_datagramTarget.Forget(); }
+
+    // The page refills from the record lists: each rebuilds its control from
+    // nothing; on empty lists they empty the pages. None sends a request.
+    // The customer list of the records page (each customer above the ones
+    // before it) and its name filter.
+    void RefillCustomerList();
+    // The contract page's tree: customers at the top level, their contracts
+    // under them.
+    void RefillContractTree();
+    // The monitor page's vehicle tree (groups, their vehicles) and its
+    // information list; a page without a tree gets only the list.
+    void RefillMonitorTree();
+    // The task page's tree: customer, contract, "RWD" + number.
+    void RefillTaskTree();
+    // Removes the first task of the number with its card and lays the board
+    // out again in every case. True when a task was removed.
+    bool DeleteTask(TaskRecord* pHead, const std::string& taskNo);
+    // The vehicle left this plant: its item in the vehicle management tree
+    // keeps the plate alone; with no item, its icons leave every card and
+    // the record is freed. The board and the status strip are laid out again
+    // in every case.
+    void OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicleId);
+    // Checks ("SHOW", or any text but "HIDE") or unchecks ("HIDE") a
+    // marker's node on the monitor map.
+    void ShowMarkerNode(const std::string& scriptId, const std::string& mode);
+    // The plant (marker id) and the site (marker name) that no task uses any
+    // more are hidden on the monitor map.
+    void HideUnusedTaskMarkers(const std::string& plant, const std::string& site);
+    // Removes the driver row "JS" + driverId and shows the driver list again.
+    void RemoveDriverRow(const std::string& driverId);
+    // Empties the customer form and enables its name edit.
+    void ClearCustomerForm();
 
 private:
     void ShowTreeItems(const std::vector<session::TreeItem>& items);

@@ -90,7 +90,10 @@ struct StateCase {
     bool bStripIdle;
 };
 
-void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 IconOp Op(IconOp::Kind kind, const std::string& task, int phase = 0, int progress = 0)
 {
@@ -168,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Table, StateChangeApplier,
             "执行中", "T1", true, {}, { "T1" }, true },
         StateCase { "NewNoteWithTheIconThereAddsNone", "执行中", "", false, { "T1" }, { "T1" },
             { NoteLine("N1", "T1", 0) }, "执行中", "T1", true, {}, { "T1" }, true },
-        StateCase { "KnownNoteStartsTheIconAgain", "执行中", "T1", true, { "T1" }, { "T1" }, { NoteLine("N1", "T1", 0) },
-            "执行中", "T1", true, { { IconOp::Restart, IconKey { "T1", "101" }, 1, 0, "08", "" } }, {}, true },
+        StateCase { "KnownNoteStartsTheIconAgain", "执行中", "T1", true, { "T1" }, { "T1" },
+            { NoteLine("N1", "T1", 0) }, "执行中", "T1", true,
+            { { IconOp::Restart, IconKey { "T1", "101" }, 1, 0, "08", "" } }, {}, true },
         StateCase { "DetachTakesTheIconOff", "执行中", "T1", true, { "T1" }, { "T1" }, { NoteLine("N1", "T1", 1) },
             "执行中", "", false, { Op(IconOp::Detach, "T1") }, {}, true },
         StateCase { "DetachWithoutIconTakesNothingOff", "执行中", "T1", true, {}, { "T1" }, { NoteLine("N1", "T1", 1) },
@@ -183,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StateChangeApplier,
             {}, true },
         StateCase { "VolumesRedrawTheTask", "空闲", "", false, {}, { "T1" }, { VolumeLine("T1", "18") }, "空闲", "",
             false, {}, { "T1" }, true },
-        StateCase { "BadLineIsSkipped", "空闲", "", false, {}, { "T1" }, { "{not json", VolumeLine("T1", "18") }, "空闲",
-            "", false, {}, { "T1" }, true },
+        StateCase { "BadLineIsSkipped", "空闲", "", false, {}, { "T1" }, { "{not json", VolumeLine("T1", "18") },
+            "空闲", "", false, {}, { "T1" }, true },
         StateCase { "FailedFetchChangesNothing", "执行中", "T1", true, { "T1" }, { "T1" }, {}, "执行中", "T1", true, {},
             {}, false }),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
