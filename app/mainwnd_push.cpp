@@ -9,6 +9,7 @@
 #include "app/net/session.h"
 #include "app/session/positionapplier.h"
 #include "app/session/poster.h"
+#include "app/session/sessionreplies.h"
 #include "app/session/stateapplier.h"
 #include "app/session/vehicleapplier.h"
 #include "app/support/jsonutil.h"
@@ -81,23 +82,18 @@ void CMainWnd::ProcessPushMessages()
 
 bool CMainWnd::OnPushLoginReply(const Json::Value& body)
 {
-    if (JsonText(body, "cmd") != "1000")
+    if (!session::AnswersSocketLogin(body))
         return true;
     if (m_pLoginWnd)
         m_pLoginWnd->OnSocketLoginAnswered();
-    if (JsonText(body, "result") != "succeed") {
-        std::string text = JsonText(body, "text");
+    if (const std::optional<std::string> refusal = session::SocketLoginRefusal(body)) {
         if (m_pLoginWnd)
             m_pLoginWnd->EnableLoginButton(true);
-        if (text == "Login Failed - User Password Is Incorrect")
-            text = "用户名或密码错误";
-        else if (text == "Login Failed - User Name Is Logined Already")
-            text = "该用户已在别处登录";
         // A refused login's connection serves nothing any more; in the
         // middle of a session the text is shown and the session goes on.
         if (g_strKey.empty())
             DeletePushSocket();
-        ShowAlarmPopup(text);
+        ShowAlarmPopup(*refusal);
         return true;
     }
 
@@ -109,7 +105,7 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
     SetTimer(0, 30000);
     SetTimer(4, 180000);
     SetTimer(6, 300000);
-    g_strUserId = std::to_string(JsonInt(body, "userid"));
+    g_strUserId = session::SocketLoginUserId(body);
     m_nTaskCount = 0;
 
     if (!m_pLoginWnd || !m_pLoginWnd->DoLogin()) {
