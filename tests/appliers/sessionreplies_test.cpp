@@ -30,7 +30,10 @@ struct LoginCase {
     std::optional<std::string> refusal;
 };
 
-void PrintTo(const LoginCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LoginCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SocketLogin : public ::testing::TestWithParam<LoginCase> { };
 
@@ -53,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SocketLogin,
         LoginCase { "LoggedInElsewhere",
             R"({"cmd":"1000","result":"fail","text":"Login Failed - User Name Is Logined Already"})", true,
             "该用户已在别处登录" },
-        LoginCase { "OtherTextAsItCame", R"({"cmd":"1000","result":"fail","text":"账号已停用"})", true,
-            "账号已停用" },
+        LoginCase { "OtherTextAsItCame", R"({"cmd":"1000","result":"fail","text":"账号已停用"})", true, "账号已停用" },
         LoginCase { "NoResultIsARefusal", R"({"cmd":"1000"})", true, "" }),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
 
@@ -74,7 +76,10 @@ struct LogoutCase {
     const char* createrAfter;
 };
 
-void PrintTo(const LogoutCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LogoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Logout : public ::testing::TestWithParam<LogoutCase> {
 protected:
@@ -112,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Logout,
                           session::LogoutReply::Done, false, "", "K2", "李四" },
         LogoutCase { "AcceptedWithCreaterNoText", R"({"result":"success","msg":"K2","creater":{"a":1}})",
             session::LogoutReply::Done, false, "", "K2", "demo" },
-        LogoutCase { "MsgNoText", R"({"result":"success","msg":{"a":1}})", session::LogoutReply::Unread, false, "", "K1",
-            "demo" },
+        LogoutCase { "MsgNoText", R"({"result":"success","msg":{"a":1}})", session::LogoutReply::Unread, false, "",
+            "K1", "demo" },
         LogoutCase { "Refused", R"({"result":"fail","msg":"会话已过期"})", session::LogoutReply::Refused, false,
             "会话已过期", "K1", "demo" },
         LogoutCase { "NoJson", "<html>", session::LogoutReply::Refused, true, "", "K1", "demo" },
