@@ -1,3 +1,6 @@
+// The presenter: what the session changed, shown on the pages once a receive
+// call, a load or a notice is over; the page refills from the record lists;
+// and what waits for the event loop to come back.
 #include "app/presenter.h"
 
 #include "app/browser/mapscript.h"
