@@ -3,6 +3,7 @@
 // The main window: the menu bar and the module pages below it.
 
 #include "app/presenter.h"
+#include "app/session/noticefetches.h"
 #include "app/session/pushreceiver.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
@@ -17,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,8 +42,6 @@ class CNewReportWnd;
 class CTaskSheetWnd;
 struct CustomerRecord;
 struct TaskRecord;
-struct TripEvent;
-struct TripReport;
 struct VehicleRecord;
 namespace fields {
 struct TaskTexts;
@@ -193,6 +191,9 @@ public:
     bool OnPushStateChange(const Json::Value& body);
 
     // --- Positions, alarms and trips ---
+    // The session applies "1007", "1009", "1011" and "1014" to the records
+    // (app/session/) and the presenter shows what changed; these handlers,
+    // called by themselves rather than by a receive call, show it at once.
     // "1007": a vehicle's position and state words. Updates the vehicle's
     // record, logs and counts an alarm, derives the motion state, follows
     // the trip of its task (the icon on the task's card, arrivals and
@@ -200,8 +201,6 @@ public:
     // refreshes the monitor row and the card. Ends the receive call when the
     // vehicle is not known.
     bool OnPushPosition(const Json::Value& body);
-    // The handlers of "1007", "1009" and "1011" called by themselves (not by
-    // a receive call) show what they changed at once.
     // An arrival or departure: the latest announcement, shown in the alarm
     // pop-up (hidden by timer 2 ten seconds after the latest one) and
     // written to the in/out log as inOutLine.
@@ -303,26 +302,8 @@ public:
 
 private:
     void HandleChangeNotice(const Json::Value& element);
-    // Posts the fetch of a changed record and gives its reply, or nothing
-    // when the post failed. With a tag the request (and with bTraceReply the
-    // reply) is traced after it.
-    std::optional<std::string> FetchChangedRecord(const std::string& obj, const std::string& dotype,
-        const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply);
-    // The fetches of one notice, made together (at most four at a time,
-    // under one counted wait) before its elements are applied in order;
-    // FetchChangedRecord takes each from here. An element whose fetch was
-    // given up ("取消") is dropped.
-    struct NoticeFetch {
-        std::string obj, dotype, id, url, tag;
-        std::optional<std::string> reply {}; // none: the post failed
-        bool givenUp = false;
-        bool taken = false;
-    };
-    // The fetch that handling an element of a "1016" notice makes, if any.
-    std::optional<NoticeFetch> NoticeFetchOf(const Json::Value& element) const;
-    // Makes the fetches; false when the user gave the wait up.
-    bool PrefetchNoticeRecords(std::vector<NoticeFetch>& fetches);
-    std::vector<NoticeFetch> m_vecNoticeFetches;
+    // The fetches of the records a notice names.
+    session::NoticeFetches m_noticeFetches { session::ServerPoster() };
     // A new task at the end of the list with its hidden card; null (traced)
     // when the card cannot be made.
     TaskRecord* AppendNoticeTask(const std::string& taskNo);

@@ -10,6 +10,12 @@ net::Reply NetPoster::Post(
     return net::Post(url, request, options, std::move(room));
 }
 
+std::vector<std::optional<net::Reply>> NetPoster::PostAll(
+    const std::vector<net::BatchRequest>& requests, int maxParallel, const std::string& countTag)
+{
+    return net::PostAll(requests, maxParallel, countTag);
+}
+
 NetPoster& ServerPoster()
 {
     static NetPoster poster;

@@ -7,7 +7,9 @@
 
 #include <json/json.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace session {
 
@@ -23,6 +25,11 @@ public:
     {
         return Post(url, request, options, std::string());
     }
+    // As net::PostAll: the requests together, at most maxParallel at a time,
+    // under one counted wait; none for a request given up.
+    virtual std::vector<std::optional<net::Reply>> PostAll(
+        const std::vector<net::BatchRequest>& requests, int maxParallel, const std::string& countTag)
+        = 0;
 };
 
 // Posts to the server.
@@ -31,6 +38,8 @@ public:
     using Poster::Post;
     net::Reply Post(
         const std::string& url, const Json::Value& request, const net::PostOptions& options, std::string room) override;
+    std::vector<std::optional<net::Reply>> PostAll(
+        const std::vector<net::BatchRequest>& requests, int maxParallel, const std::string& countTag) override;
 };
 
 // The poster of the running program.

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -97,6 +98,22 @@ public:
         return Accepted();
     }
 
+    // Each request in turn, as Post takes it; those from giveUpFrom on are
+    // given up, as when the user ends the wait.
+    std::vector<std::optional<net::Reply>> PostAll(
+        const std::vector<net::BatchRequest>& requests, int maxParallel, const std::string& countTag) override
+    {
+        batches.push_back({ requests.size(), maxParallel, countTag });
+        std::vector<std::optional<net::Reply>> replies;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (i >= giveUpFrom)
+                replies.emplace_back();
+            else
+                replies.emplace_back(Post(requests[i].url, requests[i].request, requests[i].options));
+        }
+        return replies;
+    }
+
     static net::Reply Accepted()
     {
         net::Reply reply;
@@ -115,8 +132,16 @@ public:
         return reply;
     }
 
+    struct Batch {
+        std::size_t count;
+        int maxParallel;
+        std::string countTag;
+        bool operator==(const Batch&) const = default;
+    };
     std::vector<Posted> posted;
     std::deque<net::Reply> answers;
+    std::vector<Batch> batches;
+    std::size_t giveUpFrom = static_cast<std::size_t>(-1);
 };
 
 class TableBoard final : public session::IconBoard {

@@ -36,4 +36,5 @@ def run(d):
 
 
 if __name__ == "__main__":
-    sys.exit(road_main(run))
+    # The plant runs ten times as fast: its trucks move within seconds.
+    sys.exit(road_main(run, speed=10))
