@@ -16,6 +16,7 @@
 #include "app/net/secretmask.h"
 #include "app/net/session.h"
 #include "app/session/noticefetches.h"
+#include "app/session/vehicleapplier.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
 #include "app/support/textutil.h"
@@ -442,35 +443,9 @@ void CMainWnd::UpDataDriver(const std::string& id, const std::string& mode)
 
 void CMainWnd::UpdateCarInfo(const std::string& id, const std::string& /*mode*/)
 {
-    const std::optional<std::string> reply = m_noticeFetches.Fetch("SetState", "3", id, g_strClientUrl, {}, false);
-    try {
-        const std::optional<reply::StateDoc> fetched = reply ? ReadFetchedVehicle(*reply) : std::nullopt;
-        if (!fetched)
-            return;
-        const reply::StateDoc& doc = *fetched;
-        VehicleRecord* vehicle = FindVehicle(doc.id);
-        if (!vehicle) {
-            vehicle = AppendVehicle();
-            vehicle->id = doc.id;
-            vehicle->inPlant = false;
-            vehicle->plantMarkerId = -1;
-        }
-        const std::string oldPlate = vehicle->code;
-        const std::string oldNumber = vehicle->nb_ID;
-        // Every field but the return time: only a state change sets that.
-        fields::CopyFieldsBut<fields::VehicleState>(doc, *vehicle, { "finishtime" });
-        WriteTraceLog("updatacarinfo" + oldNumber + oldPlate + vehicle->rwdID);
-        // Only the vehicle's own item is relabelled: the one of its old plate
-        // followed by its bracket, so that 京A1234 never takes the item of
-        // 京A12345.
-        CTreeCtrl* pTree = m_pCarManage ? m_pCarManage->Tree() : nullptr;
-        if (pTree && !oldPlate.empty()) {
-            if (HTREEITEM item = m_pCarManage->FindTreeItemByPrefix(m_pCarManage->RootItem(), oldPlate + "("))
-                pTree->SetItemText(item, vehicle->code + "(" + vehicle->nb_ID + ")");
-        }
-    } catch (const std::exception& e) {
-        WriteTraceLog(std::string("updatacarinfo: ") + e.what());
-    }
+    session::Change change;
+    session::ApplyVehicleNotice(id, m_noticeFetches, change);
+    m_presenter.Show(change);
 }
 
 void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)

@@ -196,6 +196,13 @@ void Presenter::ShowTreeItems(const std::vector<session::TreeItem>& items)
     if (!pCarManage)
         return;
     for (const session::TreeItem& item : items) {
+        if (item.kind == session::TreeItem::Relabel) {
+            CTreeCtrl* pTree = pCarManage->Tree();
+            if (HTREEITEM found
+                = pTree ? pCarManage->FindTreeItemByPrefix(pCarManage->RootItem(), item.prefix) : nullptr)
+                pTree->SetItemText(found, item.text);
+            continue;
+        }
         if (item.kind == session::TreeItem::Vehicle) {
             if (!pCarManage->FindTreeItemByPrefix(pCarManage->RootItem(), item.prefix))
                 pCarManage->InsertVehicleItem(item.parent, item.text);

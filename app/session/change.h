@@ -29,10 +29,11 @@ struct IconPlace {
 };
 
 // An item for the vehicle management tree: a group under its parent (made
-// when missing), or a vehicle's "plate(number)" under its group unless an
-// item of the plate is there (prefix: "plate(").
+// when missing), a vehicle's "plate(number)" under its group unless an item
+// of the plate is there (prefix: "plate("), or the item of a vehicle's old
+// plate (prefix) relabelled as text.
 struct TreeItem {
-    enum Kind { Group, Vehicle };
+    enum Kind { Group, Vehicle, Relabel };
     Kind kind = Group;
     std::string parent;
     std::string text;

@@ -1,12 +1,17 @@
 #include "app/session/vehicleapplier.h"
 
+#include "app/model/changenotice.h"
 #include "app/model/recordfields.h"
 #include "app/model/recordhelpers.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/pushmessages.h"
+#include "app/net/session.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
+
+#include <exception>
+#include <optional>
 
 namespace session {
 
@@ -54,6 +59,37 @@ bool ApplyVehicle(const Json::Value& body, std::string_view text, Change& change
         change.treeItems.push_back({ TreeItem::Vehicle, vehicle->groupname.str(), label, vehicle->code + "(" });
     change.bRefillMonitorTree = true;
     return true;
+}
+
+void ApplyVehicleNotice(const std::string& id, NoticeFetches& fetches, Change& change)
+{
+    const std::optional<std::string> reply = fetches.Fetch("SetState", "3", id, g_strClientUrl, {}, false);
+    try {
+        const std::optional<reply::StateDoc> fetched = reply ? ReadFetchedVehicle(*reply) : std::nullopt;
+        if (!fetched)
+            return;
+        const reply::StateDoc& doc = *fetched;
+        VehicleRecord* vehicle = FindVehicle(doc.id);
+        if (!vehicle) {
+            vehicle = AppendVehicle();
+            vehicle->id = doc.id;
+            vehicle->inPlant = false;
+            vehicle->plantMarkerId = -1;
+        }
+        const std::string oldPlate = vehicle->code;
+        const std::string oldNumber = vehicle->nb_ID;
+        // Every field but the return time: only a state change sets that.
+        fields::CopyFieldsBut<fields::VehicleState>(doc, *vehicle, { "finishtime" });
+        WriteTraceLog("updatacarinfo" + oldNumber + oldPlate + vehicle->rwdID);
+        // Only the vehicle's own item is relabelled: the one of its old plate
+        // followed by its bracket, so that 京A1234 never takes the item of
+        // 京A12345.
+        if (!oldPlate.empty())
+            change.treeItems.push_back(
+                { TreeItem::Relabel, {}, vehicle->code + "(" + vehicle->nb_ID + ")", oldPlate + "(" });
+    } catch (const std::exception& e) {
+        WriteTraceLog(std::string("updatacarinfo: ") + e.what());
+    }
 }
 
 } // namespace session

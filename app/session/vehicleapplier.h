@@ -6,9 +6,11 @@
 // ("1010") are gathered into the call's value.
 
 #include "app/session/change.h"
+#include "app/session/noticefetches.h"
 
 #include <json/json.h>
 
+#include <string>
 #include <string_view>
 
 namespace session {
@@ -18,5 +20,10 @@ bool ApplyGroup(const Json::Value& body, Change& change);
 // A vehicle, found by id, else by plate, else made; always true. text: the
 // whole message, for the trace.
 bool ApplyVehicle(const Json::Value& body, std::string_view text, Change& change);
+
+// A change notice's vehicle: its state fetched ("SetState", "3") and every
+// field but the return time written to the vehicle, found by id or made; the
+// item of its old plate in the vehicle management tree is relabelled.
+void ApplyVehicleNotice(const std::string& id, NoticeFetches& fetches, Change& change);
 
 } // namespace session

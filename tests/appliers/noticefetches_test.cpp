@@ -21,8 +21,8 @@ using sessiontest::RecordingPoster;
 const char* const kClient = "http://127.0.0.1:9/Tarnel/ClientManagerAction.action";
 const char* const kSchedule = "http://127.0.0.1:9/Tarnel/vehiclescheduleAction.action";
 
-Json::Value Element(const std::string& type, const std::string& dotype, const std::string& id,
-    const std::string& creater = "demo")
+Json::Value Element(
+    const std::string& type, const std::string& dotype, const std::string& id, const std::string& creater = "demo")
 {
     Json::Value element;
     element["creater"] = creater;
@@ -51,7 +51,10 @@ struct FetchCase {
     std::optional<NoticeFetch> fetch; // obj, dotype, id, url, tag
 };
 
-void PrintTo(const FetchCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FetchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NoticeFetchOfElement : public NoticeFetches, public ::testing::WithParamInterface<FetchCase> { };
 
@@ -80,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NoticeFetchOfElement,
         FetchCase { "ClientDeleteFetchesNothing", Element("client", "del", "7"), std::nullopt },
         FetchCase { "ContractDeleteStillFetches", Element("contract", "del", "H1"),
             Fetch("hetongguanli", "5", "H1", kClient, "UpDataPact") },
-        FetchCase { "Task", Element("taskConcrete", "add", "T1"),
-            Fetch("renwudanguanli", "5", "T1", kClient, "UpDataTask") },
+        FetchCase {
+            "Task", Element("taskConcrete", "add", "T1"), Fetch("renwudanguanli", "5", "T1", kClient, "UpDataTask") },
         FetchCase { "ReturnedConcrete", Element("tuiliao", "", "T1"),
             Fetch("renwudanguanli", "5", "T1", kClient, "UpDataTask") },
         FetchCase { "ReturnedConcreteWithoutTask", Element("tuiliao", "", ""), std::nullopt },
@@ -131,7 +134,8 @@ TEST_F(NoticeFetches, GivenUpWaitMarksTheRestAndAFailedPostIsNone)
     poster.giveUpFrom = 1;
     session::NoticeFetches fetches(poster);
     EXPECT_FALSE(fetches.Prefetch({ Fetch("kehuguanli", "5", "7", kClient, "UpDataClient"),
-        Fetch("hetongguanli", "5", "H1", kClient, "UpDataPact"), Fetch("driver", "5", "3", kSchedule, "UpDataDriver") }));
+        Fetch("hetongguanli", "5", "H1", kClient, "UpDataPact"),
+        Fetch("driver", "5", "3", kSchedule, "UpDataDriver") }));
     EXPECT_FALSE(fetches.GivenUp(0));
     EXPECT_TRUE(fetches.GivenUp(1));
     EXPECT_TRUE(fetches.GivenUp(2));

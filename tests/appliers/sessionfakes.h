@@ -44,8 +44,11 @@ inline void PrintTo(const Change& c, std::ostream* out)
             *out << " [" << cell << "]";
     }
     for (const TreeItem& item : c.treeItems)
-        *out << " tree " << (item.kind == TreeItem::Group ? "group " : "vehicle ") << item.parent << "/" << item.text
-             << "/" << item.prefix;
+        *out << " tree "
+             << (item.kind == TreeItem::Group            ? "group "
+                        : item.kind == TreeItem::Vehicle ? "vehicle "
+                                                         : "relabel ")
+             << item.parent << "/" << item.text << "/" << item.prefix;
     list("redraw", c.cardsToRedraw);
     if (c.bStripIdleInPlant)
         *out << " strip-idle-in-plant";

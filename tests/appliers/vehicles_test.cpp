@@ -5,6 +5,7 @@
 #include "app/model/records.h"
 #include "app/net/pushmessages.h"
 #include "app/session/change.h"
+#include "app/session/noticefetches.h"
 #include "app/session/vehicleapplier.h"
 #include "kit/testresponder.h"
 #include "sessionfakes.h"
@@ -126,5 +127,81 @@ INSTANTIATE_TEST_SUITE_P(Table, VehicleAppliers,
             { { "1011", Vehicle("x7", "川A10003", "一车队") }, { "1011", Vehicle("103", "", "一车队") } }, {}, {},
             Change() }),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+// --- A change notice's vehicle ----------------------------------------------
+
+struct VehicleNoticeCase {
+    const char* name;
+    const char* plateBefore; // the vehicle 101 before; none: not known
+    const char* reply; // the fetch's reply; none: the post fails
+    const char* after; // "plate:number:state:task:return time" of vehicle 101, empty when there is none
+    std::vector<TreeItem> items;
+};
+
+void PrintTo(const VehicleNoticeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VehicleNoticeTable : public ::testing::Test, public ::testing::WithParamInterface<VehicleNoticeCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        kit::TestResponder::Get()->SetExeFolder(m_folder.path().toStdString());
+        FreeAllRecords();
+    }
+    void TearDown() override { FreeAllRecords(); }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_P(VehicleNoticeTable, FetchedStateWrittenAndItsItemRelabelled)
+{
+    const VehicleNoticeCase& c = GetParam();
+    if (c.plateBefore) {
+        VehicleRecord* v = AppendVehicle();
+        v->id = "101";
+        v->code = c.plateBefore;
+        v->nb_ID = "01";
+        v->finishtime = "2024-05-01 08:00:00";
+    }
+    sessiontest::RecordingPoster poster;
+    if (c.reply) {
+        net::Reply reply = sessiontest::RecordingPoster::Accepted();
+        reply.text = c.reply;
+        poster.answers.push_back(reply);
+    } else {
+        poster.answers.push_back(net::Reply());
+    }
+    session::NoticeFetches fetches(poster);
+    Change change;
+    session::ApplyVehicleNotice("101", fetches, change);
+    ASSERT_EQ(poster.posted.size(), 1u);
+    EXPECT_EQ(poster.posted[0].obj, "SetState");
+    EXPECT_EQ(poster.posted[0].dotype, "3");
+    const VehicleRecord* v = FindVehicle("101");
+    const std::string after
+        = v ? v->code + ":" + v->nb_ID + ":" + v->state + ":" + v->rwdID + ":" + v->finishtime : std::string();
+    EXPECT_EQ(after, c.after);
+    Change expected;
+    expected.treeItems = c.items;
+    EXPECT_EQ(change, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VehicleNoticeTable,
+    ::testing::Values(
+        VehicleNoticeCase { "NewPlateRelabelsTheOldItemAndKeepsTheReturnTime", "川A10001",
+            R"({"result":"success","body":{"vhcID":"101","state":"执行中","rwdID":" T1 ","vhcName":"川A10009","nb_ID":"09","finishtime":"2030-01-01 00:00:00","decideCount":12}})",
+            "川A10009:09:执行中:T1:2024-05-01 08:00:00", { { TreeItem::Relabel, "", "川A10009(09)", "川A10001(" } } },
+        VehicleNoticeCase { "UnknownVehicleIsMadeWithoutItem", nullptr,
+            R"({"result":"success","body":{"vhcID":"101","state":"空闲","vhcName":"川A10001","nb_ID":"01","decideCount":0}})",
+            "川A10001:01:空闲::", {} },
+        VehicleNoticeCase { "RefusedFetchChangesNothing", "川A10001", R"({"result":"fail","msg":"x"})",
+            "川A10001:01:::2024-05-01 08:00:00", {} },
+        VehicleNoticeCase { "MemberOfTheWrongTypeChangesNothing", "川A10001",
+            R"({"result":"success","body":{"vhcID":"101","state":{"a":1}}})", "川A10001:01:::2024-05-01 08:00:00", {} },
+        VehicleNoticeCase { "FailedPostChangesNothing", "川A10001", nullptr, "川A10001:01:::2024-05-01 08:00:00", {} }),
+    [](const ::testing::TestParamInfo<VehicleNoticeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
