@@ -15,6 +15,7 @@
 #include "app/net/postreply.h"
 #include "app/net/secretmask.h"
 #include "app/net/session.h"
+#include "app/session/noticeappliers.h"
 #include "app/session/noticefetches.h"
 #include "app/session/vehicleapplier.h"
 #include "app/support/jsonutil.h"
@@ -278,30 +279,9 @@ bool CMainWnd::CustomerRowShown(const std::string& number) const
 
 void CMainWnd::UpDataPact(const std::string& id, const std::string& mode)
 {
-    if (mode == "del") {
-        DeleteContract(id);
-        RefillContractTree();
-    }
-    const std::optional<std::string> reply
-        = m_noticeFetches.Fetch("hetongguanli", "5", id, g_strClientUrl, "UpDataPact", true);
-    try {
-        if (const auto doc = reply ? ReadFetchedContract(*reply) : std::nullopt) {
-            ContractRecord* contract = FindContract(doc->bianhao);
-            const NoticeApply apply = DecideNoticeApply(mode, contract != nullptr);
-            if (apply == NoticeApply::Nothing)
-                return;
-            if (apply == NoticeApply::Create)
-                contract = AppendContract();
-            if (contract)
-                FillContract(*contract, *doc);
-        }
-    } catch (const std::exception& e) {
-        WriteTraceLog(std::string("UpDataPact: ") + e.what());
-    }
-    RefillContractTree();
-    if (m_pCarState && m_pCarState->IsCreated())
-        m_pCarState->UpdatePageText();
-    LayoutBoardCards();
+    session::Change change;
+    session::ApplyContractNotice(id, mode, m_noticeFetches, change);
+    m_presenter.Show(change);
 }
 
 void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)

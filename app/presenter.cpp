@@ -95,6 +95,12 @@ void Presenter::Show(session::Change& change)
     ShowTreeItems(change.treeItems);
     if (change.bRefillMonitorTree)
         RefillMonitorTreeSoon();
+    if (change.bRefillContractTree)
+        RefillContractTree();
+    if (change.bStripPageText && m_main.m_pCarState && m_main.m_pCarState->IsCreated())
+        m_main.m_pCarState->UpdatePageText();
+    if (change.bLayOutCards)
+        m_main.LayoutBoardCards();
     ApplyIconOps(change.iconOps);
     MoveIcons(change.iconMoves);
     ShowMonitorRows(change.monitorRows);

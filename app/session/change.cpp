@@ -51,6 +51,9 @@ void Change::Merge(Change&& other)
     Overwrite(monitorRows, std::move(other.monitorRows));
     Append(treeItems, std::move(other.treeItems));
     bRefillMonitorTree = bRefillMonitorTree || other.bRefillMonitorTree;
+    bRefillContractTree = bRefillContractTree || other.bRefillContractTree;
+    bStripPageText = bStripPageText || other.bStripPageText;
+    bLayOutCards = bLayOutCards || other.bLayOutCards;
     bLayOutStrip = bLayOutStrip || other.bLayOutStrip;
     nAlarms += other.nAlarms;
     nInfos += other.nInfos;

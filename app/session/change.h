@@ -96,6 +96,12 @@ struct Change {
     std::vector<TreeItem> treeItems;
     // The monitor page's vehicle tree is filled again.
     bool bRefillMonitorTree = false;
+    // The contract page's tree is filled again.
+    bool bRefillContractTree = false;
+    // The status strip's page line and the board's card layout follow the
+    // records.
+    bool bStripPageText = false;
+    bool bLayOutCards = false;
     // The status strip lays its icons out again.
     bool bLayOutStrip = false;
     // The alarms and the arrivals and departures counted.

@@ -54,6 +54,12 @@ inline void PrintTo(const Change& c, std::ostream* out)
         *out << " strip-idle-in-plant";
     if (c.bRefillMonitorTree)
         *out << " refill-monitor-tree";
+    if (c.bRefillContractTree)
+        *out << " refill-contract-tree";
+    if (c.bStripPageText)
+        *out << " strip-page-text";
+    if (c.bLayOutCards)
+        *out << " lay-out-cards";
     if (c.bLayOutStrip)
         *out << " strip";
     if (c.nAlarms)
