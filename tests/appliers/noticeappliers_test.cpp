@@ -38,7 +38,10 @@ struct ContractCase {
     bool bFollow; // the strip's page line and the cards follow
 };
 
-void PrintTo(const ContractCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ContractCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ContractNotice : public ::testing::TestWithParam<ContractCase> {
 protected:
@@ -91,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ContractNotice,
     ::testing::Values(ContractCase { "AddOfANewOne", false, "add", ContractReply("H1", "新名"), { "H1:新名" }, true },
         ContractCase { "AddOfAKnownOneChangesNothing", true, "add", ContractReply("H1", "新名"), { "H1:旧名" }, false },
         ContractCase { "UpdateOverwrites", true, "update", ContractReply("H1", "新名"), { "H1:新名" }, true },
-        ContractCase { "UpdateOfAnUnknownOneMakesIt", false, "update", ContractReply("H1", "新名"), { "H1:新名" },
-            true },
+        ContractCase {
+            "UpdateOfAnUnknownOneMakesIt", false, "update", ContractReply("H1", "新名"), { "H1:新名" }, true },
         // A deleted contract is fetched all the same, but its reply does not
         // bring it back.
         ContractCase { "DeleteIsNotMadeAgainByItsFetch", true, "del", ContractReply("H1", "新名"), {}, true },
