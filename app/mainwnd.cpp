@@ -83,6 +83,13 @@ CMainWnd::CMainWnd()
     OnCommand(IDC_RAD_REPORT, &CMainWnd::OpenReportPage);
     OnCommand(IDC_BTN_LOGIN_LOGOUT, &CMainWnd::OnLogout);
     m_tLastMessage = kit::Now();
+    m_receiver.SetTable(PushTable());
+    m_receiver.SetShowGathered([this](session::Change& change) { m_presenter.Show(change); });
+    // A message ends the quiet notice.
+    m_receiver.SetOnMessage([this] {
+        if (m_bQuietShown)
+            UpdateQuietNotice();
+    });
     // A page of this window that fails to load sends the monitor page to its
     // address again at its next opening.
     CHtmlWndCtrl::SetNavigateErrorHook([](QWidget* window) {
@@ -452,7 +459,7 @@ void CMainWnd::OpenReportPage()
 void CMainWnd::OnLoginSucceeded()
 {
     // The datagram's receiver is looked up again for the new session.
-    m_datagramTarget.Forget();
+    m_presenter.ForgetDatagramReceiver();
     if (m_pLoginWnd)
         m_pLoginWnd->ShowWindow(SW_HIDE);
     // A login by hand opens the monitor page; one that the client made by

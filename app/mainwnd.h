@@ -7,6 +7,9 @@
 #include "app/net/pushframer.h"
 #include "app/pagehost.h"
 #include "app/pagesettings.h"
+#include "app/presenter.h"
+#include "app/session/noticefetches.h"
+#include "app/session/pushreceiver.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 
@@ -20,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +47,6 @@ class CNewReportWnd;
 class CTaskSheetWnd;
 struct CustomerRecord;
 struct TaskRecord;
-struct TripEvent;
-struct TripReport;
 struct VehicleRecord;
 namespace fields {
 struct TaskTexts;
@@ -57,6 +57,9 @@ using TaskDoc = fields::TaskTexts;
 
 class CMainWnd : public CUIWnd {
     Q_OBJECT
+    // Shows what the session changed on the pages this window holds.
+    friend class Presenter;
+
 public:
     CMainWnd();
     ~CMainWnd() override;
@@ -143,43 +146,26 @@ public:
     // (mainwnd_*.cpp) are declared in the sections below.
 
     // --- Push connection: framing and dispatch by message code ---
-    // The push socket has data: reads all of it, cuts whole messages and
-    // hands each to the handler of its code. A call made while a handler
-    // runs (from a nested event loop) only buffers the bytes; the running
-    // call cuts them.
+    // The push socket has data: the receiver reads all of it, cuts whole
+    // messages and hands each to the handler of its code; the presenter shows
+    // what the call changed when it is over. A call made while a handler runs
+    // (from a nested event loop) only buffers the bytes; the running call
+    // cuts them.
     void ProcessPushMessages();
     // A new push socket of this window, whose data go to ProcessPushMessages.
     CMySocket* NewPushSocket();
     // Empties the receive buffer (each socket login, logout).
     void ResetRecvBuffer();
 
-    // A handler of one message code gets the message's body. It returns
-    // false only to end the receive call (the messages still buffered wait
-    // for the next data). An exception it lets out skips the rest of that
-    // one message.
-    using PushHandler = bool (CMainWnd::*)(const Json::Value& body);
-    // The handlers by message code; a code with none is ignored.
-    static const std::vector<std::pair<std::string, PushHandler>>& PushHandlers();
-
     std::string m_strLastMessage; // the message being handled; empty between messages
     std::time_t m_tLastMessage = 0; // when the last message that parsed arrived
 
-protected:
-    // Cuts and handles the buffered messages; false when a handler ended the call.
-    bool HandleBufferedMessages();
-    // Handles one cut message; false when its handler ends the call.
-    bool HandlePushMessage(std::string&& text);
-
-    // The cards of the tasks whose vehicles reported are filled once, when
-    // the receive call has handled all it read.
-    void QueueCardFill(const std::string& taskNo);
-    void FillQueuedCards();
-
-    // The plant-arrival datagram's receiver, looked up once a login.
-    CDatagramTarget m_datagramTarget;
-    CPushFramer m_recvFramer;
-    bool m_bInReceive = false;
-    std::vector<std::string> m_vecCardsToFill; // task numbers, in the order of their first report
+private:
+    // The handlers by message code; a code with none is ignored.
+    std::vector<session::PushReceiver::Entry> PushTable();
+    // Shows what the session changed; answers it where the icons are.
+    Presenter m_presenter { *this };
+    session::PushReceiver m_receiver { m_strLastMessage, m_tLastMessage };
 
 public:
     // --- Push handlers: session, groups, vehicles, state changes ---
@@ -202,6 +188,9 @@ public:
     bool OnPushStateChange(const Json::Value& body);
 
     // --- Positions, alarms and trips ---
+    // The session applies "1007", "1009", "1011" and "1014" to the records
+    // (app/session/) and the presenter shows what changed; these handlers,
+    // called by themselves rather than by a receive call, show it at once.
     // "1007": a vehicle's position and state words. Updates the vehicle's
     // record, logs and counts an alarm, derives the motion state, follows
     // the trip of its task (the icon on the task's card, arrivals and
@@ -213,9 +202,6 @@ public:
     // pop-up (hidden by timer 2 ten seconds after the latest one) and
     // written to the in/out log as inOutLine.
     void Announce(const std::string& text, const std::string& inOutLine);
-    // The "returnTime" and "udphelp" notices to the schedule action.
-    void PostReturnTime(const std::string& vehicleId, const std::string& finishtime);
-    void PostPlantArriveHelp(const std::string& vehicleId, const std::string& plantName, const std::string& gpstime);
     // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
     // nothing without a SendServer.
     void SendPlantArrivalDatagram(const std::string& text);
@@ -223,30 +209,8 @@ public:
     // shown once the receive call has returned, once per task and refusal.
     void QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text);
 
-private:
-    // vehicleId and taskNo: the vehicle's id and its task's number (empty
-    // without a task), kept apart from the records the trip's events may free.
-    void RunTripOf(VehicleRecord& vehicle, TaskRecord* pTask, const TripReport& report, const std::string& vehicleId,
-        const std::string& taskNo);
-    void CarryOutTripEvent(const TripEvent& event, const std::string& vehicleId, const std::string& taskNo);
-    void SetBoardCaption(int id, const std::string& text);
-    void RefreshCarStateIcons();
-    void UpdateMonitorRow(int nRows, std::string_view code, const std::array<std::string_view, 8>& columns);
-    void ShowRouteLengthRefusals();
-
-    // Boxes of refused route lengths waiting for the receive call to end,
-    // and the refusals they show (task number, box text): one box each.
-    std::vector<std::pair<std::string, std::string>> m_vecRouteRefusals;
-    std::set<std::pair<std::string, std::string>> m_setRouteRefusalsShown;
-    bool m_bRouteRefusalsQueued = false;
-    bool m_bCarStateRefreshQueued = false;
-    // Refills the monitor page's vehicle tree once the event loop comes back.
-    void QueueMonitorTreeRefill();
-    bool m_bMonitorRefillQueued = false;
-
 public:
     // --- Full load and per-record updates ---
-public:
     // Loads every record of the plant ("alldata") into emptied lists, with
     // the rows, tree items, task cards and vehicle icons that show them, then
     // sorts the tasks and lays the board out. False when the post failed
@@ -335,26 +299,8 @@ public:
 
 private:
     void HandleChangeNotice(const Json::Value& element);
-    // Posts the fetch of a changed record and gives its reply, or nothing
-    // when the post failed. With a tag the request (and with bTraceReply the
-    // reply) is traced after it.
-    std::optional<std::string> FetchChangedRecord(const std::string& obj, const std::string& dotype,
-        const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply);
-    // The fetches of one notice, made together (at most four at a time,
-    // under one counted wait) before its elements are applied in order;
-    // FetchChangedRecord takes each from here. An element whose fetch was
-    // given up ("取消") is dropped.
-    struct NoticeFetch {
-        std::string obj, dotype, id, url, tag;
-        std::optional<std::string> reply {}; // none: the post failed
-        bool givenUp = false;
-        bool taken = false;
-    };
-    // The fetch that handling an element of a "1016" notice makes, if any.
-    std::optional<NoticeFetch> NoticeFetchOf(const Json::Value& element) const;
-    // Makes the fetches; false when the user gave the wait up.
-    bool PrefetchNoticeRecords(std::vector<NoticeFetch>& fetches);
-    std::vector<NoticeFetch> m_vecNoticeFetches;
+    // The fetches of the records a notice names.
+    session::NoticeFetches m_noticeFetches { session::ServerPoster() };
     // A new task at the end of the list with its hidden card; null (traced)
     // when the card cannot be made.
     TaskRecord* AppendNoticeTask(const std::string& taskNo);
@@ -374,10 +320,6 @@ private:
     // with the time of the save.
     std::map<std::string, QDateTime> m_ownSaves;
     void LayoutBoardCards();
-    // A box of a change notice, shown once the receive call has returned.
-    void QueueNoticeBox(const std::string& text);
-    std::vector<std::string> m_vecNoticeBoxes;
-    bool m_bNoticeBoxesQueued = false;
 
 public:
     // A record this desk has just saved (type as the change notices name

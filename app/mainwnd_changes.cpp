@@ -12,10 +12,12 @@
 #include "app/model/records.h"
 #include "app/model/recordsort.h"
 #include "app/model/replydocs.h"
-#include "app/net/changefetchrequest.h"
 #include "app/net/postreply.h"
 #include "app/net/secretmask.h"
 #include "app/net/session.h"
+#include "app/session/noticeappliers.h"
+#include "app/session/noticefetches.h"
+#include "app/session/vehicleapplier.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
 #include "app/support/textutil.h"
@@ -51,86 +53,8 @@ namespace {
 
 // The board holds at most this many task cards.
 constexpr int kMaxTaskCards = 60;
-// The fetches of one notice made at one time.
-constexpr int kNoticeFetchesAtOnce = 4;
 
 } // namespace
-
-std::optional<std::string> CMainWnd::FetchChangedRecord(const std::string& obj, const std::string& dotype,
-    const std::string& id, const std::string& url, const std::string& tag, bool bTraceReply)
-{
-    // Made already with the others of the notice.
-    for (NoticeFetch& fetch : m_vecNoticeFetches) {
-        if (fetch.taken || fetch.obj != obj || fetch.dotype != dotype || fetch.id != id)
-            continue;
-        fetch.taken = true;
-        if (fetch.reply && bTraceReply)
-            WriteTraceLog(tag + MaskSecrets(*fetch.reply));
-        return std::move(fetch.reply);
-    }
-    net::PostOptions options;
-    options.form = net::ReplyForm::Text;
-    options.requestTag = tag;
-    net::Reply reply = net::Post(url, MakeChangeFetchRequest(obj, dotype, id), options);
-    if (reply.outcome == net::Outcome::PostFailed)
-        return std::nullopt;
-    if (bTraceReply)
-        WriteTraceLog(tag + MaskSecrets(reply.text));
-    return std::move(reply.text);
-}
-
-std::optional<CMainWnd::NoticeFetch> CMainWnd::NoticeFetchOf(const Json::Value& element) const
-{
-    ChangeNoticeItem item;
-    try {
-        item = ReadChangeNoticeItem(element);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (item.creater != g_strCreater)
-        return std::nullopt;
-    const bool del = item.dotype == "del";
-    if (item.type == "client" && !del)
-        return NoticeFetch { "kehuguanli", "5", item.id, g_strClientUrl, "UpDataClient" };
-    if (item.type == "contract")
-        return NoticeFetch { "hetongguanli", "5", item.id, g_strClientUrl, "UpDataPact" };
-    if ((item.type == "taskConcrete" && !del) || (item.type == "tuiliao" && !item.id.empty()))
-        return NoticeFetch { "renwudanguanli", "5", item.id, g_strClientUrl, "UpDataTask" };
-    if (item.type == "driver" && !del)
-        return NoticeFetch { "driver", "5", item.id, g_strScheduleUrl, "UpDataDriver" };
-    if (item.type == "vehicle")
-        return NoticeFetch { "SetState", "3", item.id, g_strClientUrl, {} };
-    return std::nullopt;
-}
-
-bool CMainWnd::PrefetchNoticeRecords(std::vector<NoticeFetch>& fetches)
-{
-    std::vector<net::BatchRequest> requests;
-    for (const NoticeFetch& fetch : fetches) {
-        net::BatchRequest request;
-        request.url = fetch.url;
-        request.request = MakeChangeFetchRequest(fetch.obj, fetch.dotype, fetch.id);
-        request.options.form = net::ReplyForm::Text;
-        request.options.requestTag = fetch.tag;
-        requests.push_back(std::move(request));
-    }
-    std::vector<std::optional<net::Reply>> replies = net::PostAll(requests, kNoticeFetchesAtOnce, "正在更新");
-    int nCame = 0;
-    for (std::size_t i = 0; i < fetches.size(); ++i) {
-        if (!replies[i]) {
-            fetches[i].givenUp = true;
-            continue;
-        }
-        ++nCame;
-        if (replies[i]->outcome != net::Outcome::PostFailed)
-            fetches[i].reply = std::move(replies[i]->text);
-    }
-    if (nCame == static_cast<int>(fetches.size()))
-        return true;
-    WriteTraceLog("change notice: 取消, " + std::to_string(nCame) + " of " + std::to_string(fetches.size())
-        + " fetches applied, the rest dropped");
-    return false;
-}
 
 bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
 {
@@ -139,22 +63,20 @@ bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
         return true;
     // The records are fetched together first, then applied in the
     // notice's order; one fetch alone is made as the element is handled.
-    std::vector<NoticeFetch> fetches;
+    std::vector<session::NoticeFetch> fetches;
     std::vector<int> fetchOf; // element → its fetch, or -1
     for (const Json::Value& element : items) {
-        std::optional<NoticeFetch> fetch = NoticeFetchOf(element);
+        std::optional<session::NoticeFetch> fetch = session::NoticeFetchOf(element);
         fetchOf.push_back(fetch ? static_cast<int>(fetches.size()) : -1);
         if (fetch)
             fetches.push_back(std::move(*fetch));
     }
-    if (fetches.size() > 1) {
-        PrefetchNoticeRecords(fetches);
-        m_vecNoticeFetches = std::move(fetches);
-    }
+    if (fetches.size() > 1)
+        m_noticeFetches.Prefetch(std::move(fetches));
     int nElement = 0;
     for (const Json::Value& element : items) {
         const int fetch = fetchOf[static_cast<std::size_t>(nElement++)];
-        if (fetch >= 0 && !m_vecNoticeFetches.empty() && m_vecNoticeFetches[static_cast<std::size_t>(fetch)].givenUp)
+        if (fetch >= 0 && m_noticeFetches.GivenUp(static_cast<std::size_t>(fetch)))
             continue;
         // An element that cannot be handled skips only itself.
         try {
@@ -163,7 +85,7 @@ bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
             WriteTraceLog(std::string("1016 element skipped: ") + e.what());
         }
     }
-    m_vecNoticeFetches.clear();
+    m_noticeFetches.Clear();
     return true;
 }
 
@@ -215,7 +137,7 @@ bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
     // An element that cannot be read ends the notice where it stands, after
     // the elements before it.
     std::vector<MarkerChangeItem> changes;
-    std::vector<NoticeFetch> fetches;
+    std::vector<session::NoticeFetch> fetches;
     std::vector<int> fetchOf;
     for (const Json::Value& element : items) {
         try {
@@ -228,14 +150,11 @@ bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
         if (fetched)
             fetches.push_back({ "biaozhu", "5", changes.back().id, g_strClientUrl, "UpDataMark" });
     }
-    if (fetches.size() > 1) {
-        PrefetchNoticeRecords(fetches);
-        m_vecNoticeFetches = std::move(fetches);
-    }
+    if (fetches.size() > 1)
+        m_noticeFetches.Prefetch(std::move(fetches));
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const MarkerChangeItem& item = changes[i];
-        if (fetchOf[i] >= 0 && !m_vecNoticeFetches.empty()
-            && m_vecNoticeFetches[static_cast<std::size_t>(fetchOf[i])].givenUp)
+        if (fetchOf[i] >= 0 && m_noticeFetches.GivenUp(static_cast<std::size_t>(fetchOf[i])))
             continue;
         UpDataMark(item.id, item.mode);
         if (m_pContractWnd)
@@ -244,7 +163,7 @@ bool CMainWnd::OnPushMarkerChanges(const Json::Value& body)
             m_pTaskSheet->FillPlantCombo();
         LayoutBoardCards();
     }
-    m_vecNoticeFetches.clear();
+    m_noticeFetches.Clear();
     // The element that could not be read fails the message as it did.
     if (changes.size() < items.size())
         JsonText(items[static_cast<Json::ArrayIndex>(changes.size())], "data");
@@ -280,7 +199,7 @@ void CMainWnd::TellEditedRecordChanged(const std::string& type, const std::strin
     if (record.empty())
         return;
     // The form keeps what the clerk typed; its save sends that.
-    QueueNoticeBox(record + (mode == "del" ? "已被其他用户删除" : "已被其他用户修改"));
+    m_presenter.QueueNoticeBox(record + (mode == "del" ? "已被其他用户删除" : "已被其他用户修改"));
 }
 
 void CMainWnd::NoteOwnSave(const std::string& type, const std::string& id)
@@ -306,19 +225,6 @@ std::string CMainWnd::EditedDriverId() const
     return m_pDriverEdit->m_strDriverID;
 }
 
-void CMainWnd::QueueNoticeBox(const std::string& text)
-{
-    m_vecNoticeBoxes.push_back(text);
-    if (m_bNoticeBoxesQueued)
-        return;
-    m_bNoticeBoxesQueued = true;
-    kit::QueueCall(this, [this] {
-        m_bNoticeBoxesQueued = false;
-        for (const std::string& box : std::exchange(m_vecNoticeBoxes, {}))
-            kit::MessageBox(this, box, g_strBoxName, MB_OK);
-    });
-}
-
 void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
 {
     if (mode == "del") {
@@ -327,7 +233,7 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
         return;
     }
     const std::optional<std::string> reply
-        = FetchChangedRecord("kehuguanli", "5", id, g_strClientUrl, "UpDataClient", true);
+        = m_noticeFetches.Fetch("kehuguanli", "5", id, g_strClientUrl, "UpDataClient", true);
     try {
         if (const auto doc = reply ? ReadFetchedCustomer(*reply) : std::nullopt) {
             CustomerRecord* customer = FindCustomer(g_pCustomerHead, doc->number);
@@ -345,7 +251,7 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
                     && CustomerMatchesListFilters(*customer) && !CustomerRowShown(doc->number);
                 FillCustomer(*customer, *doc);
                 if (bRowMissing)
-                    QueueNoticeBox("未找到KH" + doc->number + "对应列表");
+                    m_presenter.QueueNoticeBox("未找到KH" + doc->number + "对应列表");
             }
         }
     } catch (const std::exception& e) {
@@ -373,30 +279,9 @@ bool CMainWnd::CustomerRowShown(const std::string& number) const
 
 void CMainWnd::UpDataPact(const std::string& id, const std::string& mode)
 {
-    if (mode == "del") {
-        DeleteContract(id);
-        RefillContractTree();
-    }
-    const std::optional<std::string> reply
-        = FetchChangedRecord("hetongguanli", "5", id, g_strClientUrl, "UpDataPact", true);
-    try {
-        if (const auto doc = reply ? ReadFetchedContract(*reply) : std::nullopt) {
-            ContractRecord* contract = FindContract(doc->bianhao);
-            const NoticeApply apply = DecideNoticeApply(mode, contract != nullptr);
-            if (apply == NoticeApply::Nothing)
-                return;
-            if (apply == NoticeApply::Create)
-                contract = AppendContract();
-            if (contract)
-                FillContract(*contract, *doc);
-        }
-    } catch (const std::exception& e) {
-        WriteTraceLog(std::string("UpDataPact: ") + e.what());
-    }
-    RefillContractTree();
-    if (m_pCarState && m_pCarState->IsCreated())
-        m_pCarState->UpdatePageText();
-    LayoutBoardCards();
+    session::Change change;
+    session::ApplyContractNotice(id, mode, m_noticeFetches, change);
+    m_presenter.Show(change);
 }
 
 void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)
@@ -418,7 +303,7 @@ void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)
         return;
     }
     const std::optional<std::string> reply
-        = FetchChangedRecord("renwudanguanli", "5", id, g_strClientUrl, "UpDataTask", true);
+        = m_noticeFetches.Fetch("renwudanguanli", "5", id, g_strClientUrl, "UpDataTask", true);
     try {
         if (const auto doc = reply ? ReadFetchedTask(*reply) : std::nullopt) {
             TaskRecord* task = FindTask(g_pTaskHead, doc->bianhao);
@@ -501,7 +386,7 @@ void CMainWnd::UpDataDriver(const std::string& id, const std::string& mode)
         return;
     }
     const std::optional<std::string> reply
-        = FetchChangedRecord("driver", "5", id, g_strScheduleUrl, "UpDataDriver", false);
+        = m_noticeFetches.Fetch("driver", "5", id, g_strScheduleUrl, "UpDataDriver", false);
     if (!reply) {
         if (m_pDriverSearch)
             m_pDriverSearch->RefillList();
@@ -538,35 +423,9 @@ void CMainWnd::UpDataDriver(const std::string& id, const std::string& mode)
 
 void CMainWnd::UpdateCarInfo(const std::string& id, const std::string& /*mode*/)
 {
-    const std::optional<std::string> reply = FetchChangedRecord("SetState", "3", id, g_strClientUrl, {}, false);
-    try {
-        const std::optional<reply::StateDoc> fetched = reply ? ReadFetchedVehicle(*reply) : std::nullopt;
-        if (!fetched)
-            return;
-        const reply::StateDoc& doc = *fetched;
-        VehicleRecord* vehicle = FindVehicle(doc.id);
-        if (!vehicle) {
-            vehicle = AppendVehicle();
-            vehicle->id = doc.id;
-            vehicle->inPlant = false;
-            vehicle->plantMarkerId = -1;
-        }
-        const std::string oldPlate = vehicle->code;
-        const std::string oldNumber = vehicle->nb_ID;
-        // Every field but the return time: only a state change sets that.
-        fields::CopyFieldsBut<fields::VehicleState>(doc, *vehicle, { "finishtime" });
-        WriteTraceLog("updatacarinfo" + oldNumber + oldPlate + vehicle->rwdID);
-        // Only the vehicle's own item is relabelled: the one of its old plate
-        // followed by its bracket, so that 京A1234 never takes the item of
-        // 京A12345.
-        CTreeCtrl* pTree = m_pCarManage ? m_pCarManage->Tree() : nullptr;
-        if (pTree && !oldPlate.empty()) {
-            if (HTREEITEM item = m_pCarManage->FindTreeItemByPrefix(m_pCarManage->RootItem(), oldPlate + "("))
-                pTree->SetItemText(item, vehicle->code + "(" + vehicle->nb_ID + ")");
-        }
-    } catch (const std::exception& e) {
-        WriteTraceLog(std::string("updatacarinfo: ") + e.what());
-    }
+    session::Change change;
+    session::ApplyVehicleNotice(id, m_noticeFetches, change);
+    m_presenter.Show(change);
 }
 
 void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)
@@ -582,7 +441,7 @@ void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)
         return;
     }
     const std::optional<std::string> reply
-        = FetchChangedRecord("biaozhu", "5", id, g_strClientUrl, "UpDataMark", false);
+        = m_noticeFetches.Fetch("biaozhu", "5", id, g_strClientUrl, "UpDataMark", false);
     WriteTraceLog(reply ? MaskSecrets(*reply) : std::string());
     Json::Value root;
     if (!reply || !ParseJson(*reply, root) || !root.isObject() || JsonText(root, "result") != "success")

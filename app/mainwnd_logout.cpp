@@ -4,11 +4,10 @@
 #include "app/mainwnd.h"
 #include "app/model/records.h"
 #include "app/net/mysocket.h"
-#include "app/net/postreply.h"
 #include "app/net/pushmessages.h"
-#include "app/net/request.h"
 #include "app/net/session.h"
-#include "app/support/jsonutil.h"
+#include "app/session/poster.h"
+#include "app/session/sessionreplies.h"
 #include "app/support/logs.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/carstatewnd.h"
@@ -60,35 +59,21 @@ void CMainWnd::LogoutNow()
         m_pLoginWnd->ShowError(std::string());
 
     if (!g_strKey.empty()) {
-        Json::Value body;
-        body["name"] = m_pLoginWnd ? m_pLoginWnd->m_strUser : std::string();
-        body["msg"] = g_strKey;
-        const net::Reply reply = net::Post(g_strClientUrl, MakeRequest("login", "2", body, 0));
-        // A reply that is no JSON or no object is a refusal without msg; one
-        // whose result or msg is no text is traced, and the logout goes on.
-        const bool bMemberUnread = reply.outcome == net::Outcome::Unparsable && reply.doc.isObject();
-        if (reply.outcome == net::Outcome::Success) {
-            g_strKey = reply.strMsg;
-            try {
-                g_strCreater = JsonText(reply.doc, "creater");
-            } catch (const std::exception& e) {
-                WriteTraceLog(std::string("logout reply not read: ") + e.what());
+        const session::LogoutReply reply
+            = session::PostLogout(session::ServerPoster(), m_pLoginWnd ? m_pLoginWnd->m_strUser : std::string());
+        if (reply.kind == session::LogoutReply::Refused) {
+            if (bQuiet) {
+                // The server that lost the link may not know the session any more.
+                WriteTraceLog(
+                    reply.bUnparsable ? std::string("logout reply not read") : "logout refused: " + reply.msg);
+            } else if (m_bClosing) {
+                // The window goes all the same: the socket is told and closed,
+                // and the records are freed.
+                WriteTraceLog("logout refused: " + reply.msg);
+            } else {
+                kit::MessageBox(this, "错误信息：" + reply.msg, g_strBoxName, MB_OK);
+                return;
             }
-        } else if (bMemberUnread) {
-            WriteTraceLog("logout reply not read: " + reply.strReadError);
-        } else if (reply.outcome == net::Outcome::PostFailed) {
-            // Logged out all the same.
-        } else if (bQuiet) {
-            // The server that lost the link may not know the session any more.
-            WriteTraceLog(reply.outcome == net::Outcome::Unparsable ? std::string("logout reply not read")
-                                                                    : "logout refused: " + reply.ReadMsg());
-        } else if (m_bClosing) {
-            // The window goes all the same: the socket is told and closed,
-            // and the records are freed.
-            WriteTraceLog("logout refused: " + reply.ReadMsg());
-        } else {
-            kit::MessageBox(this, "错误信息：" + reply.ReadMsg(), g_strBoxName, MB_OK);
-            return;
         }
     }
     g_strKey.clear();
@@ -156,8 +141,7 @@ void CMainWnd::ResetNow()
     m_nRecordsSubPage = 1;
     m_strLastMessage.clear();
     // Refusals of the session that ended are not shown.
-    m_vecRouteRefusals.clear();
-    m_setRouteRefusalsShown.clear();
+    m_presenter.DropRefusalBoxes();
 
     if (m_pDriverSearch) {
         FreeDriverRows(m_pDriverSearch->m_vecDrivers);

@@ -1,5 +1,5 @@
-// The receive path of the push connection: bytes from the socket, whole
-// messages from the framer, one handler per message code.
+// The push connection of the main window: its socket, the table of message
+// codes its receiver dispatches by, and the socket login's reply.
 #include "app/loginwnd.h"
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
@@ -7,71 +7,51 @@
 #include "app/net/mysocket.h"
 #include "app/net/pushmessages.h"
 #include "app/net/session.h"
+#include "app/session/positionapplier.h"
+#include "app/session/poster.h"
+#include "app/session/sessionreplies.h"
+#include "app/session/stateapplier.h"
+#include "app/session/vehicleapplier.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
-#include "dispatch/monitorwnd.h"
-#include "dispatch/taskcardwnd.h"
 #include "kit/gbk.h"
-#include "kit/listctrl.h"
-#include "kit/seams.h"
 #include "kit/treectrl.h"
 #include "records/carmanagewnd.h"
 #include "res/resource.h"
 
-#include <QPointer>
-
-#include <algorithm>
-#include <exception>
-#include <memory>
-#include <utility>
-
-namespace {
-
-// One read of the socket.
-constexpr int kReadChunk = 30720;
-
-// The monitor page's rows set by the reports of a receive call are shown
-// together when the call ends, as the cards are filled.
-class HeldMonitorRows {
-public:
-    explicit HeldMonitorRows(CListCtrl* pList)
-        : m_pList(pList)
-    {
-        if (m_pList)
-            m_pList->HoldTextChanges();
-    }
-    ~HeldMonitorRows()
-    {
-        if (m_pList)
-            m_pList->ReleaseTextChanges();
-    }
-    HeldMonitorRows(const HeldMonitorRows&) = delete;
-    HeldMonitorRows& operator=(const HeldMonitorRows&) = delete;
-
-private:
-    QPointer<CListCtrl> m_pList;
-};
-
-} // namespace
-
-const std::vector<std::pair<std::string, CMainWnd::PushHandler>>& CMainWnd::PushHandlers()
+std::vector<session::PushReceiver::Entry> CMainWnd::PushTable()
 {
-    static const std::vector<std::pair<std::string, PushHandler>> handlers = {
-        { "8000", &CMainWnd::OnPushLoginReply },
-        { "1009", &CMainWnd::OnPushGroup },
-        { "1011", &CMainWnd::OnPushVehicle },
-        { "1001", &CMainWnd::OnPushLogout },
-        { "1007", &CMainWnd::OnPushPosition },
-        { "1016", &CMainWnd::OnPushChangeNotices },
-        { "1017", &CMainWnd::OnPushMarkerChanges },
-        { "1014", &CMainWnd::OnPushStateChange },
+    // The windowed handlers show things themselves: what the call gathered
+    // before them is shown first.
+    const auto windowed = [this](bool (CMainWnd::*handler)(const Json::Value&)) {
+        return [this, handler](const Json::Value& body, session::Change&) { return (this->*handler)(body); };
     };
-    return handlers;
+    return {
+        { "8000", windowed(&CMainWnd::OnPushLoginReply), true },
+        { "1009", [](const Json::Value& body, session::Change& change) { return session::ApplyGroup(body, change); } },
+        { "1011",
+            [this](const Json::Value& body, session::Change& change) {
+                return session::ApplyVehicle(body, m_strLastMessage, change);
+            } },
+        { "1001", windowed(&CMainWnd::OnPushLogout), true },
+        { "1007",
+            [this](const Json::Value& body, session::Change& change) {
+                return session::ApplyPosition(body, m_strLastMessage, session::ServerPoster(), m_presenter, change);
+            } },
+        { "1016", windowed(&CMainWnd::OnPushChangeNotices), true },
+        { "1017", windowed(&CMainWnd::OnPushMarkerChanges), true },
+        // A state change's icons are shown before the next message is read.
+        { "1014",
+            [this](const Json::Value& body, session::Change& change) {
+                return session::ApplyStateChangeMessage(body, session::ServerPoster(), m_presenter, change);
+            },
+            true },
+    };
 }
 
 void CMainWnd::ResetRecvBuffer()
 {
-    m_recvFramer.Reset();
+    m_receiver.Reset();
 }
 
 CMySocket* CMainWnd::NewPushSocket()
@@ -92,114 +72,28 @@ void CMainWnd::ProcessPushMessages()
         return;
     // The many log lines of the messages go to the files together.
     const LogBatch logBatch;
-    const HeldMonitorRows heldRows(m_pMonitorWnd ? m_pMonitorWnd->m_pInfoList : nullptr);
-    // Everything that has arrived, a chunk at a time; each read writes the
-    // chunk before it is looked at, so its room is not cleared first.
-    const std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
-    std::string traced;
-    for (;;) {
-        if (!g_pPushSocket)
-            break;
-        const int n = g_pPushSocket->Receive(chunk.get(), kReadChunk);
-        if (n <= 0)
-            break;
-        const std::string_view bytes(chunk.get(), static_cast<std::size_t>(n));
-        kit::GbkToUtf8(bytes, traced);
-        WriteTraceLog(std::to_string(n) + ":", traced);
-        std::size_t dropped = 0;
-        if (!m_recvFramer.Append(bytes, kit::Now(), &dropped))
-            WriteTraceLog("push bytes dropped: " + std::to_string(dropped) + " bytes, a message over "
-                + std::to_string(CPushFramer::kMaxBuffered) + " bytes");
-        // A call from a nested loop inside a handler only buffers.
-        if (m_bInReceive)
-            continue;
-        if (!HandleBufferedMessages())
-            break;
-    }
-    if (!m_bInReceive)
-        FillQueuedCards();
-}
-
-void CMainWnd::QueueCardFill(const std::string& taskNo)
-{
-    if (std::find(m_vecCardsToFill.begin(), m_vecCardsToFill.end(), taskNo) == m_vecCardsToFill.end())
-        m_vecCardsToFill.push_back(taskNo);
-}
-
-void CMainWnd::FillQueuedCards()
-{
-    // The cards are looked up by task number: a message of the read may
-    // have removed a task or its card.
-    for (const std::string& taskNo : std::exchange(m_vecCardsToFill, {})) {
-        TaskRecord* task = FindTask(g_pTaskHead, taskNo);
-        if (task && task->card) {
-            task->card->update();
-            task->card->FillWhenSeen(task);
-        }
-    }
-}
-
-bool CMainWnd::HandleBufferedMessages()
-{
-    m_bInReceive = true;
-    bool goOn = true;
-    std::string text;
-    while (goOn && m_recvFramer.Next(text))
-        goOn = HandlePushMessage(std::move(text));
-    m_bInReceive = false;
-    return goOn;
-}
-
-bool CMainWnd::HandlePushMessage(std::string&& text)
-{
-    // The text's room goes back to the caller for the next message.
-    m_strLastMessage.swap(text);
-    Json::Value root;
-    if (!ParseJson(m_strLastMessage, root) || !root.isObject()) {
-        m_strLastMessage.clear();
-        return true;
-    }
-    m_tLastMessage = kit::Now();
-    if (m_bQuietShown)
-        UpdateQuietNotice();
-    bool goOn = true;
-    try {
-        const Json::Value& header = root["header"];
-        const std::string code = JsonText(header, "cmd");
-        WriteTraceLog("m_strdotype", code);
-        for (const auto& [cmd, handler] : PushHandlers()) {
-            if (cmd == code) {
-                goOn = (this->*handler)(root["body"]);
-                break;
-            }
-        }
-    } catch (const std::exception& e) {
-        // A message that cannot be handled skips only itself.
-        WriteTraceLog(std::string("push message skipped: ") + e.what());
-    }
-    m_strLastMessage.clear();
-    return goOn;
+    session::Change change;
+    const auto read = [](char* room, int size) { return g_pPushSocket ? g_pPushSocket->Receive(room, size) : -1; };
+    // A call from a nested loop inside a handler only buffers: the outer
+    // call shows what it gathered.
+    if (m_receiver.Receive(read, change))
+        m_presenter.Show(change);
 }
 
 bool CMainWnd::OnPushLoginReply(const Json::Value& body)
 {
-    if (JsonText(body, "cmd") != "1000")
+    if (!session::AnswersSocketLogin(body))
         return true;
     if (m_pLoginWnd)
         m_pLoginWnd->OnSocketLoginAnswered();
-    if (JsonText(body, "result") != "succeed") {
-        std::string text = JsonText(body, "text");
+    if (const std::optional<std::string> refusal = session::SocketLoginRefusal(body)) {
         if (m_pLoginWnd)
             m_pLoginWnd->EnableLoginButton(true);
-        if (text == "Login Failed - User Password Is Incorrect")
-            text = "用户名或密码错误";
-        else if (text == "Login Failed - User Name Is Logined Already")
-            text = "该用户已在别处登录";
         // A refused login's connection serves nothing any more; in the
         // middle of a session the text is shown and the session goes on.
         if (g_strKey.empty())
             DeletePushSocket();
-        ShowAlarmPopup(text);
+        ShowAlarmPopup(*refusal);
         return true;
     }
 
@@ -211,7 +105,7 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
     SetTimer(kHeartbeatTimer, 30000);
     SetTimer(kStripTimer, 180000);
     SetTimer(kReceiptTimer, 300000);
-    g_strUserId = std::to_string(JsonInt(body, "userid"));
+    g_strUserId = session::SocketLoginUserId(body);
     m_nTaskCount = 0;
 
     if (!m_pLoginWnd || !m_pLoginWnd->DoLogin()) {

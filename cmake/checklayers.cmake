@@ -8,6 +8,7 @@ set(allowed_kit_core "${kit_core_headers}")
 set(allowed_support "${kit_core_headers}|app/support/")
 set(allowed_model "${allowed_support}|app/model/")
 set(allowed_net "${allowed_model}|app/net/")
+set(allowed_session "${allowed_net}|app/session/")
 # The rules may include the ids of the skin windows (res/resource.h: numbers
 # only).
 set(allowed_rules "${allowed_net}|res/resource\\.h$|rules/")
@@ -37,6 +38,7 @@ check_folder(kit "kit/*.[ch]*")
 check_folder(support "app/support/*.[ch]*")
 check_folder(model "app/model/*.[ch]*")
 check_folder(net "app/net/*.[ch]*")
+check_folder(session "app/session/*.[ch]*")
 check_folder(browser "app/browser/*.[ch]*")
 check_folder(rules "rules/*.[ch]*")
 

@@ -59,7 +59,7 @@ constexpr Member kMembers[] = {
     { "1017", "items", Read::Items },
 };
 
-// What HandlePushMessage does with one cut message, minus the handlers'
+// What the push receiver's HandleMessage does with one cut message, minus the handlers'
 // effects: parse, read the code, read the members; an exception skips the
 // message.
 void Dispatch(const std::string& text)

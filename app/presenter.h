@@ -1,0 +1,102 @@
+#pragma once
+
+// Shows what the session changed: one value of changes, gathered by a receive
+// call, a load or a notice, shown once when it is over. The presenter also
+// answers the session's questions about the board (where an icon has come),
+// and keeps what waits for the event loop to come back: the status strip's
+// layout, the monitor tree's refill and the boxes shown after the call.
+
+#include "app/net/datagramtarget.h"
+#include "app/session/change.h"
+#include "app/session/iconboard.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CMainWnd;
+struct VehicleRecord;
+
+class Presenter final : public session::IconBoard {
+public:
+    explicit Presenter(CMainWnd& mainWnd);
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // Shows the value and empties it. Records named by key are looked up
+    // again: a message of the call may have removed them.
+    void Show(session::Change& change);
+
+    bool FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const override;
+    bool HasCard(const TaskRecord& task) const override;
+
+    // A box of a refused route length, shown once the receive call has
+    // returned, once per task and text until it is shown.
+    void QueueRefusalBox(const std::string& taskNo, const std::string& text);
+    // The refusals not shown yet are not shown (the session ended).
+    void DropRefusalBoxes() { m_refusalBoxes.clear(); }
+    // A box of a change notice, shown once the receive call has returned.
+    void QueueNoticeBox(const std::string& text);
+    // The status strip builds the icons of a whole state group: a burst of
+    // changes lays it out once, a quarter of a second after the first.
+    void LayOutStripSoon();
+    // The groups and vehicles arrive one message each after the login: the
+    // monitor page's tree is filled once, when the burst is over.
+    void RefillMonitorTreeSoon();
+    // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
+    // nothing without a SendServer.
+    void SendPlantArrivalDatagram(const std::string& text);
+    // The datagram's receiver is looked up again (each login).
+    void ForgetDatagramReceiver() { m_datagramTarget.Forget(); }
+
+    // The page refills from the record lists: each rebuilds its control from
+    // nothing; on empty lists they empty the pages. None sends a request.
+    // The customer list of the records page (each customer above the ones
+    // before it) and its name filter.
+    void RefillCustomerList();
+    // The contract page's tree: customers at the top level, their contracts
+    // under them.
+    void RefillContractTree();
+    // The monitor page's vehicle tree (groups, their vehicles) and its
+    // information list; a page without a tree gets only the list.
+    void RefillMonitorTree();
+    // The task page's tree: customer, contract, "RWD" + number.
+    void RefillTaskTree();
+    // Removes the first task of the number with its card and lays the board
+    // out again in every case. True when a task was removed.
+    bool DeleteTask(TaskRecord* pHead, const std::string& taskNo);
+    // The vehicle left this plant: its item in the vehicle management tree
+    // keeps the plate alone; with no item, its icons leave every card and
+    // the record is freed. The board and the status strip are laid out again
+    // in every case.
+    void OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicleId);
+    // Checks ("SHOW", or any text but "HIDE") or unchecks ("HIDE") a
+    // marker's node on the monitor map.
+    void ShowMarkerNode(const std::string& scriptId, const std::string& mode);
+    // The plant (marker id) and the site (marker name) that no task uses any
+    // more are hidden on the monitor map.
+    void HideUnusedTaskMarkers(const std::string& plant, const std::string& site);
+    // Removes the driver row "JS" + driverId and shows the driver list again.
+    void RemoveDriverRow(const std::string& driverId);
+    // Empties the customer form and enables its name edit.
+    void ClearCustomerForm();
+
+private:
+    void ShowTreeItems(const std::vector<session::TreeItem>& items);
+    void ApplyIconOps(const std::vector<session::IconOp>& ops);
+    void RedrawCards(const std::vector<std::string>& taskNos);
+    void MoveIcons(const std::map<session::IconKey, session::IconPlace>& moves);
+    void ShowMonitorRows(const std::map<std::string, session::MonitorCells>& rows);
+    void ShowCounters(int nAlarms, int nInfos);
+    void FillCards(const std::vector<std::string>& taskNos);
+    void SetBoardCaption(int id, const std::string& text);
+
+    CMainWnd& m_main;
+    CDatagramTarget m_datagramTarget;
+    std::vector<session::AfterBox> m_refusalBoxes;
+    bool m_bRefusalBoxesQueued = false;
+    std::vector<std::string> m_noticeBoxes;
+    bool m_bNoticeBoxesQueued = false;
+    bool m_bStripQueued = false;
+    bool m_bMonitorTreeQueued = false;
+};

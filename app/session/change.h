@@ -1,0 +1,129 @@
+#pragma once
+
+// What the records' changes of a receive call, a load or a notice ask of the
+// pages, gathered in one value: the session writes the records and says here
+// what changed; the presenter shows it once, when the call is over.
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace session {
+
+// A vehicle's icon on a task's card.
+struct IconKey {
+    std::string taskNo;
+    std::string vehicleId;
+
+    auto operator<=>(const IconKey&) const = default;
+};
+
+// Where an icon's trip has come.
+struct IconPlace {
+    int phase = 0;
+    int progress = 0;
+
+    bool operator==(const IconPlace&) const = default;
+};
+
+// An item for the vehicle management tree: a group under its parent (made
+// when missing), a vehicle's "plate(number)" under its group unless an item
+// of the plate is there (prefix: "plate("), or the item of a vehicle's old
+// plate (prefix) relabelled as text.
+struct TreeItem {
+    enum Kind { Group, Vehicle, Relabel };
+    Kind kind = Group;
+    std::string parent;
+    std::string text;
+    std::string prefix;
+
+    bool operator==(const TreeItem&) const = default;
+};
+
+// The latest announcement: emptied, or a new one with its in/out log line.
+struct Announcement {
+    bool bClear = false;
+    std::string text;
+    std::string inOutLine;
+
+    bool operator==(const Announcement&) const = default;
+};
+
+// A vehicle's icon put on a task's card, started out again, taken off, or
+// left empty on the card of a task the vehicle no longer works for.
+struct IconOp {
+    enum Kind { Attach, Restart, Detach, Clear };
+    Kind kind = Attach;
+    IconKey key;
+    int phase = 0; // Attach, Restart
+    int progress = 0; // Attach, Restart
+    std::string nbId; // Restart
+    std::string finishTime; // Restart
+
+    bool operator==(const IconOp&) const = default;
+};
+
+// A box shown once the call has returned: a refused route length of a task.
+struct AfterBox {
+    std::string taskNo;
+    std::string text;
+
+    bool operator==(const AfterBox&) const = default;
+};
+
+// The cells a report sets in the monitor page's information list:
+// columns 1, 2, 6, 7, 8, 9, 10, 11.
+using MonitorCells = std::array<std::string, 8>;
+
+struct Change {
+    // Task numbers whose cards are filled again, in the order of their first change.
+    std::vector<std::string> cardsToFill;
+    // Icons put on, started again, taken off or emptied, in order; shown
+    // before the moves.
+    std::vector<IconOp> iconOps;
+    // Icons whose trip moved them; the latest place of each.
+    std::map<IconKey, IconPlace> iconMoves;
+    // Task numbers whose cards are filled again whole (their texts, number
+    // and tip), with the board's totals after them.
+    std::vector<std::string> cardsToRedraw;
+    // The status strip shows the idle vehicles in the plant.
+    bool bStripIdleInPlant = false;
+    // The monitor rows by vehicle code; the latest cells of each.
+    std::map<std::string, MonitorCells> monitorRows;
+    // Items for the vehicle management tree, in order.
+    std::vector<TreeItem> treeItems;
+    // The monitor page's vehicle tree is filled again.
+    bool bRefillMonitorTree = false;
+    // The contract page's tree is filled again.
+    bool bRefillContractTree = false;
+    // The status strip's page line and the board's card layout follow the
+    // records.
+    bool bStripPageText = false;
+    bool bLayOutCards = false;
+    // The status strip lays its icons out again.
+    bool bLayOutStrip = false;
+    // The alarms and the arrivals and departures counted.
+    int nAlarms = 0;
+    int nInfos = 0;
+    std::vector<Announcement> announcements;
+    std::vector<std::string> speech;
+    // Plant-arrival datagrams to send.
+    std::vector<std::string> datagrams;
+    // Messages to send on the push connection (GBK).
+    std::vector<std::string> pushSends;
+    // Boxes shown after the call, one per task and text.
+    std::vector<AfterBox> boxesAfter;
+
+    void FillCard(const std::string& taskNo);
+    void RedrawCard(const std::string& taskNo);
+    void AddBoxAfter(const std::string& taskNo, const std::string& text);
+    // Gathers other into this value, as if its changes came after this one's.
+    void Merge(Change&& other);
+    bool Empty() const;
+
+    bool operator==(const Change&) const = default;
+};
+
+} // namespace session
