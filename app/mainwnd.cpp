@@ -52,12 +52,6 @@ constexpr int kMenuBarRadios[] = { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_R
 constexpr int kMenuRadios[] = { IDC_RAD_MENU_USER, IDC_RAD_MENU_HETONG, IDC_RAD_MENU_XIELIAO, IDC_RAD_MENU_RENWUDAN,
     IDC_RAD_MENU_QUORLEN, IDC_RAD_MENU_JIANKONG, 0, IDC_RAD_REPORT };
 
-// Bitmaps of m_bmpIcons, in order.
-constexpr int kIconBitmaps[14] = { 179, 176, 173, 178, 181, 180, 177, 199, 196, 193, 198, 201, 200, 197 };
-
-// Bitmaps of g_ImageList, in order.
-constexpr int kGroupIcons[5] = { 168, 169, 170, 171, 172 };
-
 std::string HeartbeatMessage()
 {
     Json::Value root;
@@ -69,11 +63,91 @@ std::string HeartbeatMessage()
     return Json::writeString(builder, root);
 }
 
+// Shows a page at rc when its object and window exist.
+void PlacePage(CUIWnd* pPage, const CRect& rc)
+{
+    if (!pPage || !pPage->IsCreated())
+        return;
+    pPage->MoveWindow(rc, true);
+    pPage->ShowWindow(SW_SHOW);
+}
+
+void CheckMenuRadio(CUIWnd& wnd, int id)
+{
+    for (int radio : kMenuRadios)
+        if (radio != 0)
+            wnd.CheckDlgButton(radio, radio == id);
+}
+
+// The records page's form or list below its toolbar, as the toolbar's kind
+// and the sub-page say.
+void ShowRecordsForm(const CMainWnd& wnd, const CRect& rc)
+{
+    const CManageToolbarWnd* pToolbar = wnd.m_pManageToolbar;
+    if (!pToolbar)
+        return;
+    if (pToolbar->m_bVehicleKind) {
+        PlacePage(wnd.m_pCarManage, rc);
+    } else if (wnd.RecordsSubPage() == 0) {
+        if (pToolbar->m_bCustomerKind) {
+            PlacePage(wnd.m_pCustomerEdit, rc);
+        } else if (wnd.m_pDriverEdit && wnd.m_pDriverEdit->IsCreated()) {
+            // The form keeps what is on screen: the toolbar's add and update
+            // write its texts when they start an edit.
+            wnd.m_pDriverEdit->FillVehicleCombo();
+            PlacePage(wnd.m_pDriverEdit, rc);
+        }
+    } else {
+        if (pToolbar->m_bCustomerKind) {
+            PlacePage(wnd.m_pCustomerSearch, rc);
+        } else if (wnd.m_pDriverSearch && wnd.m_pDriverSearch->IsCreated()) {
+            wnd.m_pDriverSearch->RefillList();
+            PlacePage(wnd.m_pDriverSearch, rc);
+        }
+    }
+}
+
+// Shows the page an automatic login returns to (the records sub-page is set
+// already).
+void ReturnToPage(CMainWnd& wnd, int nPage)
+{
+    switch (nPage) {
+    case 0:
+        wnd.OpenRecordsPage();
+        break;
+    case 1:
+        wnd.OpenContractPage();
+        break;
+    case 2:
+        wnd.OpenMarkerPage();
+        break;
+    case 3:
+        wnd.OpenTaskPage();
+        break;
+    case 4:
+        wnd.OpenDispatchPage();
+        break;
+    case 7:
+        wnd.OpenReportPage();
+        break;
+    default:
+        break;
+    }
+}
+
+// The settings button: the customers' contacts, one box each.
+void ShowCustomerContacts(QWidget* pParent)
+{
+    kit::MessageBox(pParent, "升序", g_strBoxName, MB_OK);
+    for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
+        kit::MessageBox(pParent, p->linkman.name.str() + "\r\n" + p->linkman.Tel.str(), g_strBoxName, MB_OK);
+}
+
 } // namespace
 
 CMainWnd::CMainWnd()
 {
-    OnCommand(IDC_BTN_SETTING, &CMainWnd::OnSetting);
+    OnCommandFn(IDC_BTN_SETTING, [this] { ShowCustomerContacts(this); });
     OnCommand(IDC_RAD_MENU_USER, &CMainWnd::OpenRecordsPage);
     OnCommand(IDC_RAD_MENU_HETONG, &CMainWnd::OpenContractPage);
     OnCommand(IDC_RAD_MENU_XIELIAO, &CMainWnd::OpenMarkerPage);
@@ -82,8 +156,8 @@ CMainWnd::CMainWnd()
     OnCommand(IDC_RAD_MENU_JIANKONG, &CMainWnd::OpenMonitorPage);
     OnCommand(IDC_RAD_REPORT, &CMainWnd::OpenReportPage);
     OnCommand(IDC_BTN_LOGIN_LOGOUT, &CMainWnd::OnLogout);
-    m_tLastMessage = kit::Now();
-    m_receiver.SetTable(PushTable());
+    m_state.tLastMessage = kit::Now();
+    m_receiver.SetTable(MainPushTable(*this, m_presenter, m_state));
     m_receiver.SetShowGathered([this](session::Change& change) { m_presenter.Show(change); });
     // A message ends the quiet notice.
     m_receiver.SetOnMessage([this] {
@@ -118,18 +192,18 @@ void CMainWnd::DoDataExchange(CDataExchange& dx)
 
 int CMainWnd::OnCreate()
 {
-    if (InitControls() != 0)
-        return -1;
+    EnableDlgItem(IDC_CHK_MAX, false);
+    m_strHeartbeat = HeartbeatMessage();
+    m_state.strLastMessage.clear();
+    m_state.tLastMessage = kit::Now();
     // The menu bar is the caption that moves the window. Below the skin's
     // size its boxes would slide under the menu radios.
     SetCaptionHeight(100);
     setMinimumSize(SkinSize());
     m_strConfPath = ConfIniPath();
-    m_imgTree.Create(16, 16);
-    m_imgTree.Add(182, QColor(Qt::black));
+    m_images.Load();
     CenterWindow();
     CreatePages();
-    LoadImages();
 
     // The page windows, in the order of their child ids.
     struct PageWindow {
@@ -156,8 +230,8 @@ int CMainWnd::OnCreate()
     for (const PageWindow& w : windows)
         w.pPage->Create(this, w.nChildId, true);
 
-    EnableMenuButtons(false);
-    m_bAlarmSound = 0;
+    EnableMenuButtons(*this, false);
+    m_state.nAlarmSound = 0;
     SetDlgItemText(IDC_STA_VER, "Ver2.0");
     setWindowState(windowState() | Qt::WindowMaximized);
     // The login page is what the window shows when it first appears.
@@ -166,15 +240,6 @@ int CMainWnd::OnCreate()
     SetTimer(kReloadTimer, 600000);
     // Whether the server has gone quiet, looked at while the window lives.
     SetTimer(kQuietTimer, 10000);
-    return 0;
-}
-
-int CMainWnd::InitControls()
-{
-    EnableDlgItem(IDC_CHK_MAX, false);
-    m_strHeartbeat = HeartbeatMessage();
-    m_strLastMessage.clear();
-    m_tLastMessage = kit::Now();
     return 0;
 }
 
@@ -209,29 +274,30 @@ void CMainWnd::CreatePages()
     host.openMarkerPage = [this] { OpenMarkerPage(); };
     host.openMonitorPage = [this] { OpenMonitorPage(); };
     host.checkMenuButton = [this](int id, bool bCheck) { CheckDlgButton(id, bCheck); };
-    host.refillCustomerList = [this] { RefillCustomerList(); };
-    host.refillContractTree = [this] { RefillContractTree(); };
-    host.refillTaskTree = [this] { RefillTaskTree(); };
-    host.clearCustomerForm = [this] { ClearCustomerForm(); };
-    host.editSelectedRecord = [this] { return EditSelectedRecord(); };
-    host.deleteSelectedRecord = [this] { return DeleteSelectedRecord(); };
+    host.refillCustomerList = [this] { m_presenter.RefillCustomerList(); };
+    host.refillContractTree = [this] { m_presenter.RefillContractTree(); };
+    host.refillTaskTree = [this] { m_presenter.RefillTaskTree(); };
+    host.clearCustomerForm = [this] { m_presenter.ClearCustomerForm(); };
+    host.editSelectedRecord = [this] { return m_recordActions.EditSelectedRecord(); };
+    host.deleteSelectedRecord = [this] { return m_recordActions.DeleteSelectedRecord(); };
     host.noteOwnSave = [this](const std::string& type, const std::string& id) { NoteOwnSave(type, id); };
-    host.deleteTask = [this](const std::string& taskNo) { return DeleteTask(g_pTaskHead, taskNo); };
-    host.deleteVehicle = [this](const std::string& vehicleId) { OnVehicleDeleted(g_pVehicleHead, vehicleId); };
+    host.deleteTask = [this](const std::string& taskNo) { return m_presenter.DeleteTask(g_pTaskHead, taskNo); };
+    host.deleteVehicle
+        = [this](const std::string& vehicleId) { m_presenter.OnVehicleDeleted(g_pVehicleHead, vehicleId); };
     host.reloadAllData = [this] { ReloadAllData(); };
-    host.formatVehicleLabel = [this](const std::string& vehicleId) { return FormatVehicleLabel(vehicleId); };
+    host.formatVehicleLabel = [](const std::string& vehicleId) { return FormatVehicleLabel(vehicleId); };
     host.formMode = [this] { return m_nFormMode; };
     host.setFormMode = [this](int nMode) { m_nFormMode = nMode; };
-    host.setTaskCount = [this](int nCount) { m_nTaskCount = nCount; };
-    host.addTaskCount = [this](int nDelta) { m_nTaskCount += nDelta; };
+    host.setTaskCount = [this](int nCount) { m_state.nTaskCount = nCount; };
+    host.addTaskCount = [this](int nDelta) { m_state.nTaskCount += nDelta; };
     host.alarmsSeen = [this] {
-        if (m_bAlarmSound == 1)
-            m_bAlarmSound = 0;
-        m_nAlarmCount = 0;
+        if (m_state.nAlarmSound == 1)
+            m_state.nAlarmSound = 0;
+        m_state.nAlarmCount = 0;
     };
-    host.infosSeen = [this] { m_nInfoCount = 0; };
-    host.reconnecting = [this] { return m_bReconnect; };
-    host.resetRecvBuffer = [this] { ResetRecvBuffer(); };
+    host.infosSeen = [this] { m_state.nInfoCount = 0; };
+    host.reconnecting = [this] { return m_state.bReconnect; };
+    host.resetRecvBuffer = [this] { m_receiver.Reset(); };
     host.newPushSocket = [this] { return NewPushSocket(); };
     host.loadAllData = [this](std::string* pFailure) { return LoadAllData(pFailure); };
     host.loginSucceeded = [this] { OnLoginSucceeded(); };
@@ -261,7 +327,35 @@ void CMainWnd::CreatePages()
     m_pDriverEdit->SetDriverSearch(m_pDriverSearch);
     m_pCarManage->SetPageHost(&host);
     m_pCarManage->SetDriverSearch(m_pDriverSearch);
-    m_pCarManage->SetTreeImages(&m_imgTree);
+    m_pCarManage->SetTreeImages(&m_images.TreeImages());
+
+    // What the presenter shows on and writes.
+    m_presenter.SetPages({ .pBoard = m_pDispatchBoard,
+        .pStrip = m_pCarState,
+        .pMonitor = m_pMonitorWnd,
+        .pContract = m_pContractWnd,
+        .pTaskSheet = m_pTaskSheet,
+        .pCustomerSearch = m_pCustomerSearch,
+        .pCustomerEdit = m_pCustomerEdit,
+        .pDriverSearch = m_pDriverSearch,
+        .pCarManage = m_pCarManage });
+    m_presenter.SetState(&m_state);
+    m_presenter.SetBoxParent(this);
+    // An announcement stays in the alarm pop-up until kAlarmPopupTimer hides
+    // it, ten seconds after the latest one.
+    m_presenter.SetAnnouncer([this](const std::string& text) {
+        KillTimer(kAlarmPopupTimer);
+        SetTimer(kAlarmPopupTimer, 10000);
+        m_alarmPopup.Show(text);
+    });
+    m_alarmPopup.SetPages(m_pAlarmWnd, m_pDispatchBoard, m_pCarState);
+    m_recordActions.SetPages({ .pToolbar = m_pManageToolbar,
+        .pCustomerSearch = m_pCustomerSearch,
+        .pCustomerEdit = m_pCustomerEdit,
+        .pDriverSearch = m_pDriverSearch,
+        .pDriverEdit = m_pDriverEdit });
+    m_recordActions.SetParent(this);
+    m_recordActions.SetPageHost(&host);
 
     // The board's calls into the other pages.
     BoardLinks links;
@@ -276,50 +370,23 @@ void CMainWnd::CreatePages()
     SetBoardLinks(links);
 }
 
-void CMainWnd::LoadImages()
-{
-    // A missing image leaves its place empty; nothing fails.
-    g_ImageList.Create(16, 16);
-    QPixmap blank(16, 16);
-    blank.fill(Qt::transparent);
-    for (int icon : kGroupIcons)
-        if (g_ImageList.Add(icon) < 0)
-            g_ImageList.Add(blank);
-    for (std::size_t i = 0; i < m_bmpIcons.size(); ++i)
-        m_bmpIcons[i] = kit::LoadBitmap(kIconBitmaps[i]);
-}
-
-void CMainWnd::EnableMenuButtons(bool bEnable)
+void EnableMenuButtons(CUIWnd& wnd, bool bEnable)
 {
     for (int id : kMenuBarRadios)
-        EnableDlgItem(id, bEnable);
-    EnableDlgItem(IDC_BTN_LOGIN_LOGOUT, bEnable);
+        wnd.EnableDlgItem(id, bEnable);
+    wnd.EnableDlgItem(IDC_BTN_LOGIN_LOGOUT, bEnable);
 }
 
-void CMainWnd::HideAllPages()
+void HideAllPages(CMainWnd& wnd)
 {
-    if (!m_pManageToolbar || !m_pManageToolbar->IsCreated())
+    if (!wnd.m_pManageToolbar || !wnd.m_pManageToolbar->IsCreated())
         return;
-    for (CUIWnd* pPage : std::initializer_list<CUIWnd*> { m_pDispatchBoard, m_pManageToolbar, m_pContractWnd,
-             m_pTaskSheet, m_pMarkerWnd, m_pMonitorWnd, m_pCustomerEdit, m_pCustomerSearch, m_pCarState, m_pLoginWnd,
-             m_pAlarmWnd, m_pReportWnd, m_pDriverEdit, m_pDriverSearch, m_pCarManage })
+    for (CUIWnd* pPage : std::initializer_list<CUIWnd*> { wnd.m_pDispatchBoard, wnd.m_pManageToolbar,
+             wnd.m_pContractWnd, wnd.m_pTaskSheet, wnd.m_pMarkerWnd, wnd.m_pMonitorWnd, wnd.m_pCustomerEdit,
+             wnd.m_pCustomerSearch, wnd.m_pCarState, wnd.m_pLoginWnd, wnd.m_pAlarmWnd, wnd.m_pReportWnd,
+             wnd.m_pDriverEdit, wnd.m_pDriverSearch, wnd.m_pCarManage })
         if (pPage && pPage->IsCreated())
             pPage->ShowWindow(SW_HIDE);
-}
-
-void CMainWnd::PlacePage(CUIWnd* pPage, const CRect& rc)
-{
-    if (!pPage || !pPage->IsCreated())
-        return;
-    pPage->MoveWindow(rc, true);
-    pPage->ShowWindow(SW_SHOW);
-}
-
-void CMainWnd::CheckMenuRadio(int id)
-{
-    for (int radio : kMenuRadios)
-        if (radio != 0)
-            CheckDlgButton(radio, radio == id);
 }
 
 void CMainWnd::ShowPage(int nPage, int nSubPage)
@@ -330,13 +397,13 @@ void CMainWnd::ShowPage(int nPage, int nSubPage)
         m_nRecordsSubPage = nSubPage;
     const CRect client = GetClientRect();
     const CRect page(client.left + 1, client.top + 100, client.right - 1, client.bottom - 1);
-    HideAllPages();
+    HideAllPages(*this);
     if (m_nCurPage >= 0 && m_nCurPage < 8 && kMenuRadios[m_nCurPage] != 0)
-        CheckMenuRadio(kMenuRadios[m_nCurPage]);
+        CheckMenuRadio(*this, kMenuRadios[m_nCurPage]);
     switch (m_nCurPage) {
     case 0:
         PlacePage(m_pManageToolbar, CRect(client.left + 1, client.top + 100, client.right - 1, client.top + 142));
-        ShowRecordsForm(CRect(client.left + 1, 184, client.right - 1, client.bottom - 1));
+        ShowRecordsForm(*this, CRect(client.left + 1, 184, client.right - 1, client.bottom - 1));
         break;
     case 1:
         PlacePage(m_pContractWnd, page);
@@ -367,63 +434,38 @@ void CMainWnd::ShowPage(int nPage, int nSubPage)
     }
 }
 
-void CMainWnd::ShowRecordsForm(const CRect& rc)
-{
-    if (!m_pManageToolbar)
-        return;
-    if (m_pManageToolbar->m_bVehicleKind) {
-        PlacePage(m_pCarManage, rc);
-    } else if (m_nRecordsSubPage == 0) {
-        if (m_pManageToolbar->m_bCustomerKind) {
-            PlacePage(m_pCustomerEdit, rc);
-        } else if (m_pDriverEdit && m_pDriverEdit->IsCreated()) {
-            // The form keeps what is on screen: the toolbar's add and update
-            // write its texts when they start an edit.
-            m_pDriverEdit->FillVehicleCombo();
-            PlacePage(m_pDriverEdit, rc);
-        }
-    } else {
-        if (m_pManageToolbar->m_bCustomerKind) {
-            PlacePage(m_pCustomerSearch, rc);
-        } else if (m_pDriverSearch && m_pDriverSearch->IsCreated()) {
-            m_pDriverSearch->RefillList();
-            PlacePage(m_pDriverSearch, rc);
-        }
-    }
-}
-
 void CMainWnd::OpenRecordsPage()
 {
     m_nCurPage = 0;
-    HideAllPages();
+    HideAllPages(*this);
     ShowPage(-1, -1);
 }
 
 void CMainWnd::OpenContractPage()
 {
     m_nCurPage = 1;
-    HideAllPages();
+    HideAllPages(*this);
     ShowPage(-1, -1);
 }
 
 void CMainWnd::OpenMarkerPage()
 {
     m_nCurPage = 2;
-    HideAllPages();
+    HideAllPages(*this);
     ShowPage(-1, -1);
 }
 
 void CMainWnd::OpenTaskPage()
 {
     m_nCurPage = 3;
-    HideAllPages();
+    HideAllPages(*this);
     ShowPage(-1, -1);
 }
 
 void CMainWnd::OpenDispatchPage()
 {
     m_nCurPage = 4;
-    HideAllPages();
+    HideAllPages(*this);
     ShowPage(-1, -1);
     if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
         m_pDispatchBoard->RelayoutCards();
@@ -432,7 +474,7 @@ void CMainWnd::OpenDispatchPage()
 void CMainWnd::OpenMonitorPage()
 {
     m_nCurPage = 5;
-    HideAllPages();
+    HideAllPages(*this);
     if (!m_bMonitorNavigated && m_pMonitorWnd && m_pLoginWnd) {
         const std::string url = MonitorPageAddress(m_pLoginWnd->m_strServer, m_pLoginWnd->m_nPagePort,
             m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword, std::rand());
@@ -446,7 +488,7 @@ void CMainWnd::OpenMonitorPage()
 void CMainWnd::OpenReportPage()
 {
     m_nCurPage = 7;
-    HideAllPages();
+    HideAllPages(*this);
     if (!m_bReportNavigated && m_pReportWnd && m_pLoginWnd) {
         const std::string url = ReportPageAddress(
             m_pLoginWnd->m_strServer, m_pLoginWnd->m_nPagePort, m_pLoginWnd->m_strUser, m_pLoginWnd->m_strPassword);
@@ -468,47 +510,15 @@ void CMainWnd::OnLoginSucceeded()
     m_nPageBeforeLost = -1;
     m_nCurPage = 5;
     ShowPage(-1, -1);
-    EnableMenuButtons(true);
+    EnableMenuButtons(*this, true);
     CheckDlgButton(IDC_RAD_MENU_JIANKONG, true);
     OpenMonitorPage();
-    if (nBack >= 0 && nBack != 5 && nBack != 6)
-        ReturnToPage(nBack, m_nSubPageBeforeLost);
+    if (nBack >= 0 && nBack != 5 && nBack != 6) {
+        m_nRecordsSubPage = m_nSubPageBeforeLost;
+        ReturnToPage(*this, nBack);
+    }
     if (m_pLoginWnd)
         SetDlgItemText(IDC_STA_LOGIN_H_USERNAME, m_pLoginWnd->m_strUser);
-}
-
-void CMainWnd::ReturnToPage(int nPage, int nSubPage)
-{
-    m_nRecordsSubPage = nSubPage;
-    switch (nPage) {
-    case 0:
-        OpenRecordsPage();
-        break;
-    case 1:
-        OpenContractPage();
-        break;
-    case 2:
-        OpenMarkerPage();
-        break;
-    case 3:
-        OpenTaskPage();
-        break;
-    case 4:
-        OpenDispatchPage();
-        break;
-    case 7:
-        OpenReportPage();
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainWnd::OnSetting()
-{
-    kit::MessageBox(this, "升序", g_strBoxName, MB_OK);
-    for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
-        kit::MessageBox(this, p->linkman.name.str() + "\r\n" + p->linkman.Tel.str(), g_strBoxName, MB_OK);
 }
 
 namespace {
@@ -561,96 +571,6 @@ void CMainWnd::OnSize(int type, int, int)
         return;
     LayOutMenuRadios(*this);
     ShowPage(-1, -1);
-}
-
-namespace {
-
-constexpr int kMenuBarHeight = 100; // the menu bar above every page
-
-} // namespace
-
-std::vector<QRect> CMainWnd::AlarmPopupKeepClear(bool bCards) const
-{
-    // What a dispatcher reads on the board and the strip: every text and
-    // number (a caption as far as its text goes), every field, button and
-    // vehicle icon, where it shows.
-    std::vector<QRect> keep;
-    const auto addOne = [&](const QWidget* w) {
-        if (!w->isVisibleTo(this) || w->width() <= 2 || w->height() <= 2)
-            return;
-        QRect r = w->rect();
-        if (const auto* pLabel = qobject_cast<const QLabel*>(w)) {
-            if (pLabel->text().trimmed().isEmpty())
-                return;
-            const int textWidth = std::min(r.width(), pLabel->fontMetrics().horizontalAdvance(pLabel->text()) + 4);
-            const Qt::Alignment align = pLabel->alignment();
-            if (align & Qt::AlignRight)
-                r.setLeft(r.right() + 1 - textWidth);
-            else if (align & Qt::AlignHCenter)
-                r = QRect(r.center().x() - textWidth / 2, r.top(), textWidth, r.height());
-            else
-                r.setWidth(textWidth);
-        } else if (!qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QLineEdit*>(w)
-            && !qobject_cast<const QComboBox*>(w) && !qobject_cast<const CMyStatic*>(w)) {
-            return;
-        }
-        // Clipped by the windows it stands in (a card scrolled out of the
-        // panel shows nothing).
-        QRect shown(w->mapTo(this, r.topLeft()), r.size());
-        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
-            shown &= QRect(p->mapTo(this, QPoint(0, 0)), p->size());
-        if (!shown.isEmpty())
-            keep.push_back(shown);
-    };
-    const auto add = [&](const QWidget* pPage) {
-        if (!pPage || !pPage->isVisible())
-            return;
-        for (const QWidget* w : pPage->findChildren<QWidget*>())
-            addOne(w);
-    };
-    const QWidget* pCards = m_pDispatchBoard ? m_pDispatchBoard->m_wndCards.viewport() : nullptr;
-    if (bCards) {
-        add(pCards);
-    } else {
-        add(m_pCarState);
-        // The board's row above the cards.
-        if (m_pDispatchBoard && m_pDispatchBoard->isVisible())
-            for (QWidget* w : m_pDispatchBoard->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                if (w != &m_pDispatchBoard->m_wndCards)
-                    addOne(w);
-    }
-    return keep;
-}
-
-void CMainWnd::ShowAlarmPopup(const std::string& text)
-{
-    if (!m_pAlarmWnd || !m_pAlarmWnd->IsCreated())
-        return;
-    // At the lower right of the pages, or the place nearest it that covers
-    // no text or number of the board and the strip. A child of this window,
-    // it stays under every modal window and box.
-    const CRect main = GetClientRect();
-    const QSize size = m_pAlarmWnd->size();
-    m_pAlarmWnd->ShowWindow(SW_HIDE);
-    const QRect pages(main.left, main.top + kMenuBarHeight, main.Width(), std::max(0, main.Height() - kMenuBarHeight));
-    const QRect place = boardrules::PlaceAlarmPopup(pages, size, AlarmPopupKeepClear(true), AlarmPopupKeepClear(false));
-    m_pAlarmWnd->MoveWindow(place.x(), place.y(), size.width(), size.height(), true);
-    m_pAlarmWnd->ShowAlarmText(text);
-    m_pAlarmWnd->ShowWindow(SW_SHOW);
-    m_pAlarmWnd->raise();
-}
-
-std::string CMainWnd::UrlEncode(const std::string& text)
-{
-    return UrlEncodeBytes(text);
-}
-
-std::string CMainWnd::EncodeUtf8(const std::string& text, int* pByteCount)
-{
-    // Texts are held as UTF-8 already.
-    if (pByteCount)
-        *pByteCount = static_cast<int>(text.size()) + 1;
-    return text;
 }
 
 void CMainWnd::OnClose()

@@ -2,16 +2,17 @@
 
 // The main window: the menu bar and the module pages below it.
 
+#include "app/alarmpopup.h"
 #include "app/groupicons.h"
-#include "app/net/datagramtarget.h"
-#include "app/net/pushframer.h"
+#include "app/mainimages.h"
 #include "app/pagehost.h"
 #include "app/pagesettings.h"
 #include "app/presenter.h"
 #include "app/session/noticefetches.h"
 #include "app/session/pushreceiver.h"
-#include "kit/imagelist.h"
+#include "app/session/sessionstate.h"
 #include "kit/uiwnd.h"
+#include "records/recordrowactions.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -57,8 +58,6 @@ using TaskDoc = fields::TaskTexts;
 
 class CMainWnd : public CUIWnd {
     Q_OBJECT
-    // Shows what the session changed on the pages this window holds.
-    friend class Presenter;
 
 public:
     CMainWnd();
@@ -70,7 +69,6 @@ public:
     // sheets, 4 dispatch board, 5 monitor, 6 login, 7 report. A negative
     // argument keeps the current value.
     void ShowPage(int nPage, int nSubPage);
-    void HideAllPages();
 
     // The menu buttons.
     void OpenRecordsPage();
@@ -83,22 +81,6 @@ public:
 
     // The login page has logged in and the full load is done.
     void OnLoginSucceeded();
-    void OnSetting();
-    // Places the alarm pop-up in the lower right corner and shows the text.
-    void ShowAlarmPopup(const std::string& text);
-    // What the alarm pop-up must not cover: the texts, numbers, fields,
-    // buttons and icons where they show, in this window's co-ordinates: of
-    // the cards, or of the strip and the board's row.
-    std::vector<QRect> AlarmPopupKeepClear(bool bCards) const;
-
-    // Bytes of 0x80 or more as "%XX", a blank as "+", the rest unchanged.
-    static std::string UrlEncode(const std::string& text);
-    // The text as UTF-8; pByteCount receives its length with the closing
-    // zero byte.
-    static std::string EncodeUtf8(const std::string& text, int* pByteCount = nullptr);
-
-    // The menu buttons and the logout button, enabled only while logged in.
-    void EnableMenuButtons(bool bEnable);
 
     // The page shown (as ShowPage numbers them) and the records sub-page.
     int CurPage() const { return m_nCurPage; }
@@ -125,17 +107,11 @@ public:
     int m_nFormMode = 1;
     // The monitor browser was navigated in this login.
     bool m_bMonitorNavigated = false;
-    // The vehicle management tree's images (bitmap 182).
-    const CImageList& TreeImages() const { return m_imgTree; }
-    // The vehicle icon images, bitmaps 179, 176, 173, 178, 181, 180, 177,
-    // 199, 196, 193, 198, 201, 200, 197 in this order.
-    const std::array<QPixmap, 14>& VehicleIcons() const { return m_bmpIcons; }
-    int m_nTaskCount = 0;
-    bool m_bReconnect = false;
-    int m_nAlarmCount = 0;
-    int m_nInfoCount = 0;
-    int m_bAlarmSound = 0;
-    std::string m_strAnnouncement;
+    // The images of the pages.
+    const MainImages& Images() const { return m_images; }
+    // What the session counts and remembers, shared with the receive call
+    // and the presenter.
+    session::SessionState& State() { return m_state; }
     // The settings the pages read, from conf.ini at each login.
     const PageSettings& Settings() const { return m_settings; }
     // The path of the program's conf.ini (ConfIniPath: beside the
@@ -154,60 +130,30 @@ public:
     void ProcessPushMessages();
     // A new push socket of this window, whose data go to ProcessPushMessages.
     CMySocket* NewPushSocket();
-    // Empties the receive buffer (each socket login, logout).
-    void ResetRecvBuffer();
-
-    std::string m_strLastMessage; // the message being handled; empty between messages
-    std::time_t m_tLastMessage = 0; // when the last message that parsed arrived
 
 private:
-    // The handlers by message code; a code with none is ignored.
-    std::vector<session::PushReceiver::Entry> PushTable();
+    session::SessionState m_state;
     // Shows what the session changed; answers it where the icons are.
-    Presenter m_presenter { *this };
-    session::PushReceiver m_receiver { m_strLastMessage, m_tLastMessage };
+    Presenter m_presenter;
+    session::PushReceiver m_receiver { m_state.strLastMessage, m_state.tLastMessage };
 
 public:
-    // --- Push handlers: session, groups, vehicles, state changes ---
+    // --- Push handlers: the socket login and the server's logout ---
     // "8000": the server's answer to the socket login. On success the
     // session's timers start, the login page makes the HTTP login and the
     // client announces itself ("1008"); a refusal is shown in the alarm
     // pop-up. Ends the receive call when the HTTP login fails.
     bool OnPushLoginReply(const Json::Value& body);
-    // "1009": a vehicle group, kept by name and shown in the vehicle
-    // management tree; answered with "1010".
-    bool OnPushGroup(const Json::Value& body);
-    // "1011": a vehicle, found by id, else by plate, else made.
-    bool OnPushVehicle(const Json::Value& body);
     // "1001": the server confirms the logout.
     bool OnPushLogout(const Json::Value& body);
-    // "1014": a vehicle's dispatch state changed. Its state is fetched
-    // ("StateData") and applied: the task's volumes, the transport note that
-    // puts the vehicle's icon on its task's card or takes it off, and the
-    // vehicle's state; then the task's card and the status strip are redrawn.
-    bool OnPushStateChange(const Json::Value& body);
 
-    // --- Positions, alarms and trips ---
+    // --- Positions ---
     // The session applies "1007", "1009", "1011" and "1014" to the records
-    // (app/session/) and the presenter shows what changed; these handlers,
-    // called by themselves rather than by a receive call, show it at once.
-    // "1007": a vehicle's position and state words. Updates the vehicle's
-    // record, logs and counts an alarm, derives the motion state, follows
-    // the trip of its task (the icon on the task's card, arrivals and
-    // departures with their announcements, notices and datagram) and
-    // refreshes the monitor row and the card. Ends the receive call when the
-    // vehicle is not known.
+    // (app/session/) and the presenter shows what changed.
+    // "1007": a vehicle's position and state words, called by itself rather
+    // than by a receive call: what it changed is shown at once. Ends the
+    // receive call when the vehicle is not known.
     bool OnPushPosition(const Json::Value& body);
-    // An arrival or departure: the latest announcement, shown in the alarm
-    // pop-up (hidden by timer 2 ten seconds after the latest one) and
-    // written to the in/out log as inOutLine.
-    void Announce(const std::string& text, const std::string& inOutLine);
-    // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
-    // nothing without a SendServer.
-    void SendPlantArrivalDatagram(const std::string& text);
-    // A refused route-length update of a pushed site arrival: its box is
-    // shown once the receive call has returned, once per task and refusal.
-    void QueueRouteLengthRefusal(const std::string& taskNo, const std::string& text);
 
 public:
     // --- Full load and per-record updates ---
@@ -229,53 +175,6 @@ public:
     // their cards, markers, transport notes, driver rows) and the rows, tree
     // items and plant areas that show them; vehicles and groups stay.
     void EmptyLoadedRecords();
-    // "%s(%s)" of the vehicle's plate and internal number; empty for a
-    // vehicle that is not known.
-    std::string FormatVehicleLabel(const std::string& vehicleId);
-    // Sends the task with a new route length (the whole-task request) and,
-    // when the server accepts, keeps the length in the task.
-    void ChangeTransportDistance(TaskRecord* pTask, const std::string& distance);
-    // The same without the box: the box text of a refusal, else nothing
-    // (accepted, not sent or not answered).
-    std::optional<std::string> SendTransportDistance(TaskRecord* pTask, const std::string& distance);
-
-    // --- Page refills from the record lists ---
-    // Each rebuilds its control from nothing; on empty lists they empty the
-    // pages. None sends a request.
-    // The customer list of the records page (each customer above the ones
-    // before it) and its name filter.
-    void RefillCustomerList();
-    // The contract page's tree: customers at the top level, their contracts
-    // under them.
-    void RefillContractTree();
-    // The monitor page's vehicle tree (groups, their vehicles) and its
-    // information list; a page without a tree gets only the list.
-    void RefillMonitorTree();
-    // The task page's tree: customer, contract, "RWD" + number.
-    void RefillTaskTree();
-    // Removes the first task of the number with its card (pHead is not
-    // read: the task list is worked on) and lays the board out again in
-    // every case. True when a task was removed; m_nTaskCount is the
-    // caller's.
-    bool DeleteTask(TaskRecord* pHead, const std::string& taskNo);
-    // The vehicle left this plant: its item in the vehicle management tree
-    // keeps the plate alone; with no item, its icons leave every card and
-    // the record is freed. The board and the status strip are laid out again
-    // in every case.
-    void OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicleId);
-    // Checks ("SHOW", or any text but "HIDE") or unchecks ("HIDE") a
-    // marker's node on the monitor map.
-    void ShowMarkerNode(const std::string& scriptId, const std::string& mode);
-    // After a task went away: the plant (marker id) and the site (marker
-    // name) that no task uses any more are hidden on the monitor map.
-    void HideUnusedTaskMarkers(const std::string& plant, const std::string& site);
-    // Removes the driver row "JS" + driverId and shows the driver list again.
-    void RemoveDriverRow(const std::string& driverId);
-    // The plant (changqu) and site (gd_name) of the first task of the
-    // number; both keep their values when there is none. pHead is not read.
-    void GetTaskPlaces(TaskRecord* pHead, const std::string& taskNo, std::string& plant, std::string& site);
-    // Empties the customer form and enables its name edit.
-    void ClearCustomerForm();
 
     // --- Change notices: records changed at another desk ---
 public:
@@ -327,19 +226,6 @@ public:
     // is not told as another desk's change when it comes within a minute.
     void NoteOwnSave(const std::string& type, const std::string& id);
 
-    // --- Records page: the toolbar's update and delete ---
-    // Loads the selected customer row (after the server's permission check)
-    // or driver row (after CheckDriverPermission) into its form; true when
-    // the form was filled. Without a selected row it says so.
-    bool EditSelectedRecord();
-    // Deletes the selected driver, or every selected customer, on the
-    // server and then locally; true when the customer delete ran to its end
-    // or the server answered the driver delete.
-    bool DeleteSelectedRecord();
-    // Asks the server whether the user may change or delete the driver (the
-    // id without "JS"); a refusal or a failed post is shown.
-    bool CheckDriverPermission(const std::string& driverId);
-
     // --- Timers, logout and reset ---
     // The timers' ids.
     enum TimerId : int {
@@ -354,9 +240,6 @@ public:
         kQuietTimer = 8, // the quiet notice (every 10 s)
     };
     void OnTimer(int id) override;
-    // Sends the receipt of every finished plant-ERP task (from pFirst on)
-    // that is old enough, after clearing its card of finished icons.
-    void AutoReceiptTasks(TaskRecord* pFirst);
     // Ends the session: the login page is shown, the server is told (the
     // logout request, then "1001" on the push socket, which is closed), and
     // the records and pages are emptied. A logout the server refuses stops
@@ -393,13 +276,8 @@ private:
     std::string m_strReplyRoom;
     std::string TakeReplyRoom();
     void KeepReplyRoom(std::string&& text);
-    int InitControls();
+    // Makes the pages and gives each what it talks to.
     void CreatePages();
-    void LoadImages();
-    // Shows a page at rc when its object and window exist.
-    void PlacePage(CUIWnd* pPage, const CRect& rc);
-    void ShowRecordsForm(const CRect& rc);
-    void CheckMenuRadio(int id);
 
     // Exchanged with IDC_CHK_MAX.
     int m_nMaxCheck = 0;
@@ -410,8 +288,9 @@ private:
     int m_nRecordsSubPage = 1;
     PageHost m_pageHost;
     PageSettings m_settings;
-    CImageList m_imgTree;
-    std::array<QPixmap, 14> m_bmpIcons;
+    MainImages m_images;
+    AlarmPopup m_alarmPopup { *this };
+    RecordRowActions m_recordActions;
     std::string m_strConfPath;
     std::string m_strHeartbeat;
     // The report browser was navigated in this login.
@@ -424,11 +303,6 @@ private:
     // unreadable logout is traced and the logout goes on.
     bool m_bQuietLogout = false;
 
-    void OnHeartbeat();
-    void OnReloginTimer();
-    // Shows the page an automatic login returns to.
-    void ReturnToPage(int nPage, int nSubPage);
-    void LogoutNow();
     // The quiet notice is shown (and was traced) for the present silence.
     bool m_bQuietShown = false;
     void ResetNow();
@@ -439,3 +313,22 @@ private:
     bool m_bClosing = false;
     bool m_bPagesDestroyed = false;
 };
+
+// Free helpers of the main window, in the file of the part that uses them.
+
+// The handlers of the receive call by message code (mainwnd_push.cpp); a
+// code with none is ignored.
+std::vector<session::PushReceiver::Entry> MainPushTable(
+    CMainWnd& wnd, Presenter& presenter, session::SessionState& state);
+// Hides every page of the window (mainwnd.cpp).
+void HideAllPages(CMainWnd& wnd);
+// The menu buttons and the logout button, enabled only while logged in
+// (mainwnd.cpp).
+void EnableMenuButtons(CUIWnd& wnd, bool bEnable);
+// Sends the task with a new route length (the whole-task request) and, when
+// the server accepts, keeps the length in the task; a refusal is shown over
+// pParent (mainwnd_distance.cpp).
+void ChangeTransportDistance(QWidget* pParent, TaskRecord* pTask, const std::string& distance);
+// The same without the box: the box text of a refusal, else nothing
+// (accepted, not sent or not answered).
+std::optional<std::string> SendTransportDistance(TaskRecord* pTask, const std::string& distance);

@@ -124,7 +124,7 @@ void CMainWnd::HandleChangeNotice(const Json::Value& element)
             UpDataTask(id, "update");
     } else if (item.type == "vehicleDel") {
         if (!id.empty())
-            OnVehicleDeleted(g_pVehicleHead, id);
+            m_presenter.OnVehicleDeleted(g_pVehicleHead, id);
     }
 }
 
@@ -229,7 +229,7 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
 {
     if (mode == "del") {
         DeleteCustomer(id);
-        RefillCustomerList();
+        m_presenter.RefillCustomerList();
         return;
     }
     const std::optional<std::string> reply
@@ -257,7 +257,7 @@ void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
     } catch (const std::exception& e) {
         WriteTraceLog(std::string("UpDataClient: ") + e.what());
     }
-    RefillCustomerList();
+    m_presenter.RefillCustomerList();
 }
 
 bool CMainWnd::CustomerMatchesListFilters(const CustomerRecord& customer) const
@@ -290,16 +290,16 @@ void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)
         std::string plant;
         std::string site;
         GetTaskPlaces(g_pTaskHead, id, plant, site);
-        if (DeleteTask(g_pTaskHead, id)) {
-            --m_nTaskCount;
+        if (m_presenter.DeleteTask(g_pTaskHead, id)) {
+            --m_state.nTaskCount;
             if (m_pCarState && m_pCarState->IsCreated())
                 m_pCarState->UpdatePageText();
-            RefillTaskTree();
+            m_presenter.RefillTaskTree();
             if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
                 m_pDispatchBoard->m_wndCards.viewport()->update();
             LayoutBoardCards();
         }
-        HideUnusedTaskMarkers(plant, site);
+        m_presenter.HideUnusedTaskMarkers(plant, site);
         return;
     }
     const std::optional<std::string> reply
@@ -308,8 +308,8 @@ void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)
         if (const auto doc = reply ? ReadFetchedTask(*reply) : std::nullopt) {
             TaskRecord* task = FindTask(g_pTaskHead, doc->bianhao);
             NoticeApply apply = DecideNoticeApply(mode, task != nullptr);
-            if (apply == NoticeApply::Create && m_nTaskCount >= kMaxTaskCards) {
-                WriteTraceLog(TaskCardLimitTrace(doc->bianhao, m_nTaskCount));
+            if (apply == NoticeApply::Create && m_state.nTaskCount >= kMaxTaskCards) {
+                WriteTraceLog(TaskCardLimitTrace(doc->bianhao, m_state.nTaskCount));
                 return;
             }
             if (apply == NoticeApply::Nothing)
@@ -340,7 +340,7 @@ TaskRecord* CMainWnd::AppendNoticeTask(const std::string& taskNo)
             g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [task](const TaskRecord& t) { return &t == task; });
         return nullptr;
     }
-    ++m_nTaskCount;
+    ++m_state.nTaskCount;
     return task;
 }
 
@@ -351,7 +351,7 @@ void CMainWnd::ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool
     for (const std::string& line : fill.traces)
         WriteTraceLog(line);
     for (const std::string& scriptId : fill.showMarkers)
-        ShowMarkerNode(scriptId, "SHOW");
+        m_presenter.ShowMarkerNode(scriptId, "SHOW");
     if (bAdded) {
         // A new task takes its place in the board's order.
         int nSort = 1;
@@ -365,7 +365,7 @@ void CMainWnd::ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool
         // load brings back the length this card shows.
         if (!fill.computedDistance.empty()) {
             if (const std::optional<std::string> refusal = SendTransportDistance(found, fill.computedDistance))
-                QueueRouteLengthRefusal(taskNo, *refusal);
+                m_presenter.QueueRefusalBox(taskNo, *refusal);
         }
         if (TaskRecord* again = FindTask(g_pTaskHead, taskNo)) {
             if (CTaskCardWnd* card = again->card.get()) {
@@ -374,13 +374,13 @@ void CMainWnd::ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool
             }
         }
     }
-    RefillTaskTree();
+    m_presenter.RefillTaskTree();
 }
 
 void CMainWnd::UpDataDriver(const std::string& id, const std::string& mode)
 {
     if (mode == "del") {
-        RemoveDriverRow(id);
+        m_presenter.RemoveDriverRow(id);
         if (m_pDriverSearch)
             m_pDriverSearch->RefillList();
         return;

@@ -8,13 +8,13 @@
 #include "app/session/routelength.h"
 #include "kit/seams.h"
 
-void CMainWnd::ChangeTransportDistance(TaskRecord* pTask, const std::string& distance)
+void ChangeTransportDistance(QWidget* pParent, TaskRecord* pTask, const std::string& distance)
 {
     if (const std::optional<std::string> refusal = SendTransportDistance(pTask, distance))
-        kit::MessageBox(this, *refusal, g_strBoxName, MB_OK);
+        kit::MessageBox(pParent, *refusal, g_strBoxName, MB_OK);
 }
 
-std::optional<std::string> CMainWnd::SendTransportDistance(TaskRecord* pTask, const std::string& distance)
+std::optional<std::string> SendTransportDistance(TaskRecord* pTask, const std::string& distance)
 {
     return session::SendTransportDistance(session::ServerPoster(), pTask, distance);
 }

@@ -1,33 +1,12 @@
-// Push handlers of the main window: the vehicle groups ("1009") and the
-// vehicles ("1011"), applied by the session and shown by the presenter, and
-// the server's logout notice ("1001").
+// The server's logout notice ("1001") to the main window.
 
 #include "app/mainwnd.h"
 
-#include "app/model/recordlookup.h"
-#include "app/model/records.h"
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
-#include "app/session/vehicleapplier.h"
 #include "kit/seams.h"
 
 #include <QTimer>
-
-bool CMainWnd::OnPushGroup(const Json::Value& body)
-{
-    session::Change change;
-    const bool goOn = session::ApplyGroup(body, change);
-    m_presenter.Show(change);
-    return goOn;
-}
-
-bool CMainWnd::OnPushVehicle(const Json::Value& body)
-{
-    session::Change change;
-    const bool goOn = session::ApplyVehicle(body, m_strLastMessage, change);
-    m_presenter.Show(change);
-    return goOn;
-}
 
 bool CMainWnd::OnPushLogout(const Json::Value&)
 {
@@ -48,11 +27,4 @@ bool CMainWnd::OnPushLogout(const Json::Value&)
             Qt::QueuedConnection);
     }
     return true;
-}
-
-std::string CMainWnd::FormatVehicleLabel(const std::string& vehicleId)
-{
-    if (const VehicleRecord* v = FindVehicle(vehicleId))
-        return v->code + "(" + v->nb_ID + ")";
-    return {};
 }

@@ -157,14 +157,14 @@ private:
             ReloadTask(doc);
             return;
         }
-        WriteTraceLog(std::to_string(m_wnd.m_nTaskCount));
+        WriteTraceLog(std::to_string(m_wnd.State().nTaskCount));
         if (!m_index.markers.Find(doc.changqu)) {
             // A task of a plant area that is not known is left out; the
             // documents after it are still loaded.
             WriteTraceLog("任务" + doc.bianhao + "未找到厂区" + doc.changqu + "对应标注");
             return;
         }
-        if (m_wnd.m_nTaskCount >= kMaxTasks)
+        if (m_wnd.State().nTaskCount >= kMaxTasks)
             return;
 
         // Every task in the list has its card: a task whose card cannot be
@@ -187,7 +187,7 @@ private:
             drop();
             throw;
         }
-        ++m_wnd.m_nTaskCount;
+        ++m_wnd.State().nTaskCount;
         g_pTaskCur = task;
         m_index.tasks.Add(task->bianhao, task);
 
@@ -283,17 +283,17 @@ private:
         TaskRecord* task = m_index.tasks.Find(doc.bianhao);
         const bool bNew = !task;
         if (bNew) {
-            if (m_wnd.m_nTaskCount >= kMaxTasks)
+            if (m_wnd.State().nTaskCount >= kMaxTasks)
                 return;
             task = AppendTask();
-            ++m_wnd.m_nTaskCount;
+            ++m_wnd.State().nTaskCount;
         }
         // A new task that cannot be filled or shown goes again, with its
         // place in the count.
         auto drop = [this, task] {
             recordlist::Remove(
                 g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [task](const TaskRecord& t) { return &t == task; });
-            --m_wnd.m_nTaskCount;
+            --m_wnd.State().nTaskCount;
         };
         try {
             FillTask(*task, doc);
@@ -345,7 +345,7 @@ void CMainWnd::EmptyLoadedRecords()
     recordlist::FreeAll(g_pMarkerHead, static_cast<MarkerRecord**>(nullptr), &g_pMarkerCur);
     recordlist::FreeAll(
         g_pNoteHead, static_cast<TransportNoteRecord**>(nullptr), static_cast<TransportNoteRecord**>(nullptr));
-    m_nTaskCount = 0;
+    m_state.nTaskCount = 0;
     if (m_pDriverSearch)
         FreeDriverRows(m_pDriverSearch->m_vecDrivers);
 
@@ -538,7 +538,7 @@ bool CMainWnd::LoadAllData(std::string* pFailure)
         if (reply.outcome == net::Outcome::PostFailed) {
             FinishLoad();
             const char* text = "连接服务器失败，请重试！";
-            if (!m_bReconnect)
+            if (!m_state.bReconnect)
                 kit::MessageBox(this, text, g_strBoxName, MB_OK);
             if (pFailure)
                 *pFailure = text;

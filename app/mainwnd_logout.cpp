@@ -44,11 +44,6 @@ void CMainWnd::OnLogout()
         }
         return;
     }
-    LogoutNow();
-}
-
-void CMainWnd::LogoutNow()
-{
     // A logout that the client makes by itself (a lost link, a failed load)
     // shows no box: a desk nobody watches must go on to its new login.
     const bool bQuiet = std::exchange(m_bQuietLogout, false);
@@ -85,8 +80,8 @@ void CMainWnd::LogoutNow()
         DeletePushSocket();
     }
     ResetNow();
-    ResetRecvBuffer();
-    m_bAlarmSound = 0;
+    m_receiver.Reset();
+    m_state.nAlarmSound = 0;
     UpdateQuietNotice();
 }
 
@@ -107,18 +102,18 @@ void CMainWnd::ResetAll()
 
 void CMainWnd::ResetNow()
 {
-    EnableMenuButtons(false);
-    HideAllPages();
+    EnableMenuButtons(*this, false);
+    HideAllPages(*this);
     m_nCurPage = 6;
     if (m_pLoginWnd && m_pLoginWnd->IsCreated())
         m_pLoginWnd->ShowWindow(SW_SHOW);
 
     // Every record, each task's card with its task.
     FreeAllRecords();
-    m_nTaskCount = 0;
+    m_state.nTaskCount = 0;
 
     // The pages show the emptied lists.
-    ClearCustomerForm();
+    m_presenter.ClearCustomerForm();
     if (m_pContractWnd && m_pContractWnd->IsCreated())
         m_pContractWnd->ClearForm();
     if (m_pTaskSheet && m_pTaskSheet->IsCreated()) {
@@ -131,15 +126,15 @@ void CMainWnd::ResetNow()
         m_pDriverEdit->ClearForm();
     if (m_pMarkerWnd)
         m_pMarkerWnd->ClearForm();
-    RefillTaskTree();
-    RefillContractTree();
-    RefillCustomerList();
-    RefillMonitorTree();
+    m_presenter.RefillTaskTree();
+    m_presenter.RefillContractTree();
+    m_presenter.RefillCustomerList();
+    m_presenter.RefillMonitorTree();
     if (m_pMarkerWnd)
         m_pMarkerWnd->OnRefresh();
 
     m_nRecordsSubPage = 1;
-    m_strLastMessage.clear();
+    m_state.strLastMessage.clear();
     // Refusals of the session that ended are not shown.
     m_presenter.DropRefusalBoxes();
 
@@ -195,6 +190,10 @@ void CMainWnd::OnDestroy()
     m_pAlarmWnd = nullptr;
     m_pCarManage = nullptr;
     m_pReportWnd = nullptr;
-    ResetRecvBuffer();
+    // Nothing is shown on the pages that are gone.
+    m_presenter.SetPages({});
+    m_alarmPopup.SetPages(nullptr, nullptr, nullptr);
+    m_recordActions.SetPages({});
+    m_receiver.Reset();
     CUIWnd::OnDestroy();
 }

@@ -19,39 +19,35 @@
 #include "records/carmanagewnd.h"
 #include "res/resource.h"
 
-std::vector<session::PushReceiver::Entry> CMainWnd::PushTable()
+std::vector<session::PushReceiver::Entry> MainPushTable(
+    CMainWnd& wnd, Presenter& presenter, session::SessionState& state)
 {
     // The windowed handlers show things themselves: what the call gathered
     // before them is shown first.
-    const auto windowed = [this](bool (CMainWnd::*handler)(const Json::Value&)) {
-        return [this, handler](const Json::Value& body, session::Change&) { return (this->*handler)(body); };
+    const auto windowed = [&wnd](bool (CMainWnd::*handler)(const Json::Value&)) {
+        return [&wnd, handler](const Json::Value& body, session::Change&) { return (wnd.*handler)(body); };
     };
     return {
         { "8000", windowed(&CMainWnd::OnPushLoginReply), true },
         { "1009", [](const Json::Value& body, session::Change& change) { return session::ApplyGroup(body, change); } },
         { "1011",
-            [this](const Json::Value& body, session::Change& change) {
-                return session::ApplyVehicle(body, m_strLastMessage, change);
+            [&state](const Json::Value& body, session::Change& change) {
+                return session::ApplyVehicle(body, state.strLastMessage, change);
             } },
         { "1001", windowed(&CMainWnd::OnPushLogout), true },
         { "1007",
-            [this](const Json::Value& body, session::Change& change) {
-                return session::ApplyPosition(body, m_strLastMessage, session::ServerPoster(), m_presenter, change);
+            [&state, &presenter](const Json::Value& body, session::Change& change) {
+                return session::ApplyPosition(body, state.strLastMessage, session::ServerPoster(), presenter, change);
             } },
         { "1016", windowed(&CMainWnd::OnPushChangeNotices), true },
         { "1017", windowed(&CMainWnd::OnPushMarkerChanges), true },
         // A state change's icons are shown before the next message is read.
         { "1014",
-            [this](const Json::Value& body, session::Change& change) {
-                return session::ApplyStateChangeMessage(body, session::ServerPoster(), m_presenter, change);
+            [&presenter](const Json::Value& body, session::Change& change) {
+                return session::ApplyStateChangeMessage(body, session::ServerPoster(), presenter, change);
             },
             true },
     };
-}
-
-void CMainWnd::ResetRecvBuffer()
-{
-    m_receiver.Reset();
 }
 
 CMySocket* CMainWnd::NewPushSocket()
@@ -93,7 +89,7 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
         // middle of a session the text is shown and the session goes on.
         if (g_strKey.empty())
             DeletePushSocket();
-        ShowAlarmPopup(*refusal);
+        m_alarmPopup.Show(*refusal);
         return true;
     }
 
@@ -106,14 +102,14 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
     SetTimer(kStripTimer, 180000);
     SetTimer(kReceiptTimer, 300000);
     g_strUserId = session::SocketLoginUserId(body);
-    m_nTaskCount = 0;
+    m_state.nTaskCount = 0;
 
     if (!m_pLoginWnd || !m_pLoginWnd->DoLogin()) {
-        if (m_bReconnect)
+        if (m_state.bReconnect)
             SetTimer(kReloginTimer, 10000);
         return false;
     }
-    m_bReconnect = false;
+    m_state.bReconnect = false;
 
     const std::string ready = MakeClientReadyMessage();
     WriteTraceLog(kit::GbkToUtf8(ready));

@@ -28,13 +28,35 @@ constexpr int kStripMs = 180000;
 constexpr int kMonitorMs = 10000;
 constexpr int kReceiptMs = 300000;
 
+// Sends the receipt of every finished plant-ERP task (from pFirst on) that is
+// old enough, after clearing its card of finished icons.
+void AutoReceiptTasks(TaskRecord* pFirst, int nReceiptMinutes)
+{
+    const QDateTime now = kit::NowDateTime();
+    // The numbers first: nothing is held across the posts.
+    std::vector<std::string> due;
+    for (TaskRecord* t = pFirst; t; t = t->next) {
+        if (t->remark != "ERP")
+            continue;
+        const int minutes = AgeMinutes(t->startTime.msecsTo(now));
+        const bool bIconsLeft = t->card && t->card->ClearFinishedIcons();
+        if (AutoReceiptDue(t->remark, t->altime, bIconsLeft, minutes, nReceiptMinutes))
+            due.push_back(t->bianhao.str());
+    }
+    // The server's change notices take the receipted tasks away; until then
+    // each is sent again at the next turn. Nothing is shown either way.
+    for (const std::string& number : due)
+        net::Post(g_strScheduleUrl, boardreq::ReceiptRequest(number));
+}
+
 } // namespace
 
 void CMainWnd::OnTimer(int id)
 {
     switch (id) {
     case kHeartbeatTimer:
-        OnHeartbeat();
+        if (g_pPushSocket && !g_pPushSocket->Send(m_strHeartbeat))
+            OnPushLinkLost("heartbeat failed");
         break;
     case kUnusedTimer:
         KillTimer(kUnusedTimer);
@@ -45,7 +67,15 @@ void CMainWnd::OnTimer(int id)
             m_pAlarmWnd->ShowWindow(SW_HIDE);
         break;
     case kReloginTimer:
-        OnReloginTimer();
+        KillTimer(kReloginTimer);
+        if (!m_state.bReconnect)
+            break;
+        SetTimer(kReloginTimer, kReloginMs);
+        // The logout of the lost session has not run yet (a modal window is
+        // open): the next turn tries.
+        if (m_bLogoutQueued || m_bResetQueued || kit::ModalDepth() > 0 || !m_pLoginWnd)
+            break;
+        m_pLoginWnd->LoginAgain();
         break;
     case kStripTimer:
         KillTimer(kStripTimer);
@@ -59,7 +89,7 @@ void CMainWnd::OnTimer(int id)
         break;
     case kReceiptTimer:
         KillTimer(kReceiptTimer);
-        AutoReceiptTasks(g_pTaskHead);
+        AutoReceiptTasks(g_pTaskHead, m_settings.nReceiptMinutes);
         SetTimer(kReceiptTimer, kReceiptMs);
         break;
     case kQuietTimer:
@@ -82,15 +112,6 @@ void CMainWnd::OnTimer(int id)
     }
 }
 
-void CMainWnd::OnHeartbeat()
-{
-    if (!g_pPushSocket)
-        return;
-    if (g_pPushSocket->Send(m_strHeartbeat))
-        return;
-    OnPushLinkLost("heartbeat failed");
-}
-
 void CMainWnd::OnPushLinkLost(const std::string& why)
 {
     WriteTraceLog("push link lost: " + why);
@@ -108,7 +129,7 @@ void CMainWnd::OnPushLinkLost(const std::string& why)
         m_nSubPageBeforeLost = m_nRecordsSubPage;
     }
     KillTimer(kHeartbeatTimer);
-    m_bReconnect = true;
+    m_state.bReconnect = true;
     m_bQuietLogout = true;
     OnLogout();
     if (m_pLoginWnd)
@@ -116,23 +137,10 @@ void CMainWnd::OnPushLinkLost(const std::string& why)
     SetTimer(kReloginTimer, kReloginMs);
 }
 
-void CMainWnd::OnReloginTimer()
-{
-    KillTimer(kReloginTimer);
-    if (!m_bReconnect)
-        return;
-    SetTimer(kReloginTimer, kReloginMs);
-    // The logout of the lost session has not run yet (a modal window is
-    // open): the next turn tries.
-    if (m_bLogoutQueued || m_bResetQueued || kit::ModalDepth() > 0 || !m_pLoginWnd)
-        return;
-    m_pLoginWnd->LoginAgain();
-}
-
 void CMainWnd::UpdateQuietNotice()
 {
     const bool bLoggedIn = !g_strKey.empty() && g_pPushSocket;
-    const std::string text = bLoggedIn ? QuietLinkText(kit::Now() - m_tLastMessage) : std::string();
+    const std::string text = bLoggedIn ? QuietLinkText(kit::Now() - m_state.tLastMessage) : std::string();
     if (text.empty()) {
         if (m_bQuietShown) {
             m_bQuietShown = false;
@@ -143,28 +151,9 @@ void CMainWnd::UpdateQuietNotice()
     }
     if (!m_bQuietShown) {
         m_bQuietShown = true;
-        WriteTraceLog("no pushed message for " + std::to_string(kit::Now() - m_tLastMessage) + " s");
+        WriteTraceLog("no pushed message for " + std::to_string(kit::Now() - m_state.tLastMessage) + " s");
         ShowDlgItem(IDC_STA_LINK_QUIET, true);
     }
     if (GetDlgItemText(IDC_STA_LINK_QUIET) != text)
         SetDlgItemText(IDC_STA_LINK_QUIET, text);
-}
-
-void CMainWnd::AutoReceiptTasks(TaskRecord* pFirst)
-{
-    const QDateTime now = kit::NowDateTime();
-    // The numbers first: nothing is held across the posts.
-    std::vector<std::string> due;
-    for (TaskRecord* t = pFirst; t; t = t->next) {
-        if (t->remark != "ERP")
-            continue;
-        const int minutes = AgeMinutes(t->startTime.msecsTo(now));
-        const bool bIconsLeft = t->card && t->card->ClearFinishedIcons();
-        if (AutoReceiptDue(t->remark, t->altime, bIconsLeft, minutes, m_settings.nReceiptMinutes))
-            due.push_back(t->bianhao.str());
-    }
-    // The server's change notices take the receipted tasks away; until then
-    // each is sent again at the next turn. Nothing is shown either way.
-    for (const std::string& number : due)
-        net::Post(g_strScheduleUrl, boardreq::ReceiptRequest(number));
 }

@@ -4,7 +4,6 @@
 #include "app/presenter.h"
 
 #include "app/browser/mapscript.h"
-#include "app/mainwnd.h"
 #include "app/model/loadapply.h"
 #include "app/model/loadindex.h"
 #include "app/model/recordlist.h"
@@ -82,11 +81,6 @@ std::string Counted(const char* format, int count)
 
 } // namespace
 
-Presenter::Presenter(CMainWnd& mainWnd)
-    : m_main(mainWnd)
-{
-}
-
 void Presenter::Show(session::Change& change)
 {
     for (const std::string& message : change.pushSends)
@@ -97,19 +91,19 @@ void Presenter::Show(session::Change& change)
         RefillMonitorTreeSoon();
     if (change.bRefillContractTree)
         RefillContractTree();
-    if (change.bStripPageText && m_main.m_pCarState && m_main.m_pCarState->IsCreated())
-        m_main.m_pCarState->UpdatePageText();
+    if (change.bStripPageText && m_pages.pStrip && m_pages.pStrip->IsCreated())
+        m_pages.pStrip->UpdatePageText();
     if (change.bLayOutCards)
-        m_main.LayoutBoardCards();
+        LayOutBoardCards();
     ApplyIconOps(change.iconOps);
     MoveIcons(change.iconMoves);
     ShowMonitorRows(change.monitorRows);
     ShowCounters(change.nAlarms, change.nInfos);
     for (const session::Announcement& announcement : change.announcements) {
-        if (announcement.bClear)
-            m_main.m_strAnnouncement.clear();
-        else
-            m_main.Announce(announcement.text, announcement.inOutLine);
+        if (!announcement.bClear)
+            Announce(announcement.text, announcement.inOutLine);
+        else if (m_pState)
+            m_pState->strAnnouncement.clear();
     }
     // Each speech thread gets its own copy of the announcement.
     for (const std::string& text : change.speech)
@@ -125,6 +119,21 @@ void Presenter::Show(session::Change& change)
     for (const session::AfterBox& box : change.boxesAfter)
         QueueRefusalBox(box.taskNo, box.text);
     change = session::Change();
+}
+
+void Presenter::Announce(const std::string& text, const std::string& inOutLine)
+{
+    if (m_pState)
+        m_pState->strAnnouncement = text;
+    if (m_announcer)
+        m_announcer(text);
+    WriteInOutLog(inOutLine);
+}
+
+void Presenter::LayOutBoardCards()
+{
+    if (m_pages.pBoard && m_pages.pBoard->IsCreated())
+        m_pages.pBoard->m_wndCards.LayoutCards(-1);
 }
 
 bool Presenter::FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const
@@ -198,7 +207,7 @@ void Presenter::RedrawCards(const std::vector<std::string>& taskNos)
 
 void Presenter::ShowTreeItems(const std::vector<session::TreeItem>& items)
 {
-    CCarManageWnd* pCarManage = m_main.m_pCarManage;
+    CCarManageWnd* pCarManage = m_pages.pCarManage;
     if (!pCarManage)
         return;
     for (const session::TreeItem& item : items) {
@@ -242,7 +251,7 @@ void Presenter::MoveIcons(const std::map<session::IconKey, session::IconPlace>& 
 
 void Presenter::ShowMonitorRows(const std::map<std::string, session::MonitorCells>& rows)
 {
-    CListCtrl* pList = m_main.m_pMonitorWnd ? m_main.m_pMonitorWnd->m_pInfoList : nullptr;
+    CListCtrl* pList = m_pages.pMonitor ? m_pages.pMonitor->m_pInfoList : nullptr;
     if (!pList || rows.empty())
         return;
     static constexpr std::array<int, 8> kColumns = { 1, 2, 6, 7, 8, 9, 10, 11 };
@@ -263,15 +272,17 @@ void Presenter::ShowMonitorRows(const std::map<std::string, session::MonitorCell
 
 void Presenter::ShowCounters(int nAlarms, int nInfos)
 {
+    if (!m_pState)
+        return;
     if (nAlarms > 0) {
-        m_main.m_nAlarmCount += nAlarms;
-        SetBoardCaption(IDC_BTN_ALARM, Counted("报警(%d)", m_main.m_nAlarmCount));
-        if (m_main.m_bAlarmSound == 0)
-            m_main.m_bAlarmSound = 1;
+        m_pState->nAlarmCount += nAlarms;
+        SetBoardCaption(IDC_BTN_ALARM, Counted("报警(%d)", m_pState->nAlarmCount));
+        if (m_pState->nAlarmSound == 0)
+            m_pState->nAlarmSound = 1;
     }
     if (nInfos > 0) {
-        m_main.m_nInfoCount += nInfos;
-        SetBoardCaption(IDC_BTN_INOUT, Counted("信息(%d)", m_main.m_nInfoCount));
+        m_pState->nInfoCount += nInfos;
+        SetBoardCaption(IDC_BTN_INOUT, Counted("信息(%d)", m_pState->nInfoCount));
     }
 }
 
@@ -290,7 +301,7 @@ void Presenter::FillCards(const std::vector<std::string>& taskNos)
 
 void Presenter::SetBoardCaption(int id, const std::string& text)
 {
-    CDispatchBoardWnd* pBoard = m_main.m_pDispatchBoard;
+    CDispatchBoardWnd* pBoard = m_pages.pBoard;
     if (pBoard && pBoard->IsCreated())
         pBoard->SetDlgItemText(id, text);
 }
@@ -301,28 +312,28 @@ void Presenter::QueueRefusalBox(const std::string& taskNo, const std::string& te
     if (std::find(m_refusalBoxes.begin(), m_refusalBoxes.end(), box) != m_refusalBoxes.end())
         return;
     m_refusalBoxes.push_back(box);
-    if (m_bRefusalBoxesQueued)
+    if (m_bRefusalBoxesQueued || !m_pBoxParent)
         return;
     m_bRefusalBoxesQueued = true;
-    kit::QueueCall(&m_main, [this] {
+    kit::QueueCall(m_pBoxParent, [this] {
         m_bRefusalBoxesQueued = false;
         // Once shown, a refusal met again by a later receive call gets a box
         // of its own.
         for (const session::AfterBox& pending : std::exchange(m_refusalBoxes, {}))
-            kit::MessageBox(&m_main, pending.text, g_strBoxName, MB_OK);
+            kit::MessageBox(m_pBoxParent, pending.text, g_strBoxName, MB_OK);
     });
 }
 
 void Presenter::QueueNoticeBox(const std::string& text)
 {
     m_noticeBoxes.push_back(text);
-    if (m_bNoticeBoxesQueued)
+    if (m_bNoticeBoxesQueued || !m_pBoxParent)
         return;
     m_bNoticeBoxesQueued = true;
-    kit::QueueCall(&m_main, [this] {
+    kit::QueueCall(m_pBoxParent, [this] {
         m_bNoticeBoxesQueued = false;
         for (const std::string& box : std::exchange(m_noticeBoxes, {}))
-            kit::MessageBox(&m_main, box, g_strBoxName, MB_OK);
+            kit::MessageBox(m_pBoxParent, box, g_strBoxName, MB_OK);
     });
 }
 
@@ -330,13 +341,18 @@ void Presenter::LayOutStripSoon()
 {
     if (m_bStripQueued)
         return;
+    if (!m_pBoxParent) {
+        if (m_pages.pStrip)
+            m_pages.pStrip->RefreshIcons();
+        return;
+    }
     m_bStripQueued = true;
     kit::QueueCall(
-        &m_main,
+        m_pBoxParent,
         [this] {
             m_bStripQueued = false;
-            if (m_main.m_pCarState)
-                m_main.m_pCarState->RefreshIcons();
+            if (m_pages.pStrip)
+                m_pages.pStrip->RefreshIcons();
         },
         kStripLayoutDelayMs);
 }
@@ -345,8 +361,12 @@ void Presenter::RefillMonitorTreeSoon()
 {
     if (m_bMonitorTreeQueued)
         return;
+    if (!m_pBoxParent) {
+        RefillMonitorTree();
+        return;
+    }
     m_bMonitorTreeQueued = true;
-    kit::QueueCall(&m_main, [this] {
+    kit::QueueCall(m_pBoxParent, [this] {
         m_bMonitorTreeQueued = false;
         RefillMonitorTree();
     });
@@ -374,11 +394,11 @@ void Presenter::SendPlantArrivalDatagram(const std::string& text)
 
 void Presenter::RefillCustomerList()
 {
-    if (!m_main.m_pCustomerSearch)
+    if (!m_pages.pCustomerSearch)
         return;
-    if (auto* pList = m_main.m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)) {
+    if (auto* pList = m_pages.pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)) {
         // The list stays matched to the filters its boxes show.
-        const recordrules::CustomerFilters filters = m_main.m_pCustomerSearch->ShownFilters();
+        const recordrules::CustomerFilters filters = m_pages.pCustomerSearch->ShownFilters();
         const CListCtrl::Place place = pList->SavePlace();
         pList->DeleteAllItems();
         std::vector<std::vector<std::string>> rows;
@@ -389,12 +409,12 @@ void Presenter::RefillCustomerList()
         pList->RestorePlace(place);
     }
     g_pCustomerCur = nullptr;
-    m_main.m_pCustomerSearch->FillNameCombo();
+    m_pages.pCustomerSearch->FillNameCombo();
 }
 
 void Presenter::RefillContractTree()
 {
-    CTreeCtrl* pTree = m_main.m_pContractWnd ? m_main.m_pContractWnd->ContractTree() : nullptr;
+    CTreeCtrl* pTree = m_pages.pContract ? m_pages.pContract->ContractTree() : nullptr;
     if (!pTree)
         return;
     const CTreeCtrl::Place place = pTree->SavePlace();
@@ -422,9 +442,9 @@ void Presenter::RefillContractTree()
 
 void Presenter::RefillMonitorTree()
 {
-    if (!m_main.m_pMonitorWnd)
+    if (!m_pages.pMonitor)
         return;
-    if (CTreeCtrl* pTree = m_main.m_pMonitorWnd->m_pTree) {
+    if (CTreeCtrl* pTree = m_pages.pMonitor->m_pTree) {
         const CTreeCtrl::Place place = pTree->SavePlace();
         pTree->DeleteAllItems();
         TreeIndex tree(pTree);
@@ -440,7 +460,7 @@ void Presenter::RefillMonitorTree()
         pTree->RestorePlace(place);
     }
     g_pGroupCur = nullptr;
-    if (CListCtrl* pList = m_main.m_pMonitorWnd->m_pInfoList) {
+    if (CListCtrl* pList = m_pages.pMonitor->m_pInfoList) {
         pList->DeleteAllItems();
         // The columns the page names: plate, SIM, terminal and group; the
         // position reports find a row by its plate.
@@ -452,17 +472,17 @@ void Presenter::RefillMonitorTree()
         InsertEachAtTop(*pList, std::move(rows));
     }
     g_pVehicleCur = nullptr;
-    ExchangeToControls(m_main.m_pMonitorWnd);
+    ExchangeToControls(m_pages.pMonitor);
 }
 
 void Presenter::RefillTaskTree()
 {
-    CTreeCtrl* pTree = m_main.m_pTaskSheet ? m_main.m_pTaskSheet->TaskTree() : nullptr;
+    CTreeCtrl* pTree = m_pages.pTaskSheet ? m_pages.pTaskSheet->TaskTree() : nullptr;
     if (!pTree)
         return;
     // A query's result stays until the clerk leaves it, brought up to date.
-    if (m_main.m_pTaskSheet->InQueryView()) {
-        m_main.m_pTaskSheet->FillQueryResult();
+    if (m_pages.pTaskSheet->InQueryView()) {
+        m_pages.pTaskSheet->FillQueryResult();
         return;
     }
     std::vector<recordtrees::TaskEntry> entries;
@@ -483,8 +503,8 @@ bool Presenter::DeleteTask(TaskRecord*, const std::string& taskNo)
 {
     // The task's card goes with it (hidden now, deleted by the event loop).
     const bool bRemoved = RemoveTask(taskNo);
-    if (m_main.m_pDispatchBoard && m_main.m_pDispatchBoard->IsCreated())
-        m_main.m_pDispatchBoard->RelayoutCards();
+    if (m_pages.pBoard && m_pages.pBoard->IsCreated())
+        m_pages.pBoard->RelayoutCards();
     return bRemoved;
 }
 
@@ -495,7 +515,7 @@ void Presenter::OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicl
         vehicle = vehicle->next;
     if (vehicle) {
         const std::string code = vehicle->code;
-        CTreeCtrl* pTree = m_main.m_pCarManage ? m_main.m_pCarManage->Tree() : nullptr;
+        CTreeCtrl* pTree = m_pages.pCarManage ? m_pages.pCarManage->Tree() : nullptr;
         if (HTREEITEM item = FindVehicleTreeItem(pTree, code)) {
             pTree->SetItemText(item, code);
         } else {
@@ -507,18 +527,18 @@ void Presenter::OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicl
                 [vehicle](const VehicleRecord& v) { return &v == vehicle; });
         }
     }
-    if (m_main.m_pDispatchBoard && m_main.m_pDispatchBoard->IsCreated())
-        m_main.m_pDispatchBoard->RelayoutCards();
-    if (m_main.m_pCarState && m_main.m_pCarState->IsCreated())
-        m_main.m_pCarState->RefreshIcons();
+    if (m_pages.pBoard && m_pages.pBoard->IsCreated())
+        m_pages.pBoard->RelayoutCards();
+    if (m_pages.pStrip && m_pages.pStrip->IsCreated())
+        m_pages.pStrip->RefreshIcons();
 }
 
 void Presenter::ShowMarkerNode(const std::string& scriptId, const std::string& mode)
 {
-    if (!m_main.m_pMonitorWnd)
+    if (!m_pages.pMonitor)
         return;
-    CScriptCaller& caller = m_main.m_pMonitorWnd->m_scriptCaller;
-    CHtmlWndCtrl* pMap = &m_main.m_pMonitorWnd->m_wndMap;
+    CScriptCaller& caller = m_pages.pMonitor->m_scriptCaller;
+    CHtmlWndCtrl* pMap = &m_pages.pMonitor->m_wndMap;
     if (mode == "HIDE")
         MapUncheckMarkerNode(caller, pMap, scriptId);
     else
@@ -548,24 +568,24 @@ void Presenter::HideUnusedTaskMarkers(const std::string& plant, const std::strin
 
 void Presenter::RemoveDriverRow(const std::string& driverId)
 {
-    if (!m_main.m_pDriverSearch)
+    if (!m_pages.pDriverSearch)
         return;
-    DriverRows& rows = m_main.m_pDriverSearch->m_vecDrivers;
+    DriverRows& rows = m_pages.pDriverSearch->m_vecDrivers;
     const std::string id = "JS" + driverId;
     const auto it = std::find_if(rows.begin(), rows.end(), [&id](const auto& row) { return row && row->id == id; });
     if (it == rows.end())
         return;
     rows.erase(it);
-    m_main.m_pDriverSearch->RefillList();
+    m_pages.pDriverSearch->RefillList();
 }
 
 void Presenter::ClearCustomerForm()
 {
-    if (!m_main.m_pCustomerEdit || !m_main.m_pCustomerEdit->IsCreated())
+    if (!m_pages.pCustomerEdit || !m_pages.pCustomerEdit->IsCreated())
         return;
     for (int id : CCustomerEditWnd::kControls)
-        m_main.m_pCustomerEdit->SetDlgItemText(id, std::string());
-    m_main.m_pCustomerEdit->EnableDlgItem(IDC_EDT_SUB_JBXX_MC, true);
+        m_pages.pCustomerEdit->SetDlgItemText(id, std::string());
+    m_pages.pCustomerEdit->EnableDlgItem(IDC_EDT_SUB_JBXX_MC, true);
     // The form's own texts take the emptied controls.
-    m_main.m_pCustomerEdit->UpdateData(true);
+    m_pages.pCustomerEdit->UpdateData(true);
 }

@@ -9,19 +9,58 @@
 #include "app/net/datagramtarget.h"
 #include "app/session/change.h"
 #include "app/session/iconboard.h"
+#include "app/session/sessionstate.h"
 
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-class CMainWnd;
+class CCarManageWnd;
+class CCarStateWnd;
+class CContractWnd;
+class CCustomerEditWnd;
+class CCustomerSearchWnd;
+class CDispatchBoardWnd;
+class CDriverSearchWnd;
+class CMonitorWnd;
+class CTaskSheetWnd;
 struct VehicleRecord;
+
+// The pages the presenter shows on; a page left null is skipped.
+struct PresenterPages {
+    CDispatchBoardWnd* pBoard = nullptr;
+    CCarStateWnd* pStrip = nullptr;
+    CMonitorWnd* pMonitor = nullptr;
+    CContractWnd* pContract = nullptr;
+    CTaskSheetWnd* pTaskSheet = nullptr;
+    CCustomerSearchWnd* pCustomerSearch = nullptr;
+    CCustomerEditWnd* pCustomerEdit = nullptr;
+    CDriverSearchWnd* pDriverSearch = nullptr;
+    CCarManageWnd* pCarManage = nullptr;
+};
 
 class Presenter final : public session::IconBoard {
 public:
-    explicit Presenter(CMainWnd& mainWnd);
+    Presenter() = default;
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
+
+    // The pages shown on, given when the main window has made them.
+    void SetPages(const PresenterPages& pages) { m_pages = pages; }
+    const PresenterPages& Pages() const { return m_pages; }
+    // The counters written; without them none is.
+    void SetState(session::SessionState* pState) { m_pState = pState; }
+    // The window the boxes shown after a call stand over; without it the
+    // boxes and the delayed layouts are not queued.
+    void SetBoxParent(QWidget* pParent) { m_pBoxParent = pParent; }
+    // Shows an announcement's text in the alarm pop-up (and keeps it there
+    // for its time); without it the text is only kept and logged.
+    void SetAnnouncer(std::function<void(const std::string& text)> announcer) { m_announcer = std::move(announcer); }
 
     // Shows the value and empties it. Records named by key are looked up
     // again: a message of the call may have removed them.
@@ -43,6 +82,9 @@ public:
     // The groups and vehicles arrive one message each after the login: the
     // monitor page's tree is filled once, when the burst is over.
     void RefillMonitorTreeSoon();
+    // An arrival or departure: the latest announcement, shown in the alarm
+    // pop-up and written to the in/out log as inOutLine.
+    void Announce(const std::string& text, const std::string& inOutLine);
     // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
     // nothing without a SendServer.
     void SendPlantArrivalDatagram(const std::string& text);
@@ -91,7 +133,12 @@ private:
     void FillCards(const std::vector<std::string>& taskNos);
     void SetBoardCaption(int id, const std::string& text);
 
-    CMainWnd& m_main;
+    void LayOutBoardCards();
+
+    PresenterPages m_pages;
+    session::SessionState* m_pState = nullptr;
+    QPointer<QWidget> m_pBoxParent;
+    std::function<void(const std::string&)> m_announcer;
     CDatagramTarget m_datagramTarget;
     std::vector<session::AfterBox> m_refusalBoxes;
     bool m_bRefusalBoxesQueued = false;

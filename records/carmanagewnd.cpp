@@ -41,7 +41,7 @@ void CCarManageWnd::SetDriverSearch(CDriverSearchWnd* pDriverSearch)
     m_pDriverSearch = pDriverSearch;
 }
 
-void CCarManageWnd::SetTreeImages(CImageList* pImages)
+void CCarManageWnd::SetTreeImages(const CImageList* pImages)
 {
     m_pTreeImages = pImages;
 }

@@ -28,7 +28,7 @@ public:
     // The driver rows whose vehicle texts follow a vehicle's change.
     void SetDriverSearch(CDriverSearchWnd* pDriverSearch);
     // The images of the vehicle tree, set on it when the page is created.
-    void SetTreeImages(CImageList* pImages);
+    void SetTreeImages(const CImageList* pImages);
 
     // The tree of groups and vehicles (IDC_TREECTRL_CAR_LIST), or null.
     CTreeCtrl* Tree() const;
@@ -78,5 +78,5 @@ private:
     HTREEITEM FindVehicleItem(const VehicleRecord& vehicle) const;
     const PageHost* m_pHost = nullptr;
     QPointer<CDriverSearchWnd> m_pDriverSearch;
-    CImageList* m_pTreeImages = nullptr;
+    const CImageList* m_pTreeImages = nullptr;
 };

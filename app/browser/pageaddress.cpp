@@ -58,3 +58,15 @@ std::string ReportPageAddress(const std::string& server, int port, const std::st
     return UrlEncodeBytes("http://" + server + ":" + std::to_string(port) + "/kembrin/jsp/login/loginx.jsp?uName="
         + EncodeQueryValue(user) + "&uPass=" + EncodeQueryValue(password) + "&uType=stc");
 }
+
+std::string UrlEncode(const std::string& text)
+{
+    return UrlEncodeBytes(text);
+}
+
+std::string EncodeUtf8(const std::string& text, int* pByteCount)
+{
+    if (pByteCount)
+        *pByteCount = static_cast<int>(text.size()) + 1;
+    return text;
+}

@@ -158,6 +158,21 @@ VehicleRecord* FindVehicle(const std::string& id)
     return index.Find(g_pVehicleHead, id, [](const VehicleRecord& v) -> const std::string& { return v.id.str(); });
 }
 
+std::string FormatVehicleLabel(const std::string& vehicleId)
+{
+    if (const VehicleRecord* v = FindVehicle(vehicleId))
+        return v->code + "(" + v->nb_ID + ")";
+    return {};
+}
+
+void GetTaskPlaces(TaskRecord*, const std::string& taskNo, std::string& plant, std::string& site)
+{
+    if (const TaskRecord* t = FindTask(g_pTaskHead, taskNo)) {
+        plant = t->changqu;
+        site = t->gd_name;
+    }
+}
+
 VehicleRecord* VehicleLookup::Find(const std::string& id)
 {
     if (m_pFound && m_version == recordlist::Version<VehicleRecord>() && m_pFound->id == id)

@@ -40,6 +40,12 @@ private:
     std::uint64_t m_version = 0;
 };
 VehicleRecord* FindVehicleByPlate(const std::string& code);
+// "%s(%s)" of the vehicle's plate and internal number; empty for a vehicle
+// that is not known.
+std::string FormatVehicleLabel(const std::string& vehicleId);
+// The plant (changqu) and site (gd_name) of the first task of the number;
+// both keep their values when there is none. pHead is not read.
+void GetTaskPlaces(TaskRecord* pHead, const std::string& taskNo, std::string& plant, std::string& site);
 // By number (byNumber true) or by vehicle id.
 TransportNoteRecord* FindTransportNote(const std::string& text, bool byNumber);
 // By group name.

@@ -199,7 +199,7 @@ TEST_F(Notices, UpdateOfAnUnknownRecordCreatesItWithItsRowTreeItemAndCard)
     EXPECT_EQ(task->guliang, "77");
     EXPECT_EQ(task->gd_name, "高新大厦工地");
     EXPECT_EQ(CardCount(), cards + 1);
-    EXPECT_EQ(m_pMain->m_nTaskCount, cards + 1);
+    EXPECT_EQ(m_pMain->State().nTaskCount, cards + 1);
     EXPECT_TRUE(Has(TaskTree(), "RWD20261216009"));
     EXPECT_TRUE(Has(TaskTree(), name));
 }
@@ -214,7 +214,7 @@ TEST_F(Notices, BothPageTextsFollowTheTaskCountOnEveryRoad)
     CUIWnd& strip = *m_pMain->m_pCarState;
     const auto expectPages = [&](const char* road) {
         const int count = CardCount();
-        ASSERT_EQ(m_pMain->m_nTaskCount, count) << road;
+        ASSERT_EQ(m_pMain->State().nTaskCount, count) << road;
         const int pages = (count + 5) / 6;
         const std::string text = "共" + std::to_string(count) + "任务,第" + std::to_string(board.m_nPageNo) + "/"
             + std::to_string(pages) + "页";
@@ -265,7 +265,7 @@ TEST_F(Notices, DeleteRemovesTheRecordItsRowAndItsCard)
     EXPECT_EQ(FindTask(g_pTaskHead, "20261216002"), nullptr);
     EXPECT_FALSE(Has(TaskTree(), "RWD20261216002"));
     EXPECT_EQ(CardCount(), cards - 1);
-    EXPECT_EQ(m_pMain->m_nTaskCount, cards - 1);
+    EXPECT_EQ(m_pMain->State().nTaskCount, cards - 1);
     const auto& drivers = m_pMain->m_pDriverSearch->m_vecDrivers;
     EXPECT_TRUE(std::none_of(drivers.begin(), drivers.end(), [](const auto& d) { return d->id == "JS2"; }));
     // A delete needs no fetch.

@@ -123,7 +123,7 @@ TEST_F(FullLoad, LoginFillsTheListsAndEveryPage)
 
     // Tasks by number, descending; the one of the unknown plant area is left out.
     EXPECT_EQ(TaskNumbers(), (std::vector<std::string> { kTask7, kTask6, kTask5, kTask4, kTask3, kTask2, kTask1 }));
-    EXPECT_EQ(m_pMain->m_nTaskCount, 7);
+    EXPECT_EQ(m_pMain->State().nTaskCount, 7);
     for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
         ASSERT_TRUE(t->card) << t->bianhao;
         EXPECT_EQ(t->card->m_strTaskNo, t->bianhao.str());
@@ -304,7 +304,7 @@ TEST_F(FullLoad, TaskOfAnUnknownPlantAreaIsTracedAndTheLoadGoesOn)
     int withCards = 0;
     for (const TaskRecord* t = g_pTaskHead; t; t = t->next)
         withCards += t->card ? 1 : 0;
-    EXPECT_EQ(m_pMain->m_nTaskCount, withCards);
+    EXPECT_EQ(m_pMain->State().nTaskCount, withCards);
 }
 
 // At most 60 tasks are loaded: the 61st task of the reply gets no record and
@@ -330,7 +330,7 @@ TEST_F(FullLoad, SixtyFirstTaskIsLeftOutAfterItsCountLine)
     fixture.drivers.push_back(driver);
     ASSERT_TRUE(LogIn(std::move(fixture)));
 
-    EXPECT_EQ(m_pMain->m_nTaskCount, 60);
+    EXPECT_EQ(m_pMain->State().nTaskCount, 60);
     EXPECT_EQ(TaskNumbers().size(), 60u);
     EXPECT_EQ(FindTask(g_pTaskHead, last), nullptr);
     ASSERT_NE(FindTask(g_pTaskHead, extra[extra.size() - 2]), nullptr);
@@ -382,7 +382,7 @@ TEST_F(FullLoad, SecondLoadWithoutResetReplacesEverything)
         s.plants = ComboTexts(BoardPlants());
         s.notes = CountNotes();
         s.vehicles = CountVehicles();
-        s.taskCount = m_pMain->m_nTaskCount;
+        s.taskCount = m_pMain->State().nTaskCount;
         for (const TaskRecord* t = g_pTaskHead; t; t = t->next)
             s.icons.push_back(t->card->m_vecIcons.size());
         return s;
@@ -414,6 +414,6 @@ TEST_F(FullLoad, LoadThatCannotBePostedStopsTheLogin)
     EXPECT_TRUE(g_strKey.empty());
     EXPECT_FALSE(m_pMain->m_pLoginWnd->isHidden());
     EXPECT_TRUE(m_pMain->m_pLoginWnd->GetDlgItem(IDC_BTN_LOGIN_SUBMIT)->isEnabled());
-    EXPECT_EQ(m_pMain->m_nTaskCount, 0);
+    EXPECT_EQ(m_pMain->State().nTaskCount, 0);
     EXPECT_FALSE(g_pTaskHead);
 }

@@ -133,7 +133,7 @@ TEST_F(TripEndToEnd, OneTruckFromThePlantToTheSiteAndBack)
                 << "report " << seconds;
         if (const std::string said = trip.Announcement(step); !said.empty())
             inOut.push_back(kTask + ":" + said);
-        EXPECT_EQ(m_pMain->m_nInfoCount, static_cast<int>(inOut.size()));
+        EXPECT_EQ(m_pMain->State().nInfoCount, static_cast<int>(inOut.size()));
     }
     EXPECT_EQ(InOutTexts(m_folder), inOut);
     EXPECT_EQ(m_pMain->m_pDispatchBoard->GetDlgItemText(IDC_BTN_INOUT), "信息(4)");

@@ -56,7 +56,7 @@ protected:
 TEST_F(RouteLength, AcceptedLengthIsKept)
 {
     m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Success());
-    m_wnd->ChangeTransportDistance(m_task, "12.5");
+    ChangeTransportDistance(m_wnd.get(), m_task, "12.5");
     EXPECT_EQ(m_task->distance, "12.5");
     EXPECT_TRUE(kit::TestResponder::Get()->Boxes().empty());
 
@@ -76,7 +76,7 @@ TEST_F(RouteLength, AcceptedLengthIsKept)
 TEST_F(RouteLength, RefusedLengthIsShownAndNotKept)
 {
     m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Refusal("任务已完成"));
-    m_wnd->ChangeTransportDistance(m_task, "12.5");
+    ChangeTransportDistance(m_wnd.get(), m_task, "12.5");
     EXPECT_EQ(m_task->distance, "0");
     EXPECT_EQ(kit::TestResponder::Get()->BoxTexts(), (std::vector<std::string> { "错误信息:任务已完成" }));
 }
@@ -84,14 +84,14 @@ TEST_F(RouteLength, RefusedLengthIsShownAndNotKept)
 TEST_F(RouteLength, UnknownPlantOrContractSendsNothingOrNoContractMembers)
 {
     m_task->changqu = "99";
-    m_wnd->ChangeTransportDistance(m_task, "12.5");
+    ChangeTransportDistance(m_wnd.get(), m_task, "12.5");
     EXPECT_TRUE(m_sim->HttpRequests("renwudanguanli").empty());
 
     // A task whose contract is gone is still sent, without contract members.
     m_task->changqu = "3";
     m_task->ht_num = "H404";
     m_sim->ScriptHttp("renwudanguanli", "2", sim::HttpReply::Success());
-    m_wnd->ChangeTransportDistance(m_task, "3");
+    ChangeTransportDistance(m_wnd.get(), m_task, "3");
     const auto requests = m_sim->HttpRequests("renwudanguanli", "2");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].json["body"]["hetong"]["kh_name"], "");

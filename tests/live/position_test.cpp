@@ -187,9 +187,9 @@ protected:
 
     bool Handle(const Json::Value& body)
     {
-        m_wnd->m_strLastMessage = "{...}";
+        m_wnd->State().strLastMessage = "{...}";
         const bool goOn = m_wnd->OnPushPosition(body);
-        m_wnd->m_strLastMessage.clear();
+        m_wnd->State().strLastMessage.clear();
         return goOn;
     }
 
@@ -256,14 +256,14 @@ TEST_P(PositionAlarms, LoggedAndCountedUnlessAnAreaAlarm)
     const std::vector<std::string> logged = LogTexts(DayLog("AlarmLog"));
     if (c.bLogged) {
         EXPECT_EQ(logged, std::vector<std::string> { line });
-        EXPECT_EQ(m_wnd->m_nAlarmCount, 1);
+        EXPECT_EQ(m_wnd->State().nAlarmCount, 1);
         EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(1)");
-        EXPECT_EQ(m_wnd->m_bAlarmSound, 1);
+        EXPECT_EQ(m_wnd->State().nAlarmSound, 1);
     } else {
         EXPECT_TRUE(logged.empty());
-        EXPECT_EQ(m_wnd->m_nAlarmCount, 0);
+        EXPECT_EQ(m_wnd->State().nAlarmCount, 0);
         EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(0)");
-        EXPECT_EQ(m_wnd->m_bAlarmSound, 0);
+        EXPECT_EQ(m_wnd->State().nAlarmSound, 0);
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(Position, AlarmsAddUpOnTheBoard)
 {
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(Handle(Report(i, "紧急报警")));
-    EXPECT_EQ(m_wnd->m_nAlarmCount, 3);
+    EXPECT_EQ(m_wnd->State().nAlarmCount, 3);
     EXPECT_EQ(BoardCaption(IDC_BTN_ALARM), "报警(3)");
     EXPECT_EQ(LogTexts(DayLog("AlarmLog")).size(), 3u);
 }
@@ -397,7 +397,7 @@ TEST_F(Position, UnknownVehicleEndsTheReceiveCall)
     Json::Value body = Report(1, "紧急报警");
     body["id"] = "999";
     EXPECT_FALSE(Handle(body));
-    EXPECT_EQ(m_wnd->m_nAlarmCount, 0);
+    EXPECT_EQ(m_wnd->State().nAlarmCount, 0);
 }
 
 // --- The trip -------------------------------------------------------------
@@ -416,12 +416,12 @@ TEST_F(Position, WholeTripFromThePlantToTheSiteAndBack)
         EXPECT_EQ(icon->m_nPhase, step.phase) << "report " << seconds;
         EXPECT_EQ(icon->m_nProgress, step.progress) << "report " << seconds;
         const std::string said = trip.Announcement(step);
-        EXPECT_EQ(m_wnd->m_strAnnouncement, said) << "report " << seconds;
+        EXPECT_EQ(m_wnd->State().strAnnouncement, said) << "report " << seconds;
         if (!said.empty()) {
             announced.push_back(said);
             EXPECT_EQ(PopupText(), said);
         }
-        EXPECT_EQ(m_wnd->m_nInfoCount, static_cast<int>(announced.size()));
+        EXPECT_EQ(m_wnd->State().nInfoCount, static_cast<int>(announced.size()));
         EXPECT_EQ(BoardCaption(IDC_BTN_INOUT), "信息(" + std::to_string(announced.size()) + ")");
         EXPECT_EQ(FindVehicle("101")->mark, trip.Mark(step));
     }
@@ -474,7 +474,7 @@ TEST_F(Position, WithoutSendServerNoDatagramButTheArrivalIsAnnounced)
     WriteConf("SendPort=" + std::to_string(m_udp.Port()) + "\r\n");
     SendToTask(m_vehicle);
     ASSERT_TRUE(Handle(TripReport(1, 1, "一号厂区", 0)));
-    EXPECT_EQ(m_wnd->m_strAnnouncement, "[滨江花园] 浙A12345(08)车到达厂区[一号厂区]");
+    EXPECT_EQ(m_wnd->State().strAnnouncement, "[滨江花园] 浙A12345(08)车到达厂区[一号厂区]");
     EXPECT_EQ(LogTexts(DayLog("InOutLog")).size(), 1u);
     EXPECT_EQ(TraceLog().find(":浙A12345,一号厂区\r\n"), std::string::npos);
     EXPECT_TRUE(m_udp.Received().empty());
@@ -486,7 +486,7 @@ TEST_F(Position, IconInPhaseZeroWaitsForAReportWithoutTripObject)
     icon->m_nPhase = 0;
     ASSERT_TRUE(Handle(TripReport(1, 2, "一号厂区", 0)));
     EXPECT_EQ(icon->m_nPhase, 0);
-    EXPECT_EQ(m_wnd->m_nInfoCount, 0);
+    EXPECT_EQ(m_wnd->State().nInfoCount, 0);
     // Half way between the two marker centres.
     ASSERT_TRUE(Handle(Report(2)));
     EXPECT_EQ(icon->m_nPhase, 1);
@@ -530,7 +530,7 @@ TEST_F(Position, ReportsOfVehiclesWithAndWithoutAnIconInTurnEachGoByTheirOwn)
         EXPECT_EQ(Icon("102"), nullptr);
         EXPECT_EQ(icon->m_nPhase, step.phase) << "report " << seconds;
         EXPECT_EQ(icon->m_nProgress, step.progress) << "report " << seconds;
-        EXPECT_EQ(m_wnd->m_nInfoCount, step.infoCount) << "report " << seconds;
+        EXPECT_EQ(m_wnd->State().nInfoCount, step.infoCount) << "report " << seconds;
     }
     EXPECT_EQ(LogTexts(DayLog("InOutLog")).size(), 3u);
     // The vehicle without an icon took the trip objects' marks all the same.
@@ -719,7 +719,7 @@ TEST_P(PositionBadValues, HandledOrSkippedWithoutHarm)
     ASSERT_TRUE(PushAndWait(Report(2)));
     const bool handled = LogTexts(DayLog("AlarmLog")).size() == 1;
     EXPECT_EQ(handled, GetParam().bHandled);
-    EXPECT_EQ(m_wnd->m_nAlarmCount, GetParam().bHandled ? 1 : 0);
+    EXPECT_EQ(m_wnd->State().nAlarmCount, GetParam().bHandled ? 1 : 0);
     const CMyStatic* icon = Icon("101");
     ASSERT_TRUE(icon);
     EXPECT_GE(icon->m_nProgress, 1);

@@ -282,7 +282,7 @@ TEST_F(Login, ReconnectingShowsNoBoxAndEndsWithASocketLogin)
 {
     WriteConf(true, LocalPortNobodyListensOn());
     CLoginWnd& login = OpenMainWindow();
-    m_pMain->m_bReconnect = true;
+    m_pMain->State().bReconnect = true;
     Press(login);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(ButtonEnabled(login));
@@ -290,7 +290,7 @@ TEST_F(Login, ReconnectingShowsNoBoxAndEndsWithASocketLogin)
     WriteConf();
     Press(login);
     ASSERT_TRUE(m_sim->WaitForPush("1008"));
-    EXPECT_FALSE(m_pMain->m_bReconnect);
+    EXPECT_FALSE(m_pMain->State().bReconnect);
     EXPECT_TRUE(Boxes().empty());
 }
 

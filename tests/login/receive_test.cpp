@@ -87,7 +87,7 @@ TEST_F(Receive, AMessageThatCannotBeHandledSkipsOnlyItself)
         = kit::Utf8ToGbk(R"({"header":{"cmd":"8000"},"body":{"cmd":"1000","result":"fail","text":"账号已停用"}})");
     ASSERT_TRUE(m_sim.PushRaw(bad + unknown + noHeader + broken + deep + refusal));
     ASSERT_TRUE(WaitFor([&] { return PopupText() == "账号已停用"; }));
-    EXPECT_TRUE(m_pMain->m_strLastMessage.empty());
+    EXPECT_TRUE(m_pMain->State().strLastMessage.empty());
 }
 
 TEST_F(Receive, AMessageSplitAcrossReadsIsHandledWhole)

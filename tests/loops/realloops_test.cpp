@@ -330,7 +330,7 @@ TEST_P(RealLoops, TheClientLivesOnWhenTheOwnerGoesInALoop)
         // Once the loops have ended, the client is on its way to a new login.
         EXPECT_TRUE(m_sim->WaitUntil([] { return g_strKey.empty() && !g_pTaskHead; }, 10000ms));
         EXPECT_TRUE(Main()->HasTimer(CMainWnd::kReloginTimer));
-        EXPECT_TRUE(Main()->m_bReconnect);
+        EXPECT_TRUE(Main()->State().bReconnect);
     }
 
     // The client is still whole: the board and the strip are drawn again,

@@ -100,7 +100,7 @@ protected:
             .Place(posinfo)
             .Kind("罐车")
             .RatedLoad("12");
-        HTREEITEM item = m_tree->InsertItem(m_wnd->FormatVehicleLabel(id), 1, 1, group);
+        HTREEITEM item = m_tree->InsertItem(FormatVehicleLabel(id), 1, 1, group);
         m_tree->SetItemData(item, static_cast<DWORD_PTR>(std::stoi(id)));
         return item;
     }
@@ -109,7 +109,7 @@ protected:
         auto row = std::make_unique<DriverRecord>();
         row->id = id;
         row->vehicleID = vehicleId;
-        row->vehicleText = m_wnd->FormatVehicleLabel(vehicleId);
+        row->vehicleText = FormatVehicleLabel(vehicleId);
         m_wnd->m_pDriverSearch->m_vecDrivers.push_back(std::move(row));
     }
     // A toggle of the check box as the user makes it.

@@ -40,8 +40,8 @@ protected:
     // The client is on its way to a new login: logged out, timer 3 running.
     bool OnTheNewLoginRoad() const
     {
-        return g_strKey.empty() && !g_pPushSocket && m_pMain->HasTimer(CMainWnd::kReloginTimer) && m_pMain->m_bReconnect
-            && m_pMain->CurPage() == 6;
+        return g_strKey.empty() && !g_pPushSocket && m_pMain->HasTimer(CMainWnd::kReloginTimer)
+            && m_pMain->State().bReconnect && m_pMain->CurPage() == 6;
     }
     // Runs timer 3 as its expiry would, until a new session has announced
     // itself ("1008"), at most a few turns.
@@ -174,7 +174,7 @@ TEST_F(Link, QuietServerIsSaidBesideTheUserNameUntilTheNextMessage)
 {
     ASSERT_TRUE(LogInToBoard());
     // The last message (the login's) came now, by the test's clock.
-    const std::time_t start = m_pMain->m_tLastMessage;
+    const std::time_t start = m_pMain->State().tLastMessage;
     ASSERT_GT(start, 0);
     m_responder->SetClock(start + 119);
     m_pMain->OnTimer(CMainWnd::kQuietTimer);
@@ -243,7 +243,7 @@ TEST_P(RefusedLoad, FailsTheLoginAndLeavesNothingLoaded)
         }
         m_sim->ClearRequests();
         m_sim->ScriptHttp("alldata", "1", sim::HttpReply::Status(200, c.reply));
-        m_pMain->m_bReconnect = bAutomatic;
+        m_pMain->State().bReconnect = bAutomatic;
         if (bAutomatic)
             m_pMain->m_pLoginWnd->LoginAgain();
         else

@@ -4,6 +4,7 @@
 #include "app/mainwnd.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
+#include "app/presenter.h"
 #include "common/plantbuilder.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
@@ -89,9 +90,20 @@ protected:
         FreeAllRecords();
         ASSERT_TRUE(theApp.InitInstance());
         m_w = theApp.m_pMainWnd;
+        // A presenter of the window's own pages, as the window gives them.
+        m_p.SetPages({ .pBoard = m_w->m_pDispatchBoard,
+            .pStrip = m_w->m_pCarState,
+            .pMonitor = m_w->m_pMonitorWnd,
+            .pContract = m_w->m_pContractWnd,
+            .pTaskSheet = m_w->m_pTaskSheet,
+            .pCustomerSearch = m_w->m_pCustomerSearch,
+            .pCustomerEdit = m_w->m_pCustomerEdit,
+            .pDriverSearch = m_w->m_pDriverSearch,
+            .pCarManage = m_w->m_pCarManage });
     }
     void TearDown() override
     {
+        m_p.SetPages({});
         FreeAllRecords();
         theApp.ExitInstance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -99,6 +111,7 @@ protected:
     }
 
     CMainWnd* m_w = nullptr;
+    Presenter m_p;
 };
 
 TEST_F(Refill, ContractTreeFilesContractsUnderTheirCustomerByName)
@@ -110,12 +123,12 @@ TEST_F(Refill, ContractTreeFilesContractsUnderTheirCustomerByName)
     AddContract("H2", "二号楼", "2");
     AddContract("H3", "三号楼", "9"); // customer unknown
     AddContract("H4", "四号楼", "3");
-    m_w->RefillContractTree();
+    m_p.RefillContractTree();
     EXPECT_EQ(Shape(m_w->m_pContractWnd->ContractTree()), "华兴建设[一号楼, 二号楼], 其他[三号楼, 四号楼]");
 
     // Refilled from nothing each time; on empty lists the tree is empty.
     FreeAllRecords();
-    m_w->RefillContractTree();
+    m_p.RefillContractTree();
     EXPECT_EQ(Shape(m_w->m_pContractWnd->ContractTree()), "");
 }
 
@@ -132,7 +145,7 @@ TEST_F(Refill, TaskTreeHasCustomerContractTaskAndNeverMisfilesUnderANamesakeCont
     AddTask("3", "H2");
     AddTask("4", "H9"); // contract unknown
     AddTask("5", "H3");
-    m_w->RefillTaskTree();
+    m_p.RefillTaskTree();
     EXPECT_EQ(Shape(m_w->m_pTaskSheet->TaskTree()), "乙公司[主楼[RWD3]], 其他[其他合同[RWD4], 裙楼[RWD5]]");
 
     // A new session: the reset empties the tree, so nothing of the order
@@ -148,7 +161,7 @@ TEST_F(Refill, TaskTreeHasCustomerContractTaskAndNeverMisfilesUnderANamesakeCont
     AddTask("2", "H2"); // 乙公司[主楼]
     AddTask("6", "H1"); // 甲公司's own 主楼, not 乙公司's
     AddTask("7", "H2");
-    m_w->RefillTaskTree();
+    m_p.RefillTaskTree();
     EXPECT_EQ(Shape(m_w->m_pTaskSheet->TaskTree()), "甲公司[附楼[RWD1], 主楼[RWD6]], 乙公司[主楼[RWD2, RWD7]]");
 }
 
@@ -156,7 +169,7 @@ TEST_F(Refill, CustomerListShowsEachCustomerAboveTheOnesBeforeIt)
 {
     AddCustomer("1", "甲公司", "东路1号");
     AddCustomer("2", "乙公司", "西路2号");
-    m_w->RefillCustomerList();
+    m_p.RefillCustomerList();
     auto* pList = m_w->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
     ASSERT_NE(pList, nullptr);
     ASSERT_EQ(pList->GetItemCount(), 2);
@@ -172,12 +185,12 @@ TEST_F(Refill, CustomerListShowsEachCustomerAboveTheOnesBeforeIt)
     pCombo->SetWindowText("乙");
     m_w->m_pCustomerSearch->SetDlgItemText(IDC_EDT_USER_SEARCH_CITY, "北京");
     AddCustomer("3", "丙公司");
-    m_w->RefillCustomerList();
+    m_p.RefillCustomerList();
     EXPECT_EQ(pCombo->GetCount(), 4);
     EXPECT_EQ(pCombo->GetWindowText(), "乙");
     EXPECT_EQ(m_w->m_pCustomerSearch->GetDlgItemText(IDC_EDT_USER_SEARCH_CITY), "北京");
     FreeAllRecords();
-    m_w->RefillCustomerList();
+    m_p.RefillCustomerList();
     EXPECT_EQ(pList->GetItemCount(), 0);
 }
 
@@ -191,7 +204,7 @@ TEST_F(Refill, MonitorTreeItemsCarryTheVehicleLabelAndId)
     AddVehicle("17", "京A1", "3");
     AddVehicle("18", "京A2", "", "二队");
     AddVehicle("19", "京A3", "5", "三队"); // a group not pushed yet
-    m_w->RefillMonitorTree();
+    m_p.RefillMonitorTree();
     EXPECT_EQ(Shape(pTree), "二队[京A2()], 一队[京A1(3)], 三队[京A3(5)]");
     HTREEITEM a1 = pTree->GetChildItem(pTree->GetNextSiblingItem(pTree->GetChildItem(TVI_ROOT)));
     EXPECT_EQ(pTree->GetItemData(a1), 17u);
@@ -210,7 +223,7 @@ TEST_F(Refill, MonitorTreeItemsCarryTheVehicleLabelAndId)
     // A page without a tree still gets its list.
     m_w->m_pMonitorWnd->m_pTree = nullptr;
     delete pTree;
-    m_w->RefillMonitorTree();
+    m_p.RefillMonitorTree();
     EXPECT_EQ(pList->GetItemCount(), 3);
 }
 
@@ -221,12 +234,12 @@ TEST_F(Refill, DeleteTaskTakesTheTaskWithItsCard)
     AddTask("2", "H1");
     ASSERT_NE(CTaskCardWnd::CreateForTask(*t, m_w->m_pDispatchBoard->m_wndCards.CardParent()), nullptr);
     QPointer<CTaskCardWnd> card = t->card.get();
-    EXPECT_FALSE(m_w->DeleteTask(g_pTaskHead, "9"));
-    EXPECT_TRUE(m_w->DeleteTask(g_pTaskHead, "1"));
+    EXPECT_FALSE(m_p.DeleteTask(g_pTaskHead, "9"));
+    EXPECT_TRUE(m_p.DeleteTask(g_pTaskHead, "1"));
     EXPECT_EQ(g_pTaskHead->bianhao.str(), "2");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(card.isNull());
-    EXPECT_FALSE(m_w->DeleteTask(nullptr, "1"));
+    EXPECT_FALSE(m_p.DeleteTask(nullptr, "1"));
 }
 
 TEST_F(Refill, DeletedVehicleKeepsOnlyItsOwnTreeItemOrLeavesWithItsIcons)
@@ -238,7 +251,7 @@ TEST_F(Refill, DeletedVehicleKeepsOnlyItsOwnTreeItemOrLeavesWithItsIcons)
     HTREEITEM own = pTree->InsertItem("京A1(3)", 8, 8, root);
     AddVehicle("12", "京A12", "9");
     AddVehicle("1", "京A1", "3");
-    m_w->OnVehicleDeleted(g_pVehicleHead, "1");
+    m_p.OnVehicleDeleted(g_pVehicleHead, "1");
     EXPECT_EQ(pTree->GetItemText(own), "京A1");
     EXPECT_EQ(pTree->GetItemText(longer), "京A12(9)");
     EXPECT_NE(FindVehicle("1"), nullptr); // the record stays
@@ -249,31 +262,31 @@ TEST_F(Refill, DeletedVehicleKeepsOnlyItsOwnTreeItemOrLeavesWithItsIcons)
     TaskRecord* t = AddTask("1", "H1");
     ASSERT_NE(CTaskCardWnd::CreateForTask(*t, m_w->m_pDispatchBoard->m_wndCards.CardParent()), nullptr);
     ASSERT_NE(t->card->AddVehicleIcon(*v), nullptr);
-    m_w->OnVehicleDeleted(g_pVehicleHead, "5");
+    m_p.OnVehicleDeleted(g_pVehicleHead, "5");
     EXPECT_EQ(FindVehicle("5"), nullptr);
     EXPECT_EQ(t->card->FindVehicleIcon("5"), nullptr);
 
     // An empty plate never matches a tree item: the record goes.
     AddVehicle("6", "", "");
-    m_w->OnVehicleDeleted(g_pVehicleHead, "6");
+    m_p.OnVehicleDeleted(g_pVehicleHead, "6");
     EXPECT_EQ(FindVehicle("6"), nullptr);
     EXPECT_EQ(pTree->GetItemText(root), "demo");
     // An unknown id changes nothing.
-    m_w->OnVehicleDeleted(g_pVehicleHead, "99");
+    m_p.OnVehicleDeleted(g_pVehicleHead, "99");
     EXPECT_NE(FindVehicle("12"), nullptr);
 }
 
 TEST_F(Refill, SmallLookupsAndRemovals)
 {
     AddVehicle("1", "京A1", "");
-    EXPECT_EQ(m_w->FormatVehicleLabel("1"), "京A1()");
-    EXPECT_EQ(m_w->FormatVehicleLabel("2"), "");
+    EXPECT_EQ(FormatVehicleLabel("1"), "京A1()");
+    EXPECT_EQ(FormatVehicleLabel("2"), "");
 
     AddTask("1", "H1", "3", "工地甲");
     std::string plant = "p", site = "s";
-    m_w->GetTaskPlaces(nullptr, "2", plant, site);
+    GetTaskPlaces(nullptr, "2", plant, site);
     EXPECT_EQ(plant + "," + site, "p,s");
-    m_w->GetTaskPlaces(nullptr, "1", plant, site);
+    GetTaskPlaces(nullptr, "1", plant, site);
     EXPECT_EQ(plant + "," + site, "3,工地甲");
 
     DriverRows& rows = m_w->m_pDriverSearch->m_vecDrivers;
@@ -281,11 +294,11 @@ TEST_F(Refill, SmallLookupsAndRemovals)
         rows.push_back(std::make_unique<DriverRecord>());
         rows.back()->id = id;
     }
-    m_w->RemoveDriverRow("7");
+    m_p.RemoveDriverRow("7");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->id, "JS70");
     EXPECT_EQ(rows[1]->id, "JS8");
-    m_w->RemoveDriverRow("9");
+    m_p.RemoveDriverRow("9");
     EXPECT_EQ(rows.size(), 2u);
 }
 
@@ -297,22 +310,22 @@ TEST_F(Refill, UnusedPlantAndSiteMarkersAreHiddenOnTheMonitorMap)
     AddMarker("4", "工地甲", "1");
     AddTask("2", "H1", "1", "工地乙"); // still uses the plant
     recorder.Reset();
-    m_w->HideUnusedTaskMarkers("1", "工地甲");
+    m_p.HideUnusedTaskMarkers("1", "工地甲");
     std::vector<std::string> scripts = recorder.Texts(kit::BrowserRecorder::Kind::Script);
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_NE(scripts[0].find("uncheckMarkerNode"), std::string::npos);
     EXPECT_NE(scripts[0].find("4"), std::string::npos);
 
     recorder.Reset();
-    m_w->ShowMarkerNode("1", "SHOW");
-    m_w->ShowMarkerNode("1", "hide"); // only "HIDE" hides
+    m_p.ShowMarkerNode("1", "SHOW");
+    m_p.ShowMarkerNode("1", "hide"); // only "HIDE" hides
     scripts = recorder.Texts(kit::BrowserRecorder::Kind::Script);
     ASSERT_EQ(scripts.size(), 2u);
     for (const std::string& s : scripts)
         EXPECT_EQ(s.find("uncheckMarkerNode"), std::string::npos) << s;
     // Unknown markers: no call.
     recorder.Reset();
-    m_w->HideUnusedTaskMarkers("77", "无此工地");
+    m_p.HideUnusedTaskMarkers("77", "无此工地");
     EXPECT_TRUE(recorder.Texts(kit::BrowserRecorder::Kind::Script).empty());
 }
 
@@ -322,10 +335,93 @@ TEST_F(Refill, ClearCustomerFormEmptiesTheFormAndEnablesTheName)
     pForm->SetDlgItemText(IDC_EDT_SUB_JBXX_MC, "甲公司");
     pForm->SetDlgItemText(IDC_EDT_SUB_FZRX_MOBILE, "139");
     pForm->EnableDlgItem(IDC_EDT_SUB_JBXX_MC, false);
-    m_w->ClearCustomerForm();
+    m_p.ClearCustomerForm();
     EXPECT_EQ(pForm->GetDlgItemText(IDC_EDT_SUB_JBXX_MC), "");
     EXPECT_EQ(pForm->GetDlgItemText(IDC_EDT_SUB_FZRX_MOBILE), "");
     EXPECT_TRUE(pForm->GetDlgItem(IDC_EDT_SUB_JBXX_MC)->isEnabled());
 }
 
 } // namespace
+
+namespace {
+
+// A value that asks every page for something.
+session::Change EveryPageChange()
+{
+    session::Change change;
+    change.cardsToFill = { "1" };
+    change.iconOps = { { .kind = session::IconOp::Attach, .key = { "1", "1" } } };
+    change.iconMoves[{ "1", "1" }] = { 2, 50 };
+    change.cardsToRedraw = { "1" };
+    change.monitorRows["京A1"] = {};
+    change.treeItems = { { .kind = session::TreeItem::Group, .parent = "一队", .text = "京A1" },
+        { .kind = session::TreeItem::Vehicle, .parent = "一队", .text = "京A1", .prefix = "京A1" },
+        { .kind = session::TreeItem::Relabel, .text = "京A1", .prefix = "京A1" } };
+    change.bRefillMonitorTree = true;
+    change.bRefillContractTree = true;
+    change.bStripPageText = true;
+    change.bLayOutCards = true;
+    change.bLayOutStrip = true;
+    change.nAlarms = 2;
+    change.nInfos = 1;
+    change.announcements = { { .text = "京A1 到达工地", .inOutLine = "in" } };
+    change.boxesAfter = { { "1", "refused" } };
+    return change;
+}
+
+} // namespace
+
+TEST_F(Refill, PresenterWithoutItsPagesSkipsThem)
+{
+    AddCustomer("1", "华兴建设");
+    AddContract("H1", "一号楼", "1");
+    AddTask("1", "H1");
+    AddVehicle("1", "京A1", "1");
+    Presenter bare;
+    session::Change change = EveryPageChange();
+    bare.Show(change);
+    EXPECT_TRUE(change.monitorRows.empty()) << "the value is emptied all the same";
+    bare.RefillCustomerList();
+    bare.RefillContractTree();
+    bare.RefillMonitorTree();
+    bare.RefillTaskTree();
+    bare.ShowMarkerNode("1", "SHOW");
+    bare.RemoveDriverRow("7");
+    bare.ClearCustomerForm();
+    // The window's pages are not reached through a presenter not given them.
+    EXPECT_EQ(Shape(m_w->m_pContractWnd->ContractTree()), "");
+    EXPECT_EQ(Shape(m_w->m_pTaskSheet->TaskTree()), "");
+    EXPECT_EQ(m_w->m_pMonitorWnd->m_pInfoList->GetItemCount(), 0);
+    // The records are worked on without the pages.
+    EXPECT_TRUE(bare.DeleteTask(g_pTaskHead, "1"));
+    EXPECT_EQ(FindTask(g_pTaskHead, "1"), nullptr);
+    bare.OnVehicleDeleted(g_pVehicleHead, "1");
+    EXPECT_EQ(FindVehicle("1"), nullptr);
+}
+
+TEST_F(Refill, PresenterCountsIntoTheStateItIsGiven)
+{
+    Presenter presenter;
+    session::SessionState state;
+    presenter.SetState(&state);
+    std::vector<std::string> shown;
+    presenter.SetAnnouncer([&shown](const std::string& text) { shown.push_back(text); });
+    session::Change change;
+    change.nAlarms = 2;
+    change.nInfos = 3;
+    change.announcements = { { .text = "京A1 到达工地", .inOutLine = "in" } };
+    presenter.Show(change);
+    EXPECT_EQ(state.nAlarmCount, 2);
+    EXPECT_EQ(state.nInfoCount, 3);
+    EXPECT_EQ(state.nAlarmSound, 1);
+    EXPECT_EQ(state.strAnnouncement, "京A1 到达工地");
+    EXPECT_EQ(shown, std::vector<std::string> { "京A1 到达工地" });
+
+    change.nAlarms = 1;
+    change.announcements = { { .bClear = true } };
+    presenter.Show(change);
+    EXPECT_EQ(state.nAlarmCount, 3);
+    EXPECT_EQ(state.nInfoCount, 3);
+    EXPECT_EQ(state.strAnnouncement, "");
+    EXPECT_EQ(shown.size(), 1u);
+}

@@ -94,11 +94,11 @@ TEST_F(Session, ReloadUpdatesRecordsInPlaceAndAddsOnlyWhatIsNew)
     });
 
     // At 60 cards a new task gets nothing.
-    const int nCount = m_pMain->m_nTaskCount;
-    m_pMain->m_nTaskCount = 60;
+    const int nCount = m_pMain->State().nTaskCount;
+    m_pMain->State().nTaskCount = 60;
     m_pMain->ReloadAllData();
     EXPECT_EQ(FindTask(g_pTaskHead, "20261216777"), nullptr);
-    m_pMain->m_nTaskCount = nCount;
+    m_pMain->State().nTaskCount = nCount;
 
     m_pMain->ReloadAllData();
     const CustomerRecord* c = FindCustomer(g_pCustomerHead, number);
@@ -117,7 +117,7 @@ TEST_F(Session, ReloadUpdatesRecordsInPlaceAndAddsOnlyWhatIsNew)
     // The task of an unknown plant area, which the full load left out, is
     // new to the reload too (it is kept, with a trace line).
     EXPECT_NE(FindTask(g_pTaskHead, boardfixture::kTaskNoPlant), nullptr);
-    EXPECT_EQ(m_pMain->m_nTaskCount, nCount + 2);
+    EXPECT_EQ(m_pMain->State().nTaskCount, nCount + 2);
     lost = FindTask(g_pTaskHead, boardfixture::kTask3);
     ASSERT_NE(lost, nullptr);
     ASSERT_TRUE(lost->card);

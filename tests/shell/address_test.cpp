@@ -20,13 +20,13 @@ TEST(UrlEncode, EncodesHighBytesAndBlanksOnly)
         { "", "" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CMainWnd::UrlEncode(c.in), c.out) << c.in;
+        EXPECT_EQ(UrlEncode(c.in), c.out) << c.in;
 }
 
 TEST(EncodeUtf8, CountsTheClosingZero)
 {
     int count = 0;
-    EXPECT_EQ(CMainWnd::EncodeUtf8("中a", &count), "中a");
+    EXPECT_EQ(EncodeUtf8("中a", &count), "中a");
     EXPECT_EQ(count, 5);
 }
 

@@ -112,8 +112,8 @@ TEST_F(MainWndTest, StartsMaximizedWithTheLoginPageBelowTheMenuBarAndTheButtonsD
     // the fourteen vehicle pictures.
     EXPECT_EQ(g_ImageList.GetImageCount(), 5);
     EXPECT_EQ(g_ImageList.ImageSize(), QSize(16, 16));
-    EXPECT_GT(w->TreeImages().GetImageCount(), 0);
-    for (const QPixmap& bmp : w->VehicleIcons())
+    EXPECT_GT(w->Images().TreeImages().GetImageCount(), 0);
+    for (const QPixmap& bmp : w->Images().VehicleIcons())
         EXPECT_FALSE(bmp.isNull());
     // Every page was created from its skin with its child id.
     const std::map<std::string, int> childIds = { { "toolbar", 100 }, { "contract", 101 }, { "marker", 102 },
@@ -270,7 +270,7 @@ TEST_F(MainWndTest, AtEveryWidthTheMenuBarKeepsAStretchOfCaption)
 TEST_F(MainWndTest, MenuButtonsSwitchPages)
 {
     auto w = MakeWindow();
-    w->EnableMenuButtons(true);
+    EnableMenuButtons(*w, true);
     const std::pair<int, const char*> buttons[]
         = { { IDC_RAD_MENU_HETONG, "contract" }, { IDC_RAD_MENU_XIELIAO, "marker" }, { IDC_RAD_MENU_RENWUDAN, "task" },
               { IDC_RAD_MENU_USER, "toolbar" }, { IDC_RAD_REPORT, "report" }, { IDC_RAD_MENU_JIANKONG, "monitor" } };
@@ -346,7 +346,9 @@ TEST_F(MainWndTest, AlarmPopupIsFlushWithTheLowerRightCornerEachTimeItIsShown)
     auto w = MakeWindow();
     kit::TestResponder::Get()->SetClock(1765000000);
     const QSize own = w->m_pAlarmWnd->SkinSize();
-    w->ShowAlarmPopup("粤B12345 到达工地");
+    AlarmPopup popup(*w);
+    popup.SetPages(w->m_pAlarmWnd, w->m_pDispatchBoard, w->m_pCarState);
+    popup.Show("粤B12345 到达工地");
     EXPECT_TRUE(w->m_pAlarmWnd->isVisible());
     EXPECT_EQ(w->m_pAlarmWnd->GetWindowRect(), CRect(1200 - own.width(), 800 - own.height(), 1200, 800));
     EXPECT_EQ(w->m_pAlarmWnd->GetDlgItemText(IDC_EDT_ALARM_INFO), "粤B12345 到达工地");
@@ -357,7 +359,7 @@ TEST_F(MainWndTest, AlarmPopupIsFlushWithTheLowerRightCornerEachTimeItIsShown)
     w->resize(1000, 700);
     QTest::qWait(0);
     EXPECT_EQ(w->m_pAlarmWnd->GetWindowRect(), CRect(1200 - own.width(), 800 - own.height(), 1200, 800));
-    w->ShowAlarmPopup("second");
+    popup.Show("second");
     EXPECT_EQ(w->m_pAlarmWnd->GetWindowRect(), CRect(1000 - own.width(), 700 - own.height(), 1000, 700));
 
     w->m_pAlarmWnd->SendCommand(IDC_BTN_CLOSE_ALARM);

@@ -5,6 +5,7 @@
 // the strip and the board's row.
 #include "common/smallplantsession.h"
 
+#include "app/alarmpopup.h"
 #include "app/mainwnd.h"
 #include "dispatch/alarmwnd.h"
 #include "dispatch/dispatchboardwnd.h"
@@ -40,6 +41,14 @@ void PrintTo(const ScreenCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The main window's pop-up placement, over its own pages.
+::AlarmPopup PopupOf(CMainWnd& main)
+{
+    ::AlarmPopup popup(main);
+    popup.SetPages(main.m_pAlarmWnd, main.m_pDispatchBoard, main.m_pCarState);
+    return popup;
+}
+
 class AlarmPopup : public ::testing::TestWithParam<ScreenCase>, protected SmallPlantSession {
 protected:
     void SetUp() override { StartSmallPlant(); }
@@ -49,9 +58,9 @@ protected:
     static void ExpectClear()
     {
         const QRect popup = Main()->m_pAlarmWnd->geometry();
-        std::vector<QRect> keep = Main()->AlarmPopupKeepClear(false);
+        std::vector<QRect> keep = PopupOf(*Main()).KeepClear(false);
         EXPECT_GE(keep.size(), 20u) << "the strip's and the row's controls";
-        const std::vector<QRect> cards = Main()->AlarmPopupKeepClear(true);
+        const std::vector<QRect> cards = PopupOf(*Main()).KeepClear(true);
         EXPECT_GE(cards.size(), 30u) << "the cards' texts";
         if (GetParam().bAllClear)
             keep.insert(keep.end(), cards.begin(), cards.end());
@@ -72,7 +81,7 @@ TEST_P(AlarmPopup, StaysUnderTheModalWindowAndOffTheNumbers)
     QApplication::processEvents();
     ASSERT_TRUE(pMain->m_pDispatchBoard->isVisible());
 
-    pMain->ShowAlarmPopup("[东湖公园景观] 川A50228(28)车到达工地[东湖公园工地]");
+    PopupOf(*pMain).Show("[东湖公园景观] 川A50228(28)车到达工地[东湖公园工地]");
     ASSERT_TRUE(pMain->m_pAlarmWnd->isVisible());
     EXPECT_TRUE(pMain->rect().contains(pMain->m_pAlarmWnd->geometry()));
     ExpectClear();
@@ -83,7 +92,7 @@ TEST_P(AlarmPopup, StaysUnderTheModalWindowAndOffTheNumbers)
     responder().QueueLoopDriver([&](QWidget& loop) {
         QPointer<QWidget> guard(&loop);
         bSeen = true;
-        pMain->ShowAlarmPopup("[南站立交桥] 川A40211(11)车到达工地[南站立交工地]");
+        PopupOf(*pMain).Show("[南站立交桥] 川A40211(11)车到达工地[南站立交工地]");
         CAlarmWnd* pPopup = pMain->m_pAlarmWnd;
         ASSERT_NE(pPopup, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([pPopup] { return pPopup->isVisible(); }, 5000));

@@ -370,7 +370,7 @@ TEST_F(Pages, PickersListNewestFirstSearchAndCloseWithoutOk)
 
 TEST_F(Pages, TaskAddSendsTheWholeTaskAndShowsItsCard)
 {
-    const int nCount = m_pMain->m_nTaskCount;
+    const int nCount = m_pMain->State().nTaskCount;
     TypeNewTask();
     // A route length of 1.0 or more is kept by the contract pick.
     EXPECT_EQ(m_sheet->GetDlgItemText(IDC_EDT_RWD_YLXX_YJ), "6.5");
@@ -416,7 +416,7 @@ TEST_F(Pages, TaskAddSendsTheWholeTaskAndShowsItsCard)
     EXPECT_EQ(task->startTime, QDateTime(QDate(2026, 12, 16), QTime(8, 0)));
     ASSERT_NE(task->card.get(), nullptr);
     EXPECT_EQ(task->card->m_strTaskNo, number);
-    EXPECT_EQ(m_pMain->m_nTaskCount, nCount + 1);
+    EXPECT_EQ(m_pMain->State().nTaskCount, nCount + 1);
     // Under the customer's and contract's items already there.
     EXPECT_EQ(Shape(TaskTree(), recordtrees::FindTopItem(TaskTree(), "华阳建设")),
         "华阳建设[高新大厦主体[RWD20261216002,RWD20261216004]],锦程置业[南站立交桥[RWD20261216003]]");
@@ -592,7 +592,7 @@ TEST_F(Pages, TaskDeleteRefusedFailedCancelledAndDone)
 {
     const std::string number = "20261216002";
     auto select = [&] { TaskTree().SelectItem(recordtrees::FindTaskItem(TaskTree(), number)); };
-    const int nCount = m_pMain->m_nTaskCount;
+    const int nCount = m_pMain->State().nTaskCount;
 
     select();
     m_sim->ScriptHttp("renwudanguanli", "4", sim::HttpReply::Refusal("无权限"));
@@ -616,7 +616,7 @@ TEST_F(Pages, TaskDeleteRefusedFailedCancelledAndDone)
     m_responder->QueueBoxAnswer(IDOK);
     m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_DELE);
     EXPECT_EQ(FindTask(g_pTaskHead, number), nullptr);
-    EXPECT_EQ(m_pMain->m_nTaskCount, nCount - 1);
+    EXPECT_EQ(m_pMain->State().nTaskCount, nCount - 1);
     EXPECT_EQ(recordtrees::FindTaskItem(TaskTree(), number), nullptr);
     EXPECT_EQ(m_sim->GetFixture().FindTask(number), nullptr);
     // No neighbour is selected in its place: a second "删除" aims at nothing.

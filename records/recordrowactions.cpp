@@ -1,14 +1,15 @@
-// The records page's operations of the main window that the management
-// toolbar starts: the update of the selected customer or driver (loaded into
-// its form once the server allows it), the delete of the selected driver or
-// customers, and the driver permission check.
+// The records page's operations that the management toolbar starts: the
+// update of the selected customer or driver (loaded into its form once the
+// server allows it), the delete of the selected driver or customers, and the
+// driver permission check.
 
-#include "app/mainwnd.h"
+#include "records/recordrowactions.h"
 
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
+#include "app/pagehost.h"
 #include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/listctrl.h"
@@ -48,22 +49,22 @@ bool PostPermissionCheck(QWidget* pParent, const std::string& url, const Json::V
 
 } // namespace
 
-bool CMainWnd::CheckDriverPermission(const std::string& driverId)
+bool RecordRowActions::CheckDriverPermission(const std::string& driverId)
 {
     const Json::Value request
         = MakeRequest("driver", "4", recordrules::DriverCheckBody(driverId), kSessionMembers | kWithUserId);
-    return PostPermissionCheck(this, g_strScheduleUrl, request);
+    return PostPermissionCheck(m_pParent, g_strScheduleUrl, request);
 }
 
-bool CMainWnd::EditSelectedRecord()
+bool RecordRowActions::EditSelectedRecord()
 {
-    if (!m_pManageToolbar)
+    if (!m_pages.pToolbar)
         return false;
-    if (!m_pManageToolbar->m_bCustomerKind) {
-        CListCtrl* pList = ListOf(m_pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN);
+    if (!m_pages.pToolbar->m_bCustomerKind) {
+        CListCtrl* pList = ListOf(m_pages.pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN);
         const int nRow = pList ? recordrules::LastSelectedRow(pList->GetSelectedItems()) : -1;
         if (nRow < 0) {
-            kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+            kit::MessageBox(m_pParent, "请先选中，然后操作", g_strBoxName, MB_OK);
             return false;
         }
         // The row's texts are read before the check: the list may be
@@ -72,22 +73,22 @@ bool CMainWnd::EditSelectedRecord()
         for (int i = 0; i < 5; ++i)
             columns[i] = pList->GetItemText(nRow, i);
         const std::string strId = recordrules::StripPrefix(columns[0], "JS");
-        if (!CheckDriverPermission(strId) || !m_pDriverEdit)
+        if (!CheckDriverPermission(strId) || !m_pages.pDriverEdit)
             return false;
-        m_pDriverEdit->m_strDriverID = strId;
-        m_pDriverEdit->m_strName = columns[1];
-        m_pDriverEdit->m_strVehicleText = columns[2];
-        m_pDriverEdit->m_strBodyID = columns[3];
-        m_pDriverEdit->m_strLicenceNum = columns[4];
-        if (m_pDriverEdit->IsCreated())
-            m_pDriverEdit->UpdateData(false);
+        m_pages.pDriverEdit->m_strDriverID = strId;
+        m_pages.pDriverEdit->m_strName = columns[1];
+        m_pages.pDriverEdit->m_strVehicleText = columns[2];
+        m_pages.pDriverEdit->m_strBodyID = columns[3];
+        m_pages.pDriverEdit->m_strLicenceNum = columns[4];
+        if (m_pages.pDriverEdit->IsCreated())
+            m_pages.pDriverEdit->UpdateData(false);
         return true;
     }
 
-    CListCtrl* pList = ListOf(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN);
+    CListCtrl* pList = ListOf(m_pages.pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN);
     const int nRow = pList ? recordrules::LastSelectedRow(pList->GetSelectedItems()) : -1;
     if (nRow < 0) {
-        kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+        kit::MessageBox(m_pParent, "请先选中，然后操作", g_strBoxName, MB_OK);
         return false;
     }
     std::string columns[19];
@@ -96,62 +97,62 @@ bool CMainWnd::EditSelectedRecord()
     Json::Value body(Json::objectValue);
     body["number"] = recordrules::StripPrefix(columns[0], "KH");
     const Json::Value request = MakeRequest("kehuguanli", "4", body, kSessionMembers | kWithKey);
-    if (!PostPermissionCheck(this, g_strClientUrl, request))
+    if (!PostPermissionCheck(m_pParent, g_strClientUrl, request))
         return false;
-    if (!m_pCustomerEdit)
+    if (!m_pages.pCustomerEdit)
         return false;
     int i = 0;
-    for (std::string* pText : m_pCustomerEdit->m_form.Columns())
+    for (std::string* pText : m_pages.pCustomerEdit->m_form.Columns())
         *pText = columns[i++];
-    m_pCustomerEdit->UpdateData(false);
+    m_pages.pCustomerEdit->UpdateData(false);
     return true;
 }
 
-bool CMainWnd::DeleteSelectedRecord()
+bool RecordRowActions::DeleteSelectedRecord()
 {
-    if (!m_pManageToolbar)
+    if (!m_pages.pToolbar)
         return false;
-    if (!m_pManageToolbar->m_bCustomerKind) {
-        CListCtrl* pList = ListOf(m_pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN);
+    if (!m_pages.pToolbar->m_bCustomerKind) {
+        CListCtrl* pList = ListOf(m_pages.pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN);
         const int nRow = pList ? recordrules::LastSelectedRow(pList->GetSelectedItems()) : -1;
         if (nRow < 0) {
-            kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+            kit::MessageBox(m_pParent, "请先选中，然后操作", g_strBoxName, MB_OK);
             return false;
         }
         const std::string strIdText = pList->GetItemText(nRow, 0);
-        if (kit::MessageBox(this, "您确定要删除此驾驶员信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
+        if (kit::MessageBox(m_pParent, "您确定要删除此驾驶员信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
             return false;
         const std::string strId = recordrules::StripPrefix(strIdText, "JS");
         if (!CheckDriverPermission(strId))
             return false;
         const Json::Value request
             = MakeRequest("driver", "3", recordrules::DriverCheckBody(strId), kSessionMembers | kWithUserId);
-        const net::Reply reply = PostOrSay(this, g_strScheduleUrl, request, PermissionSays());
+        const net::Reply reply = PostOrSay(m_pParent, g_strScheduleUrl, request, PermissionSays());
         if (reply.outcome == net::Outcome::PostFailed)
             return false;
         if (reply.outcome != net::Outcome::Success)
             return true;
-        if (!m_pDriverSearch)
+        if (!m_pages.pDriverSearch)
             return true;
-        DriverRows& rows = m_pDriverSearch->m_vecDrivers;
+        DriverRows& rows = m_pages.pDriverSearch->m_vecDrivers;
         for (auto it = rows.begin(); it != rows.end(); ++it) {
             if (*it && (*it)->id == "JS" + strId) {
                 // Taking the row out of the vector frees it.
                 rows.erase(it);
-                m_pDriverSearch->RefillList();
+                m_pages.pDriverSearch->RefillList();
                 // No neighbour is aimed at by the next delete.
-                if (CListCtrl* pAfter = ListOf(m_pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN))
+                if (CListCtrl* pAfter = ListOf(m_pages.pDriverSearch, IDC_LSTCTRL_JSY_SEARCH_MAIN))
                     pAfter->SelectNone();
-                kit::MessageBox(this, "删除成功", g_strBoxName, MB_OK);
+                kit::MessageBox(m_pParent, "删除成功", g_strBoxName, MB_OK);
                 break;
             }
         }
         return true;
     }
 
-    CListCtrl* pList = ListOf(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN);
+    CListCtrl* pList = ListOf(m_pages.pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN);
     if (!pList || pList->GetSelectedItems().empty()) {
-        kit::MessageBox(this, "请先选中，然后操作", g_strBoxName, MB_OK);
+        kit::MessageBox(m_pParent, "请先选中，然后操作", g_strBoxName, MB_OK);
         return false;
     }
     // The selected rows are read before the first box: the list may change
@@ -163,12 +164,12 @@ bool CMainWnd::DeleteSelectedRecord()
     std::vector<Row> selected;
     for (int nRow : pList->GetSelectedItems())
         selected.push_back({ pList->GetItemText(nRow, 0), pList->GetItemText(nRow, 1) });
-    if (kit::MessageBox(this, "您确定要删除此客户信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
+    if (kit::MessageBox(m_pParent, "您确定要删除此客户信息吗？", g_strBoxName, MB_OKCANCEL) != IDOK)
         return false;
     bool bPostFailed = false;
     for (const Row& row : selected) {
         if (recordrules::CustomerNameHasContract(row.strName)) {
-            kit::MessageBox(this, "该客户下有合同，不能删除！", g_strBoxName, MB_OK);
+            kit::MessageBox(m_pParent, "该客户下有合同，不能删除！", g_strBoxName, MB_OK);
             continue;
         }
         const std::string strNumber = recordrules::StripPrefix(row.strNumberText, "KH");
@@ -178,17 +179,18 @@ bool CMainWnd::DeleteSelectedRecord()
         // A failed post is said once for the whole delete; the customer stays.
         const net::Say refusal = net::Say::Text("你的权限级别不能修改该客户");
         const net::Reply reply
-            = PostOrSay(this, g_strClientUrl, request, { .unparsable = refusal, .refused = refusal });
+            = PostOrSay(m_pParent, g_strClientUrl, request, { .unparsable = refusal, .refused = refusal });
         if (reply.outcome == net::Outcome::PostFailed)
             bPostFailed = true;
         else if (reply.outcome == net::Outcome::Success)
             DeleteCustomer(strNumber);
     }
     if (bPostFailed)
-        kit::MessageBox(this, "连接服务器失败", g_strBoxName, MB_OK);
-    RefillCustomerList();
+        kit::MessageBox(m_pParent, "连接服务器失败", g_strBoxName, MB_OK);
+    if (m_pHost)
+        m_pHost->RefillCustomerList();
     // No row stays aimed at by the next delete.
-    if (CListCtrl* pAfter = ListOf(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))
+    if (CListCtrl* pAfter = ListOf(m_pages.pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))
         pAfter->SelectNone();
     return true;
 }
