@@ -92,7 +92,8 @@ void AlarmPopup::Show(const std::string& text)
     const QRect main = m_window.rect();
     const QSize size = pAlarm->size();
     pAlarm->ShowWindow(SW_HIDE);
-    const QRect pages(main.left(), main.top() + kMenuBarHeight, main.width(), std::max(0, main.height() - kMenuBarHeight));
+    const QRect pages(
+        main.left(), main.top() + kMenuBarHeight, main.width(), std::max(0, main.height() - kMenuBarHeight));
     const QRect place = boardrules::PlaceAlarmPopup(pages, size, KeepClear(true), KeepClear(false));
     pAlarm->MoveWindow(place.x(), place.y(), size.width(), size.height(), true);
     pAlarm->ShowAlarmText(text);

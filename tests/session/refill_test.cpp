@@ -6,6 +6,7 @@
 #include "app/model/records.h"
 #include "app/presenter.h"
 #include "common/plantbuilder.h"
+#include "common/windowpresenter.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/mystatic.h"
@@ -91,15 +92,7 @@ protected:
         ASSERT_TRUE(theApp.InitInstance());
         m_w = theApp.m_pMainWnd;
         // A presenter of the window's own pages, as the window gives them.
-        m_p.SetPages({ .pBoard = m_w->m_pDispatchBoard,
-            .pStrip = m_w->m_pCarState,
-            .pMonitor = m_w->m_pMonitorWnd,
-            .pContract = m_w->m_pContractWnd,
-            .pTaskSheet = m_w->m_pTaskSheet,
-            .pCustomerSearch = m_w->m_pCustomerSearch,
-            .pCustomerEdit = m_w->m_pCustomerEdit,
-            .pDriverSearch = m_w->m_pDriverSearch,
-            .pCarManage = m_w->m_pCarManage });
+        m_p.SetPages(WindowPages(*m_w));
     }
     void TearDown() override
     {
@@ -350,13 +343,14 @@ session::Change EveryPageChange()
 {
     session::Change change;
     change.cardsToFill = { "1" };
-    change.iconOps = { { .kind = session::IconOp::Attach, .key = { "1", "1" } } };
+    session::IconOp attach;
+    attach.key = { "1", "1" };
+    change.iconOps = { attach };
     change.iconMoves[{ "1", "1" }] = { 2, 50 };
     change.cardsToRedraw = { "1" };
     change.monitorRows["京A1"] = {};
-    change.treeItems = { { .kind = session::TreeItem::Group, .parent = "一队", .text = "京A1" },
-        { .kind = session::TreeItem::Vehicle, .parent = "一队", .text = "京A1", .prefix = "京A1" },
-        { .kind = session::TreeItem::Relabel, .text = "京A1", .prefix = "京A1" } };
+    change.treeItems = { { session::TreeItem::Group, "一队", "京A1", "" },
+        { session::TreeItem::Vehicle, "一队", "京A1", "京A1" }, { session::TreeItem::Relabel, "", "京A1", "京A1" } };
     change.bRefillMonitorTree = true;
     change.bRefillContractTree = true;
     change.bStripPageText = true;
@@ -364,7 +358,7 @@ session::Change EveryPageChange()
     change.bLayOutStrip = true;
     change.nAlarms = 2;
     change.nInfos = 1;
-    change.announcements = { { .text = "京A1 到达工地", .inOutLine = "in" } };
+    change.announcements = { { false, "京A1 到达工地", "in" } };
     change.boxesAfter = { { "1", "refused" } };
     return change;
 }
@@ -409,7 +403,7 @@ TEST_F(Refill, PresenterCountsIntoTheStateItIsGiven)
     session::Change change;
     change.nAlarms = 2;
     change.nInfos = 3;
-    change.announcements = { { .text = "京A1 到达工地", .inOutLine = "in" } };
+    change.announcements = { { false, "京A1 到达工地", "in" } };
     presenter.Show(change);
     EXPECT_EQ(state.nAlarmCount, 2);
     EXPECT_EQ(state.nInfoCount, 3);
@@ -418,7 +412,7 @@ TEST_F(Refill, PresenterCountsIntoTheStateItIsGiven)
     EXPECT_EQ(shown, std::vector<std::string> { "京A1 到达工地" });
 
     change.nAlarms = 1;
-    change.announcements = { { .bClear = true } };
+    change.announcements = { { true, "", "" } };
     presenter.Show(change);
     EXPECT_EQ(state.nAlarmCount, 3);
     EXPECT_EQ(state.nInfoCount, 3);

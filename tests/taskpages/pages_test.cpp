@@ -12,6 +12,7 @@
 #include "app/support/jsonutil.h"
 #include "common/plantbuilder.h"
 #include "common/treeshape.h"
+#include "common/windowpresenter.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
@@ -216,7 +217,7 @@ TEST_F(Pages, RefillsKeepTheTreesAsTheClerkLeftThem)
     ASSERT_NE(twin, nullptr);
     ContractTree().Expand(ContractTree().GetParentItem(twin));
     ContractTree().SelectItem(twin);
-    m_pMain->RefillContractTree();
+    WindowPresenter(*m_pMain)->RefillContractTree();
     HTREEITEM selected = ContractTree().GetSelectedItem();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(recordtrees::ItemKey(selected), "2026009");
@@ -229,7 +230,7 @@ TEST_F(Pages, RefillsKeepTheTreesAsTheClerkLeftThem)
     TaskTree().Expand(TaskTree().GetParentItem(TaskTree().GetParentItem(task)));
     TaskTree().Expand(TaskTree().GetParentItem(task));
     TaskTree().SelectItem(task);
-    m_pMain->RefillTaskTree();
+    WindowPresenter(*m_pMain)->RefillTaskTree();
     task = recordtrees::FindTaskItem(TaskTree(), "20261216003");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(TaskTree().GetSelectedItem(), task);

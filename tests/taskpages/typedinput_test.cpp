@@ -11,6 +11,7 @@
 #include "app/model/records.h"
 #include "app/recordtrees.h"
 #include "common/treeshape.h"
+#include "common/windowpresenter.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
@@ -405,7 +406,7 @@ TEST_F(TypedInput, TheTaskTreeKeepsItsBranchOrder)
     Type(Form::TaskUpdate);
     m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_SAVE);
     ASSERT_EQ(Requests("renwudanguanli", "2").size(), 1u);
-    m_pMain->RefillTaskTree();
+    WindowPresenter(*m_pMain)->RefillTaskTree();
     EXPECT_EQ(topOrder(), before);
     const std::string added = m_sim->OtherDeskAddsTask();
     ASSERT_TRUE(m_sim->WaitUntil([&] { return FindTask(g_pTaskHead, added) != nullptr; }, 5000ms));
