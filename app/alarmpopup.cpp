@@ -81,7 +81,7 @@ std::vector<QRect> AlarmPopup::KeepClear(bool bCards) const
     return keep;
 }
 
-void AlarmPopup::Show(const std::string& text)
+void AlarmPopup::ShowAlarmPopup(const std::string& text)
 {
     CAlarmWnd* pAlarm = m_pAlarm;
     if (!pAlarm || !pAlarm->IsCreated())

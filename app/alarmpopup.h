@@ -29,7 +29,7 @@ public:
     void SetPages(CAlarmWnd* pAlarm, CDispatchBoardWnd* pBoard, CCarStateWnd* pStrip);
 
     // Places the pop-up and shows the text.
-    void Show(const std::string& text);
+    void ShowAlarmPopup(const std::string& text);
     // What the pop-up must not cover: the texts, numbers, fields, buttons and
     // icons where they show, of the cards, or of the strip and the board's
     // row.

@@ -147,6 +147,7 @@ void ShowCustomerContacts(QWidget* pParent)
 
 CMainWnd::CMainWnd()
 {
+    m_nSkinWindowId = IDW_MAIN;
     OnCommandFn(IDC_BTN_SETTING, [this] { ShowCustomerContacts(this); });
     OnCommand(IDC_RAD_MENU_USER, &CMainWnd::OpenRecordsPage);
     OnCommand(IDC_RAD_MENU_HETONG, &CMainWnd::OpenContractPage);
@@ -161,8 +162,8 @@ CMainWnd::CMainWnd()
     m_receiver.SetShowGathered([this](session::Change& change) { m_presenter.Show(change); });
     // A message ends the quiet notice.
     m_receiver.SetOnMessage([this] {
-        if (m_bQuietShown)
-            UpdateQuietNotice();
+        if (m_quietNotice.Shown())
+            m_quietNotice.Update();
     });
     // A page of this window that fails to load sends the monitor page to its
     // address again at its next opening.
@@ -178,11 +179,6 @@ CMainWnd::~CMainWnd()
     // ends and the records go all the same.
     OnDestroy();
     ClearBoardLinks(&m_pageHost);
-}
-
-void CMainWnd::SetSkinWindowId()
-{
-    m_nSkinWindowId = IDW_MAIN;
 }
 
 void CMainWnd::DoDataExchange(CDataExchange& dx)
@@ -274,9 +270,9 @@ void CMainWnd::CreatePages()
     host.openMarkerPage = [this] { OpenMarkerPage(); };
     host.openMonitorPage = [this] { OpenMonitorPage(); };
     host.checkMenuButton = [this](int id, bool bCheck) { CheckDlgButton(id, bCheck); };
-    host.refillCustomerList = [this] { m_presenter.RefillCustomerList(); };
-    host.refillContractTree = [this] { m_presenter.RefillContractTree(); };
-    host.refillTaskTree = [this] { m_presenter.RefillTaskTree(); };
+    host.refillCustomerList = [this] { RefillCustomerList(); };
+    host.refillContractTree = [this] { RefillContractTree(); };
+    host.refillTaskTree = [this] { RefillTaskTree(); };
     host.clearCustomerForm = [this] { m_presenter.ClearCustomerForm(); };
     host.editSelectedRecord = [this] { return m_recordActions.EditSelectedRecord(); };
     host.deleteSelectedRecord = [this] { return m_recordActions.DeleteSelectedRecord(); };
@@ -298,7 +294,7 @@ void CMainWnd::CreatePages()
     host.infosSeen = [this] { m_state.nInfoCount = 0; };
     host.reconnecting = [this] { return m_state.bReconnect; };
     host.resetRecvBuffer = [this] { m_receiver.Reset(); };
-    host.newPushSocket = [this] { return NewPushSocket(); };
+    host.newPushSocket = [this] { return NewPushSocket(*this); };
     host.loadAllData = [this](std::string* pFailure) { return LoadAllData(pFailure); };
     host.loginSucceeded = [this] { OnLoginSucceeded(); };
     host.logout = [this] { OnLogout(); };
@@ -346,7 +342,7 @@ void CMainWnd::CreatePages()
     m_presenter.SetAnnouncer([this](const std::string& text) {
         KillTimer(kAlarmPopupTimer);
         SetTimer(kAlarmPopupTimer, 10000);
-        m_alarmPopup.Show(text);
+        m_alarmPopup.ShowAlarmPopup(text);
     });
     m_alarmPopup.SetPages(m_pAlarmWnd, m_pDispatchBoard, m_pCarState);
     m_recordActions.SetPages({ .pToolbar = m_pManageToolbar,

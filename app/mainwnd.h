@@ -8,6 +8,7 @@
 #include "app/pagehost.h"
 #include "app/pagesettings.h"
 #include "app/presenter.h"
+#include "app/quietnotice.h"
 #include "app/session/noticefetches.h"
 #include "app/session/pushreceiver.h"
 #include "app/session/sessionstate.h"
@@ -62,8 +63,6 @@ class CMainWnd : public CUIWnd {
 public:
     CMainWnd();
     ~CMainWnd() override;
-
-    void SetSkinWindowId() override;
 
     // Module pages: 0 records, 1 contracts, 2 plant areas and sites, 3 task
     // sheets, 4 dispatch board, 5 monitor, 6 login, 7 report. A negative
@@ -128,8 +127,17 @@ public:
     // (from a nested event loop) only buffers the bytes; the running call
     // cuts them.
     void ProcessPushMessages();
-    // A new push socket of this window, whose data go to ProcessPushMessages.
-    CMySocket* NewPushSocket();
+    // The page refills from the record lists, shown by the presenter: each
+    // rebuilds its control from nothing; on empty lists they empty the
+    // pages. The customer list of the records page (each customer above the
+    // ones before it) and its name filter; the contract page's tree
+    // (customers, their contracts); the monitor page's vehicle tree (groups,
+    // their vehicles) and its information list; the task page's tree
+    // (customer, contract, "RWD" + number).
+    void RefillCustomerList();
+    void RefillContractTree();
+    void RefillMonitorTree();
+    void RefillTaskTree();
 
 private:
     session::SessionState m_state;
@@ -257,9 +265,6 @@ public:
     // every 10 s until the server takes one; that login comes back to the
     // page shown now.
     void OnPushLinkLost(const std::string& why);
-    // Beside the user name, in red, while logged in and no pushed message
-    // has come for 120 s: how many minutes the server has been quiet.
-    void UpdateQuietNotice();
 
 protected:
     int OnCreate() override;
@@ -303,9 +308,8 @@ private:
     // unreadable logout is traced and the logout goes on.
     bool m_bQuietLogout = false;
 
-    // The quiet notice is shown (and was traced) for the present silence.
-    bool m_bQuietShown = false;
-    void ResetNow();
+    // Beside the user name while the server is quiet.
+    QuietNotice m_quietNotice { *this, m_state };
     // A logout or reset waits for the modal loops to end.
     bool m_bLogoutQueued = false;
     bool m_bResetQueued = false;
@@ -320,6 +324,9 @@ private:
 // code with none is ignored.
 std::vector<session::PushReceiver::Entry> MainPushTable(
     CMainWnd& wnd, Presenter& presenter, session::SessionState& state);
+// A new push socket of the window, whose data go to its ProcessPushMessages
+// (mainwnd_push.cpp).
+CMySocket* NewPushSocket(CMainWnd& wnd);
 // Hides every page of the window (mainwnd.cpp).
 void HideAllPages(CMainWnd& wnd);
 // The menu buttons and the logout button, enabled only while logged in

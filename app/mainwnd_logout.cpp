@@ -79,10 +79,11 @@ void CMainWnd::OnLogout()
         WriteTraceLog(kit::GbkToUtf8(notice));
         DeletePushSocket();
     }
-    ResetNow();
+    // No modal loop is open here: the reset runs at once.
+    ResetAll();
     m_receiver.Reset();
     m_state.nAlarmSound = 0;
-    UpdateQuietNotice();
+    m_quietNotice.Update();
 }
 
 void CMainWnd::ResetAll()
@@ -97,11 +98,6 @@ void CMainWnd::ResetAll()
         }
         return;
     }
-    ResetNow();
-}
-
-void CMainWnd::ResetNow()
-{
     EnableMenuButtons(*this, false);
     HideAllPages(*this);
     m_nCurPage = 6;

@@ -50,16 +50,36 @@ std::vector<session::PushReceiver::Entry> MainPushTable(
     };
 }
 
-CMySocket* CMainWnd::NewPushSocket()
+CMySocket* NewPushSocket(CMainWnd& wnd)
 {
     return new CMySocket(
-        this, [this] { ProcessPushMessages(); },
-        [this](CMySocket* pSocket) {
+        &wnd, [&wnd] { wnd.ProcessPushMessages(); },
+        [&wnd](CMySocket* pSocket) {
             // Only the session's own socket; one replaced meanwhile is
             // gone already.
             if (pSocket == g_pPushSocket.data())
-                OnPushLinkLost("the server closed the push connection");
+                wnd.OnPushLinkLost("the server closed the push connection");
         });
+}
+
+void CMainWnd::RefillCustomerList()
+{
+    m_presenter.RefillCustomerList();
+}
+
+void CMainWnd::RefillContractTree()
+{
+    m_presenter.RefillContractTree();
+}
+
+void CMainWnd::RefillMonitorTree()
+{
+    m_presenter.RefillMonitorTree();
+}
+
+void CMainWnd::RefillTaskTree()
+{
+    m_presenter.RefillTaskTree();
 }
 
 void CMainWnd::ProcessPushMessages()
@@ -89,7 +109,7 @@ bool CMainWnd::OnPushLoginReply(const Json::Value& body)
         // middle of a session the text is shown and the session goes on.
         if (g_strKey.empty())
             DeletePushSocket();
-        m_alarmPopup.Show(*refusal);
+        m_alarmPopup.ShowAlarmPopup(*refusal);
         return true;
     }
 

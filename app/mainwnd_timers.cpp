@@ -93,7 +93,7 @@ void CMainWnd::OnTimer(int id)
         SetTimer(kReceiptTimer, kReceiptMs);
         break;
     case kQuietTimer:
-        UpdateQuietNotice();
+        m_quietNotice.Update();
         break;
     case kReloadTimer:
         KillTimer(kReloadTimer);
@@ -135,25 +135,4 @@ void CMainWnd::OnPushLinkLost(const std::string& why)
     if (m_pLoginWnd)
         m_pLoginWnd->ShowError(std::string());
     SetTimer(kReloginTimer, kReloginMs);
-}
-
-void CMainWnd::UpdateQuietNotice()
-{
-    const bool bLoggedIn = !g_strKey.empty() && g_pPushSocket;
-    const std::string text = bLoggedIn ? QuietLinkText(kit::Now() - m_state.tLastMessage) : std::string();
-    if (text.empty()) {
-        if (m_bQuietShown) {
-            m_bQuietShown = false;
-            SetDlgItemText(IDC_STA_LINK_QUIET, std::string());
-            ShowDlgItem(IDC_STA_LINK_QUIET, false);
-        }
-        return;
-    }
-    if (!m_bQuietShown) {
-        m_bQuietShown = true;
-        WriteTraceLog("no pushed message for " + std::to_string(kit::Now() - m_state.tLastMessage) + " s");
-        ShowDlgItem(IDC_STA_LINK_QUIET, true);
-    }
-    if (GetDlgItemText(IDC_STA_LINK_QUIET) != text)
-        SetDlgItemText(IDC_STA_LINK_QUIET, text);
 }

@@ -42,7 +42,7 @@ Client::Client()
         Fail("the main window cannot be created");
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         Fail("no loopback port");
-    auto* pSocket = m_pMain->NewPushSocket();
+    auto* pSocket = NewPushSocket(*m_pMain);
     if (!pSocket->Connect("127.0.0.1", m_server.serverPort()))
         Fail("the push connection cannot be made");
     g_pPushSocket = pSocket;

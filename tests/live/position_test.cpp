@@ -196,7 +196,7 @@ protected:
     // Over the push connection, as the server sends it (GBK).
     void Connect()
     {
-        g_pPushSocket = m_wnd->NewPushSocket();
+        g_pPushSocket = NewPushSocket(*m_wnd);
         ASSERT_TRUE(g_pPushSocket->Connect("127.0.0.1", m_sim->PushPort()));
         ASSERT_TRUE(m_sim->WaitForPushConnection());
     }

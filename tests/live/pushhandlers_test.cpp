@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(m_sim->Start());
         m_wnd = std::make_unique<CMainWnd>();
         ASSERT_TRUE(m_wnd->CreateTopLevel("Quorlen_web"));
-        g_pPushSocket = m_wnd->NewPushSocket();
+        g_pPushSocket = NewPushSocket(*m_wnd);
         ASSERT_TRUE(g_pPushSocket->Connect("127.0.0.1", m_sim->PushPort()));
         ASSERT_TRUE(m_sim->WaitForPushConnection());
     }

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(m_sim.Start());
         m_pMain = std::make_unique<CMainWnd>();
         ASSERT_TRUE(m_pMain->CreateTopLevel("Quorlen_web"));
-        auto* pSocket = m_pMain->NewPushSocket();
+        auto* pSocket = NewPushSocket(*m_pMain);
         ASSERT_TRUE(pSocket->Connect(m_sim.Host(), m_sim.PushPort()));
         g_pPushSocket = pSocket;
         ASSERT_TRUE(m_sim.WaitForPushConnection());

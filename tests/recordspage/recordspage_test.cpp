@@ -3,7 +3,6 @@
 
 #include "common/loginsession.h"
 #include "common/loopanswers.h"
-#include "common/windowpresenter.h"
 
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
@@ -352,7 +351,7 @@ TEST_F(RecordsPageTest, CustomerAddTakesTheServersNumberAndStaysAfterTheNextLoad
 
     // The next full load still has it.
     ASSERT_TRUE(m_pMain->LoadAllData());
-    WindowPresenter(*m_pMain)->RefillCustomerList();
+    m_pMain->RefillCustomerList();
     EXPECT_TRUE(Has(Column(CustomerList(), 0), "KH2003"));
 }
 
@@ -523,7 +522,7 @@ TEST_F(RecordsPageTest, ARefillKeepsTheSelectedRows)
     CListCtrl& customers = CustomerList();
     customers.SetItemSelected(RowOf(customers, "KH12"), true);
     // As a change notice of another customer refills the list.
-    WindowPresenter(*m_pMain)->RefillCustomerList();
+    m_pMain->RefillCustomerList();
     ASSERT_GE(RowOf(customers, "KH12"), 0);
     EXPECT_TRUE(customers.IsItemSelected(RowOf(customers, "KH12")));
     EXPECT_EQ(customers.GetSelectedCount(), 1);

@@ -116,12 +116,12 @@ TEST_F(Refill, ContractTreeFilesContractsUnderTheirCustomerByName)
     AddContract("H2", "二号楼", "2");
     AddContract("H3", "三号楼", "9"); // customer unknown
     AddContract("H4", "四号楼", "3");
-    m_p.RefillContractTree();
+    m_w->RefillContractTree();
     EXPECT_EQ(Shape(m_w->m_pContractWnd->ContractTree()), "华兴建设[一号楼, 二号楼], 其他[三号楼, 四号楼]");
 
     // Refilled from nothing each time; on empty lists the tree is empty.
     FreeAllRecords();
-    m_p.RefillContractTree();
+    m_w->RefillContractTree();
     EXPECT_EQ(Shape(m_w->m_pContractWnd->ContractTree()), "");
 }
 
@@ -138,7 +138,7 @@ TEST_F(Refill, TaskTreeHasCustomerContractTaskAndNeverMisfilesUnderANamesakeCont
     AddTask("3", "H2");
     AddTask("4", "H9"); // contract unknown
     AddTask("5", "H3");
-    m_p.RefillTaskTree();
+    m_w->RefillTaskTree();
     EXPECT_EQ(Shape(m_w->m_pTaskSheet->TaskTree()), "乙公司[主楼[RWD3]], 其他[其他合同[RWD4], 裙楼[RWD5]]");
 
     // A new session: the reset empties the tree, so nothing of the order
@@ -154,7 +154,7 @@ TEST_F(Refill, TaskTreeHasCustomerContractTaskAndNeverMisfilesUnderANamesakeCont
     AddTask("2", "H2"); // 乙公司[主楼]
     AddTask("6", "H1"); // 甲公司's own 主楼, not 乙公司's
     AddTask("7", "H2");
-    m_p.RefillTaskTree();
+    m_w->RefillTaskTree();
     EXPECT_EQ(Shape(m_w->m_pTaskSheet->TaskTree()), "甲公司[附楼[RWD1], 主楼[RWD6]], 乙公司[主楼[RWD2, RWD7]]");
 }
 
@@ -162,7 +162,7 @@ TEST_F(Refill, CustomerListShowsEachCustomerAboveTheOnesBeforeIt)
 {
     AddCustomer("1", "甲公司", "东路1号");
     AddCustomer("2", "乙公司", "西路2号");
-    m_p.RefillCustomerList();
+    m_w->RefillCustomerList();
     auto* pList = m_w->m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN);
     ASSERT_NE(pList, nullptr);
     ASSERT_EQ(pList->GetItemCount(), 2);
@@ -178,12 +178,12 @@ TEST_F(Refill, CustomerListShowsEachCustomerAboveTheOnesBeforeIt)
     pCombo->SetWindowText("乙");
     m_w->m_pCustomerSearch->SetDlgItemText(IDC_EDT_USER_SEARCH_CITY, "北京");
     AddCustomer("3", "丙公司");
-    m_p.RefillCustomerList();
+    m_w->RefillCustomerList();
     EXPECT_EQ(pCombo->GetCount(), 4);
     EXPECT_EQ(pCombo->GetWindowText(), "乙");
     EXPECT_EQ(m_w->m_pCustomerSearch->GetDlgItemText(IDC_EDT_USER_SEARCH_CITY), "北京");
     FreeAllRecords();
-    m_p.RefillCustomerList();
+    m_w->RefillCustomerList();
     EXPECT_EQ(pList->GetItemCount(), 0);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Refill, MonitorTreeItemsCarryTheVehicleLabelAndId)
     AddVehicle("17", "京A1", "3");
     AddVehicle("18", "京A2", "", "二队");
     AddVehicle("19", "京A3", "5", "三队"); // a group not pushed yet
-    m_p.RefillMonitorTree();
+    m_w->RefillMonitorTree();
     EXPECT_EQ(Shape(pTree), "二队[京A2()], 一队[京A1(3)], 三队[京A3(5)]");
     HTREEITEM a1 = pTree->GetChildItem(pTree->GetNextSiblingItem(pTree->GetChildItem(TVI_ROOT)));
     EXPECT_EQ(pTree->GetItemData(a1), 17u);
@@ -216,7 +216,7 @@ TEST_F(Refill, MonitorTreeItemsCarryTheVehicleLabelAndId)
     // A page without a tree still gets its list.
     m_w->m_pMonitorWnd->m_pTree = nullptr;
     delete pTree;
-    m_p.RefillMonitorTree();
+    m_w->RefillMonitorTree();
     EXPECT_EQ(pList->GetItemCount(), 3);
 }
 

@@ -348,7 +348,7 @@ TEST_F(MainWndTest, AlarmPopupIsFlushWithTheLowerRightCornerEachTimeItIsShown)
     const QSize own = w->m_pAlarmWnd->SkinSize();
     AlarmPopup popup(*w);
     popup.SetPages(w->m_pAlarmWnd, w->m_pDispatchBoard, w->m_pCarState);
-    popup.Show("粤B12345 到达工地");
+    popup.ShowAlarmPopup("粤B12345 到达工地");
     EXPECT_TRUE(w->m_pAlarmWnd->isVisible());
     EXPECT_EQ(w->m_pAlarmWnd->GetWindowRect(), CRect(1200 - own.width(), 800 - own.height(), 1200, 800));
     EXPECT_EQ(w->m_pAlarmWnd->GetDlgItemText(IDC_EDT_ALARM_INFO), "粤B12345 到达工地");
@@ -359,7 +359,7 @@ TEST_F(MainWndTest, AlarmPopupIsFlushWithTheLowerRightCornerEachTimeItIsShown)
     w->resize(1000, 700);
     QTest::qWait(0);
     EXPECT_EQ(w->m_pAlarmWnd->GetWindowRect(), CRect(1200 - own.width(), 800 - own.height(), 1200, 800));
-    popup.Show("second");
+    popup.ShowAlarmPopup("second");
     EXPECT_EQ(w->m_pAlarmWnd->GetWindowRect(), CRect(1000 - own.width(), 700 - own.height(), 1000, 700));
 
     w->m_pAlarmWnd->SendCommand(IDC_BTN_CLOSE_ALARM);

@@ -81,7 +81,7 @@ TEST_P(AlarmPopup, StaysUnderTheModalWindowAndOffTheNumbers)
     QApplication::processEvents();
     ASSERT_TRUE(pMain->m_pDispatchBoard->isVisible());
 
-    PopupOf(*pMain).Show("[东湖公园景观] 川A50228(28)车到达工地[东湖公园工地]");
+    PopupOf(*pMain).ShowAlarmPopup("[东湖公园景观] 川A50228(28)车到达工地[东湖公园工地]");
     ASSERT_TRUE(pMain->m_pAlarmWnd->isVisible());
     EXPECT_TRUE(pMain->rect().contains(pMain->m_pAlarmWnd->geometry()));
     ExpectClear();
@@ -92,7 +92,7 @@ TEST_P(AlarmPopup, StaysUnderTheModalWindowAndOffTheNumbers)
     responder().QueueLoopDriver([&](QWidget& loop) {
         QPointer<QWidget> guard(&loop);
         bSeen = true;
-        PopupOf(*pMain).Show("[南站立交桥] 川A40211(11)车到达工地[南站立交工地]");
+        PopupOf(*pMain).ShowAlarmPopup("[南站立交桥] 川A40211(11)车到达工地[南站立交工地]");
         CAlarmWnd* pPopup = pMain->m_pAlarmWnd;
         ASSERT_NE(pPopup, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([pPopup] { return pPopup->isVisible(); }, 5000));

@@ -12,7 +12,6 @@
 #include "app/support/jsonutil.h"
 #include "common/plantbuilder.h"
 #include "common/treeshape.h"
-#include "common/windowpresenter.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/combobox.h"
@@ -217,7 +216,7 @@ TEST_F(Pages, RefillsKeepTheTreesAsTheClerkLeftThem)
     ASSERT_NE(twin, nullptr);
     ContractTree().Expand(ContractTree().GetParentItem(twin));
     ContractTree().SelectItem(twin);
-    WindowPresenter(*m_pMain)->RefillContractTree();
+    m_pMain->RefillContractTree();
     HTREEITEM selected = ContractTree().GetSelectedItem();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(recordtrees::ItemKey(selected), "2026009");
@@ -230,7 +229,7 @@ TEST_F(Pages, RefillsKeepTheTreesAsTheClerkLeftThem)
     TaskTree().Expand(TaskTree().GetParentItem(TaskTree().GetParentItem(task)));
     TaskTree().Expand(TaskTree().GetParentItem(task));
     TaskTree().SelectItem(task);
-    WindowPresenter(*m_pMain)->RefillTaskTree();
+    m_pMain->RefillTaskTree();
     task = recordtrees::FindTaskItem(TaskTree(), "20261216003");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(TaskTree().GetSelectedItem(), task);

@@ -11,7 +11,6 @@
 #include "app/model/records.h"
 #include "app/recordtrees.h"
 #include "common/treeshape.h"
-#include "common/windowpresenter.h"
 #include "kit/listctrl.h"
 #include "kit/seams.h"
 #include "kit/treectrl.h"
@@ -406,7 +405,7 @@ TEST_F(TypedInput, TheTaskTreeKeepsItsBranchOrder)
     Type(Form::TaskUpdate);
     m_sheet->SendCommand(IDC_BTN_WORKORDER_SUB_SAVE);
     ASSERT_EQ(Requests("renwudanguanli", "2").size(), 1u);
-    WindowPresenter(*m_pMain)->RefillTaskTree();
+    m_pMain->RefillTaskTree();
     EXPECT_EQ(topOrder(), before);
     const std::string added = m_sim->OtherDeskAddsTask();
     ASSERT_TRUE(m_sim->WaitUntil([&] { return FindTask(g_pTaskHead, added) != nullptr; }, 5000ms));
