@@ -14,6 +14,7 @@
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/recordtrees.h"
+#include "app/session/noticeappliers.h"
 #include "app/support/logs.h"
 #include "app/support/numbers.h"
 #include "app/support/speech.h"
@@ -36,6 +37,7 @@
 #include "records/customereditwnd.h"
 #include "records/customersearchwnd.h"
 #include "records/driversearchwnd.h"
+#include "records/markerwnd.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
@@ -97,10 +99,21 @@ void Presenter::Show(session::Change& change)
         RefillMonitorTreeSoon();
     if (change.bRefillContractTree)
         RefillContractTree();
+    if (change.bRelayOutBoard && m_main.m_pDispatchBoard && m_main.m_pDispatchBoard->IsCreated())
+        m_main.m_pDispatchBoard->RelayoutCards();
     if (change.bStripPageText && m_main.m_pCarState && m_main.m_pCarState->IsCreated())
         m_main.m_pCarState->UpdatePageText();
     if (change.bLayOutCards)
         m_main.LayoutBoardCards();
+    if (change.bRefillCustomerList)
+        RefillCustomerList();
+    if (change.bRefillDriverList && m_main.m_pDriverSearch)
+        m_main.m_pDriverSearch->RefillList();
+    ShowCardTips(change.cardTips);
+    if (change.bRefillTaskTree)
+        RefillTaskTree();
+    if (change.bRepaintBoard && m_main.m_pDispatchBoard && m_main.m_pDispatchBoard->IsCreated())
+        m_main.m_pDispatchBoard->m_wndCards.viewport()->update();
     ApplyIconOps(change.iconOps);
     MoveIcons(change.iconMoves);
     ShowMonitorRows(change.monitorRows);
@@ -124,7 +137,41 @@ void Presenter::Show(session::Change& change)
         StripShowIdleInPlant();
     for (const session::AfterBox& box : change.boxesAfter)
         QueueRefusalBox(box.taskNo, box.text);
+    ShowMarkerPage(change.markerPage);
+    for (const session::MarkerNode& node : change.markerNodes)
+        ShowMarkerNode(node.scriptId, node.mode);
+    for (const std::string& text : change.noticeBoxes)
+        QueueNoticeBox(text);
     change = session::Change();
+}
+
+void Presenter::ShowCardTips(const std::vector<std::string>& taskNos)
+{
+    for (const std::string& taskNo : taskNos) {
+        if (TaskRecord* task = FindTask(g_pTaskHead, taskNo)) {
+            if (CTaskCardWnd* card = task->card.get()) {
+                card->m_strTaskNo = task->bianhao.str();
+                card->UpdateTaskTooltip();
+            }
+        }
+    }
+}
+
+void Presenter::ShowMarkerPage(const std::vector<session::MarkerPageChange>& changes)
+{
+    for (const session::MarkerPageChange& marker : changes) {
+        if (!m_main.m_pMarkerWnd)
+            return;
+        // A deleted marker leaves the page's map before its list is shown
+        // again; the page's map draws what its list shows.
+        if (marker.mode == "del") {
+            m_main.m_pMarkerWnd->OnMarkerChanged(marker.id, marker.mode);
+            m_main.m_pMarkerWnd->OnRefresh();
+        } else {
+            m_main.m_pMarkerWnd->OnRefresh();
+            m_main.m_pMarkerWnd->OnMarkerChanged(marker.id, marker.mode);
+        }
+    }
 }
 
 bool Presenter::FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const
@@ -527,23 +574,9 @@ void Presenter::ShowMarkerNode(const std::string& scriptId, const std::string& m
 
 void Presenter::HideUnusedTaskMarkers(const std::string& plant, const std::string& site)
 {
-    const MarkerRecord* pPlant = FindMarker(plant, true);
-    const MarkerRecord* pSite = FindMarkerByName(site);
-    bool bPlantUsed = false;
-    bool bSiteUsed = false;
-    for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
-        if (pPlant && !bPlantUsed && t->changqu == plant)
-            bPlantUsed = true;
-        if (pSite && !bSiteUsed && t->gd_name == site)
-            bSiteUsed = true;
-    }
     // The script ids are copied first: a script call may run events.
-    const std::string plantScript = pPlant && !bPlantUsed ? pPlant->scriptId.str() : std::string();
-    const std::string siteScript = pSite && !bSiteUsed ? pSite->scriptId.str() : std::string();
-    if (pPlant && !bPlantUsed)
-        ShowMarkerNode(plantScript, "HIDE");
-    if (pSite && !bSiteUsed)
-        ShowMarkerNode(siteScript, "HIDE");
+    for (const session::MarkerNode& node : session::UnusedTaskMarkers(plant, site))
+        ShowMarkerNode(node.scriptId, node.mode);
 }
 
 void Presenter::RemoveDriverRow(const std::string& driverId)

@@ -90,6 +90,8 @@ private:
     void ShowCounters(int nAlarms, int nInfos);
     void FillCards(const std::vector<std::string>& taskNos);
     void SetBoardCaption(int id, const std::string& text);
+    void ShowCardTips(const std::vector<std::string>& taskNos);
+    void ShowMarkerPage(const std::vector<session::MarkerPageChange>& changes);
 
     CMainWnd& m_main;
     CDatagramTarget m_datagramTarget;

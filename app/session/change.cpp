@@ -63,6 +63,17 @@ void Change::Merge(Change&& other)
     Append(pushSends, std::move(other.pushSends));
     for (const AfterBox& box : other.boxesAfter)
         AddBoxAfter(box.taskNo, box.text);
+    Append(noticeBoxes, std::move(other.noticeBoxes));
+    bRefillCustomerList = bRefillCustomerList || other.bRefillCustomerList;
+    bRefillTaskTree = bRefillTaskTree || other.bRefillTaskTree;
+    bRefillDriverList = bRefillDriverList || other.bRefillDriverList;
+    bRelayOutBoard = bRelayOutBoard || other.bRelayOutBoard;
+    bRepaintBoard = bRepaintBoard || other.bRepaintBoard;
+    for (const std::string& taskNo : other.cardTips)
+        if (std::find(cardTips.begin(), cardTips.end(), taskNo) == cardTips.end())
+            cardTips.push_back(taskNo);
+    Append(markerNodes, std::move(other.markerNodes));
+    Append(markerPage, std::move(other.markerPage));
     other = Change();
 }
 

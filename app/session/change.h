@@ -73,6 +73,23 @@ struct AfterBox {
     bool operator==(const AfterBox&) const = default;
 };
 
+// A marker's node on the monitor map checked ("SHOW") or unchecked ("HIDE").
+struct MarkerNode {
+    std::string scriptId;
+    std::string mode;
+
+    bool operator==(const MarkerNode&) const = default;
+};
+
+// A marker the marker page shows again after a change notice: its id and the
+// notice's mode ("del" takes it off the page's map, others draw it).
+struct MarkerPageChange {
+    std::string id;
+    std::string mode;
+
+    bool operator==(const MarkerPageChange&) const = default;
+};
+
 // The cells a report sets in the monitor page's information list:
 // columns 1, 2, 6, 7, 8, 9, 10, 11.
 using MonitorCells = std::array<std::string, 8>;
@@ -115,6 +132,23 @@ struct Change {
     std::vector<std::string> pushSends;
     // Boxes shown after the call, one per task and text.
     std::vector<AfterBox> boxesAfter;
+    // Boxes of change notices shown after the call, in order.
+    std::vector<std::string> noticeBoxes;
+    // The records page's customer list, the task page's tree and the driver
+    // list are filled again.
+    bool bRefillCustomerList = false;
+    bool bRefillTaskTree = false;
+    bool bRefillDriverList = false;
+    // The board lays its cards out again from the task list (a task went),
+    // and paints them again.
+    bool bRelayOutBoard = false;
+    bool bRepaintBoard = false;
+    // Task numbers whose cards take the task's number and tip again.
+    std::vector<std::string> cardTips;
+    // Marker nodes on the monitor map, in order; shown last.
+    std::vector<MarkerNode> markerNodes;
+    // Markers the marker page shows again, in order.
+    std::vector<MarkerPageChange> markerPage;
 
     void FillCard(const std::string& taskNo);
     void RedrawCard(const std::string& taskNo);
