@@ -3,6 +3,7 @@
 // overwritten or removed here and shown again on the pages.
 
 #include "app/mainwnd.h"
+#include "app/noticepageanswers.h"
 
 #include "app/browser/mapscript.h"
 #include "app/model/changenotice.h"
@@ -34,75 +35,6 @@
 #include <exception>
 #include <utility>
 #include <variant>
-
-// The pages' answers: which record a form is editing, what the customer
-// list shows, the driver list's rows and the board's cards.
-class CMainWnd::NoticePageAnswers final : public session::NoticePages {
-public:
-    explicit NoticePageAnswers(CMainWnd& main)
-        : m_main(main)
-    {
-    }
-
-    std::string EditedRecord(const std::string& type) const override
-    {
-        if (type == "contract")
-            return m_main.m_pContractWnd ? m_main.m_pContractWnd->EditedContractNumber() : std::string();
-        if (type == "taskConcrete")
-            return m_main.m_pTaskSheet ? m_main.m_pTaskSheet->EditedTaskNumber() : std::string();
-        if (m_main.m_nFormMode != 2 || m_main.m_nRecordsSubPage != 0 || !m_main.m_pManageToolbar)
-            return {};
-        const CManageToolbarWnd& toolbar = *m_main.m_pManageToolbar;
-        if (type == "client" && toolbar.m_bCustomerKind && m_main.m_pCustomerEdit) {
-            const std::string& shown = m_main.m_pCustomerEdit->m_form.number;
-            return shown.rfind("KH", 0) == 0 ? shown.substr(2) : shown;
-        }
-        if (type == "driver" && !toolbar.m_bCustomerKind && !toolbar.m_bVehicleKind && m_main.m_pDriverEdit)
-            return m_main.m_pDriverEdit->m_strDriverID;
-        return {};
-    }
-
-    bool CustomerListed(const CustomerRecord& customer) const override
-    {
-        return m_main.m_pCustomerSearch
-            && recordrules::CustomerPassesFilters(customer, m_main.m_pCustomerSearch->ShownFilters());
-    }
-
-    bool CustomerRowShown(const std::string& number) const override
-    {
-        CListCtrl* pList = m_main.m_pCustomerSearch
-            ? m_main.m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)
-            : nullptr;
-        if (!pList)
-            return false;
-        for (int i = 0; i < pList->GetItemCount(); ++i)
-            if (pList->GetItemText(i, 0) == "KH" + number)
-                return true;
-        return false;
-    }
-
-    DriverRows* DriverList() override
-    {
-        return m_main.m_pDriverSearch ? &m_main.m_pDriverSearch->m_vecDrivers : nullptr;
-    }
-
-    int BoardSortOrder() const override
-    {
-        auto* pSort
-            = m_main.m_pDispatchBoard ? m_main.m_pDispatchBoard->GetDlgItemAs<CComboBox>(IDC_CMB_SORT) : nullptr;
-        return pSort ? pSort->GetCurSel() : 1;
-    }
-
-    bool MakeTaskCard(TaskRecord& task) override
-    {
-        CDispatchBoardWnd* pBoard = m_main.m_pDispatchBoard;
-        QWidget* pPanel = pBoard && pBoard->IsCreated() ? pBoard->m_wndCards.CardParent() : nullptr;
-        return pPanel && CTaskCardWnd::CreateForTask(task, pPanel);
-    }
-
-private:
-    CMainWnd& m_main;
-};
 
 bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
 {

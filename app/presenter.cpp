@@ -27,6 +27,7 @@
 #include "dispatch/mystatic.h"
 #include "dispatch/scrollwndrwd.h"
 #include "dispatch/taskcardwnd.h"
+#include "kit/combobox.h"
 #include "kit/gbk.h"
 #include "kit/heldcalls.h"
 #include "kit/listctrl.h"
@@ -95,6 +96,7 @@ void Presenter::Show(session::Change& change)
         if (g_pPushSocket)
             g_pPushSocket->Send(message);
     ShowTreeItems(change.treeItems);
+    ShowLoaded(change);
     if (change.bRefillMonitorTree)
         RefillMonitorTreeSoon();
     if (change.bRefillContractTree)
@@ -143,6 +145,36 @@ void Presenter::Show(session::Change& change)
     for (const std::string& text : change.noticeBoxes)
         QueueNoticeBox(text);
     change = session::Change();
+}
+
+void Presenter::ShowLoaded(session::Change& change)
+{
+    auto* pCustomers = m_main.m_pCustomerSearch
+        ? m_main.m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)
+        : nullptr;
+    if (pCustomers && !change.customerRows.empty())
+        InsertEachAtTop(*pCustomers, std::move(change.customerRows));
+    auto* pMarkers
+        = m_main.m_pMarkerWnd ? m_main.m_pMarkerWnd->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_XLQY_LIST) : nullptr;
+    if (pMarkers && !change.markerRows.empty())
+        InsertEachAtTop(*pMarkers, std::move(change.markerRows));
+    auto* pPlants
+        = m_main.m_pDispatchBoard ? m_main.m_pDispatchBoard->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU) : nullptr;
+    for (const std::string& plant : change.plantComboEntries)
+        if (pPlants)
+            pPlants->AddString(plant);
+    if (!change.contractItems.empty()) {
+        TreeIndex tree(m_main.m_pContractWnd ? m_main.m_pContractWnd->ContractTree() : nullptr);
+        if (tree.Tree())
+            for (const session::RecordItem& item : change.contractItems)
+                recordtrees::AddContractItem(tree, item.customer, item.middle, item.number);
+    }
+    if (!change.taskItems.empty()) {
+        TreeIndex tree(m_main.m_pTaskSheet ? m_main.m_pTaskSheet->TaskTree() : nullptr);
+        if (tree.Tree())
+            for (const session::RecordItem& item : change.taskItems)
+                recordtrees::AddTaskItem(tree, item.customer, item.middle, item.number);
+    }
 }
 
 void Presenter::ShowCardTips(const std::vector<std::string>& taskNos)

@@ -74,6 +74,11 @@ void Change::Merge(Change&& other)
             cardTips.push_back(taskNo);
     Append(markerNodes, std::move(other.markerNodes));
     Append(markerPage, std::move(other.markerPage));
+    Append(customerRows, std::move(other.customerRows));
+    Append(markerRows, std::move(other.markerRows));
+    Append(plantComboEntries, std::move(other.plantComboEntries));
+    Append(contractItems, std::move(other.contractItems));
+    Append(taskItems, std::move(other.taskItems));
     other = Change();
 }
 

@@ -90,6 +90,16 @@ struct MarkerPageChange {
     bool operator==(const MarkerPageChange&) const = default;
 };
 
+// An item filed into the contract tree (customer, project name, contract
+// number) or the task tree (customer, contract, task number) by a load.
+struct RecordItem {
+    std::string customer;
+    std::string middle;
+    std::string number;
+
+    bool operator==(const RecordItem&) const = default;
+};
+
 // The cells a report sets in the monitor page's information list:
 // columns 1, 2, 6, 7, 8, 9, 10, 11.
 using MonitorCells = std::array<std::string, 8>;
@@ -149,6 +159,15 @@ struct Change {
     std::vector<MarkerNode> markerNodes;
     // Markers the marker page shows again, in order.
     std::vector<MarkerPageChange> markerPage;
+    // Rows put at the top of the customer list and the marker list, each
+    // above the ones before it, in document order.
+    std::vector<std::vector<std::string>> customerRows;
+    std::vector<std::vector<std::string>> markerRows;
+    // Plant areas added to the board's plant combo, in order.
+    std::vector<std::string> plantComboEntries;
+    // Items filed into the contract tree and the task tree, in order.
+    std::vector<RecordItem> contractItems;
+    std::vector<RecordItem> taskItems;
 
     void FillCard(const std::string& taskNo);
     void RedrawCard(const std::string& taskNo);

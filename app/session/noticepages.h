@@ -1,8 +1,8 @@
 #pragma once
 
-// What applying a change notice asks of the pages: which record a form is
-// editing, what the customer list shows, the driver list's rows and the
-// board's cards. The main window answers; a test answers from a table.
+// What applying a change notice or a load asks of the pages: which record a
+// form is editing, what the customer list shows, the driver list's rows and
+// the board's cards. The main window answers; a test answers from a table.
 
 #include "app/model/records.h"
 

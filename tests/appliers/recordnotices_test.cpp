@@ -87,10 +87,11 @@ TEST_P(EditedRecordBox, NamesTheRecordUnlessItIsTheEcho)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditedRecordBox,
-    ::testing::Values(EditedCase { "ContractUpdate", "contract", "update", "contract", -1, { "合同HT7已被其他用户修改" } },
+    ::testing::Values(
+        EditedCase { "ContractUpdate", "contract", "update", "contract", -1, { "合同HT7已被其他用户修改" } },
         EditedCase { "TaskDelete", "taskConcrete", "del", "taskConcrete", -1, { "任务单RWD7已被其他用户删除" } },
-        EditedCase { "ReturnOfConcreteNamesTheTask", "tuiliao", "update", "taskConcrete", -1,
-            { "任务单RWD7已被其他用户修改" } },
+        EditedCase {
+            "ReturnOfConcreteNamesTheTask", "tuiliao", "update", "taskConcrete", -1, { "任务单RWD7已被其他用户修改" } },
         EditedCase { "Customer", "client", "update", "client", -1, { "客户KH7已被其他用户修改" } },
         EditedCase { "Driver", "driver", "del", "driver", -1, { "驾驶员JS7已被其他用户删除" } },
         EditedCase { "AnotherFormTellsNothing", "client", "update", "driver", -1, {} },
@@ -138,9 +139,7 @@ void PrintTo(const CustomerCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class CustomerNotice
-    : public NoticeRecords
-    , public ::testing::WithParamInterface<CustomerCase> { };
+class CustomerNotice : public NoticeRecords, public ::testing::WithParamInterface<CustomerCase> { };
 
 TEST_P(CustomerNotice, RecordsAndPages)
 {
@@ -178,15 +177,16 @@ TEST_P(CustomerNotice, RecordsAndPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CustomerNotice,
-    ::testing::Values(
-        CustomerCase { "AddOfANewOne", false, "add", CustomerReply("12", "华建"), true, false, { "12:华建" }, {}, true },
+    ::testing::Values(CustomerCase { "AddOfANewOne", false, "add", CustomerReply("12", "华建"), true, false,
+                          { "12:华建" }, {}, true },
+        CustomerCase { "AddOfAKnownOneChangesNothing", true, "add", CustomerReply("12", "华建"), true, true,
+            { "12:旧名" }, {}, false },
         CustomerCase {
-            "AddOfAKnownOneChangesNothing", true, "add", CustomerReply("12", "华建"), true, true, { "12:旧名" }, {}, false },
-        CustomerCase { "UpdateOfAShownRow", true, "update", CustomerReply("12", "华建"), true, true, { "12:华建" }, {}, true },
+            "UpdateOfAShownRow", true, "update", CustomerReply("12", "华建"), true, true, { "12:华建" }, {}, true },
         // The list should show the customer but does not: told, and the
         // record is written all the same.
-        CustomerCase { "UpdateOfAMissingRowIsTold", true, "update", CustomerReply("12", "华建"), true, false, { "12:华建" },
-            { "未找到KH12对应列表" }, true },
+        CustomerCase { "UpdateOfAMissingRowIsTold", true, "update", CustomerReply("12", "华建"), true, false,
+            { "12:华建" }, { "未找到KH12对应列表" }, true },
         CustomerCase { "UpdateOfOneTheFiltersLeaveOut", true, "update", CustomerReply("12", "华建"), false, false,
             { "12:华建" }, {}, true },
         CustomerCase { "UpdateOfAnUnknownOneMakesItUntold", false, "update", CustomerReply("12", "华建"), true, false,
@@ -220,9 +220,7 @@ void PrintTo(const DriverCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class DriverNotice
-    : public NoticeRecords
-    , public ::testing::WithParamInterface<DriverCase> { };
+class DriverNotice : public NoticeRecords, public ::testing::WithParamInterface<DriverCase> { };
 
 TEST_P(DriverNotice, RowsAndList)
 {
@@ -271,12 +269,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DriverNotice,
             { "JS1:甲:", "JS4:赵:京A1(9)" }, true },
         DriverCase {
             "AddOfAMissingRowMakesIt", true, false, "add", DriverReply("赵"), { "JS1:甲:", "JS4:赵:京A1(9)" }, true },
-        DriverCase { "WithoutThePageNoRowIsWritten", false, true, "update", DriverReply("赵"), { "JS1:甲:", "JS4:旧:" },
-            true },
+        DriverCase {
+            "WithoutThePageNoRowIsWritten", false, true, "update", DriverReply("赵"), { "JS1:甲:", "JS4:旧:" }, true },
         DriverCase { "FailedFetchRefillsOnly", true, true, "update", std::nullopt, { "JS1:甲:", "JS4:旧:" }, true },
         // A refused fetch leaves the list as it is shown.
-        DriverCase { "RefusedFetchLeavesTheList", true, true, "update", R"({"result":"fail"})", { "JS1:甲:", "JS4:旧:" },
-            false },
+        DriverCase { "RefusedFetchLeavesTheList", true, true, "update", R"({"result":"fail"})",
+            { "JS1:甲:", "JS4:旧:" }, false },
         DriverCase { "UnreadableReplyRefills", true, true, "update", "not json", { "JS1:甲:", "JS4:旧:" }, true }),
     [](const ::testing::TestParamInfo<DriverCase>& info) { return std::string(info.param.name); });
 
@@ -301,9 +299,7 @@ void PrintTo(const MarkerCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class MarkerNotice
-    : public NoticeRecords
-    , public ::testing::WithParamInterface<MarkerCase> { };
+class MarkerNotice : public NoticeRecords, public ::testing::WithParamInterface<MarkerCase> { };
 
 TEST_P(MarkerNotice, RecordsAndPage)
 {
@@ -333,13 +329,15 @@ TEST_P(MarkerNotice, RecordsAndPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MarkerNotice,
-    ::testing::Values(MarkerCase { "DeleteFetchesNothing", true, "del", std::nullopt, { "3:三号" }, { { "7", "del" } } },
+    ::testing::Values(
+        MarkerCase { "DeleteFetchesNothing", true, "del", std::nullopt, { "3:三号" }, { { "7", "del" } } },
         MarkerCase { "DeleteOfAGoneOne", false, "del", std::nullopt, { "3:三号" }, { { "7", "del" } } },
         MarkerCase { "AddMakesIt", false, "add", MarkerReply("一号厂"), { "3:三号", "7:一号厂" }, { { "7", "add" } } },
-        MarkerCase {
-            "ModifyOverwrites", true, "modify", MarkerReply("一号厂"), { "3:三号", "7:一号厂" }, { { "7", "modify" } } },
+        MarkerCase { "ModifyOverwrites", true, "modify", MarkerReply("一号厂"), { "3:三号", "7:一号厂" },
+            { { "7", "modify" } } },
         MarkerCase { "FailedFetchChangesNothing", true, "modify", std::nullopt, { "3:三号", "7:旧厂" }, {} },
-        MarkerCase { "RefusedFetchChangesNothing", true, "modify", R"({"result":"fail"})", { "3:三号", "7:旧厂" }, {} }),
+        MarkerCase {
+            "RefusedFetchChangesNothing", true, "modify", R"({"result":"fail"})", { "3:三号", "7:旧厂" }, {} }),
     [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -90,6 +90,20 @@ inline void PrintTo(const Change& c, std::ostream* out)
         *out << " node " << node.scriptId << ":" << node.mode;
     for (const MarkerPageChange& m : c.markerPage)
         *out << " marker-page " << m.id << ":" << m.mode;
+    auto rows = [out](const char* name, const std::vector<std::vector<std::string>>& table) {
+        for (const std::vector<std::string>& row : table) {
+            *out << " " << name << ":";
+            for (const std::string& cell : row)
+                *out << " [" << cell << "]";
+        }
+    };
+    rows("customer-row", c.customerRows);
+    rows("marker-row", c.markerRows);
+    list("plant-combo", c.plantComboEntries);
+    for (const RecordItem& item : c.contractItems)
+        *out << " contract-item " << item.customer << "/" << item.middle << "/" << item.number;
+    for (const RecordItem& item : c.taskItems)
+        *out << " task-item " << item.customer << "/" << item.middle << "/" << item.number;
     *out << " }";
 }
 
