@@ -104,36 +104,9 @@ private:
 
 void CMainWnd::EmptyLoadedRecords()
 {
-    // Vehicles and groups stay: they are found by id and name, never doubled,
-    // and the pushed messages keep them current. Tasks go with their cards.
-    recordlist::FreeAll(g_pCustomerHead, &g_pCustomerTail, &g_pCustomerCur);
-    recordlist::FreeAll(g_pContractHead, &g_pContractTail, &g_pContractCur);
-    recordlist::FreeAll(g_pTaskHead, &g_pTaskTail, &g_pTaskCur);
-    recordlist::FreeAll(g_pMarkerHead, static_cast<MarkerRecord**>(nullptr), &g_pMarkerCur);
-    recordlist::FreeAll(
-        g_pNoteHead, static_cast<TransportNoteRecord**>(nullptr), static_cast<TransportNoteRecord**>(nullptr));
-    m_nTaskCount = 0;
-    if (m_pDriverSearch)
-        FreeDriverRows(m_pDriverSearch->m_vecDrivers);
-
-    if (auto* pList = PageControl<CListCtrl>(m_pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))
-        pList->DeleteAllItems();
-    if (auto* pList = PageControl<CListCtrl>(m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST))
-        pList->DeleteAllItems();
-    if (CTreeCtrl* pTree = m_pContractWnd ? m_pContractWnd->ContractTree() : nullptr)
-        pTree->DeleteAllItems();
-    if (CTreeCtrl* pTree = m_pTaskSheet ? m_pTaskSheet->TaskTree() : nullptr) {
-        // The load files every task into the tree: a query's result is left.
-        m_pTaskSheet->LeaveQueryView();
-        pTree->DeleteAllItems();
-    }
-    if (auto* pCombo = PageControl<CComboBox>(m_pDispatchBoard, IDC_CMB_CHANGQU)) {
-        // Every plant area but the first item, "全部厂区".
-        while (pCombo->GetCount() > 1)
-            pCombo->DeleteString(pCombo->GetCount() - 1);
-    }
-    if (m_pDispatchBoard)
-        m_pDispatchBoard->m_wndCards.m_strPlantFilter.clear();
+    session::Change change;
+    session::EmptyLoadedRecords(m_pDriverSearch ? &m_pDriverSearch->m_vecDrivers : nullptr, m_nTaskCount, change);
+    m_presenter.Show(change);
 }
 
 namespace {

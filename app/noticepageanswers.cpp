@@ -57,8 +57,7 @@ DriverRows* CMainWnd::NoticePageAnswers::DriverList()
 
 int CMainWnd::NoticePageAnswers::BoardSortOrder() const
 {
-    auto* pSort
-        = m_main.m_pDispatchBoard ? m_main.m_pDispatchBoard->GetDlgItemAs<CComboBox>(IDC_CMB_SORT) : nullptr;
+    auto* pSort = m_main.m_pDispatchBoard ? m_main.m_pDispatchBoard->GetDlgItemAs<CComboBox>(IDC_CMB_SORT) : nullptr;
     return pSort ? pSort->GetCurSel() : 1;
 }
 

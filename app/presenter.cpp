@@ -96,6 +96,8 @@ void Presenter::Show(session::Change& change)
         if (g_pPushSocket)
             g_pPushSocket->Send(message);
     ShowTreeItems(change.treeItems);
+    if (change.bEmptyLoadedPages)
+        EmptyLoadedPages();
     ShowLoaded(change);
     if (change.bRefillMonitorTree)
         RefillMonitorTreeSoon();
@@ -145,6 +147,32 @@ void Presenter::Show(session::Change& change)
     for (const std::string& text : change.noticeBoxes)
         QueueNoticeBox(text);
     change = session::Change();
+}
+
+void Presenter::EmptyLoadedPages()
+{
+    if (auto* pList = m_main.m_pCustomerSearch
+            ? m_main.m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)
+            : nullptr)
+        pList->DeleteAllItems();
+    if (auto* pList
+        = m_main.m_pMarkerWnd ? m_main.m_pMarkerWnd->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_XLQY_LIST) : nullptr)
+        pList->DeleteAllItems();
+    if (CTreeCtrl* pTree = m_main.m_pContractWnd ? m_main.m_pContractWnd->ContractTree() : nullptr)
+        pTree->DeleteAllItems();
+    if (CTreeCtrl* pTree = m_main.m_pTaskSheet ? m_main.m_pTaskSheet->TaskTree() : nullptr) {
+        // The load files every task into the tree: a query's result is left.
+        m_main.m_pTaskSheet->LeaveQueryView();
+        pTree->DeleteAllItems();
+    }
+    CDispatchBoardWnd* pBoard = m_main.m_pDispatchBoard;
+    if (auto* pCombo = pBoard ? pBoard->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU) : nullptr) {
+        // Every plant area but the first item, "全部厂区".
+        while (pCombo->GetCount() > 1)
+            pCombo->DeleteString(pCombo->GetCount() - 1);
+    }
+    if (pBoard)
+        pBoard->m_wndCards.m_strPlantFilter.clear();
 }
 
 void Presenter::ShowLoaded(session::Change& change)

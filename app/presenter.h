@@ -90,6 +90,8 @@ private:
     void ShowCounters(int nAlarms, int nInfos);
     void FillCards(const std::vector<std::string>& taskNos);
     void SetBoardCaption(int id, const std::string& text);
+    // The pages of the loaded records emptied before a full load.
+    void EmptyLoadedPages();
     // The rows, combo entries and tree items of a load.
     void ShowLoaded(session::Change& change);
     void ShowCardTips(const std::vector<std::string>& taskNos);

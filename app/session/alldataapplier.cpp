@@ -187,8 +187,8 @@ void AllDataApplier::On(const reply::NoteDoc& doc, std::string_view line, Change
         change.iconOps.push_back(std::move(op));
     }
     if (vehicle->mark == attach.siteName && vehicle->flag == 2)
-        WriteTraceLog("int_bili" + std::string("askal") + FormatF(vehicle->distance) + "," + attach.task->distance
-            + "," + std::to_string(place.progress) + "," + vehicle->nb_ID);
+        WriteTraceLog("int_bili" + std::string("askal") + FormatF(vehicle->distance) + "," + attach.task->distance + ","
+            + std::to_string(place.progress) + "," + vehicle->nb_ID);
 }
 
 void AllDataApplier::On(const reply::StateDoc& doc, std::string_view, Change&)
@@ -226,6 +226,20 @@ void AllDataApplier::On(const reply::DriverDoc& doc, std::string_view line, Chan
         }
     }
     rows->push_back(std::move(row));
+}
+
+void EmptyLoadedRecords(DriverRows* drivers, int& taskCount, Change& change)
+{
+    recordlist::FreeAll(g_pCustomerHead, &g_pCustomerTail, &g_pCustomerCur);
+    recordlist::FreeAll(g_pContractHead, &g_pContractTail, &g_pContractCur);
+    recordlist::FreeAll(g_pTaskHead, &g_pTaskTail, &g_pTaskCur);
+    recordlist::FreeAll(g_pMarkerHead, static_cast<MarkerRecord**>(nullptr), &g_pMarkerCur);
+    recordlist::FreeAll(
+        g_pNoteHead, static_cast<TransportNoteRecord**>(nullptr), static_cast<TransportNoteRecord**>(nullptr));
+    taskCount = 0;
+    if (drivers)
+        FreeDriverRows(*drivers);
+    change.bEmptyLoadedPages = true;
 }
 
 } // namespace session

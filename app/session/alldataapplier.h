@@ -48,4 +48,10 @@ private:
     LoadIndex m_index;
 };
 
+// Before a full load: the records it brings again go, tasks with their
+// cards; vehicles and groups stay (found by id and name, never doubled, and
+// the pushed messages keep them current). drivers: the driver list's rows,
+// or null.
+void EmptyLoadedRecords(DriverRows* drivers, int& taskCount, Change& change);
+
 } // namespace session

@@ -79,6 +79,7 @@ void Change::Merge(Change&& other)
     Append(plantComboEntries, std::move(other.plantComboEntries));
     Append(contractItems, std::move(other.contractItems));
     Append(taskItems, std::move(other.taskItems));
+    bEmptyLoadedPages = bEmptyLoadedPages || other.bEmptyLoadedPages;
     other = Change();
 }
 

@@ -168,6 +168,10 @@ struct Change {
     // Items filed into the contract tree and the task tree, in order.
     std::vector<RecordItem> contractItems;
     std::vector<RecordItem> taskItems;
+    // The pages of the loaded records are emptied for a full load: the
+    // customer and marker lists, the contract and task trees (a query's
+    // result left), the board's plant areas and its plant filter.
+    bool bEmptyLoadedPages = false;
 
     void FillCard(const std::string& taskNo);
     void RedrawCard(const std::string& taskNo);

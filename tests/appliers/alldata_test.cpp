@@ -93,11 +93,12 @@ TEST_F(AllData, FullLoadGathersRowsPlantsAndTreeItemsInDocumentOrder)
     expected.plantComboEntries = { "一号厂" };
     expected.customerRows = { CustomerListRow(*g_pCustomerHead) };
     ASSERT_TRUE(g_pContractHead);
-    expected.contractItems = { { ContractParentText(*g_pContractHead, [] {
-                                     LoadIndex index;
-                                     index.Build();
-                                     return index;
-                                 }()),
+    expected.contractItems = { { ContractParentText(*g_pContractHead,
+                                     [] {
+                                         LoadIndex index;
+                                         index.Build();
+                                         return index;
+                                     }()),
         "大楼", "H1" } };
     ASSERT_TRUE(g_pTaskHead);
     const TaskTreeTexts texts = [] {
@@ -132,9 +133,7 @@ void PrintTo(const TaskLoadCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class TaskLoad
-    : public AllData
-    , public ::testing::WithParamInterface<TaskLoadCase> { };
+class TaskLoad : public AllData, public ::testing::WithParamInterface<TaskLoadCase> { };
 
 TEST_P(TaskLoad, CardsCountAndTree)
 {
@@ -160,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TaskLoad,
     ::testing::Values(
         // T5's plant is not known: left out, and the load goes on.
         TaskLoadCase { "FreshTaskOfAKnownPlant", LoadPolicy::Fresh, 0, true, false, { "T9" }, 1, { "T9" }, {}, true },
-        TaskLoadCase { "FreshTaskWithoutACardGoesAgain", LoadPolicy::Fresh, 0, false, false, {}, 0, { "T9" }, {}, false },
+        TaskLoadCase {
+            "FreshTaskWithoutACardGoesAgain", LoadPolicy::Fresh, 0, false, false, {}, 0, { "T9" }, {}, false },
         TaskLoadCase { "FreshAtTheLimitLoadsNone", LoadPolicy::Fresh, 60, true, false, {}, 60, {}, {}, false },
         // The reload keeps a task of a plant it does not know, traced.
         TaskLoadCase { "ReloadMakesNewOnesWithCards", LoadPolicy::Update, 0, true, false, { "T9", "T5" }, 2,
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TaskLoad,
             { "T5" }, { "T9", "T5" }, false },
         TaskLoadCase { "ReloadNewOneWithoutACardGoesWithItsCount", LoadPolicy::Update, 1, false, true, { "T9" }, 1,
             { "T5" }, { "T9" }, false },
-        TaskLoadCase { "ReloadAtTheLimitOnlyOverwrites", LoadPolicy::Update, 60, true, true, { "T9" }, 60, {}, { "T9" },
-            false }),
+        TaskLoadCase {
+            "ReloadAtTheLimitOnlyOverwrites", LoadPolicy::Update, 60, true, true, { "T9" }, 60, {}, { "T9" }, false }),
     [](const ::testing::TestParamInfo<TaskLoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AllData, ReloadGathersNoRowsAndKeepsEachDriversOneRow)
@@ -249,6 +249,33 @@ TEST_F(IconLoad, ReloadAttachesAMissingIcon)
     const Change change = Load(LoadPolicy::Update, { kNote });
     ASSERT_EQ(change.iconOps.size(), 1u);
     EXPECT_EQ(change.iconOps[0].key, (session::IconKey { "T9", "55" }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AllData, EmptyingBeforeAFullLoadKeepsVehiclesAndGroups)
+{
+    Load(LoadPolicy::Fresh, { kPlant, kSite, kCustomer, kContract, Task("T9", "3"), kDriver, kNote });
+    GroupRecord* group = AppendGroup();
+    group->groupname = "一车队";
+    ASSERT_TRUE(g_pTaskHead && g_pNoteHead && g_pMarkerHead);
+    Change change;
+    session::EmptyLoadedRecords(&pages.drivers, taskCount, change);
+
+    EXPECT_FALSE(g_pCustomerHead || g_pContractHead || g_pTaskHead || g_pMarkerHead || g_pNoteHead);
+    EXPECT_TRUE(pages.drivers.empty());
+    EXPECT_EQ(taskCount, 0);
+    EXPECT_TRUE(FindVehicle("55"));
+    EXPECT_TRUE(FindGroup("一车队"));
+    Change expected;
+    expected.bEmptyLoadedPages = true;
+    EXPECT_EQ(change, expected);
+    // Without the driver page only the records go.
+    Change again;
+    session::EmptyLoadedRecords(nullptr, taskCount, again);
+    EXPECT_EQ(again, expected);
 }
 
 } // namespace

@@ -104,6 +104,8 @@ inline void PrintTo(const Change& c, std::ostream* out)
         *out << " contract-item " << item.customer << "/" << item.middle << "/" << item.number;
     for (const RecordItem& item : c.taskItems)
         *out << " task-item " << item.customer << "/" << item.middle << "/" << item.number;
+    if (c.bEmptyLoadedPages)
+        *out << " empty-loaded-pages";
     *out << " }";
 }
 
