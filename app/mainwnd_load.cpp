@@ -65,39 +65,50 @@ public:
         : m_presenter(presenter)
         , m_applier(policy, pages, presenter, taskCount)
     {
+        m_presenter.BeginLoad();
     }
 
-    ~AllDataLoad() { Flush(); }
+    ~AllDataLoad()
+    {
+        Flush();
+        m_presenter.EndLoad();
+    }
     AllDataLoad(const AllDataLoad&) = delete;
     AllDataLoad& operator=(const AllDataLoad&) = delete;
 
+    // The document's rows wait for their lists; the rest of what it
+    // changed is shown at once, so that the next documents find the cards'
+    // icons as they are.
     void Apply(const reply::AllDataDoc& doc, std::string_view line)
     {
-        m_applier.Apply(doc, line, m_change);
-        if (m_change.customerRows.size() >= kRowsPerFlush || m_change.markerRows.size() >= kRowsPerFlush)
-            FlushRows();
+        session::Change change;
+        m_applier.Apply(doc, line, change);
+        MoveRows(change.customerRows, m_rows.customerRows);
+        MoveRows(change.markerRows, m_rows.markerRows);
+        if (!change.Empty())
+            m_presenter.Show(change);
+        if (m_rows.customerRows.size() >= kRowsPerFlush || m_rows.markerRows.size() >= kRowsPerFlush)
+            Flush();
     }
 
-    // What the documents so far changed onto the pages, in one change of
-    // each list and tree.
-    void Flush() { m_presenter.Show(m_change); }
+    // The rows so far into their lists, in one change of each.
+    void Flush() { m_presenter.Show(m_rows); }
 
 private:
     // Rows wait for their list in runs of this many at most: the texts of
     // thousands of rows are not held twice, as row texts and list items.
     static constexpr std::size_t kRowsPerFlush = 512;
 
-    void FlushRows()
+    static void MoveRows(std::vector<std::vector<std::string>>& from, std::vector<std::vector<std::string>>& to)
     {
-        session::Change rows;
-        rows.customerRows = std::exchange(m_change.customerRows, {});
-        rows.markerRows = std::exchange(m_change.markerRows, {});
-        m_presenter.Show(rows);
+        for (std::vector<std::string>& row : from)
+            to.push_back(std::move(row));
+        from.clear();
     }
 
     Presenter& m_presenter;
     session::AllDataApplier m_applier;
-    session::Change m_change;
+    session::Change m_rows; // the rows waiting for their lists
 };
 
 } // namespace

@@ -90,6 +90,22 @@ Presenter::Presenter(CMainWnd& mainWnd)
 {
 }
 
+Presenter::~Presenter() = default;
+
+void Presenter::BeginLoad()
+{
+    m_loadContractTree
+        = std::make_unique<TreeIndex>(m_main.m_pContractWnd ? m_main.m_pContractWnd->ContractTree() : nullptr);
+    m_loadTaskTree = std::make_unique<TreeIndex>(m_main.m_pTaskSheet ? m_main.m_pTaskSheet->TaskTree() : nullptr);
+}
+
+void Presenter::EndLoad()
+{
+    // Each index puts the items it made into its tree as it goes.
+    m_loadContractTree.reset();
+    m_loadTaskTree.reset();
+}
+
 void Presenter::Show(session::Change& change)
 {
     for (const std::string& message : change.pushSends)
@@ -191,17 +207,28 @@ void Presenter::ShowLoaded(session::Change& change)
     for (const std::string& plant : change.plantComboEntries)
         if (pPlants)
             pPlants->AddString(plant);
+    // Outside a load the items go into their trees at once.
     if (!change.contractItems.empty()) {
-        TreeIndex tree(m_main.m_pContractWnd ? m_main.m_pContractWnd->ContractTree() : nullptr);
-        if (tree.Tree())
+        std::unique_ptr<TreeIndex> own;
+        TreeIndex* tree = m_loadContractTree.get();
+        if (!tree) {
+            own = std::make_unique<TreeIndex>(m_main.m_pContractWnd ? m_main.m_pContractWnd->ContractTree() : nullptr);
+            tree = own.get();
+        }
+        if (tree->Tree())
             for (const session::RecordItem& item : change.contractItems)
-                recordtrees::AddContractItem(tree, item.customer, item.middle, item.number);
+                recordtrees::AddContractItem(*tree, item.customer, item.middle, item.number);
     }
     if (!change.taskItems.empty()) {
-        TreeIndex tree(m_main.m_pTaskSheet ? m_main.m_pTaskSheet->TaskTree() : nullptr);
-        if (tree.Tree())
+        std::unique_ptr<TreeIndex> own;
+        TreeIndex* tree = m_loadTaskTree.get();
+        if (!tree) {
+            own = std::make_unique<TreeIndex>(m_main.m_pTaskSheet ? m_main.m_pTaskSheet->TaskTree() : nullptr);
+            tree = own.get();
+        }
+        if (tree->Tree())
             for (const session::RecordItem& item : change.taskItems)
-                recordtrees::AddTaskItem(tree, item.customer, item.middle, item.number);
+                recordtrees::AddTaskItem(*tree, item.customer, item.middle, item.number);
     }
 }
 

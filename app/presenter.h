@@ -11,15 +11,18 @@
 #include "app/session/iconboard.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMainWnd;
+class TreeIndex;
 struct VehicleRecord;
 
 class Presenter final : public session::IconBoard {
 public:
     explicit Presenter(CMainWnd& mainWnd);
+    ~Presenter() override;
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
@@ -46,6 +49,10 @@ public:
     // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
     // nothing without a SendServer.
     void SendPlantArrivalDatagram(const std::string& text);
+    // A load runs: the tree items it gives are filed as they come, and go
+    // into the contract and task trees in one change when it is over.
+    void BeginLoad();
+    void EndLoad();
     // The datagram's receiver is looked up again (each login).
     void ForgetDatagramReceiver() { m_datagramTarget.Forget(); }
 
@@ -105,4 +112,7 @@ private:
     bool m_bNoticeBoxesQueued = false;
     bool m_bStripQueued = false;
     bool m_bMonitorTreeQueued = false;
+    // The trees a running load files its items into.
+    std::unique_ptr<TreeIndex> m_loadContractTree;
+    std::unique_ptr<TreeIndex> m_loadTaskTree;
 };
