@@ -7,7 +7,6 @@
 #include "app/session/alldataapplier.h"
 
 #include "app/model/loadapply.h"
-#include "app/model/recordlist.h"
 #include "app/model/records.h"
 #include "app/model/recordsort.h"
 #include "app/net/request.h"
@@ -21,9 +20,7 @@
 #include "kit/combobox.h"
 #include "kit/gbk.h"
 #include "kit/guardedwait.h"
-#include "kit/listctrl.h"
 #include "kit/seams.h"
-#include "kit/treectrl.h"
 #include "records/contractwnd.h"
 #include "records/customersearchwnd.h"
 #include "records/driversearchwnd.h"
