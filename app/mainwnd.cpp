@@ -334,7 +334,8 @@ void CMainWnd::CreatePages()
         .pCustomerSearch = m_pCustomerSearch,
         .pCustomerEdit = m_pCustomerEdit,
         .pDriverSearch = m_pDriverSearch,
-        .pCarManage = m_pCarManage });
+        .pCarManage = m_pCarManage,
+        .pMarkers = m_pMarkerWnd });
     m_presenter.SetState(&m_state);
     m_presenter.SetBoxParent(this);
     // An announcement stays in the alarm pop-up until kAlarmPopupTimer hides

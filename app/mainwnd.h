@@ -10,6 +10,7 @@
 #include "app/presenter.h"
 #include "app/quietnotice.h"
 #include "app/session/noticefetches.h"
+#include "app/session/ownsaves.h"
 #include "app/session/pushreceiver.h"
 #include "app/session/sessionstate.h"
 #include "kit/uiwnd.h"
@@ -208,24 +209,11 @@ private:
     void HandleChangeNotice(const Json::Value& element);
     // The fetches of the records a notice names.
     session::NoticeFetches m_noticeFetches { session::ServerPoster() };
-    // A new task at the end of the list with its hidden card; null (traced)
-    // when the card cannot be made.
-    TaskRecord* AppendNoticeTask(const std::string& taskNo);
-    void ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool bAdded);
-    bool CustomerRowShown(const std::string& number) const;
-    // Whether the customer passes the filters the customer list is matched to.
-    bool CustomerMatchesListFilters(const CustomerRecord& customer) const;
-    // A notice about the record a form is editing ("修改" loaded it and it
-    // is not saved yet) is told in a box that names it; the form keeps its
-    // text. Mode "update" or "del"; others tell nothing.
-    void TellEditedRecordChanged(const std::string& type, const std::string& id, const std::string& mode);
-    // The customer number (without "KH") or driver id of the records form
-    // being edited; empty when none is.
-    std::string EditedCustomerNumber() const;
-    std::string EditedDriverId() const;
-    // Records this desk saved lately, by type and id ("contract/2026002"),
-    // with the time of the save.
-    std::map<std::string, QDateTime> m_ownSaves;
+    // The pages' answers to the notices' questions (which record a form is
+    // editing, what the customer list shows, the board's cards).
+    class NoticePageAnswers;
+    // Records this desk saved lately.
+    session::OwnSaves m_ownSaves;
     void LayoutBoardCards();
 
 public:

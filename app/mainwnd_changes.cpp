@@ -3,58 +3,38 @@
 // overwritten or removed here and shown again on the pages.
 
 #include "app/mainwnd.h"
+#include "app/noticepageanswers.h"
 
 #include "app/browser/mapscript.h"
 #include "app/model/changenotice.h"
-#include "app/model/recordfields.h"
-#include "app/model/recordlist.h"
 #include "app/model/recordlookup.h"
-#include "app/model/records.h"
-#include "app/model/recordsort.h"
-#include "app/model/replydocs.h"
-#include "app/net/postreply.h"
-#include "app/net/secretmask.h"
 #include "app/net/session.h"
 #include "app/session/noticeappliers.h"
 #include "app/session/noticefetches.h"
+#include "app/session/noticepages.h"
+#include "app/session/ownsaves.h"
 #include "app/session/vehicleapplier.h"
 #include "app/support/jsonutil.h"
 #include "app/support/logs.h"
-#include "app/support/textutil.h"
 #include "dispatch/carstatewnd.h"
 #include "dispatch/dispatchboardwnd.h"
 #include "dispatch/monitorwnd.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/clock.h"
 #include "kit/combobox.h"
-#include "kit/heldcalls.h"
 #include "kit/listctrl.h"
-#include "kit/seams.h"
-#include "kit/treectrl.h"
-#include "records/carmanagewnd.h"
 #include "records/contractwnd.h"
 #include "records/customereditwnd.h"
 #include "records/customersearchwnd.h"
 #include "records/drivereditwnd.h"
 #include "records/driversearchwnd.h"
 #include "records/managetoolbarwnd.h"
-#include "records/markerwnd.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
-#include <QTimer>
-
-#include <cstdlib>
 #include <exception>
 #include <utility>
 #include <variant>
-
-namespace {
-
-// The board holds at most this many task cards.
-constexpr int kMaxTaskCards = 60;
-
-} // namespace
 
 bool CMainWnd::OnPushChangeNotices(const Json::Value& body)
 {
@@ -96,7 +76,12 @@ void CMainWnd::HandleChangeNotice(const Json::Value& element)
         return;
     WriteTraceLog(item.type);
     const std::string& id = item.id;
-    TellEditedRecordChanged(item.type, id, item.type == "tuiliao" ? std::string("update") : item.dotype);
+    {
+        session::Change change;
+        session::TellEditedRecordChanged(item.type, id, item.type == "tuiliao" ? std::string("update") : item.dotype,
+            m_ownSaves, NoticePageAnswers(*this), kit::NowDateTime(), change);
+        m_presenter.Show(change);
+    }
     if (item.type == "client") {
         WriteTraceLog(id);
         UpDataClient(id, item.dotype);
@@ -176,105 +161,16 @@ void CMainWnd::LayoutBoardCards()
         m_pDispatchBoard->m_wndCards.LayoutCards(-1);
 }
 
-void CMainWnd::TellEditedRecordChanged(const std::string& type, const std::string& id, const std::string& mode)
-{
-    if (id.empty() || (mode != "update" && mode != "del"))
-        return;
-    // The echo of this desk's own save.
-    if (const auto own = m_ownSaves.find(type + "/" + id); own != m_ownSaves.end()) {
-        const bool bEcho = std::abs(own->second.secsTo(kit::NowDateTime())) <= 60;
-        m_ownSaves.erase(own);
-        if (bEcho)
-            return;
-    }
-    std::string record;
-    if (type == "contract" && m_pContractWnd && m_pContractWnd->EditedContractNumber() == id)
-        record = "合同HT" + id;
-    else if ((type == "taskConcrete" || type == "tuiliao") && m_pTaskSheet && m_pTaskSheet->EditedTaskNumber() == id)
-        record = "任务单RWD" + id;
-    else if (type == "client" && EditedCustomerNumber() == id)
-        record = "客户KH" + id;
-    else if (type == "driver" && EditedDriverId() == id)
-        record = "驾驶员JS" + id;
-    if (record.empty())
-        return;
-    // The form keeps what the clerk typed; its save sends that.
-    m_presenter.QueueNoticeBox(record + (mode == "del" ? "已被其他用户删除" : "已被其他用户修改"));
-}
-
 void CMainWnd::NoteOwnSave(const std::string& type, const std::string& id)
 {
-    if (!id.empty())
-        m_ownSaves[type + "/" + id] = kit::NowDateTime();
-}
-
-std::string CMainWnd::EditedCustomerNumber() const
-{
-    if (m_nFormMode != 2 || m_nRecordsSubPage != 0 || !m_pManageToolbar || !m_pManageToolbar->m_bCustomerKind
-        || !m_pCustomerEdit)
-        return {};
-    const std::string& shown = m_pCustomerEdit->m_form.number;
-    return shown.rfind("KH", 0) == 0 ? shown.substr(2) : shown;
-}
-
-std::string CMainWnd::EditedDriverId() const
-{
-    if (m_nFormMode != 2 || m_nRecordsSubPage != 0 || !m_pManageToolbar || m_pManageToolbar->m_bCustomerKind
-        || m_pManageToolbar->m_bVehicleKind || !m_pDriverEdit)
-        return {};
-    return m_pDriverEdit->m_strDriverID;
+    m_ownSaves.Note(type, id, kit::NowDateTime());
 }
 
 void CMainWnd::UpDataClient(const std::string& id, const std::string& mode)
 {
-    if (mode == "del") {
-        DeleteCustomer(id);
-        m_presenter.RefillCustomerList();
-        return;
-    }
-    const std::optional<std::string> reply
-        = m_noticeFetches.Fetch("kehuguanli", "5", id, g_strClientUrl, "UpDataClient", true);
-    try {
-        if (const auto doc = reply ? ReadFetchedCustomer(*reply) : std::nullopt) {
-            CustomerRecord* customer = FindCustomer(g_pCustomerHead, doc->number);
-            const NoticeApply apply = DecideNoticeApply(mode, customer != nullptr);
-            if (apply == NoticeApply::Nothing)
-                return;
-            if (apply == NoticeApply::Create)
-                customer = AppendCustomer();
-            if (customer) {
-                // An update of a customer the list should show but does not
-                // is told once the receive call is over; one the filters
-                // leave out of the list is not spoken of. The record and the
-                // list are brought up to date all the same.
-                const bool bRowMissing = apply == NoticeApply::Overwrite && mode == "update"
-                    && CustomerMatchesListFilters(*customer) && !CustomerRowShown(doc->number);
-                FillCustomer(*customer, *doc);
-                if (bRowMissing)
-                    m_presenter.QueueNoticeBox("未找到KH" + doc->number + "对应列表");
-            }
-        }
-    } catch (const std::exception& e) {
-        WriteTraceLog(std::string("UpDataClient: ") + e.what());
-    }
-    m_presenter.RefillCustomerList();
-}
-
-bool CMainWnd::CustomerMatchesListFilters(const CustomerRecord& customer) const
-{
-    return m_pCustomerSearch && recordrules::CustomerPassesFilters(customer, m_pCustomerSearch->ShownFilters());
-}
-
-bool CMainWnd::CustomerRowShown(const std::string& number) const
-{
-    CListCtrl* pList
-        = m_pCustomerSearch ? m_pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN) : nullptr;
-    if (!pList)
-        return false;
-    for (int i = 0; i < pList->GetItemCount(); ++i)
-        if (pList->GetItemText(i, 0) == "KH" + number)
-            return true;
-    return false;
+    session::Change change;
+    session::ApplyCustomerNotice(id, mode, m_noticeFetches, NoticePageAnswers(*this), change);
+    m_presenter.Show(change);
 }
 
 void CMainWnd::UpDataPact(const std::string& id, const std::string& mode)
@@ -286,139 +182,18 @@ void CMainWnd::UpDataPact(const std::string& id, const std::string& mode)
 
 void CMainWnd::UpDataTask(const std::string& id, const std::string& mode)
 {
-    if (mode == "del") {
-        std::string plant;
-        std::string site;
-        GetTaskPlaces(g_pTaskHead, id, plant, site);
-        if (m_presenter.DeleteTask(g_pTaskHead, id)) {
-            --m_state.nTaskCount;
-            if (m_pCarState && m_pCarState->IsCreated())
-                m_pCarState->UpdatePageText();
-            m_presenter.RefillTaskTree();
-            if (m_pDispatchBoard && m_pDispatchBoard->IsCreated())
-                m_pDispatchBoard->m_wndCards.viewport()->update();
-            LayoutBoardCards();
-        }
-        m_presenter.HideUnusedTaskMarkers(plant, site);
-        return;
-    }
-    const std::optional<std::string> reply
-        = m_noticeFetches.Fetch("renwudanguanli", "5", id, g_strClientUrl, "UpDataTask", true);
-    try {
-        if (const auto doc = reply ? ReadFetchedTask(*reply) : std::nullopt) {
-            TaskRecord* task = FindTask(g_pTaskHead, doc->bianhao);
-            NoticeApply apply = DecideNoticeApply(mode, task != nullptr);
-            if (apply == NoticeApply::Create && m_state.nTaskCount >= kMaxTaskCards) {
-                WriteTraceLog(TaskCardLimitTrace(doc->bianhao, m_state.nTaskCount));
-                return;
-            }
-            if (apply == NoticeApply::Nothing)
-                return;
-            if (apply == NoticeApply::Create)
-                task = AppendNoticeTask(doc->bianhao);
-            if (task)
-                ApplyNoticeTask(*task, *doc, mode == "add");
-        }
-    } catch (const std::exception& e) {
-        WriteTraceLog(std::string("UpDataTask: ") + e.what());
-    }
-    if (m_pCarState && m_pCarState->IsCreated())
-        m_pCarState->UpdatePageText();
-    LayoutBoardCards();
-}
-
-TaskRecord* CMainWnd::AppendNoticeTask(const std::string& taskNo)
-{
-    TaskRecord* task = AppendTask();
-    task->startTime = kit::NowDateTime();
-    // Every task in the list has its card: without one the task goes again.
-    QWidget* pPanel
-        = m_pDispatchBoard && m_pDispatchBoard->IsCreated() ? m_pDispatchBoard->m_wndCards.CardParent() : nullptr;
-    if (!pPanel || !CTaskCardWnd::CreateForTask(*task, pPanel)) {
-        WriteTraceLog("任务" + taskNo + "的任务卡无法创建");
-        recordlist::Remove(
-            g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [task](const TaskRecord& t) { return &t == task; });
-        return nullptr;
-    }
-    ++m_state.nTaskCount;
-    return task;
-}
-
-void CMainWnd::ApplyNoticeTask(TaskRecord& task, const reply::TaskDoc& doc, bool bAdded)
-{
-    const std::string taskNo = doc.bianhao;
-    const TaskNoticeFill fill = FillNoticeTask(task, doc);
-    for (const std::string& line : fill.traces)
-        WriteTraceLog(line);
-    for (const std::string& scriptId : fill.showMarkers)
-        m_presenter.ShowMarkerNode(scriptId, "SHOW");
-    if (bAdded) {
-        // A new task takes its place in the board's order.
-        int nSort = 1;
-        if (auto* pSort = m_pDispatchBoard ? m_pDispatchBoard->GetDlgItemAs<CComboBox>(IDC_CMB_SORT) : nullptr)
-            nSort = pSort->GetCurSel();
-        g_pTaskHead = SortTasks(g_pTaskHead, nSort);
-    }
-    // The script calls may have run a nested loop: the task is found again.
-    if (TaskRecord* found = FindTask(g_pTaskHead, taskNo)) {
-        // A length computed here goes to the server, so that every later
-        // load brings back the length this card shows.
-        if (!fill.computedDistance.empty()) {
-            if (const std::optional<std::string> refusal = SendTransportDistance(found, fill.computedDistance))
-                m_presenter.QueueRefusalBox(taskNo, *refusal);
-        }
-        if (TaskRecord* again = FindTask(g_pTaskHead, taskNo)) {
-            if (CTaskCardWnd* card = again->card.get()) {
-                card->m_strTaskNo = again->bianhao.str();
-                card->UpdateTaskTooltip();
-            }
-        }
-    }
-    m_presenter.RefillTaskTree();
+    session::Change change;
+    NoticePageAnswers pages(*this);
+    session::ApplyTaskNotice(id, mode, m_noticeFetches, pages, m_state.nTaskCount, change);
+    m_presenter.Show(change);
 }
 
 void CMainWnd::UpDataDriver(const std::string& id, const std::string& mode)
 {
-    if (mode == "del") {
-        m_presenter.RemoveDriverRow(id);
-        if (m_pDriverSearch)
-            m_pDriverSearch->RefillList();
-        return;
-    }
-    const std::optional<std::string> reply
-        = m_noticeFetches.Fetch("driver", "5", id, g_strScheduleUrl, "UpDataDriver", false);
-    if (!reply) {
-        if (m_pDriverSearch)
-            m_pDriverSearch->RefillList();
-        return;
-    }
-    Json::Value root;
-    if (ParseJson(*reply, root) && root.isObject()) {
-        const std::optional<reply::DriverDoc> fetched = ReadFetchedDriver(*reply);
-        if (!fetched)
-            return;
-        const reply::DriverDoc& doc = *fetched;
-        if (m_pDriverSearch) {
-            DriverRows& rows = m_pDriverSearch->m_vecDrivers;
-            DriverRecord* row = nullptr;
-            for (const auto& known : rows) {
-                if (known->id == "JS" + id) {
-                    row = known.get();
-                    break;
-                }
-            }
-            if (!row)
-                row = rows.emplace_back(std::make_unique<DriverRecord>()).get();
-            row->id = "JS" + std::to_string(doc.id);
-            row->licenceNum = doc.licenceNum;
-            row->vehicleID = std::to_string(doc.vehicleID);
-            row->vehicleText = FormatVehicleLabel(row->vehicleID);
-            row->name = doc.name;
-            row->bodyID = doc.bodyID;
-        }
-    }
-    if (m_pDriverSearch)
-        m_pDriverSearch->RefillList();
+    session::Change change;
+    NoticePageAnswers pages(*this);
+    session::ApplyDriverNotice(id, mode, m_noticeFetches, pages, change);
+    m_presenter.Show(change);
 }
 
 void CMainWnd::UpdateCarInfo(const std::string& id, const std::string& /*mode*/)
@@ -432,28 +207,7 @@ void CMainWnd::UpDataMark(const std::string& id, const std::string& mode)
 {
     if (m_pMonitorWnd)
         MapMarkerRefresh(m_pMonitorWnd->m_scriptCaller, &m_pMonitorWnd->m_wndMap, id, mode);
-    if (mode == "del") {
-        DeleteMarker(id);
-        if (m_pMarkerWnd) {
-            m_pMarkerWnd->OnMarkerChanged(id, mode);
-            m_pMarkerWnd->OnRefresh();
-        }
-        return;
-    }
-    const std::optional<std::string> reply
-        = m_noticeFetches.Fetch("biaozhu", "5", id, g_strClientUrl, "UpDataMark", false);
-    WriteTraceLog(reply ? MaskSecrets(*reply) : std::string());
-    Json::Value root;
-    if (!reply || !ParseJson(*reply, root) || !root.isObject() || JsonText(root, "result") != "success")
-        return;
-    const reply::MarkerDoc doc = reply::ReadMarkerDoc(reply::ObjectMember(root, "body"));
-    MarkerRecord* marker = FindMarker(std::to_string(doc.id), true);
-    if (!marker)
-        marker = AppendMarker();
-    FillMarker(*marker, doc);
-    if (m_pMarkerWnd) {
-        m_pMarkerWnd->OnRefresh();
-        // The page's map draws what its list now shows.
-        m_pMarkerWnd->OnMarkerChanged(marker->id.str(), mode);
-    }
+    session::Change change;
+    session::ApplyMarkerNotice(id, mode, m_noticeFetches, change);
+    m_presenter.Show(change);
 }

@@ -13,6 +13,7 @@
 #include "app/net/mysocket.h"
 #include "app/net/session.h"
 #include "app/recordtrees.h"
+#include "app/session/noticeappliers.h"
 #include "app/support/logs.h"
 #include "app/support/numbers.h"
 #include "app/support/speech.h"
@@ -25,6 +26,7 @@
 #include "dispatch/mystatic.h"
 #include "dispatch/scrollwndrwd.h"
 #include "dispatch/taskcardwnd.h"
+#include "kit/combobox.h"
 #include "kit/gbk.h"
 #include "kit/heldcalls.h"
 #include "kit/listctrl.h"
@@ -35,6 +37,7 @@
 #include "records/customereditwnd.h"
 #include "records/customersearchwnd.h"
 #include "records/driversearchwnd.h"
+#include "records/markerwnd.h"
 #include "records/tasksheetwnd.h"
 #include "res/resource.h"
 
@@ -81,20 +84,50 @@ std::string Counted(const char* format, int count)
 
 } // namespace
 
+Presenter::Presenter() = default;
+Presenter::~Presenter() = default;
+
+void Presenter::BeginLoad()
+{
+    m_loadContractTree = std::make_unique<TreeIndex>(m_pages.pContract ? m_pages.pContract->ContractTree() : nullptr);
+    m_loadTaskTree = std::make_unique<TreeIndex>(m_pages.pTaskSheet ? m_pages.pTaskSheet->TaskTree() : nullptr);
+}
+
+void Presenter::EndLoad()
+{
+    // Each index puts the items it made into its tree as it goes.
+    m_loadContractTree.reset();
+    m_loadTaskTree.reset();
+}
+
 void Presenter::Show(session::Change& change)
 {
     for (const std::string& message : change.pushSends)
         if (g_pPushSocket)
             g_pPushSocket->Send(message);
     ShowTreeItems(change.treeItems);
+    if (change.bEmptyLoadedPages)
+        EmptyLoadedPages();
+    ShowLoaded(change);
     if (change.bRefillMonitorTree)
         RefillMonitorTreeSoon();
     if (change.bRefillContractTree)
         RefillContractTree();
+    if (change.bRelayOutBoard && m_pages.pBoard && m_pages.pBoard->IsCreated())
+        m_pages.pBoard->RelayoutCards();
     if (change.bStripPageText && m_pages.pStrip && m_pages.pStrip->IsCreated())
         m_pages.pStrip->UpdatePageText();
     if (change.bLayOutCards)
         LayOutBoardCards();
+    if (change.bRefillCustomerList)
+        RefillCustomerList();
+    if (change.bRefillDriverList && m_pages.pDriverSearch)
+        m_pages.pDriverSearch->RefillList();
+    ShowCardTips(change.cardTips);
+    if (change.bRefillTaskTree)
+        RefillTaskTree();
+    if (change.bRepaintBoard && m_pages.pBoard && m_pages.pBoard->IsCreated())
+        m_pages.pBoard->m_wndCards.viewport()->update();
     ApplyIconOps(change.iconOps);
     MoveIcons(change.iconMoves);
     ShowMonitorRows(change.monitorRows);
@@ -118,6 +151,11 @@ void Presenter::Show(session::Change& change)
         StripShowIdleInPlant();
     for (const session::AfterBox& box : change.boxesAfter)
         QueueRefusalBox(box.taskNo, box.text);
+    ShowMarkerPage(change.markerPage);
+    for (const session::MarkerNode& node : change.markerNodes)
+        ShowMarkerNode(node.scriptId, node.mode);
+    for (const std::string& text : change.noticeBoxes)
+        QueueNoticeBox(text);
     change = session::Change();
 }
 
@@ -134,6 +172,99 @@ void Presenter::LayOutBoardCards()
 {
     if (m_pages.pBoard && m_pages.pBoard->IsCreated())
         m_pages.pBoard->m_wndCards.LayoutCards(-1);
+}
+
+void Presenter::EmptyLoadedPages()
+{
+    if (auto* pList = m_pages.pCustomerSearch
+            ? m_pages.pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)
+            : nullptr)
+        pList->DeleteAllItems();
+    if (auto* pList = m_pages.pMarkers ? m_pages.pMarkers->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_XLQY_LIST) : nullptr)
+        pList->DeleteAllItems();
+    if (CTreeCtrl* pTree = m_pages.pContract ? m_pages.pContract->ContractTree() : nullptr)
+        pTree->DeleteAllItems();
+    if (CTreeCtrl* pTree = m_pages.pTaskSheet ? m_pages.pTaskSheet->TaskTree() : nullptr) {
+        // The load files every task into the tree: a query's result is left.
+        m_pages.pTaskSheet->LeaveQueryView();
+        pTree->DeleteAllItems();
+    }
+    CDispatchBoardWnd* pBoard = m_pages.pBoard;
+    if (auto* pCombo = pBoard ? pBoard->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU) : nullptr) {
+        // Every plant area but the first item, "全部厂区".
+        while (pCombo->GetCount() > 1)
+            pCombo->DeleteString(pCombo->GetCount() - 1);
+    }
+    if (pBoard)
+        pBoard->m_wndCards.m_strPlantFilter.clear();
+}
+
+void Presenter::ShowLoaded(session::Change& change)
+{
+    auto* pCustomers = m_pages.pCustomerSearch
+        ? m_pages.pCustomerSearch->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_USER_SEARCH_MAIN)
+        : nullptr;
+    if (pCustomers && !change.customerRows.empty())
+        InsertEachAtTop(*pCustomers, std::move(change.customerRows));
+    auto* pMarkers = m_pages.pMarkers ? m_pages.pMarkers->GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_XLQY_LIST) : nullptr;
+    if (pMarkers && !change.markerRows.empty())
+        InsertEachAtTop(*pMarkers, std::move(change.markerRows));
+    auto* pPlants = m_pages.pBoard ? m_pages.pBoard->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU) : nullptr;
+    for (const std::string& plant : change.plantComboEntries)
+        if (pPlants)
+            pPlants->AddString(plant);
+    // Outside a load the items go into their trees at once.
+    if (!change.contractItems.empty()) {
+        std::unique_ptr<TreeIndex> own;
+        TreeIndex* tree = m_loadContractTree.get();
+        if (!tree) {
+            own = std::make_unique<TreeIndex>(m_pages.pContract ? m_pages.pContract->ContractTree() : nullptr);
+            tree = own.get();
+        }
+        if (tree->Tree())
+            for (const session::RecordItem& item : change.contractItems)
+                recordtrees::AddContractItem(*tree, item.customer, item.middle, item.number);
+    }
+    if (!change.taskItems.empty()) {
+        std::unique_ptr<TreeIndex> own;
+        TreeIndex* tree = m_loadTaskTree.get();
+        if (!tree) {
+            own = std::make_unique<TreeIndex>(m_pages.pTaskSheet ? m_pages.pTaskSheet->TaskTree() : nullptr);
+            tree = own.get();
+        }
+        if (tree->Tree())
+            for (const session::RecordItem& item : change.taskItems)
+                recordtrees::AddTaskItem(*tree, item.customer, item.middle, item.number);
+    }
+}
+
+void Presenter::ShowCardTips(const std::vector<std::string>& taskNos)
+{
+    for (const std::string& taskNo : taskNos) {
+        if (TaskRecord* task = FindTask(g_pTaskHead, taskNo)) {
+            if (CTaskCardWnd* card = task->card.get()) {
+                card->m_strTaskNo = task->bianhao.str();
+                card->UpdateTaskTooltip();
+            }
+        }
+    }
+}
+
+void Presenter::ShowMarkerPage(const std::vector<session::MarkerPageChange>& changes)
+{
+    for (const session::MarkerPageChange& marker : changes) {
+        if (!m_pages.pMarkers)
+            return;
+        // A deleted marker leaves the page's map before its list is shown
+        // again; the page's map draws what its list shows.
+        if (marker.mode == "del") {
+            m_pages.pMarkers->OnMarkerChanged(marker.id, marker.mode);
+            m_pages.pMarkers->OnRefresh();
+        } else {
+            m_pages.pMarkers->OnRefresh();
+            m_pages.pMarkers->OnMarkerChanged(marker.id, marker.mode);
+        }
+    }
 }
 
 bool Presenter::FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const
@@ -547,23 +678,9 @@ void Presenter::ShowMarkerNode(const std::string& scriptId, const std::string& m
 
 void Presenter::HideUnusedTaskMarkers(const std::string& plant, const std::string& site)
 {
-    const MarkerRecord* pPlant = FindMarker(plant, true);
-    const MarkerRecord* pSite = FindMarkerByName(site);
-    bool bPlantUsed = false;
-    bool bSiteUsed = false;
-    for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
-        if (pPlant && !bPlantUsed && t->changqu == plant)
-            bPlantUsed = true;
-        if (pSite && !bSiteUsed && t->gd_name == site)
-            bSiteUsed = true;
-    }
     // The script ids are copied first: a script call may run events.
-    const std::string plantScript = pPlant && !bPlantUsed ? pPlant->scriptId.str() : std::string();
-    const std::string siteScript = pSite && !bSiteUsed ? pSite->scriptId.str() : std::string();
-    if (pPlant && !bPlantUsed)
-        ShowMarkerNode(plantScript, "HIDE");
-    if (pSite && !bSiteUsed)
-        ShowMarkerNode(siteScript, "HIDE");
+    for (const session::MarkerNode& node : session::UnusedTaskMarkers(plant, site))
+        ShowMarkerNode(node.scriptId, node.mode);
 }
 
 void Presenter::RemoveDriverRow(const std::string& driverId)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,10 @@ class CCustomerEditWnd;
 class CCustomerSearchWnd;
 class CDispatchBoardWnd;
 class CDriverSearchWnd;
+class CMarkerWnd;
 class CMonitorWnd;
 class CTaskSheetWnd;
+class TreeIndex;
 struct VehicleRecord;
 
 // The pages the presenter shows on; a page left null is skipped.
@@ -42,11 +45,13 @@ struct PresenterPages {
     CCustomerEditWnd* pCustomerEdit = nullptr;
     CDriverSearchWnd* pDriverSearch = nullptr;
     CCarManageWnd* pCarManage = nullptr;
+    CMarkerWnd* pMarkers = nullptr;
 };
 
 class Presenter final : public session::IconBoard {
 public:
-    Presenter() = default;
+    Presenter();
+    ~Presenter() override;
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
@@ -88,6 +93,10 @@ public:
     // The plant-arrival datagram (GBK) to SendServer:SendPort of conf.ini;
     // nothing without a SendServer.
     void SendPlantArrivalDatagram(const std::string& text);
+    // A load runs: the tree items it gives are filed as they come, and go
+    // into the contract and task trees in one change when it is over.
+    void BeginLoad();
+    void EndLoad();
     // The datagram's receiver is looked up again (each login).
     void ForgetDatagramReceiver() { m_datagramTarget.Forget(); }
 
@@ -132,6 +141,12 @@ private:
     void ShowCounters(int nAlarms, int nInfos);
     void FillCards(const std::vector<std::string>& taskNos);
     void SetBoardCaption(int id, const std::string& text);
+    // The pages of the loaded records emptied before a full load.
+    void EmptyLoadedPages();
+    // The rows, combo entries and tree items of a load.
+    void ShowLoaded(session::Change& change);
+    void ShowCardTips(const std::vector<std::string>& taskNos);
+    void ShowMarkerPage(const std::vector<session::MarkerPageChange>& changes);
 
     void LayOutBoardCards();
 
@@ -146,4 +161,7 @@ private:
     bool m_bNoticeBoxesQueued = false;
     bool m_bStripQueued = false;
     bool m_bMonitorTreeQueued = false;
+    // The trees a running load files its items into.
+    std::unique_ptr<TreeIndex> m_loadContractTree;
+    std::unique_ptr<TreeIndex> m_loadTaskTree;
 };

@@ -63,6 +63,23 @@ void Change::Merge(Change&& other)
     Append(pushSends, std::move(other.pushSends));
     for (const AfterBox& box : other.boxesAfter)
         AddBoxAfter(box.taskNo, box.text);
+    Append(noticeBoxes, std::move(other.noticeBoxes));
+    bRefillCustomerList = bRefillCustomerList || other.bRefillCustomerList;
+    bRefillTaskTree = bRefillTaskTree || other.bRefillTaskTree;
+    bRefillDriverList = bRefillDriverList || other.bRefillDriverList;
+    bRelayOutBoard = bRelayOutBoard || other.bRelayOutBoard;
+    bRepaintBoard = bRepaintBoard || other.bRepaintBoard;
+    for (const std::string& taskNo : other.cardTips)
+        if (std::find(cardTips.begin(), cardTips.end(), taskNo) == cardTips.end())
+            cardTips.push_back(taskNo);
+    Append(markerNodes, std::move(other.markerNodes));
+    Append(markerPage, std::move(other.markerPage));
+    Append(customerRows, std::move(other.customerRows));
+    Append(markerRows, std::move(other.markerRows));
+    Append(plantComboEntries, std::move(other.plantComboEntries));
+    Append(contractItems, std::move(other.contractItems));
+    Append(taskItems, std::move(other.taskItems));
+    bEmptyLoadedPages = bEmptyLoadedPages || other.bEmptyLoadedPages;
     other = Change();
 }
 

@@ -73,6 +73,33 @@ struct AfterBox {
     bool operator==(const AfterBox&) const = default;
 };
 
+// A marker's node on the monitor map checked ("SHOW") or unchecked ("HIDE").
+struct MarkerNode {
+    std::string scriptId;
+    std::string mode;
+
+    bool operator==(const MarkerNode&) const = default;
+};
+
+// A marker the marker page shows again after a change notice: its id and the
+// notice's mode ("del" takes it off the page's map, others draw it).
+struct MarkerPageChange {
+    std::string id;
+    std::string mode;
+
+    bool operator==(const MarkerPageChange&) const = default;
+};
+
+// An item filed into the contract tree (customer, project name, contract
+// number) or the task tree (customer, contract, task number) by a load.
+struct RecordItem {
+    std::string customer;
+    std::string middle;
+    std::string number;
+
+    bool operator==(const RecordItem&) const = default;
+};
+
 // The cells a report sets in the monitor page's information list:
 // columns 1, 2, 6, 7, 8, 9, 10, 11.
 using MonitorCells = std::array<std::string, 8>;
@@ -115,6 +142,36 @@ struct Change {
     std::vector<std::string> pushSends;
     // Boxes shown after the call, one per task and text.
     std::vector<AfterBox> boxesAfter;
+    // Boxes of change notices shown after the call, in order.
+    std::vector<std::string> noticeBoxes;
+    // The records page's customer list, the task page's tree and the driver
+    // list are filled again.
+    bool bRefillCustomerList = false;
+    bool bRefillTaskTree = false;
+    bool bRefillDriverList = false;
+    // The board lays its cards out again from the task list (a task went),
+    // and paints them again.
+    bool bRelayOutBoard = false;
+    bool bRepaintBoard = false;
+    // Task numbers whose cards take the task's number and tip again.
+    std::vector<std::string> cardTips;
+    // Marker nodes on the monitor map, in order; shown last.
+    std::vector<MarkerNode> markerNodes;
+    // Markers the marker page shows again, in order.
+    std::vector<MarkerPageChange> markerPage;
+    // Rows put at the top of the customer list and the marker list, each
+    // above the ones before it, in document order.
+    std::vector<std::vector<std::string>> customerRows;
+    std::vector<std::vector<std::string>> markerRows;
+    // Plant areas added to the board's plant combo, in order.
+    std::vector<std::string> plantComboEntries;
+    // Items filed into the contract tree and the task tree, in order.
+    std::vector<RecordItem> contractItems;
+    std::vector<RecordItem> taskItems;
+    // The pages of the loaded records are emptied for a full load: the
+    // customer and marker lists, the contract and task trees (a query's
+    // result left), the board's plant areas and its plant filter.
+    bool bEmptyLoadedPages = false;
 
     void FillCard(const std::string& taskNo);
     void RedrawCard(const std::string& taskNo);

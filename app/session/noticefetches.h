@@ -45,6 +45,8 @@ public:
     // bTraceReply the reply) is traced after it.
     std::optional<std::string> Fetch(const std::string& obj, const std::string& dotype, const std::string& id,
         const std::string& url, const std::string& tag, bool bTraceReply);
+    // Where the fetches and the notice's other requests go.
+    Poster& GetPoster() const { return m_poster; }
     // The notice is done: nothing is kept.
     void Clear() { m_fetches.clear(); }
 

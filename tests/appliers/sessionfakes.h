@@ -6,6 +6,7 @@
 #include "app/net/postreply.h"
 #include "app/session/change.h"
 #include "app/session/iconboard.h"
+#include "app/session/noticepages.h"
 #include "app/session/poster.h"
 #include "app/support/jsonutil.h"
 
@@ -73,6 +74,38 @@ inline void PrintTo(const Change& c, std::ostream* out)
     list("sends", c.pushSends);
     for (const AfterBox& box : c.boxesAfter)
         *out << " box " << box.taskNo << ":" << box.text;
+    list("notice-boxes", c.noticeBoxes);
+    if (c.bRefillCustomerList)
+        *out << " refill-customers";
+    if (c.bRefillTaskTree)
+        *out << " refill-task-tree";
+    if (c.bRefillDriverList)
+        *out << " refill-drivers";
+    if (c.bRelayOutBoard)
+        *out << " relayout-board";
+    if (c.bRepaintBoard)
+        *out << " repaint-board";
+    list("card-tips", c.cardTips);
+    for (const MarkerNode& node : c.markerNodes)
+        *out << " node " << node.scriptId << ":" << node.mode;
+    for (const MarkerPageChange& m : c.markerPage)
+        *out << " marker-page " << m.id << ":" << m.mode;
+    auto rows = [out](const char* name, const std::vector<std::vector<std::string>>& table) {
+        for (const std::vector<std::string>& row : table) {
+            *out << " " << name << ":";
+            for (const std::string& cell : row)
+                *out << " [" << cell << "]";
+        }
+    };
+    rows("customer-row", c.customerRows);
+    rows("marker-row", c.markerRows);
+    list("plant-combo", c.plantComboEntries);
+    for (const RecordItem& item : c.contractItems)
+        *out << " contract-item " << item.customer << "/" << item.middle << "/" << item.number;
+    for (const RecordItem& item : c.taskItems)
+        *out << " task-item " << item.customer << "/" << item.middle << "/" << item.number;
+    if (c.bEmptyLoadedPages)
+        *out << " empty-loaded-pages";
     *out << " }";
 }
 
@@ -168,6 +201,36 @@ public:
     std::set<std::string> cards; // task numbers
 
     std::map<std::pair<std::string, std::string>, TripIcon> icons;
+};
+
+// The pages as a table gives them: the records the forms edit, what the
+// customer list shows, the driver list's rows, the board's sort and whether
+// a card can be made.
+class TablePages final : public session::NoticePages {
+public:
+    std::string EditedRecord(const std::string& type) const override
+    {
+        const auto it = edited.find(type);
+        return it == edited.end() ? std::string() : it->second;
+    }
+    bool CustomerListed(const CustomerRecord&) const override { return bCustomerListed; }
+    bool CustomerRowShown(const std::string& number) const override { return shownCustomers.count(number) > 0; }
+    DriverRows* DriverList() override { return bDriverPage ? &drivers : nullptr; }
+    int BoardSortOrder() const override { return nSort; }
+    bool MakeTaskCard(TaskRecord& task) override
+    {
+        cardsMade.push_back(task.bianhao.str());
+        return bCardsMade;
+    }
+
+    std::map<std::string, std::string> edited;
+    bool bCustomerListed = true;
+    std::set<std::string> shownCustomers;
+    bool bDriverPage = true;
+    DriverRows drivers;
+    int nSort = 1;
+    bool bCardsMade = true;
+    std::vector<std::string> cardsMade;
 };
 
 } // namespace sessiontest

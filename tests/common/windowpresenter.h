@@ -18,7 +18,8 @@ inline PresenterPages WindowPages(const CMainWnd& main)
         .pCustomerSearch = main.m_pCustomerSearch,
         .pCustomerEdit = main.m_pCustomerEdit,
         .pDriverSearch = main.m_pDriverSearch,
-        .pCarManage = main.m_pCarManage };
+        .pCarManage = main.m_pCarManage,
+        .pMarkers = main.m_pMarkerWnd };
 }
 
 inline std::unique_ptr<Presenter> WindowPresenter(CMainWnd& main)
