@@ -192,7 +192,10 @@ class Desktop:
     def __enter__(self):
         try:
             self.start()
-        except BaseException:
+        except BaseException as error:
+            # A desktop that does not come up says why, as a road's failure does.
+            if isinstance(error, RoadFailed):
+                self.report_failure(error)
             self.stop()
             raise
         return self
@@ -304,7 +307,9 @@ class Desktop:
             self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         self.trace = LogFile(lambda: sorted(glob.glob(os.path.join(self.work, "[0-9]*_[0-9]*_[0-9]*_[0-9]*.txt"))))
         self.client = self._spawn("client", [exe], cwd=self.work)
-        self.main = self.wait_window("^%s$" % MAIN_TITLE, "the main window")
+        # The browser's engine starts with the client: on a loaded machine
+        # the window may take a good while.
+        self.main = self.wait_window("^%s$" % MAIN_TITLE, "the main window", timeout=120)
         # The window is maximized: wait until it has the screen's width.
         poll("the main window maximized", lambda: self.area(self.main)[2] >= self.width - 10, 30 * self.slow)
 
@@ -354,7 +359,7 @@ class Desktop:
             shutil.copy(dmp, self.out)
             with open(dmp, errors="replace") as f:
                 print("--- %s\n%s" % (DMP, f.read()[-4000:]), file=sys.stderr)
-        for name in ("client", "sim"):
+        for name in ("xvfb", "openbox", "client", "sim"):
             path = os.path.join(self.work, name + ".log")
             if os.path.exists(path):
                 with open(path, errors="replace") as f:
