@@ -372,6 +372,9 @@ bool PerformTransfers(const std::vector<Transfer*>& transfers, int maxParallel, 
     std::atomic<bool> giveUp { false };
     CURLM* m = multi.get();
     const std::size_t nParallel = static_cast<std::size_t>(std::max(1, maxParallel));
+    // The busy cursor shows before the first byte goes out, and until the
+    // transfers are over.
+    const BusyWhile busy;
     std::thread worker([&transfers, &giveUp, &wait, m, nParallel] {
         std::size_t next = 0;
         std::size_t active = 0;
@@ -411,16 +414,13 @@ bool PerformTransfers(const std::vector<Transfer*>& transfers, int maxParallel, 
     const bool onWindowsThread
         = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     bool waited = true;
-    {
-        const BusyWhile busy;
-        if (handler && onWindowsThread)
-            waited = handler(wait);
-        if (!waited) {
-            giveUp = true;
-            curl_multi_wakeup(m);
-        }
-        worker.join();
+    if (handler && onWindowsThread)
+        waited = handler(wait);
+    if (!waited) {
+        giveUp = true;
+        curl_multi_wakeup(m);
     }
+    worker.join();
     for (Transfer* t : transfers)
         if (!t->done)
             curl_multi_remove_handle(m, t->curl.get());

@@ -18,8 +18,17 @@ def run(d):
     d.log_in()
     d.shot("monitor-page")
     first_row = TREE_TOP + ROW // 2
-    d.click(d.main, 12, first_row)  # opens the first group
     truck_row = first_row + ROW
+
+    def first_group_open():
+        # The row under the first group is no group: no folder picture in it.
+        bx, by, _, _ = d.area(d.main)
+        return d.screen().count(bx + 44, by + truck_row - 6, 20, 12,
+                                lambda p: p[0] > 200 and p[1] > 150 and p[2] < 120) < 5
+
+    # The trucks come in after the login, and a click made while a post
+    # waits is lost: the group's expander until the group shows its trucks.
+    d.click_until("the first group open", lambda: d.click(d.main, 12, first_row), first_group_open, 60)
     before = d.client_windows()
     d.menu_pick(d.main, 120, truck_row, 0, "of the group's first truck")
     window = d.wait_new_window(before, "the vehicle edit dialog", "修改车辆信息")
