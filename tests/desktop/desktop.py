@@ -215,31 +215,7 @@ class Desktop:
         return p
 
     def start(self):
-        # Xvfb picks a free display and writes its number to the pipe.
-        rfd, wfd = os.pipe()
-        self._spawn(
-            "xvfb",
-            ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp"],
-            pass_fds=(wfd,),
-        )
-        os.close(wfd)
-        number = b""
-        end = time.monotonic() + 30
-        while not number.endswith(b"\n") and time.monotonic() < end:
-            chunk = os.read(rfd, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(rfd)
-        if not number.strip():
-            raise RoadFailed("Xvfb gave no display")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        self._spawn("openbox", ["openbox", "--sm-disable"])
-        poll(
-            "the window manager",
-            lambda: "window id" in _run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False),
-            30 * self.slow,
-        )
+        self.start_display()
         if self.sim_of:
             self.sim = self.sim_of.sim
             self.http_port, self.push_port, self.page_port = (
@@ -251,6 +227,42 @@ class Desktop:
             self.start_client_of_road(self)
         else:
             self.start_client()
+
+    def start_display(self):
+        """Xvfb on a free display, which it picks and writes to a pipe, with
+        openbox on it. Two servers started at the same moment may pick the
+        same display, and the later one then ends: it is started again."""
+        for _ in range(5):
+            rfd, wfd = os.pipe()
+            xvfb = self._spawn(
+                "xvfb",
+                ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "%dx%dx24" % (self.width, self.height), "-nolisten",
+                 "tcp"],
+                pass_fds=(wfd,),
+            )
+            os.close(wfd)
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(rfd, 16)
+                if not chunk:
+                    break
+                number += chunk
+            os.close(rfd)
+            wm = None
+            if number.strip():
+                self.env["DISPLAY"] = ":" + number.decode().strip()
+                wm = self._spawn("openbox", ["openbox", "--sm-disable"])
+                end = time.monotonic() + 30 * self.slow
+                while time.monotonic() < end and xvfb.poll() is None and wm.poll() is None:
+                    if "window id" in _run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False):
+                        return
+                    time.sleep(0.1)
+            for p in (wm, xvfb):
+                if p:
+                    p.kill()
+                    p.wait()
+                    self.procs.remove(p)
+        raise RoadFailed("no X server with its window manager came up in five tries")
 
     def start_sim(self):
         self.sim = self._spawn(
