@@ -51,6 +51,24 @@
 
 namespace {
 
+// Files the items into the index of the load under way, or else into an
+// index of the tree made for them alone (its items reach the tree when it
+// goes).
+void FileTreeItems(TreeIndex* pLoadIndex, CTreeCtrl* pTree, const std::vector<session::RecordItem>& items,
+    HTREEITEM (*add)(TreeIndex&, const std::string&, const std::string&, const std::string&))
+{
+    if (items.empty())
+        return;
+    std::unique_ptr<TreeIndex> own;
+    if (!pLoadIndex) {
+        own = std::make_unique<TreeIndex>(pTree);
+        pLoadIndex = own.get();
+    }
+    if (pLoadIndex->Tree())
+        for (const session::RecordItem& item : items)
+            add(*pLoadIndex, item.customer, item.middle, item.number);
+}
+
 // The delay of the status strip's layout after a change of a vehicle.
 constexpr int kStripLayoutDelayMs = 250;
 
@@ -214,28 +232,10 @@ void Presenter::ShowLoaded(session::Change& change)
         if (pPlants)
             pPlants->AddString(plant);
     // Outside a load the items go into their trees at once.
-    if (!change.contractItems.empty()) {
-        std::unique_ptr<TreeIndex> own;
-        TreeIndex* tree = m_loadContractTree.get();
-        if (!tree) {
-            own = std::make_unique<TreeIndex>(m_pages.pContract ? m_pages.pContract->ContractTree() : nullptr);
-            tree = own.get();
-        }
-        if (tree->Tree())
-            for (const session::RecordItem& item : change.contractItems)
-                recordtrees::AddContractItem(*tree, item.customer, item.middle, item.number);
-    }
-    if (!change.taskItems.empty()) {
-        std::unique_ptr<TreeIndex> own;
-        TreeIndex* tree = m_loadTaskTree.get();
-        if (!tree) {
-            own = std::make_unique<TreeIndex>(m_pages.pTaskSheet ? m_pages.pTaskSheet->TaskTree() : nullptr);
-            tree = own.get();
-        }
-        if (tree->Tree())
-            for (const session::RecordItem& item : change.taskItems)
-                recordtrees::AddTaskItem(*tree, item.customer, item.middle, item.number);
-    }
+    FileTreeItems(m_loadContractTree.get(), m_pages.pContract ? m_pages.pContract->ContractTree() : nullptr,
+        change.contractItems, recordtrees::AddContractItem);
+    FileTreeItems(m_loadTaskTree.get(), m_pages.pTaskSheet ? m_pages.pTaskSheet->TaskTree() : nullptr, change.taskItems,
+        recordtrees::AddTaskItem);
 }
 
 void Presenter::ShowCardTips(const std::vector<std::string>& taskNos)
