@@ -13,6 +13,7 @@
 #include "app/session/ownsaves.h"
 #include "app/session/pushreceiver.h"
 #include "app/session/sessionstate.h"
+#include "kit/queuedonce.h"
 #include "kit/uiwnd.h"
 #include "records/recordrowactions.h"
 
@@ -263,7 +264,7 @@ protected:
 private:
     // The closing steps of the full load: pages refreshed from the lists,
     // tasks sorted, the board laid out.
-    void FinishLoad();
+    void EndFullLoad();
     // The room of the last full load's reply, emptied: the next load's reply
     // is received into it rather than into pages new to the process.
     std::string m_strReplyRoom;
@@ -299,8 +300,8 @@ private:
     // Beside the user name while the server is quiet.
     QuietNotice m_quietNotice { *this, m_state };
     // A logout or reset waits for the modal loops to end.
-    bool m_bLogoutQueued = false;
-    bool m_bResetQueued = false;
+    kit::QueuedOnce m_logoutWhenNoModal { [this] { OnLogout(); } };
+    kit::QueuedOnce m_resetWhenNoModal { [this] { ResetAll(); } };
     // The window is closing: the session ends now, whatever is open.
     bool m_bClosing = false;
     bool m_bPagesDestroyed = false;

@@ -35,13 +35,7 @@ void CMainWnd::OnLogout()
     // A modal window or box may still use the records and pages: the logout
     // waits until the last one has closed.
     if (!m_bClosing && kit::ModalDepth() > 0) {
-        if (!m_bLogoutQueued) {
-            m_bLogoutQueued = true;
-            kit::WhenNoModal(this, [this] {
-                m_bLogoutQueued = false;
-                OnLogout();
-            });
-        }
+        m_logoutWhenNoModal.WhenNoModal(this);
         return;
     }
     // A logout that the client makes by itself (a lost link, a failed load)
@@ -89,13 +83,7 @@ void CMainWnd::OnLogout()
 void CMainWnd::ResetAll()
 {
     if (!m_bClosing && kit::ModalDepth() > 0) {
-        if (!m_bResetQueued) {
-            m_bResetQueued = true;
-            kit::WhenNoModal(this, [this] {
-                m_bResetQueued = false;
-                ResetAll();
-            });
-        }
+        m_resetWhenNoModal.WhenNoModal(this);
         return;
     }
     EnableMenuButtons(*this, false);

@@ -73,7 +73,7 @@ void CMainWnd::OnTimer(int id)
         SetTimer(kReloginTimer, kReloginMs);
         // The logout of the lost session has not run yet (a modal window is
         // open): the next turn tries.
-        if (m_bLogoutQueued || m_bResetQueued || kit::ModalDepth() > 0 || !m_pLoginWnd)
+        if (m_logoutWhenNoModal.Waiting() || m_resetWhenNoModal.Waiting() || kit::ModalDepth() > 0 || !m_pLoginWnd)
             break;
         m_pLoginWnd->LoginAgain();
         break;

@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -168,12 +169,14 @@ void Presenter::Show(session::Change& change)
     if (change.bStripIdleInPlant)
         StripShowIdleInPlant();
     for (const session::AfterBox& box : change.boxesAfter)
-        QueueRefusalBox(box.taskNo, box.text);
+        QueueBox(box);
     ShowMarkerPage(change.markerPage);
     for (const session::MarkerNode& node : change.markerNodes)
         ShowMarkerNode(node.scriptId, node.mode);
     for (const std::string& text : change.noticeBoxes)
-        QueueNoticeBox(text);
+        QueueBox({ std::string(), text });
+    if (change.bLoadEnded)
+        ShowLoadEnded();
     change = session::Change();
 }
 
@@ -437,70 +440,79 @@ void Presenter::SetBoardCaption(int id, const std::string& text)
         pBoard->SetDlgItemText(id, text);
 }
 
-void Presenter::QueueRefusalBox(const std::string& taskNo, const std::string& text)
+void Presenter::ShowLoadEnded()
 {
-    const session::AfterBox box { taskNo, text };
-    if (std::find(m_refusalBoxes.begin(), m_refusalBoxes.end(), box) != m_refusalBoxes.end())
-        return;
-    m_refusalBoxes.push_back(box);
-    if (m_bRefusalBoxesQueued || !m_pBoxParent)
-        return;
-    m_bRefusalBoxesQueued = true;
-    kit::QueueCall(m_pBoxParent, [this] {
-        m_bRefusalBoxesQueued = false;
-        // Once shown, a refusal met again by a later receive call gets a box
-        // of its own.
-        for (const session::AfterBox& pending : std::exchange(m_refusalBoxes, {}))
-            kit::MessageBox(m_pBoxParent, pending.text, g_strBoxName, MB_OK);
-    });
+    for (CUIWnd* pPage : std::initializer_list<CUIWnd*> {
+             m_pages.pCustomerSearch, m_pages.pMarkers, m_pages.pContract, m_pages.pTaskSheet })
+        if (pPage && pPage->IsCreated())
+            pPage->UpdateData(false);
+    if (m_pages.pCustomerSearch)
+        m_pages.pCustomerSearch->FillNameCombo();
+    StripShowIdleInPlant();
+    if (CDispatchBoardWnd* pBoard = m_pages.pBoard) {
+        if (auto* pSort = pBoard->GetDlgItemAs<CComboBox>(IDC_CMB_SORT))
+            pSort->SetCurSel(1);
+        if (auto* pPlant = pBoard->GetDlgItemAs<CComboBox>(IDC_CMB_CHANGQU))
+            pPlant->SetCurSel(0);
+        if (pBoard->IsCreated()) {
+            // The page count first, so that the layout shows a page that
+            // exists.
+            pBoard->UpdatePageLabel();
+            pBoard->RelayoutCards();
+        }
+    }
+    if (m_pages.pContract)
+        m_pages.pContract->FillSiteCombo();
+    if (m_pages.pTaskSheet)
+        m_pages.pTaskSheet->FillPlantCombo();
+    if (m_pages.pDriverSearch)
+        m_pages.pDriverSearch->RefillList();
+    if (m_pages.pStrip && m_pages.pStrip->IsCreated())
+        m_pages.pStrip->UpdatePageText();
 }
 
-void Presenter::QueueNoticeBox(const std::string& text)
+void Presenter::QueueBox(const session::AfterBox& box)
 {
-    m_noticeBoxes.push_back(text);
-    if (m_bNoticeBoxesQueued || !m_pBoxParent)
+    if (!box.taskNo.empty() && std::find(m_boxes.begin(), m_boxes.end(), box) != m_boxes.end())
         return;
-    m_bNoticeBoxesQueued = true;
-    kit::QueueCall(m_pBoxParent, [this] {
-        m_bNoticeBoxesQueued = false;
-        for (const std::string& box : std::exchange(m_noticeBoxes, {}))
-            kit::MessageBox(m_pBoxParent, box, g_strBoxName, MB_OK);
-    });
+    m_boxes.push_back(box);
+    if (m_pBoxParent)
+        m_showBoxes.Soon(m_pBoxParent);
+}
+
+void Presenter::ShowQueuedBoxes()
+{
+    // Once shown, a refusal met again by a later receive call gets a box of
+    // its own.
+    for (const session::AfterBox& box : std::exchange(m_boxes, {}))
+        kit::MessageBox(m_pBoxParent, box.text, g_strBoxName, MB_OK);
+}
+
+void Presenter::DropRefusalBoxes()
+{
+    std::erase_if(m_boxes, [](const session::AfterBox& box) { return !box.taskNo.empty(); });
 }
 
 void Presenter::LayOutStripSoon()
 {
-    if (m_bStripQueued)
-        return;
-    if (!m_pBoxParent) {
-        if (m_pages.pStrip)
-            m_pages.pStrip->RefreshIcons();
-        return;
-    }
-    m_bStripQueued = true;
-    kit::QueueCall(
-        m_pBoxParent,
-        [this] {
-            m_bStripQueued = false;
-            if (m_pages.pStrip)
-                m_pages.pStrip->RefreshIcons();
-        },
-        kStripLayoutDelayMs);
+    if (m_pBoxParent)
+        m_layOutStrip.Soon(m_pBoxParent, kStripLayoutDelayMs);
+    else
+        LayOutStripNow();
+}
+
+void Presenter::LayOutStripNow()
+{
+    if (m_pages.pStrip)
+        m_pages.pStrip->RefreshIcons();
 }
 
 void Presenter::RefillMonitorTreeSoon()
 {
-    if (m_bMonitorTreeQueued)
-        return;
-    if (!m_pBoxParent) {
+    if (m_pBoxParent)
+        m_refillMonitorTree.Soon(m_pBoxParent);
+    else
         RefillMonitorTree();
-        return;
-    }
-    m_bMonitorTreeQueued = true;
-    kit::QueueCall(m_pBoxParent, [this] {
-        m_bMonitorTreeQueued = false;
-        RefillMonitorTree();
-    });
 }
 
 void Presenter::SendPlantArrivalDatagram(const std::string& text)

@@ -10,6 +10,7 @@
 #include "app/session/change.h"
 #include "app/session/iconboard.h"
 #include "app/session/sessionstate.h"
+#include "kit/queuedonce.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -74,19 +75,9 @@ public:
     bool FindIcon(const TaskRecord& task, const std::string& vehicleId, TripIcon& icon) const override;
     bool HasCard(const TaskRecord& task) const override;
 
-    // A box of a refused route length, shown once the receive call has
-    // returned, once per task and text until it is shown.
-    void QueueRefusalBox(const std::string& taskNo, const std::string& text);
-    // The refusals not shown yet are not shown (the session ended).
-    void DropRefusalBoxes() { m_refusalBoxes.clear(); }
-    // A box of a change notice, shown once the receive call has returned.
-    void QueueNoticeBox(const std::string& text);
-    // The status strip builds the icons of a whole state group: a burst of
-    // changes lays it out once, a quarter of a second after the first.
-    void LayOutStripSoon();
-    // The groups and vehicles arrive one message each after the login: the
-    // monitor page's tree is filled once, when the burst is over.
-    void RefillMonitorTreeSoon();
+    // The refusals of route lengths not shown yet are not shown (the
+    // session ended).
+    void DropRefusalBoxes();
     // An arrival or departure: the latest announcement, shown in the alarm
     // pop-up and written to the in/out log as inOutLine.
     void Announce(const std::string& text, const std::string& inOutLine);
@@ -133,6 +124,17 @@ public:
     void ClearCustomerForm();
 
 private:
+    // A box shown once the receive call has returned: a refused route
+    // length (taskNo set) once per task and text until it is shown, a change
+    // notice's (taskNo empty) each time.
+    void QueueBox(const session::AfterBox& box);
+    void ShowQueuedBoxes();
+    // The status strip builds the icons of a whole state group: a burst of
+    // changes lays it out once, a quarter of a second after the first.
+    void LayOutStripSoon();
+    // The groups and vehicles arrive one message each after the login: the
+    // monitor page's tree is filled once, when the burst is over.
+    void RefillMonitorTreeSoon();
     void ShowTreeItems(const std::vector<session::TreeItem>& items);
     void ApplyIconOps(const std::vector<session::IconOp>& ops);
     void RedrawCards(const std::vector<std::string>& taskNos);
@@ -147,20 +149,21 @@ private:
     void ShowLoaded(session::Change& change);
     void ShowCardTips(const std::vector<std::string>& taskNos);
     void ShowMarkerPage(const std::vector<session::MarkerPageChange>& changes);
+    void ShowLoadEnded();
 
     void LayOutBoardCards();
+    void LayOutStripNow();
 
     PresenterPages m_pages;
     session::SessionState* m_pState = nullptr;
     QPointer<QWidget> m_pBoxParent;
     std::function<void(const std::string&)> m_announcer;
     CDatagramTarget m_datagramTarget;
-    std::vector<session::AfterBox> m_refusalBoxes;
-    bool m_bRefusalBoxesQueued = false;
-    std::vector<std::string> m_noticeBoxes;
-    bool m_bNoticeBoxesQueued = false;
-    bool m_bStripQueued = false;
-    bool m_bMonitorTreeQueued = false;
+    // What waits for the event loop to come back.
+    std::vector<session::AfterBox> m_boxes;
+    kit::QueuedOnce m_showBoxes { [this] { ShowQueuedBoxes(); } };
+    kit::QueuedOnce m_layOutStrip { [this] { LayOutStripNow(); } };
+    kit::QueuedOnce m_refillMonitorTree { [this] { RefillMonitorTree(); } };
     // The trees a running load files its items into.
     std::unique_ptr<TreeIndex> m_loadContractTree;
     std::unique_ptr<TreeIndex> m_loadTaskTree;

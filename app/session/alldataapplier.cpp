@@ -3,6 +3,7 @@
 #include "app/model/loadrules.h"
 #include "app/model/recordlist.h"
 #include "app/model/records.h"
+#include "app/model/recordsort.h"
 #include "app/support/logs.h"
 
 #include <algorithm>
@@ -240,6 +241,17 @@ void EmptyLoadedRecords(DriverRows* drivers, int& taskCount, Change& change)
     if (drivers)
         FreeDriverRows(*drivers);
     change.bEmptyLoadedPages = true;
+}
+
+void EndFullLoad(Change& change)
+{
+    EndReload();
+    change.bLoadEnded = true;
+}
+
+void EndReload()
+{
+    g_pTaskHead = SortTasks(g_pTaskHead, 1);
 }
 
 } // namespace session

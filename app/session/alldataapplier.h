@@ -54,4 +54,11 @@ private:
 // or null.
 void EmptyLoadedRecords(DriverRows* drivers, int& taskCount, Change& change);
 
+// The end of a full load, whether it brought records or failed: the tasks
+// stand in the board's first order (by number, descending) and the pages
+// are told the load has ended.
+void EndFullLoad(Change& change);
+// The end of a reload: the tasks in that order.
+void EndReload();
+
 } // namespace session

@@ -80,6 +80,7 @@ void Change::Merge(Change&& other)
     Append(contractItems, std::move(other.contractItems));
     Append(taskItems, std::move(other.taskItems));
     bEmptyLoadedPages = bEmptyLoadedPages || other.bEmptyLoadedPages;
+    bLoadEnded = bLoadEnded || other.bLoadEnded;
     other = Change();
 }
 

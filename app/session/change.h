@@ -172,6 +172,12 @@ struct Change {
     // customer and marker lists, the contract and task trees (a query's
     // result left), the board's plant areas and its plant filter.
     bool bEmptyLoadedPages = false;
+    // A full load has ended, with records or none: the forms show what they
+    // hold, the plant, site and name combos are filled again, the board's
+    // sort and plant filter go back to their first choice and its page count
+    // and cards follow the tasks, the status strip shows the idle vehicles
+    // in the plant.
+    bool bLoadEnded = false;
 
     void FillCard(const std::string& taskNo);
     void RedrawCard(const std::string& taskNo);

@@ -278,4 +278,32 @@ TEST_F(AllData, EmptyingBeforeAFullLoadKeepsVehiclesAndGroups)
     EXPECT_EQ(again, expected);
 }
 
+// A load ends with the tasks by number, newest first, whatever order the
+// documents brought them in; only the full load tells the pages it ended.
+TEST_F(AllData, TheEndOfALoadPutsTheTasksNewestFirst)
+{
+    for (const LoadPolicy policy : { LoadPolicy::Fresh, LoadPolicy::Update }) {
+        SCOPED_TRACE(policy == LoadPolicy::Fresh ? "full load" : "reload");
+        session::Change emptied;
+        session::EmptyLoadedRecords(nullptr, taskCount, emptied);
+        Load(policy, { kPlant, kSite, kCustomer, kContract, Task("T2", "3"), Task("T9", "3"), Task("T5", "3") });
+        Change change;
+        if (policy == LoadPolicy::Fresh)
+            session::EndFullLoad(change);
+        else
+            session::EndReload();
+        EXPECT_EQ(Tasks(), (std::vector<std::string> { "T9", "T5", "T2" }));
+        Change expected;
+        expected.bLoadEnded = policy == LoadPolicy::Fresh;
+        EXPECT_EQ(change, expected);
+    }
+    // A load that failed brought nothing: the pages are told all the same.
+    session::Change emptied;
+    session::EmptyLoadedRecords(nullptr, taskCount, emptied);
+    Change change;
+    session::EndFullLoad(change);
+    EXPECT_EQ(g_pTaskHead, nullptr);
+    EXPECT_TRUE(change.bLoadEnded);
+}
+
 } // namespace
