@@ -375,7 +375,8 @@ void CDispatchBoardWnd::OnSortChange()
     default:
         break;
     }
-    m_wndCards.LayoutCards(-1);
+    // Another order starts at the top, as the board shows it.
+    RelayoutCards();
 }
 
 void CDispatchBoardWnd::OnPlantChange()

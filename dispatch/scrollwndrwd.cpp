@@ -78,8 +78,8 @@ bool CScrollWndRWD::ScrollByKey(int key)
 void CScrollWndRWD::scrollContentsBy(int dx, int)
 {
     // The cards move by the distance from the position they were laid out
-    // for (m_nVPos), which a layout sets back to 0 with the bar. While a
-    // layout sets the bars, it places the cards for them itself.
+    // for (m_nVPos). While a layout sets the bars, it places the cards for
+    // them itself.
     const int pos = verticalScrollBar()->value();
     if (!m_bPlacing)
         viewport()->scroll(dx, m_nVPos - pos);
@@ -140,8 +140,9 @@ void CScrollWndRWD::LayoutCards(int)
     const int pageNo = m_pBoard ? m_pBoard->m_nPageNo : 1;
 
     // The bars and the cards together: the ranges cover a full page of the
-    // mode, the cards are placed for the top of the panel (the vertical bar
-    // goes there) and for the horizontal position kept within its range.
+    // mode, and the cards are placed for both positions kept within their
+    // ranges. A layout does not scroll: a pushed change leaves the
+    // dispatcher's place, and the callers that go back to the top say so.
     {
         const QRect lastCard = boardrules::CardRect(grid, std::max(1, grid.nPerPage) - 1, L, T, W);
         const QRect rowEnd = boardrules::CardRect(grid, std::max(1, grid.nPerRow) - 1, L, T, W);
@@ -149,9 +150,8 @@ void CScrollWndRWD::LayoutCards(int)
         horizontalScrollBar()->setRange(0, std::max(0, rowEnd.right() + 1 - W));
         verticalScrollBar()->setRange(
             0, std::max(0, std::max(kMinScrollHeight, lastCard.bottom() + 1) - viewport()->height()));
-        verticalScrollBar()->setValue(0);
         m_bPlacing = false;
-        m_nVPos = 0;
+        m_nVPos = verticalScrollBar()->value();
     }
     const int hPos = horizontalScrollBar()->value();
 
@@ -173,7 +173,7 @@ void CScrollWndRWD::LayoutCards(int)
         }
         // Filled, then shown: a fill the card owed is not presented again
         // by its show.
-        pCard->setGeometry(boardrules::CardRect(grid, s, L, T, W).translated(-hPos, 0));
+        pCard->setGeometry(boardrules::CardRect(grid, s, L, T, W).translated(-hPos, -m_nVPos));
         pCard->FillFromPanel(pTask);
         pCard->show();
         ++s;

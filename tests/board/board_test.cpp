@@ -146,7 +146,10 @@ TEST_F(BoardTest, SevenTasksInOneColumnMakeTwoPages)
     EXPECT_EQ(board->m_nPageNo, 2);
 }
 
-TEST_F(BoardTest, ALayoutWhileScrolledPutsTheCardsAndTheBarBackToTheTop)
+// Another desk's notice lays the cards out again where the dispatcher has
+// scrolled to, the cards and the bar together; a new order or plant, a page
+// and the board's own refresh start at the top.
+TEST_F(BoardTest, ALayoutKeepsThePlaceAndTheBoardsOwnChangesGoToTheTop)
 {
     for (int i = 1; i <= 6; ++i)
         AddTaskWithCard("T" + std::to_string(i), "");
@@ -163,18 +166,33 @@ TEST_F(BoardTest, ALayoutWhileScrolledPutsTheCardsAndTheBarBackToTheTop)
     bar->setValue(100);
     EXPECT_EQ(first->card->y(), -97);
     EXPECT_EQ(panel.m_nVPos, 100);
-    // A pushed notice, a sort or a plant change lays the cards out again.
+    // A pushed notice lays the cards out again: the place stays.
     panel.LayoutCards(-1);
-    EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(panel.m_nVPos, 0);
-    EXPECT_EQ(first->card->y(), 3);
-    bar->setValue(0);
-    EXPECT_EQ(first->card->y(), 3);
-    // Scrolling on moves from the top again.
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(panel.m_nVPos, 100);
+    EXPECT_EQ(first->card->y(), -97);
+    // Scrolling on moves from there.
     bar->setValue(40);
     EXPECT_EQ(first->card->y(), -37);
-    bar->setValue(0);
-    EXPECT_EQ(first->card->y(), 3);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } kToTheTop[] = {
+        { "sort", [&] { board->OnSortChange(); } },
+        { "plant", [&] { board->OnPlantChange(); } },
+        { "single column", [&] { board->OnSingleColumn(); } },
+        { "relayout", [&] { board->RelayoutCards(); } },
+    };
+    for (const auto& c : kToTheTop) {
+        SCOPED_TRACE(c.what);
+        bar->setValue(100);
+        c.change();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(first->card->y(), 3);
+        bar->setValue(40);
+        EXPECT_EQ(first->card->y(), -37);
+    }
 }
 
 // The wheel and the page keys over the cards: a notch scrolls about three

@@ -605,7 +605,29 @@ class Desktop:
         return poll(what, lambda: self.check_alive() or self.requests(obj, dotype, mark), timeout * self.slow,
                     interval=0.2)[-1]
 
+    def stays(self, what, predicate, seconds):
+        """RoadFailed as soon as predicate fails within seconds (stretched for
+        a slow machine) on the screen."""
+        end = time.monotonic() + seconds * self.slow
+        while time.monotonic() < end:
+            self.check_alive()
+            if not predicate(self.screen()):
+                fail("%s did not stay" % what)
+            time.sleep(0.3)
+
     # --- steps of several roads --------------------------------------------
+
+    def other_desk_changes_a_task(self, what, last=False):
+        """SIGUSR1 (SIGUSR2) to the server: its other desk changes its first
+        (last) task and tells every desk. The task's number, once the client
+        has fetched it."""
+        mark = self.sim_log.set_mark()
+        self.sim.send_signal(signal.SIGUSR2 if last else signal.SIGUSR1)
+        m = poll(what, lambda: re.search(r"the other desk changed task (\d+)", self.sim_log.since(mark)),
+                 30 * self.slow)
+        number = m.group(1)
+        self.wait_request("renwudanguanli", "5", "the client's fetch of task %s" % number, mark=mark)
+        return number
 
     def log_in(self):
         """Presses the login page's button (conf.ini fills the form) and

@@ -4,7 +4,8 @@ laptop's (1366x768), maximized: the row above the cards keeps its page
 controls and its legend on the screen (at 1000 pixels in a second line), its
 "跳转" takes the page typed before it, and the mouse wheel over a card and
 the page keys scroll the cards: a notch three lines (60 pixels), Page Down a
-page, Page Up back. The menu bar keeps a stretch of caption beside its
+page, Page Up back. Another desk's change notice leaves the cards where they
+were scrolled to. The menu bar keeps a stretch of caption beside its
 radios: a double-click there takes the window out of its maximized state,
 another puts it back."""
 
@@ -63,8 +64,8 @@ def run(d, width, height, step):
     d.wait_pixels("the whole legend in the row", lambda s: legend_shown(d, s, width))
 
     # The wheel over the second card: a notch moves the cards 60 pixels up,
-    # the notch back returns them. A layout that a push brings in between
-    # puts the panel back to the top: the step is tried again then.
+    # the notch back returns them. A notch lost to a wait of the windows'
+    # thread is tried again.
     x, y, w, h = d.card_rect(1)
     for attempt in range(3):
         crop, at = title_crop(d, d.screen(), 1)
@@ -77,6 +78,11 @@ def run(d, width, height, step):
             if attempt == 2:
                 raise
     d.shot("wheel-down")
+    # Another desk changes a task: its notice lays the cards out again where
+    # they stand.
+    d.other_desk_changes_a_task("the other desk's change while the cards are scrolled")
+    d.stays("the cards scrolled by the wheel through the other desk's change",
+            lambda s: s.same(crop, at[0], at[1] - step), 3)
     d.x(["xdotool", "click", "4"])
     scrolled_by(d, crop, at, 0, "the notch back to scroll the cards back")
 

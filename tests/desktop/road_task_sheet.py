@@ -5,26 +5,12 @@ typed; the simulated server's other desk changes another task (SIGUSR1) and
 the client handles its notice; the typed text is still on screen, and
 "保存" sends what was typed."""
 
-import re
-import signal
 import sys
 
 from desktop import MENU_BAR, fail, poll, road_main
 
 REMARK = "Desk road remark 47"  # typed: ASCII (Desktop.type)
 VOLUME = "240"
-
-
-def other_desk_changes_a_task(d, what, last=False):
-    """SIGUSR1 (SIGUSR2) to the server: its other desk changes its first
-    (last) task and tells every desk. The task's number, once the client has
-    fetched it."""
-    mark = d.sim_log.set_mark()
-    d.sim.send_signal(signal.SIGUSR2 if last else signal.SIGUSR1)
-    m = poll(what, lambda: re.search(r"the other desk changed task (\d+)", d.sim_log.since(mark)), 30 * d.slow)
-    number = m.group(1)
-    d.wait_request("renwudanguanli", "5", "the client's fetch of task %s" % number, mark=mark)
-    return number
 
 
 def run(d):
@@ -34,7 +20,7 @@ def run(d):
     skin = d.skin("IDW_WORKORDER")
     origin = (1, MENU_BAR)
     # The first task of the other desk, known before the clerk picks one.
-    first = other_desk_changes_a_task(d, "the other desk's first change")
+    first = d.other_desk_changes_a_task("the other desk's first change")
 
     # The first task of the tree with the keys: the first customer, its
     # first contract, its first task.
@@ -57,7 +43,7 @@ def run(d):
     d.shot("task-typed")
 
     # Another desk changes another task while the form is half typed.
-    again = other_desk_changes_a_task(d, "the other desk's change while the form is typed", last=number == first)
+    again = d.other_desk_changes_a_task("the other desk's change while the form is typed", last=number == first)
     if again == number:
         fail("the other desk changed the task being edited (%s)" % number)
     # The notice's refill of the tree is done when the client handles the
