@@ -21,36 +21,12 @@ void SimServer::NotifyMarkerChange(const std::string& markerId, const std::strin
 
 void SimServer::SendChangeNotices()
 {
-    std::vector<std::pair<int, Json::Value>> messages;
+    std::vector<ChangeNotice> notices;
     {
         std::lock_guard lock(m_mutex);
-        if (m_changeNotices.empty())
-            return;
-        const std::vector<ChangeNotice> notices = std::exchange(m_changeNotices, {});
-        const std::string now = NowText();
-        for (const auto& [connection, name] : m_sessions.PushLogins()) {
-            const Account* account = m_fixture.FindAccount(name);
-            if (!account)
-                continue;
-            Json::Value records(Json::arrayValue);
-            Json::Value markers(Json::arrayValue);
-            for (const ChangeNotice& n : notices) {
-                if (n.marker)
-                    markers.append(MarkerChangeItem(account->creater, now, n.id, n.dotype));
-                else
-                    records.append(ChangeNoticeItem(account->creater, account->userid, n.type, n.dotype, n.id));
-            }
-            for (auto& [cmd, items] : { std::pair { "1016", records }, std::pair { "1017", markers } }) {
-                if (items.empty())
-                    continue;
-                Json::Value body;
-                body["items"] = items;
-                messages.emplace_back(connection, PushMessage(cmd, body));
-            }
-        }
+        notices = std::exchange(m_changeNotices, {});
     }
-    for (const auto& [connection, message] : messages)
-        Push(connection, message);
+    m_pushSide.SendChangeNotices(notices);
 }
 
 } // namespace sim

@@ -1,18 +1,11 @@
 // The simulated server's side of a client's session upkeep: the HTTP login
-// and logout, the heartbeats it counts and the automatic receipts of
-// finished tasks.
+// and logout and the automatic receipts of finished tasks.
 #include "sim/documents.h"
 #include "sim/simserver.h"
 
 #include <algorithm>
 
 namespace sim {
-
-int SimServer::HeartbeatCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_heartbeats;
-}
 
 HttpReply SimServer::ReceiptTask(const Json::Value& body)
 {

@@ -5,7 +5,6 @@
 #include "sim/documents.h"
 #include "sim/numbers.h"
 #include "sim/pages.h"
-#include "sim/pushserver.h"
 
 #include <httplib.h>
 
@@ -61,6 +60,10 @@ SimServer::SimServer(Fixture fixture)
 SimServer::SimServer(Fixture fixture, Options options)
     : m_options(std::move(options))
     , m_fixture(std::move(fixture))
+    , m_pushSide(PushSide::Shared { m_mutex, m_fixture, m_sessions, m_scripts,
+                     [this](Request request) { Record(std::move(request)); }, [this] { Notify(); },
+                     [this](const std::string& line) { Log(line); } },
+          PushSide::Options { m_options.pushOnReady, m_options.positionsOnReady, m_options.deadLinkQuiet })
 {
 }
 
@@ -136,17 +139,12 @@ bool SimServer::Start()
 
     WaitForAcceptLoops();
 
-    m_push = std::make_unique<PushServer>();
-    PushServer::Handlers handlers;
-    handlers.message = [this](int connection, const std::string& gbk) { OnPushMessage(connection, gbk); };
-    handlers.closed = [this](int connection) { OnPushClosed(connection); };
-    handlers.log = [this](const std::string& line) { Log(line); };
-    if (!m_push->Start(m_options.host, pushPort, std::move(handlers))) {
+    if (!m_pushSide.Start(m_options.host, pushPort)) {
         m_startError = PortError("push", pushPort);
         Stop();
         return false;
     }
-    m_pushPort = m_push->Port();
+    m_pushPort = m_pushSide.Port();
     return true;
 }
 
@@ -222,13 +220,7 @@ void SimServer::Stop()
         m_pageThread.join();
     m_http.reset();
     m_pages.reset();
-    if (m_push) {
-        m_push->Stop();
-        m_push.reset();
-    }
-    // The connections went with the service.
-    std::lock_guard lock(m_mutex);
-    m_sessions.ForgetAllPush();
+    m_pushSide.Stop();
 }
 
 Fixture SimServer::GetFixture() const
@@ -678,6 +670,92 @@ HttpReply SimServer::HandleAction(const Request& r, std::vector<std::string>& ch
     return Failed("未知请求");
 }
 
+// --- pushing -----------------------------------------------------------------
+
+bool SimServer::PushRaw(const std::string& bytes)
+{
+    return m_pushSide.SendRaw(bytes);
+}
+
+bool SimServer::PushRaw(int connection, const std::string& bytes)
+{
+    return m_pushSide.SendRaw(connection, bytes);
+}
+
+bool SimServer::Push(const Json::Value& message)
+{
+    return m_pushSide.Send(message);
+}
+
+bool SimServer::Push(int connection, const Json::Value& message)
+{
+    return m_pushSide.Send(connection, message);
+}
+
+bool SimServer::Push(const std::string& cmd, const Json::Value& body)
+{
+    return m_pushSide.Send(PushMessage(cmd, body));
+}
+
+bool SimServer::PushStateChange(const std::string& vhcid)
+{
+    const std::optional<int> id = WholeNumber<int>(vhcid);
+    return id && m_pushSide.Send(StateChangeMessage(*id));
+}
+
+bool SimServer::PushPosition(const std::string& vhcid, bool trip)
+{
+    Json::Value message;
+    {
+        std::lock_guard lock(m_mutex);
+        const Vehicle* v = m_fixture.FindVehicle(vhcid);
+        if (!v)
+            return false;
+        message = PositionMessage(*v, trip);
+    }
+    return m_pushSide.Send(message);
+}
+
+bool SimServer::PushChangeNotice(const std::string& type, const std::string& dotype, const std::string& id)
+{
+    Json::Value body;
+    {
+        std::lock_guard lock(m_mutex);
+        const Account* account = m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front();
+        body["items"].append(ChangeNoticeItem(
+            account ? account->creater : std::string(), account ? account->userid : 0, type, dotype, id));
+    }
+    return Push("1016", body);
+}
+
+bool SimServer::PushMarkerChange(const std::string& markerId, const std::string& mode)
+{
+    std::string creater;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_fixture.accounts.empty())
+            creater = m_fixture.accounts.front().creater;
+    }
+    Json::Value body;
+    body["items"].append(MarkerChangeItem(creater, NowText(), markerId, mode));
+    return Push("1017", body);
+}
+
+std::vector<int> SimServer::PushConnections() const
+{
+    return m_pushSide.Connections();
+}
+
+void SimServer::ClosePushConnections()
+{
+    m_pushSide.CloseAll();
+}
+
+int SimServer::HeartbeatCount() const
+{
+    return m_pushSide.HeartbeatCount();
+}
+
 // --- demo --------------------------------------------------------------------
 
 void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds tick)
@@ -709,9 +787,9 @@ void SimServer::MoveDemo(DemoMover& mover)
     }
     for (int connection : ready) {
         for (const Json::Value& message : tick.step.messages)
-            Push(connection, message);
+            m_pushSide.Send(connection, message);
         for (const std::string& vhcid : tick.step.changed)
-            Push(connection, StateChangeMessage(LeadingInteger(vhcid)));
+            m_pushSide.Send(connection, StateChangeMessage(LeadingInteger(vhcid)));
     }
     SendChangeNotices();
 }

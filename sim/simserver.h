@@ -7,6 +7,7 @@
 // whatever it likes. Every member may be called from any thread.
 
 #include "sim/fixture.h"
+#include "sim/pushside.h"
 #include "sim/requestrecord.h"
 #include "sim/scriptfiles.h"
 #include "sim/scripts.h"
@@ -33,7 +34,6 @@ class Server;
 
 namespace sim {
 
-class PushServer;
 class DemoMover;
 
 struct HttpReply {
@@ -266,12 +266,6 @@ private:
     void RecordFinished(const Task& task);
     HttpReply FinishedTasks(const Json::Value& body) const;
     HttpReply RestoreTask(const Json::Value& body);
-    // --- the push side (pushside.cpp) ---
-    void OnPushMessage(int connection, const std::string& gbk);
-    void HandlePushMessage(int connection, const Request& message);
-    void OnPushClosed(int connection);
-    void OnSocketLogin(int connection, const Json::Value& body);
-    void OnClientReady(int connection);
     // --- recording ---
     long long Record(Request request);
     void Notify();
@@ -293,10 +287,6 @@ private:
     // Sends the queued notices, those of one action together in one message
     // per connection. Called without m_mutex.
     void SendChangeNotices();
-    struct ChangeNotice {
-        bool marker = false;
-        std::string type, dotype, id;
-    };
     std::vector<ChangeNotice> m_changeNotices; // guarded by m_mutex
     // The other desk's changes (otherdesk.cpp), with m_mutex held; pick
     // chooses the contract, plant area or customer. The number changed.
@@ -314,7 +304,6 @@ private:
     Sessions m_sessions;
     std::function<void(const std::string&)> m_log;
     std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
-    int m_heartbeats = 0;
     std::function<void(const Request&)> m_listener;
 
     // Waits while the request's obj is held (without m_mutex).
@@ -328,7 +317,7 @@ private:
 
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;
-    std::unique_ptr<PushServer> m_push;
+    PushSide m_pushSide; // made after, and gone before, the state it reaches
     Ticker m_demoTicker;
     std::thread m_httpThread;
     std::thread m_pageThread;
