@@ -8,6 +8,7 @@
 // the push side keeps only what is its own. Every member may be called from
 // any thread; the handlers run on the push service's thread.
 
+#include "sim/changenotice.h"
 #include "sim/fixture.h"
 #include "sim/requestrecord.h"
 #include "sim/scripts.h"
@@ -25,16 +26,6 @@
 namespace sim {
 
 class PushServer;
-
-// A change an action made to the plant's records, to be told to every desk:
-// "1016" names the record (type "client", "contract", "taskConcrete",
-// "driver", "vehicle", "tuiliao" or "vehicleDel"; dotype "add", "update" or
-// "del"; the record's id as the client fetches it), "1017" a marker (dotype
-// its mode "add", "modify" or "del").
-struct ChangeNotice {
-    bool marker = false;
-    std::string type, dotype, id;
-};
 
 class PushSide {
 public:

@@ -16,37 +16,6 @@
 #include <utility>
 
 namespace sim {
-namespace {
-
-// A request the server does not take at all: an unknown one, or one without
-// a session.
-HttpReply Failed(const std::string& msg)
-{
-    return { 200, FastWrite(Result("failed", msg)) };
-}
-
-} // namespace
-
-HttpReply HttpReply::Success(const Json::Value& extra)
-{
-    Json::Value doc = Result("success");
-    if (extra.isObject()) {
-        for (const std::string& name : extra.getMemberNames())
-            doc[name] = extra[name];
-    }
-    return { 200, FastWrite(doc) };
-}
-
-HttpReply HttpReply::Refusal(const std::string& msg)
-{
-    return { 200, FastWrite(Result("failure", msg)) };
-}
-
-HttpReply HttpReply::Status(int status, const std::string& body)
-{
-    return { status, body };
-}
-
 SimServer::SimServer()
     : SimServer(Fixture::SmallPlant())
 {
@@ -60,6 +29,7 @@ SimServer::SimServer(Fixture fixture)
 SimServer::SimServer(Fixture fixture, Options options)
     : m_options(std::move(options))
     , m_fixture(std::move(fixture))
+    , m_actions(m_fixture, m_sessions)
     , m_pushSide(PushSide::Shared { m_mutex, m_fixture, m_sessions, m_scripts,
                      [this](Request request) { Record(std::move(request)); }, [this] { Notify(); },
                      [this](const std::string& line) { Log(line); } },
@@ -444,15 +414,15 @@ void SimServer::InstallRoutes(httplib::Server& server)
             r.obj = TextOf(r.json["header"]["obj"]);
             r.dotype = TextOf(r.json["header"]["dotype"]);
         }
-        std::vector<std::string> changed;
         std::string logLine;
-        HttpReply reply;
+        RecordActions::Outcome outcome;
         std::shared_ptr<const std::string> scriptedBody;
         HoldReply(r.obj);
         {
             std::lock_guard lock(m_mutex);
-            reply = Answer(r, changed, scriptedBody, logLine);
+            outcome = Answer(r, scriptedBody, logLine);
         }
+        HttpReply& reply = outcome.reply;
         if (!logLine.empty())
             Log(logLine);
         // The body is shared by the record and the reply sent rather than
@@ -472,9 +442,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     return sink.write(body->data() + offset, length);
                 });
         }
-        for (const std::string& vhcid : changed)
-            PushStateChange(vhcid);
-        SendChangeNotices();
+        Tell(outcome);
     };
     auto page = [this](std::function<std::string()> html) {
         return [this, html](const httplib::Request& req, httplib::Response& res) {
@@ -548,17 +516,18 @@ void SimServer::InstallRoutes(httplib::Server& server)
         r.path = req.path;
         r.text = req.body;
         r.parsed = ParseJson(req.body, r.json) && r.json.isObject();
-        HttpReply reply;
+        RecordActions::Outcome outcome;
         {
             std::lock_guard lock(m_mutex);
-            reply = AddMarker(r.parsed ? r.json : Json::Value());
+            outcome = m_actions.AddMarker(r.parsed ? r.json : Json::Value());
         }
+        const HttpReply& reply = outcome.reply;
         r.status = reply.status;
         r.reply = SharedText(std::make_shared<const std::string>(reply.body));
         Record(std::move(r));
         res.status = reply.status;
         res.set_content(reply.body, "application/json; charset=utf-8");
-        SendChangeNotices();
+        Tell(outcome);
     });
     // The marker map page asks for the plant's markers: answered, not
     // recorded.
@@ -574,100 +543,39 @@ void SimServer::InstallRoutes(httplib::Server& server)
     server.Post(R"(.*)", missing);
 }
 
-HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
-    std::shared_ptr<const std::string>& scriptedBody, std::string& logLine)
+RecordActions::Outcome SimServer::Answer(
+    const Request& r, std::shared_ptr<const std::string>& scriptedBody, std::string& logLine)
 {
     const bool numberDotype = r.parsed && r.json["header"]["dotype"].isNumeric();
     const CatalogueEntry* entry = r.parsed ? FindCatalogueEntry(r.obj, r.dotype, numberDotype, r.path) : nullptr;
     if (!entry) {
         logLine = "未知请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\"" + (numberDotype ? " (number)" : "")
             + " at " + r.path;
-        return Failed("未知请求");
+        return { HttpReply::Failed("未知请求"), {}, {} };
     }
     // A body that does not fit its line changes nothing: it never reaches
     // the action, nor a script standing in for it.
     if (const std::string misfit = CheckRequest(*entry, r.json); !misfit.empty()) {
         logLine = "拒绝请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\" at " + r.path + ": " + misfit;
-        return HttpReply::Refusal(misfit);
+        return { HttpReply::Refusal(misfit), {}, {} };
     }
     if (entry->key) {
         const Json::Value& key = r.json["key"];
         if (!key.isString() || !m_sessions.IsOpen(key.asString()))
-            return Failed("会话已失效");
+            return { HttpReply::Failed("会话已失效"), {}, {} };
     }
     if (std::optional<Scripts::HttpScript> scripted = m_scripts.TakeHttp(r.obj, r.dotype)) {
         scriptedBody = scripted->body;
-        return { scripted->status, {} };
+        return { HttpReply { scripted->status, {} }, {}, {} };
     }
-    return HandleAction(r, changed);
+    return m_actions.Handle(r);
 }
 
-HttpReply SimServer::HandleAction(const Request& r, std::vector<std::string>& changed)
+void SimServer::Tell(const RecordActions::Outcome& outcome)
 {
-    // The catalogue has been checked: obj and dotype name a request.
-    const std::string& obj = r.obj;
-    const std::string& dotype = r.dotype;
-    const Json::Value& body = r.json["body"];
-    if (obj == "login")
-        return dotype == "1" ? Login(body) : Logout(body);
-    if (obj == "alldata")
-        return { 200, AllDataReply(m_fixture) };
-    if (dotype == "5" || (obj == "SetState" && dotype == "3"))
-        return FetchOne(obj, body);
-    if (obj == "hetongguanli")
-        return ContractAction(dotype, body);
-    if (obj == "renwudanguanli")
-        return TaskAction(dotype, body);
-    if (obj == "kehuguanli")
-        return dotype == "4" ? CheckCustomer(body) : SaveCustomer(body, dotype);
-    if (obj == "biaozhu")
-        return dotype == "4" ? CheckMarkerRight(body) : DeleteMarker(body);
-    if (obj == "driver")
-        return dotype == "1" ? AddDriver(body) : SaveDriver(body, dotype);
-    if (obj == "StateData") {
-        const std::string vhcid = TextOf(body["vhcid"]);
-        auto last = m_lastNotes.find(vhcid);
-        return { 200, StateDataReply(m_fixture, vhcid, last == m_lastNotes.end() ? nullptr : &last->second) };
-    }
-    if (obj == "SetState" && dotype == "2")
-        return SetVehicle(body);
-    if (obj == "SetState") {
-        Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
-        if (!v)
-            return HttpReply::Refusal("车辆不存在");
-        v->state = TextOf(body["state"]);
-        changed.push_back(v->id);
-        return HttpReply::Success();
-    }
-    if (obj == "yunshuguanli")
-        return Dispatch(body, changed);
-    if (obj == "schedule")
-        return VehicleBack(body, dotype == "2", changed);
-    if (obj == "vehicleDel")
-        return DeleteVehicle(body);
-    if (obj == "sorttime")
-        return SortTime(body);
-    if (obj == "returnTime") {
-        // The vehicle's return time to the plant.
-        Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
-        if (!v)
-            return HttpReply::Refusal("车辆不存在");
-        v->finishtime = TextOf(body["finishtime"]);
-        return HttpReply::Success();
-    }
-    if (obj == "task_concrte")
-        return dotype == "1" ? TaskNotes(body) : ReceiptTask(body);
-    if (obj == "tuiliao")
-        return ReturnedVolume(body);
-    if (obj == "markTime")
-        return MarkTime(body);
-    if (obj == "taskFinish")
-        return FinishedTasks(body);
-    if (obj == "huidanhuigun")
-        return RestoreTask(body);
-    if (obj == "udphelp")
-        return HttpReply::Success(); // the plant's arrival, heard
-    return Failed("未知请求");
+    for (const std::string& vhcid : outcome.stateChanged)
+        PushStateChange(vhcid);
+    m_pushSide.SendChangeNotices(outcome.notices);
 }
 
 // --- pushing -----------------------------------------------------------------
@@ -756,6 +664,47 @@ int SimServer::HeartbeatCount() const
     return m_pushSide.HeartbeatCount();
 }
 
+// --- another desk of the plant ----------------------------------------------
+
+std::string SimServer::OtherDeskAddsTask()
+{
+    std::string number;
+    std::vector<ChangeNotice> notices;
+    {
+        std::lock_guard lock(m_mutex);
+        number = m_actions.AddTaskAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
+        notices = m_actions.TakeNotices();
+    }
+    m_pushSide.SendChangeNotices(notices);
+    return number;
+}
+
+std::string SimServer::OtherDeskChangesCustomer()
+{
+    std::string number;
+    std::vector<ChangeNotice> notices;
+    {
+        std::lock_guard lock(m_mutex);
+        number = m_actions.ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
+        notices = m_actions.TakeNotices();
+    }
+    m_pushSide.SendChangeNotices(notices);
+    return number;
+}
+
+std::string SimServer::OtherDeskChangesTask(const std::string& number)
+{
+    std::string changed;
+    std::vector<ChangeNotice> notices;
+    {
+        std::lock_guard lock(m_mutex);
+        changed = m_actions.ChangeTaskAsOtherDesk(number);
+        notices = m_actions.TakeNotices();
+    }
+    m_pushSide.SendChangeNotices(notices);
+    return changed;
+}
+
 // --- demo --------------------------------------------------------------------
 
 void SimServer::StartDemo(double speed, unsigned seed, std::chrono::milliseconds tick)
@@ -770,19 +719,16 @@ void SimServer::MoveDemo(DemoMover& mover)
 {
     DemoMover::Tick tick;
     std::vector<int> ready;
+    std::vector<ChangeNotice> notices;
     {
         std::lock_guard lock(m_mutex);
         tick = mover.Advance(m_fixture, NowText());
         if (tick.otherDesk == DemoMover::OtherDesk::AddsTask)
-            AddTaskAsOtherDesk(tick.pick);
+            m_actions.AddTaskAsOtherDesk(tick.pick);
         else if (tick.otherDesk == DemoMover::OtherDesk::ChangesCustomer)
-            ChangeCustomerAsOtherDesk(tick.pick);
-        for (const TransportNote& note : tick.step.finished)
-            m_lastNotes[note.vhcID] = note;
-        for (const std::string& vhcid : tick.step.changed) {
-            if (m_fixture.FindNoteOfVehicle(vhcid))
-                m_lastNotes.erase(vhcid);
-        }
+            m_actions.ChangeCustomerAsOtherDesk(tick.pick);
+        m_actions.TripsMoved(tick.step);
+        notices = m_actions.TakeNotices();
         ready = m_sessions.ReadyConnections();
     }
     for (int connection : ready) {
@@ -791,7 +737,7 @@ void SimServer::MoveDemo(DemoMover& mover)
         for (const std::string& vhcid : tick.step.changed)
             m_pushSide.Send(connection, StateChangeMessage(LeadingInteger(vhcid)));
     }
-    SendChangeNotices();
+    m_pushSide.SendChangeNotices(notices);
 }
 
 void SimServer::StopDemo()

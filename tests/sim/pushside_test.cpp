@@ -33,8 +33,8 @@ class PushSideExchange : public ::testing::TestWithParam<Exchange> {
 protected:
     PushSideExchange()
         : plant(SmallPlantOfOne())
-        , side(sim::PushSide::Shared { mutex, plant, sessions, scripts, [](sim::Request) {}, [] {},
-                   [](const std::string&) {} },
+        , side(sim::PushSide::Shared {
+                   mutex, plant, sessions, scripts, [](sim::Request) {}, [] {}, [](const std::string&) {} },
               sim::PushSide::Options())
     {
     }
@@ -99,8 +99,8 @@ TEST_P(PushSideExchange, AnswersEachMessageInTurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sim, PushSideExchange,
-    ::testing::Values(Exchange { "LoginThenReady", Script::None, { "login", "ready" },
-                          { "8000 succeed", "1009", "1011" }, true },
+    ::testing::Values(
+        Exchange { "LoginThenReady", Script::None, { "login", "ready" }, { "8000 succeed", "1009", "1011" }, true },
         Exchange { "ReadyBeforeLogin", Script::None, { "ready", "login" }, { "8000 succeed" }, false },
         Exchange { "ReadyAfterAWrongPassword", Script::None, { "wrong", "ready" }, { "8000 failed" }, false },
         Exchange {
