@@ -130,49 +130,22 @@ void SimServer::WaitForAcceptLoops()
 
 void SimServer::HoldReplies(const std::string& obj, std::chrono::milliseconds hold)
 {
-    std::lock_guard lock(m_holdMutex);
-    if (hold.count() > 0)
-        m_holds[obj] = hold;
-    else
-        m_holds.erase(obj);
+    m_holds.Hold(obj, hold);
 }
 
 void SimServer::ReleaseHeldReplies()
 {
-    {
-        std::lock_guard lock(m_holdMutex);
-        m_holds.clear();
-        ++m_holdRelease;
-    }
-    m_holdEnded.notify_all();
+    m_holds.Release();
 }
 
 int SimServer::HeldNow() const
 {
-    std::lock_guard lock(m_holdMutex);
-    return m_nHeld;
+    return m_holds.HeldNow();
 }
 
 int SimServer::MostHeldAtOnce() const
 {
-    std::lock_guard lock(m_holdMutex);
-    return m_nMostHeld;
-}
-
-void SimServer::HoldReply(const std::string& obj)
-{
-    std::unique_lock lock(m_holdMutex);
-    auto it = m_holds.find(obj);
-    if (it == m_holds.end())
-        it = m_holds.find(std::string());
-    if (it == m_holds.end())
-        return;
-    const long long release = m_holdRelease;
-    const auto until = std::chrono::steady_clock::now() + it->second;
-    ++m_nHeld;
-    m_nMostHeld = std::max(m_nMostHeld, m_nHeld);
-    m_holdEnded.wait_until(lock, until, [&] { return m_holdRelease != release; });
-    --m_nHeld;
+    return m_holds.MostHeldAtOnce();
 }
 
 void SimServer::Stop()
@@ -417,7 +390,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
         std::string logLine;
         RecordActions::Outcome outcome;
         std::shared_ptr<const std::string> scriptedBody;
-        HoldReply(r.obj);
+        m_holds.Wait(r.obj);
         {
             std::lock_guard lock(m_mutex);
             outcome = Answer(r, scriptedBody, logLine);

@@ -10,6 +10,7 @@
 #include "sim/httpreply.h"
 #include "sim/pushside.h"
 #include "sim/recordactions.h"
+#include "sim/replyholds.h"
 #include "sim/requestrecord.h"
 #include "sim/scriptfiles.h"
 #include "sim/scripts.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -206,7 +206,7 @@ private:
 
     const Options m_options;
     std::mutex m_recordMutex; // one request recorded at a time
-    mutable std::mutex m_mutex; // guards everything below but the servers
+    mutable std::mutex m_mutex; // guards the members from here to m_actions
     mutable std::condition_variable m_changed;
     Fixture m_fixture;
     RequestRecord m_requests;
@@ -216,15 +216,7 @@ private:
     std::function<void(const Request&)> m_listener;
     RecordActions m_actions; // on m_fixture and m_sessions, with m_mutex held
     PushSide m_pushSide; // made after, and gone before, the state it reaches
-
-    // Waits while the request's obj is held (without m_mutex).
-    void HoldReply(const std::string& obj);
-    mutable std::mutex m_holdMutex; // guards the holds
-    std::condition_variable m_holdEnded;
-    std::map<std::string, std::chrono::milliseconds> m_holds; // obj → hold
-    long long m_holdRelease = 0; // counts ReleaseHeldReplies
-    int m_nHeld = 0;
-    int m_nMostHeld = 0;
+    ReplyHolds m_holds;
 
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;
