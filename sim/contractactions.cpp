@@ -7,7 +7,7 @@
 #include "app/model/recordfields.h"
 #include "sim/documents.h"
 #include "sim/numbers.h"
-#include "sim/simserver.h"
+#include "sim/recordactions.h"
 
 #include <algorithm>
 
@@ -53,9 +53,9 @@ void ReadTask(const Json::Value& body, const Fixture& f, Task& t)
 
 } // namespace
 
-HttpReply SimServer::ContractAction(const std::string& dotype, const Json::Value& body)
+HttpReply RecordActions::ContractAction(const std::string& dotype, const Json::Value& body)
 {
-    auto& contracts = m_fixture.contracts;
+    auto& contracts = m_plant.contracts;
     if (dotype == "4" || dotype == "3") {
         const std::string number = TextOf(body["number"]);
         auto it
@@ -65,7 +65,7 @@ HttpReply SimServer::ContractAction(const std::string& dotype, const Json::Value
         if (dotype == "4")
             return HttpReply::Success();
         const bool used = std::any_of(
-            m_fixture.tasks.begin(), m_fixture.tasks.end(), [&](const Task& t) { return t.ht_num == number; });
+            m_plant.tasks.begin(), m_plant.tasks.end(), [&](const Task& t) { return t.ht_num == number; });
         if (used)
             return HttpReply::Refusal("该合同下有任务单，不能删除");
         contracts.erase(it);
@@ -99,9 +99,9 @@ HttpReply SimServer::ContractAction(const std::string& dotype, const Json::Value
     return HttpReply::Success(extra);
 }
 
-HttpReply SimServer::TaskAction(const std::string& dotype, const Json::Value& body)
+HttpReply RecordActions::TaskAction(const std::string& dotype, const Json::Value& body)
 {
-    auto& tasks = m_fixture.tasks;
+    auto& tasks = m_plant.tasks;
     if (dotype == "4" || dotype == "3") {
         const std::string number = TextOf(body["number"]);
         auto it = std::find_if(tasks.begin(), tasks.end(), [&](const Task& t) { return t.bianhao == number; });
@@ -117,11 +117,11 @@ HttpReply SimServer::TaskAction(const std::string& dotype, const Json::Value& bo
         return HttpReply::Success();
     Task* t = nullptr;
     if (dotype == "2") {
-        t = m_fixture.FindTask(TextOf(body["information"]["bianhao"]));
+        t = m_plant.FindTask(TextOf(body["information"]["bianhao"]));
         if (!t)
             return HttpReply::Refusal("任务单不存在");
     } else {
-        if (!m_fixture.FindContract(TextOf(body["hetong"]["ht_num"])))
+        if (!m_plant.FindContract(TextOf(body["hetong"]["ht_num"])))
             return HttpReply::Refusal("合同不存在");
         long long next = 1;
         for (const Task& k : tasks)
@@ -133,8 +133,8 @@ HttpReply SimServer::TaskAction(const std::string& dotype, const Json::Value& bo
         t->altime = "0";
     }
     Task changed = *t;
-    ReadTask(body, m_fixture, changed);
-    if (dotype == "1" && !m_fixture.PlantOf(changed)) {
+    ReadTask(body, m_plant, changed);
+    if (dotype == "1" && !m_plant.PlantOf(changed)) {
         tasks.pop_back();
         return HttpReply::Refusal("厂区不存在");
     }

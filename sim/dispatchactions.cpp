@@ -4,34 +4,34 @@
 
 #include "sim/documents.h"
 #include "sim/numbers.h"
-#include "sim/simserver.h"
+#include "sim/recordactions.h"
 
 namespace sim {
 
-HttpReply SimServer::Dispatch(const Json::Value& body, std::vector<std::string>& changed)
+HttpReply RecordActions::Dispatch(const Json::Value& body)
 {
     const std::string vhcid = TextOf(body["carID"]);
     std::string error;
-    if (!m_fixture.Dispatch(vhcid, TextOf(body["rwdID"]), LeadingNumber(TextOf(body["fangliang"])),
+    if (!m_plant.Dispatch(vhcid, TextOf(body["rwdID"]), LeadingNumber(TextOf(body["fangliang"])),
             TextOf(body["biaohao"]), TextOf(body["cq_name"]), TextOf(body["gd_name"]), error, NowText()))
         return HttpReply::Refusal(error);
     m_lastNotes.erase(vhcid);
-    changed.push_back(vhcid);
+    NotifyState(vhcid);
     return HttpReply::Success();
 }
 
-HttpReply SimServer::VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed)
+HttpReply RecordActions::VehicleBack(const Json::Value& body, bool cancel)
 {
     std::string vhcid = TextOf(body["carID"]);
     if (vhcid.empty())
         vhcid = TextOf(body["vhcid"]);
-    if (!m_fixture.FindVehicle(vhcid))
+    if (!m_plant.FindVehicle(vhcid))
         return HttpReply::Refusal("车辆不存在");
-    if (!m_fixture.FindNoteOfVehicle(vhcid))
+    if (!m_plant.FindNoteOfVehicle(vhcid))
         return HttpReply::Refusal("车辆没有执行中的任务");
-    if (std::optional<TransportNote> note = m_fixture.EndTrip(vhcid, cancel, NowText()))
+    if (std::optional<TransportNote> note = m_plant.EndTrip(vhcid, cancel, NowText()))
         m_lastNotes[vhcid] = *note;
-    changed.push_back(vhcid);
+    NotifyState(vhcid);
     return HttpReply::Success();
 }
 

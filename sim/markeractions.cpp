@@ -1,10 +1,9 @@
 // The marker actions of the simulated server: the right to delete a marker
 // ("biaozhu" "4"), its delete ("biaozhu" "3") and a marker drawn on the
 // monitor map, kept in the fixture.
-#include "sim/numbers.h"
-#include "sim/simserver.h"
-
 #include "sim/documents.h"
+#include "sim/numbers.h"
+#include "sim/recordactions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +35,10 @@ constexpr int kDispatcherLevel = 1;
 
 } // namespace
 
-HttpReply SimServer::CheckMarkerRight(const Json::Value& body)
+HttpReply RecordActions::CheckMarkerRight(const Json::Value& body)
 {
     const std::optional<int> id = MarkerNumber(body);
-    const Marker* m = id ? m_fixture.FindMarker(*id) : nullptr;
+    const Marker* m = id ? m_plant.FindMarker(*id) : nullptr;
     if (!m)
         return HttpReply::Refusal("标注不存在");
     if (m->competence > kDispatcherLevel)
@@ -47,27 +46,27 @@ HttpReply SimServer::CheckMarkerRight(const Json::Value& body)
     return HttpReply::Success();
 }
 
-HttpReply SimServer::DeleteMarker(const Json::Value& body)
+HttpReply RecordActions::DeleteMarker(const Json::Value& body)
 {
     const std::optional<int> id = MarkerNumber(body);
     auto it = std::find_if(
-        m_fixture.markers.begin(), m_fixture.markers.end(), [&](const Marker& m) { return id && m.id == *id; });
-    if (it == m_fixture.markers.end())
+        m_plant.markers.begin(), m_plant.markers.end(), [&](const Marker& m) { return id && m.id == *id; });
+    if (it == m_plant.markers.end())
         return HttpReply::Refusal("标注不存在");
     if (TextOf(body["type"]) != std::to_string(it->flag))
         return HttpReply::Refusal("标注类型不符");
     if (it->competence > kDispatcherLevel)
         return HttpReply::Refusal("权限不足");
-    m_fixture.markers.erase(it);
+    m_plant.markers.erase(it);
     NotifyMarkerChange(std::to_string(*id), "del");
     return HttpReply::Success();
 }
 
-HttpReply SimServer::AddMarker(const Json::Value& drawn)
+RecordActions::Outcome RecordActions::AddMarker(const Json::Value& drawn)
 {
     const auto refuse = [](const std::string& msg) {
         Json::Value doc = Result("failure", msg);
-        return HttpReply { 200, FastWrite(doc) };
+        return Outcome { HttpReply { 200, FastWrite(doc) }, {}, {} };
     };
     if (!drawn.isObject())
         return refuse("请求格式错误");
@@ -85,11 +84,10 @@ HttpReply SimServer::AddMarker(const Json::Value& drawn)
         || std::abs(*lat2) > 90 || std::abs(*lng1) > 180 || std::abs(*lng2) > 180)
         return refuse("标注范围错误");
     // A truck's place and a task's site are known by the marker's name.
-    if (std::any_of(
-            m_fixture.markers.begin(), m_fixture.markers.end(), [&](const Marker& m) { return m.name == name; }))
+    if (std::any_of(m_plant.markers.begin(), m_plant.markers.end(), [&](const Marker& m) { return m.name == name; }))
         return refuse("标注名称已存在");
     Marker m;
-    for (const Marker& known : m_fixture.markers)
+    for (const Marker& known : m_plant.markers)
         m.id = std::max(m.id, known.id);
     ++m.id;
     m.name = name;
@@ -100,11 +98,11 @@ HttpReply SimServer::AddMarker(const Json::Value& drawn)
     m.lat2 = *lat2;
     m.lat = m.CentreLat();
     m.lng = m.CentreLng();
-    m_fixture.markers.push_back(m);
+    m_plant.markers.push_back(m);
     NotifyMarkerChange(std::to_string(m.id), "add");
     Json::Value doc = Result("success");
     doc["id"] = m.id;
-    return { 200, FastWrite(doc) };
+    return { HttpReply { 200, FastWrite(doc) }, TakeNotices(), {} };
 }
 
 } // namespace sim

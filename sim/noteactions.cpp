@@ -3,7 +3,7 @@
 
 #include "app/model/recordfields.h"
 #include "sim/documents.h"
-#include "sim/simserver.h"
+#include "sim/recordactions.h"
 
 #include <cmath>
 #include <string_view>
@@ -36,14 +36,14 @@ std::string CustomerNameOf(const Fixture& f, const Task& task)
 
 } // namespace
 
-HttpReply SimServer::TaskNotes(const Json::Value& body) const
+HttpReply RecordActions::TaskNotes(const Json::Value& body) const
 {
-    const Task* task = m_fixture.FindTask(TextOf(body["rwd_ID"]));
+    const Task* task = m_plant.FindTask(TextOf(body["rwd_ID"]));
     if (!task)
         return { 200, FastWrite(Result("failed", "任务单不存在")) };
-    const std::string customer = CustomerNameOf(m_fixture, *task);
+    const std::string customer = CustomerNameOf(m_plant, *task);
     std::string out;
-    for (const NoteRecord& r : m_fixture.NotesOfTask(task->bianhao)) {
+    for (const NoteRecord& r : m_plant.NotesOfTask(task->bianhao)) {
         const TransportNote& n = r.note;
         Json::Value doc = Result("success");
         Json::Value& b = doc["body"];
@@ -56,7 +56,7 @@ HttpReply SimServer::TaskNotes(const Json::Value& body) const
         b["ht_name"] = task->ht_name;
         b["kh_name"] = customer;
         b["creatertime"] = r.creatertime;
-        b["driverName"] = DriverOf(m_fixture, n.vhcID);
+        b["driverName"] = DriverOf(m_plant, n.vhcID);
         if (!out.empty())
             out += "\r\n";
         out += FastWrite(doc);

@@ -3,49 +3,16 @@
 
 #include "sim/documents.h"
 #include "sim/numbers.h"
-#include "sim/simserver.h"
+#include "sim/recordactions.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace sim {
-std::string SimServer::OtherDeskAddsTask()
-{
-    std::string number;
-    {
-        std::lock_guard lock(m_mutex);
-        number = AddTaskAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
-    }
-    SendChangeNotices();
-    return number;
-}
 
-std::string SimServer::OtherDeskChangesCustomer()
+std::string RecordActions::ChangeTaskAsOtherDesk(const std::string& number)
 {
-    std::string number;
-    {
-        std::lock_guard lock(m_mutex);
-        number = ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
-    }
-    SendChangeNotices();
-    return number;
-}
-
-std::string SimServer::OtherDeskChangesTask(const std::string& number)
-{
-    std::string changed;
-    {
-        std::lock_guard lock(m_mutex);
-        changed = ChangeTaskAsOtherDesk(number);
-    }
-    SendChangeNotices();
-    return changed;
-}
-
-std::string SimServer::ChangeTaskAsOtherDesk(const std::string& number)
-{
-    Task* t
-        = number.empty() ? (m_fixture.tasks.empty() ? nullptr : &m_fixture.tasks.front()) : m_fixture.FindTask(number);
+    Task* t = number.empty() ? (m_plant.tasks.empty() ? nullptr : &m_plant.tasks.front()) : m_plant.FindTask(number);
     if (!t)
         return {};
     t->remark = "另一调度台修改" + NowText("%H:%M:%S");
@@ -53,24 +20,24 @@ std::string SimServer::ChangeTaskAsOtherDesk(const std::string& number)
     return t->bianhao;
 }
 
-std::string SimServer::AddTaskAsOtherDesk(unsigned pick)
+std::string RecordActions::AddTaskAsOtherDesk(unsigned pick)
 {
     std::vector<const Marker*> plants;
-    for (const Marker& m : m_fixture.markers) {
+    for (const Marker& m : m_plant.markers) {
         if (m.flag == 0)
             plants.push_back(&m);
     }
-    if (m_fixture.tasks.empty() || m_fixture.contracts.empty() || plants.empty())
+    if (m_plant.tasks.empty() || m_plant.contracts.empty() || plants.empty())
         return {};
     long long last = 0;
-    for (const Task& t : m_fixture.tasks)
+    for (const Task& t : m_plant.tasks)
         last = std::max(last, WholeNumber<long long>(t.bianhao).value_or(-1));
-    const Contract& contract = m_fixture.contracts[pick % m_fixture.contracts.size()];
+    const Contract& contract = m_plant.contracts[pick % m_plant.contracts.size()];
     const Marker* site = nullptr;
     if (long long id = WholeNumber<long long>(contract.gd_id).value_or(-1); id >= 0)
-        site = m_fixture.FindMarker(static_cast<int>(id));
+        site = m_plant.FindMarker(static_cast<int>(id));
     // The other fields as the other desk's last task had them.
-    Task t = m_fixture.tasks.back();
+    Task t = m_plant.tasks.back();
     t.bianhao = std::to_string(last + 1);
     t.changqu = std::to_string(plants[pick % plants.size()]->id);
     t.ht_num = contract.bianhao;
@@ -82,16 +49,16 @@ std::string SimServer::AddTaskAsOtherDesk(unsigned pick)
     t.distance = "";
     t.Complete = "0";
     t.altime = "0";
-    m_fixture.tasks.push_back(t);
+    m_plant.tasks.push_back(t);
     NotifyChange("taskConcrete", "add", t.bianhao);
     return t.bianhao;
 }
 
-std::string SimServer::ChangeCustomerAsOtherDesk(unsigned pick)
+std::string RecordActions::ChangeCustomerAsOtherDesk(unsigned pick)
 {
-    if (m_fixture.customers.empty())
+    if (m_plant.customers.empty())
         return {};
-    Customer& c = m_fixture.customers[pick % m_fixture.customers.size()];
+    Customer& c = m_plant.customers[pick % m_plant.customers.size()];
     c.xinyu = std::to_string(100000 + 10000 * (pick % 20));
     c.remark = "额度调整" + NowText("%H:%M");
     NotifyChange("client", "update", c.number);

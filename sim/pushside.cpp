@@ -1,16 +1,64 @@
-// The push side of the simulated server: the messages a client sends on its
-// push connection (socket login, ready, logout, heartbeats), and what the
-// server sends to one connection or to all of them.
+#include "sim/pushside.h"
 
 #include "kit/gbk.h"
 #include "sim/documents.h"
-#include "sim/numbers.h"
 #include "sim/pushserver.h"
-#include "sim/simserver.h"
+
+#include <optional>
+#include <utility>
 
 namespace sim {
 
-void SimServer::OnPushMessage(int connection, const std::string& gbk)
+PushSide::PushSide(Shared shared, Options options)
+    : m_shared(std::move(shared))
+    , m_options(options)
+{
+}
+
+PushSide::~PushSide()
+{
+    Stop();
+}
+
+bool PushSide::Start(const std::string& host, int port)
+{
+    if (m_server)
+        return true;
+    m_server = std::make_unique<PushServer>();
+    PushServer::Handlers handlers;
+    handlers.message = [this](int connection, const std::string& gbk) { OnMessage(connection, gbk); };
+    handlers.closed = [this](int connection) { OnClosed(connection); };
+    handlers.log = [this](const std::string& line) { m_shared.log(line); };
+    if (!m_server->Start(host, port, std::move(handlers))) {
+        m_server.reset();
+        return false;
+    }
+    return true;
+}
+
+void PushSide::Stop()
+{
+    if (m_server) {
+        m_server->Stop();
+        m_server.reset();
+    }
+    // The connections went with the service.
+    std::lock_guard lock(m_shared.mutex);
+    m_shared.sessions.ForgetAllPush();
+}
+
+int PushSide::Port() const
+{
+    return m_server ? m_server->Port() : 0;
+}
+
+int PushSide::HeartbeatCount() const
+{
+    std::lock_guard lock(m_shared.mutex);
+    return m_heartbeats;
+}
+
+void PushSide::OnMessage(int connection, const std::string& gbk)
 {
     Request r;
     r.kind = Request::Kind::Push;
@@ -24,22 +72,23 @@ void SimServer::OnPushMessage(int connection, const std::string& gbk)
     if (wellFormed)
         r.cmd = TextOf(r.json["header"]["cmd"]);
     if (r.cmd == "1002") {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_shared.mutex);
         ++m_heartbeats;
     }
-    Record(r);
+    m_shared.record(r);
     if (!wellFormed) {
-        Log("丢弃消息: 连接 " + std::to_string(connection) + (r.parsed ? " header 或 body 不是对象" : " 不是 JSON"));
+        m_shared.log(
+            "丢弃消息: 连接 " + std::to_string(connection) + (r.parsed ? " header 或 body 不是对象" : " 不是 JSON"));
         return;
     }
     try {
-        HandlePushMessage(connection, r);
+        Handle(connection, r);
     } catch (const std::exception& e) {
-        Log("丢弃消息: 连接 " + std::to_string(connection) + " " + e.what());
+        m_shared.log("丢弃消息: 连接 " + std::to_string(connection) + " " + e.what());
     }
 }
 
-void SimServer::HandlePushMessage(int connection, const Request& r)
+void PushSide::Handle(int connection, const Request& r)
 {
     static const Json::Value kNoBody(Json::objectValue);
     const Json::Value& body = r.json["body"].isObject() ? r.json["body"] : kNoBody;
@@ -47,45 +96,49 @@ void SimServer::HandlePushMessage(int connection, const Request& r)
         OnSocketLogin(connection, body);
     else if (r.cmd == "1008")
         OnClientReady(connection);
-    else if (r.cmd == "1001") {
-        {
-            std::lock_guard lock(m_mutex);
-            m_sessions.ForgetPush(connection);
-        }
-        Push(connection, PushMessage("1001", Json::Value(Json::objectValue)));
-    }
+    else if (r.cmd == "1001")
+        OnLogout(connection);
 }
 
-void SimServer::OnPushClosed(int connection)
+void PushSide::OnClosed(int connection)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_sessions.ForgetPush(connection);
+        std::lock_guard lock(m_shared.mutex);
+        m_shared.sessions.ForgetPush(connection);
     }
-    Notify();
+    m_shared.changed();
 }
 
-void SimServer::OnSocketLogin(int connection, const Json::Value& body)
+void PushSide::OnLogout(int connection)
+{
+    {
+        std::lock_guard lock(m_shared.mutex);
+        m_shared.sessions.ForgetPush(connection);
+    }
+    Send(connection, PushMessage("1001", Json::Value(Json::objectValue)));
+}
+
+void PushSide::OnSocketLogin(int connection, const Json::Value& body)
 {
     const std::string name = TextOf(body["name"]);
     Json::Value reply;
     std::vector<int> quietLinks;
     {
-        std::lock_guard lock(m_mutex);
-        if (std::optional<Scripts::LoginScript> script = m_scripts.TakeLogin()) {
+        std::lock_guard lock(m_shared.mutex);
+        if (std::optional<Scripts::LoginScript> script = m_shared.scripts.TakeLogin()) {
             if (script->silent)
                 return;
             reply = LoginReplyMessage(false, script->refusal, 0);
         } else {
-            const Account* account = m_fixture.FindAccount(name);
+            const Account* account = m_shared.fixture.FindAccount(name);
             const bool bPassword = account && account->password == TextOf(body["pass"]);
             bool elsewhere = false;
-            for (int other : m_sessions.OtherPushLinks(name, connection)) {
+            for (int other : m_shared.sessions.OtherPushLinks(name, connection)) {
                 // The account's old link has gone quiet (its desk died and
                 // came back): closed, and the new login is taken.
-                if (bPassword && m_push && m_push->QuietFor(other) >= m_options.deadLinkQuiet) {
+                if (bPassword && m_server && m_server->QuietFor(other) >= m_options.deadLinkQuiet) {
                     quietLinks.push_back(other);
-                    m_sessions.ForgetPush(other);
+                    m_shared.sessions.ForgetPush(other);
                     continue;
                 }
                 elsewhere = true;
@@ -95,124 +148,115 @@ void SimServer::OnSocketLogin(int connection, const Json::Value& body)
             else if (elsewhere)
                 reply = LoginReplyMessage(false, "Login Failed - User Name Is Logined Already", 0);
             else {
-                m_sessions.LogInPush(connection, name);
+                m_shared.sessions.LogInPush(connection, name);
                 reply = LoginReplyMessage(true, "", account->userid);
             }
         }
     }
     for (int other : quietLinks) {
-        Log("push connection " + std::to_string(other) + " of " + name + " closed: nothing came from it for "
+        m_shared.log("push connection " + std::to_string(other) + " of " + name + " closed: nothing came from it for "
             + std::to_string(m_options.deadLinkQuiet.count()) + " ms, and its account logs in again");
-        m_push->Close(other);
+        m_server->Close(other);
     }
-    Push(connection, reply);
+    Send(connection, reply);
 }
 
-void SimServer::OnClientReady(int connection)
+void PushSide::OnClientReady(int connection)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_sessions.SetReady(connection);
-    }
-    if (!m_options.pushOnReady)
-        return;
+    bool loggedIn = false;
     std::vector<Json::Value> messages;
     {
-        std::lock_guard lock(m_mutex);
-        for (const Group& g : m_fixture.groups)
-            messages.push_back(GroupMessage(g));
-        for (const Vehicle& v : m_fixture.vehicles)
-            messages.push_back(VehicleMessage(v));
-        if (m_options.positionsOnReady) {
-            for (const Vehicle& v : m_fixture.vehicles)
-                messages.push_back(PositionMessage(v, false));
+        std::lock_guard lock(m_shared.mutex);
+        loggedIn = m_shared.sessions.PushLogins().count(connection) != 0;
+        if (loggedIn) {
+            m_shared.sessions.SetReady(connection);
+            if (m_options.pushOnReady) {
+                const Fixture& f = m_shared.fixture;
+                for (const Group& g : f.groups)
+                    messages.push_back(GroupMessage(g));
+                for (const Vehicle& v : f.vehicles)
+                    messages.push_back(VehicleMessage(v));
+                if (m_options.positionsOnReady) {
+                    for (const Vehicle& v : f.vehicles)
+                        messages.push_back(PositionMessage(v, false));
+                }
+            }
         }
     }
+    // The plant is told only to a desk that logged in on this connection.
+    if (!loggedIn) {
+        m_shared.log("丢弃消息: 连接 " + std::to_string(connection) + " 未登录");
+        return;
+    }
     for (const Json::Value& m : messages)
-        Push(connection, m);
+        Send(connection, m);
 }
 
-bool SimServer::PushRaw(int connection, const std::string& bytes)
+bool PushSide::SendRaw(int connection, const std::string& bytes)
 {
-    return m_push && m_push->Send(connection, bytes);
+    return m_server && m_server->Send(connection, bytes);
 }
 
-bool SimServer::PushRaw(const std::string& bytes)
+bool PushSide::SendRaw(const std::string& bytes)
 {
     bool any = false;
-    for (int connection : PushConnections())
-        any = PushRaw(connection, bytes) || any;
+    for (int connection : Connections())
+        any = SendRaw(connection, bytes) || any;
     return any;
 }
 
-bool SimServer::Push(const Json::Value& message)
+bool PushSide::Send(int connection, const Json::Value& message)
 {
-    return PushRaw(kit::Utf8ToGbk(FastWrite(message)));
+    return SendRaw(connection, kit::Utf8ToGbk(FastWrite(message)));
 }
 
-bool SimServer::Push(int connection, const Json::Value& message)
+bool PushSide::Send(const Json::Value& message)
 {
-    return PushRaw(connection, kit::Utf8ToGbk(FastWrite(message)));
+    return SendRaw(kit::Utf8ToGbk(FastWrite(message)));
 }
 
-bool SimServer::Push(const std::string& cmd, const Json::Value& body)
+void PushSide::SendChangeNotices(const std::vector<ChangeNotice>& notices)
 {
-    return Push(PushMessage(cmd, body));
-}
-
-bool SimServer::PushStateChange(const std::string& vhcid)
-{
-    const std::optional<int> id = WholeNumber<int>(vhcid);
-    return id && Push(StateChangeMessage(*id));
-}
-
-bool SimServer::PushPosition(const std::string& vhcid, bool trip)
-{
-    Json::Value message;
+    if (notices.empty())
+        return;
+    std::vector<std::pair<int, Json::Value>> messages;
     {
-        std::lock_guard lock(m_mutex);
-        const Vehicle* v = m_fixture.FindVehicle(vhcid);
-        if (!v)
-            return false;
-        message = PositionMessage(*v, trip);
+        std::lock_guard lock(m_shared.mutex);
+        const std::string now = NowText();
+        for (const auto& [connection, name] : m_shared.sessions.PushLogins()) {
+            const Account* account = m_shared.fixture.FindAccount(name);
+            if (!account)
+                continue;
+            Json::Value records(Json::arrayValue);
+            Json::Value markers(Json::arrayValue);
+            for (const ChangeNotice& n : notices) {
+                if (n.marker)
+                    markers.append(MarkerChangeItem(account->creater, now, n.id, n.dotype));
+                else
+                    records.append(ChangeNoticeItem(account->creater, account->userid, n.type, n.dotype, n.id));
+            }
+            for (auto& [cmd, items] : { std::pair { "1016", records }, std::pair { "1017", markers } }) {
+                if (items.empty())
+                    continue;
+                Json::Value body;
+                body["items"] = items;
+                messages.emplace_back(connection, PushMessage(cmd, body));
+            }
+        }
     }
-    return Push(message);
+    for (const auto& [connection, message] : messages)
+        Send(connection, message);
 }
 
-bool SimServer::PushChangeNotice(const std::string& type, const std::string& dotype, const std::string& id)
+std::vector<int> PushSide::Connections() const
 {
-    Json::Value body;
-    {
-        std::lock_guard lock(m_mutex);
-        const Account* account = m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front();
-        body["items"].append(ChangeNoticeItem(
-            account ? account->creater : std::string(), account ? account->userid : 0, type, dotype, id));
-    }
-    return Push("1016", body);
+    return m_server ? m_server->Connections() : std::vector<int>();
 }
 
-bool SimServer::PushMarkerChange(const std::string& markerId, const std::string& mode)
+void PushSide::CloseAll()
 {
-    std::string creater;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_fixture.accounts.empty())
-            creater = m_fixture.accounts.front().creater;
-    }
-    Json::Value body;
-    body["items"].append(MarkerChangeItem(creater, NowText(), markerId, mode));
-    return Push("1017", body);
-}
-
-std::vector<int> SimServer::PushConnections() const
-{
-    return m_push ? m_push->Connections() : std::vector<int>();
-}
-
-void SimServer::ClosePushConnections()
-{
-    for (int connection : PushConnections())
-        m_push->Close(connection);
+    for (int connection : Connections())
+        m_server->Close(connection);
 }
 
 } // namespace sim

@@ -1,39 +1,32 @@
 // The simulated server's side of a client's session upkeep: the HTTP login
-// and logout, the heartbeats it counts and the automatic receipts of
-// finished tasks.
+// and logout and the automatic receipts of finished tasks.
 #include "sim/documents.h"
-#include "sim/simserver.h"
+#include "sim/recordactions.h"
 
 #include <algorithm>
 
 namespace sim {
 
-int SimServer::HeartbeatCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_heartbeats;
-}
-
-HttpReply SimServer::ReceiptTask(const Json::Value& body)
+HttpReply RecordActions::ReceiptTask(const Json::Value& body)
 {
     const std::string taskNo = TextOf(body["rwd_ID"]);
-    auto task = std::find_if(
-        m_fixture.tasks.begin(), m_fixture.tasks.end(), [&](const Task& t) { return t.bianhao == taskNo; });
-    if (task == m_fixture.tasks.end())
+    auto task
+        = std::find_if(m_plant.tasks.begin(), m_plant.tasks.end(), [&](const Task& t) { return t.bianhao == taskNo; });
+    if (task == m_plant.tasks.end())
         return HttpReply::Refusal("任务单不存在");
     const bool running = std::any_of(
-        m_fixture.notes.begin(), m_fixture.notes.end(), [&](const TransportNote& n) { return n.rwdID == taskNo; });
+        m_plant.notes.begin(), m_plant.notes.end(), [&](const TransportNote& n) { return n.rwdID == taskNo; });
     if (running)
         return HttpReply::Refusal("任务单还有车辆未回厂");
     RecordFinished(*task);
-    m_fixture.tasks.erase(task);
+    m_plant.tasks.erase(task);
     NotifyChange("taskConcrete", "del", taskNo);
     return HttpReply::Success();
 }
 
-HttpReply SimServer::Login(const Json::Value& body)
+HttpReply RecordActions::Login(const Json::Value& body)
 {
-    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
+    const Account* account = m_plant.FindAccount(TextOf(body["name"]));
     Json::Value doc;
     if (!account || account->password != TextOf(body["pass"])) {
         doc = Result("failure", "用户名或密码错误");
@@ -53,9 +46,9 @@ HttpReply SimServer::Login(const Json::Value& body)
     return { 200, FastWrite(doc) };
 }
 
-HttpReply SimServer::Logout(const Json::Value& body)
+HttpReply RecordActions::Logout(const Json::Value& body)
 {
-    const Account* account = m_fixture.FindAccount(TextOf(body["name"]));
+    const Account* account = m_plant.FindAccount(TextOf(body["name"]));
     const std::string key = TextOf(body["msg"]);
     m_sessions.Close(key);
     Json::Value doc = Result("success");

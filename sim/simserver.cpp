@@ -5,7 +5,6 @@
 #include "sim/documents.h"
 #include "sim/numbers.h"
 #include "sim/pages.h"
-#include "sim/pushserver.h"
 
 #include <httplib.h>
 
@@ -17,37 +16,6 @@
 #include <utility>
 
 namespace sim {
-namespace {
-
-// A request the server does not take at all: an unknown one, or one without
-// a session.
-HttpReply Failed(const std::string& msg)
-{
-    return { 200, FastWrite(Result("failed", msg)) };
-}
-
-} // namespace
-
-HttpReply HttpReply::Success(const Json::Value& extra)
-{
-    Json::Value doc = Result("success");
-    if (extra.isObject()) {
-        for (const std::string& name : extra.getMemberNames())
-            doc[name] = extra[name];
-    }
-    return { 200, FastWrite(doc) };
-}
-
-HttpReply HttpReply::Refusal(const std::string& msg)
-{
-    return { 200, FastWrite(Result("failure", msg)) };
-}
-
-HttpReply HttpReply::Status(int status, const std::string& body)
-{
-    return { status, body };
-}
-
 SimServer::SimServer()
     : SimServer(Fixture::SmallPlant())
 {
@@ -61,6 +29,11 @@ SimServer::SimServer(Fixture fixture)
 SimServer::SimServer(Fixture fixture, Options options)
     : m_options(std::move(options))
     , m_fixture(std::move(fixture))
+    , m_actions(m_fixture, m_sessions)
+    , m_pushSide(PushSide::Shared { m_mutex, m_fixture, m_sessions, m_scripts,
+                     [this](Request request) { Record(std::move(request)); }, [this] { Notify(); },
+                     [this](const std::string& line) { Log(line); } },
+          PushSide::Options { m_options.pushOnReady, m_options.positionsOnReady, m_options.deadLinkQuiet })
 {
 }
 
@@ -136,17 +109,12 @@ bool SimServer::Start()
 
     WaitForAcceptLoops();
 
-    m_push = std::make_unique<PushServer>();
-    PushServer::Handlers handlers;
-    handlers.message = [this](int connection, const std::string& gbk) { OnPushMessage(connection, gbk); };
-    handlers.closed = [this](int connection) { OnPushClosed(connection); };
-    handlers.log = [this](const std::string& line) { Log(line); };
-    if (!m_push->Start(m_options.host, pushPort, std::move(handlers))) {
+    if (!m_pushSide.Start(m_options.host, pushPort)) {
         m_startError = PortError("push", pushPort);
         Stop();
         return false;
     }
-    m_pushPort = m_push->Port();
+    m_pushPort = m_pushSide.Port();
     return true;
 }
 
@@ -162,49 +130,22 @@ void SimServer::WaitForAcceptLoops()
 
 void SimServer::HoldReplies(const std::string& obj, std::chrono::milliseconds hold)
 {
-    std::lock_guard lock(m_holdMutex);
-    if (hold.count() > 0)
-        m_holds[obj] = hold;
-    else
-        m_holds.erase(obj);
+    m_holds.Hold(obj, hold);
 }
 
 void SimServer::ReleaseHeldReplies()
 {
-    {
-        std::lock_guard lock(m_holdMutex);
-        m_holds.clear();
-        ++m_holdRelease;
-    }
-    m_holdEnded.notify_all();
+    m_holds.Release();
 }
 
 int SimServer::HeldNow() const
 {
-    std::lock_guard lock(m_holdMutex);
-    return m_nHeld;
+    return m_holds.HeldNow();
 }
 
 int SimServer::MostHeldAtOnce() const
 {
-    std::lock_guard lock(m_holdMutex);
-    return m_nMostHeld;
-}
-
-void SimServer::HoldReply(const std::string& obj)
-{
-    std::unique_lock lock(m_holdMutex);
-    auto it = m_holds.find(obj);
-    if (it == m_holds.end())
-        it = m_holds.find(std::string());
-    if (it == m_holds.end())
-        return;
-    const long long release = m_holdRelease;
-    const auto until = std::chrono::steady_clock::now() + it->second;
-    ++m_nHeld;
-    m_nMostHeld = std::max(m_nMostHeld, m_nHeld);
-    m_holdEnded.wait_until(lock, until, [&] { return m_holdRelease != release; });
-    --m_nHeld;
+    return m_holds.MostHeldAtOnce();
 }
 
 void SimServer::Stop()
@@ -222,13 +163,7 @@ void SimServer::Stop()
         m_pageThread.join();
     m_http.reset();
     m_pages.reset();
-    if (m_push) {
-        m_push->Stop();
-        m_push.reset();
-    }
-    // The connections went with the service.
-    std::lock_guard lock(m_mutex);
-    m_sessions.ForgetAllPush();
+    m_pushSide.Stop();
 }
 
 Fixture SimServer::GetFixture() const
@@ -452,15 +387,15 @@ void SimServer::InstallRoutes(httplib::Server& server)
             r.obj = TextOf(r.json["header"]["obj"]);
             r.dotype = TextOf(r.json["header"]["dotype"]);
         }
-        std::vector<std::string> changed;
         std::string logLine;
-        HttpReply reply;
+        RecordActions::Outcome outcome;
         std::shared_ptr<const std::string> scriptedBody;
-        HoldReply(r.obj);
+        m_holds.Wait(r.obj);
         {
             std::lock_guard lock(m_mutex);
-            reply = Answer(r, changed, scriptedBody, logLine);
+            outcome = Answer(r, scriptedBody, logLine);
         }
+        HttpReply& reply = outcome.reply;
         if (!logLine.empty())
             Log(logLine);
         // The body is shared by the record and the reply sent rather than
@@ -480,9 +415,7 @@ void SimServer::InstallRoutes(httplib::Server& server)
                     return sink.write(body->data() + offset, length);
                 });
         }
-        for (const std::string& vhcid : changed)
-            PushStateChange(vhcid);
-        SendChangeNotices();
+        Tell(outcome);
     };
     auto page = [this](std::function<std::string()> html) {
         return [this, html](const httplib::Request& req, httplib::Response& res) {
@@ -556,17 +489,18 @@ void SimServer::InstallRoutes(httplib::Server& server)
         r.path = req.path;
         r.text = req.body;
         r.parsed = ParseJson(req.body, r.json) && r.json.isObject();
-        HttpReply reply;
+        RecordActions::Outcome outcome;
         {
             std::lock_guard lock(m_mutex);
-            reply = AddMarker(r.parsed ? r.json : Json::Value());
+            outcome = m_actions.AddMarker(r.parsed ? r.json : Json::Value());
         }
+        const HttpReply& reply = outcome.reply;
         r.status = reply.status;
         r.reply = SharedText(std::make_shared<const std::string>(reply.body));
         Record(std::move(r));
         res.status = reply.status;
         res.set_content(reply.body, "application/json; charset=utf-8");
-        SendChangeNotices();
+        Tell(outcome);
     });
     // The marker map page asks for the plant's markers: answered, not
     // recorded.
@@ -582,100 +516,166 @@ void SimServer::InstallRoutes(httplib::Server& server)
     server.Post(R"(.*)", missing);
 }
 
-HttpReply SimServer::Answer(const Request& r, std::vector<std::string>& changed,
-    std::shared_ptr<const std::string>& scriptedBody, std::string& logLine)
+RecordActions::Outcome SimServer::Answer(
+    const Request& r, std::shared_ptr<const std::string>& scriptedBody, std::string& logLine)
 {
     const bool numberDotype = r.parsed && r.json["header"]["dotype"].isNumeric();
     const CatalogueEntry* entry = r.parsed ? FindCatalogueEntry(r.obj, r.dotype, numberDotype, r.path) : nullptr;
     if (!entry) {
         logLine = "未知请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\"" + (numberDotype ? " (number)" : "")
             + " at " + r.path;
-        return Failed("未知请求");
+        return { HttpReply::Failed("未知请求"), {}, {} };
     }
     // A body that does not fit its line changes nothing: it never reaches
     // the action, nor a script standing in for it.
     if (const std::string misfit = CheckRequest(*entry, r.json); !misfit.empty()) {
         logLine = "拒绝请求: obj \"" + r.obj + "\" dotype \"" + r.dotype + "\" at " + r.path + ": " + misfit;
-        return HttpReply::Refusal(misfit);
+        return { HttpReply::Refusal(misfit), {}, {} };
     }
     if (entry->key) {
         const Json::Value& key = r.json["key"];
         if (!key.isString() || !m_sessions.IsOpen(key.asString()))
-            return Failed("会话已失效");
+            return { HttpReply::Failed("会话已失效"), {}, {} };
     }
     if (std::optional<Scripts::HttpScript> scripted = m_scripts.TakeHttp(r.obj, r.dotype)) {
         scriptedBody = scripted->body;
-        return { scripted->status, {} };
+        return { HttpReply { scripted->status, {} }, {}, {} };
     }
-    return HandleAction(r, changed);
+    return m_actions.Handle(r);
 }
 
-HttpReply SimServer::HandleAction(const Request& r, std::vector<std::string>& changed)
+void SimServer::Tell(const RecordActions::Outcome& outcome)
 {
-    // The catalogue has been checked: obj and dotype name a request.
-    const std::string& obj = r.obj;
-    const std::string& dotype = r.dotype;
-    const Json::Value& body = r.json["body"];
-    if (obj == "login")
-        return dotype == "1" ? Login(body) : Logout(body);
-    if (obj == "alldata")
-        return { 200, AllDataReply(m_fixture) };
-    if (dotype == "5" || (obj == "SetState" && dotype == "3"))
-        return FetchOne(obj, body);
-    if (obj == "hetongguanli")
-        return ContractAction(dotype, body);
-    if (obj == "renwudanguanli")
-        return TaskAction(dotype, body);
-    if (obj == "kehuguanli")
-        return dotype == "4" ? CheckCustomer(body) : SaveCustomer(body, dotype);
-    if (obj == "biaozhu")
-        return dotype == "4" ? CheckMarkerRight(body) : DeleteMarker(body);
-    if (obj == "driver")
-        return dotype == "1" ? AddDriver(body) : SaveDriver(body, dotype);
-    if (obj == "StateData") {
-        const std::string vhcid = TextOf(body["vhcid"]);
-        auto last = m_lastNotes.find(vhcid);
-        return { 200, StateDataReply(m_fixture, vhcid, last == m_lastNotes.end() ? nullptr : &last->second) };
-    }
-    if (obj == "SetState" && dotype == "2")
-        return SetVehicle(body);
-    if (obj == "SetState") {
-        Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+    for (const std::string& vhcid : outcome.stateChanged)
+        PushStateChange(vhcid);
+    m_pushSide.SendChangeNotices(outcome.notices);
+}
+
+// --- pushing -----------------------------------------------------------------
+
+bool SimServer::PushRaw(const std::string& bytes)
+{
+    return m_pushSide.SendRaw(bytes);
+}
+
+bool SimServer::PushRaw(int connection, const std::string& bytes)
+{
+    return m_pushSide.SendRaw(connection, bytes);
+}
+
+bool SimServer::Push(const Json::Value& message)
+{
+    return m_pushSide.Send(message);
+}
+
+bool SimServer::Push(int connection, const Json::Value& message)
+{
+    return m_pushSide.Send(connection, message);
+}
+
+bool SimServer::Push(const std::string& cmd, const Json::Value& body)
+{
+    return m_pushSide.Send(PushMessage(cmd, body));
+}
+
+bool SimServer::PushStateChange(const std::string& vhcid)
+{
+    const std::optional<int> id = WholeNumber<int>(vhcid);
+    return id && m_pushSide.Send(StateChangeMessage(*id));
+}
+
+bool SimServer::PushPosition(const std::string& vhcid, bool trip)
+{
+    Json::Value message;
+    {
+        std::lock_guard lock(m_mutex);
+        const Vehicle* v = m_fixture.FindVehicle(vhcid);
         if (!v)
-            return HttpReply::Refusal("车辆不存在");
-        v->state = TextOf(body["state"]);
-        changed.push_back(v->id);
-        return HttpReply::Success();
+            return false;
+        message = PositionMessage(*v, trip);
     }
-    if (obj == "yunshuguanli")
-        return Dispatch(body, changed);
-    if (obj == "schedule")
-        return VehicleBack(body, dotype == "2", changed);
-    if (obj == "vehicleDel")
-        return DeleteVehicle(body);
-    if (obj == "sorttime")
-        return SortTime(body);
-    if (obj == "returnTime") {
-        // The vehicle's return time to the plant.
-        Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
-        if (!v)
-            return HttpReply::Refusal("车辆不存在");
-        v->finishtime = TextOf(body["finishtime"]);
-        return HttpReply::Success();
+    return m_pushSide.Send(message);
+}
+
+bool SimServer::PushChangeNotice(const std::string& type, const std::string& dotype, const std::string& id)
+{
+    Json::Value body;
+    {
+        std::lock_guard lock(m_mutex);
+        const Account* account = m_fixture.accounts.empty() ? nullptr : &m_fixture.accounts.front();
+        body["items"].append(ChangeNoticeItem(
+            account ? account->creater : std::string(), account ? account->userid : 0, type, dotype, id));
     }
-    if (obj == "task_concrte")
-        return dotype == "1" ? TaskNotes(body) : ReceiptTask(body);
-    if (obj == "tuiliao")
-        return ReturnedVolume(body);
-    if (obj == "markTime")
-        return MarkTime(body);
-    if (obj == "taskFinish")
-        return FinishedTasks(body);
-    if (obj == "huidanhuigun")
-        return RestoreTask(body);
-    if (obj == "udphelp")
-        return HttpReply::Success(); // the plant's arrival, heard
-    return Failed("未知请求");
+    return Push("1016", body);
+}
+
+bool SimServer::PushMarkerChange(const std::string& markerId, const std::string& mode)
+{
+    std::string creater;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_fixture.accounts.empty())
+            creater = m_fixture.accounts.front().creater;
+    }
+    Json::Value body;
+    body["items"].append(MarkerChangeItem(creater, NowText(), markerId, mode));
+    return Push("1017", body);
+}
+
+std::vector<int> SimServer::PushConnections() const
+{
+    return m_pushSide.Connections();
+}
+
+void SimServer::ClosePushConnections()
+{
+    m_pushSide.CloseAll();
+}
+
+int SimServer::HeartbeatCount() const
+{
+    return m_pushSide.HeartbeatCount();
+}
+
+// --- another desk of the plant ----------------------------------------------
+
+std::string SimServer::OtherDeskAddsTask()
+{
+    std::string number;
+    std::vector<ChangeNotice> notices;
+    {
+        std::lock_guard lock(m_mutex);
+        number = m_actions.AddTaskAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
+        notices = m_actions.TakeNotices();
+    }
+    m_pushSide.SendChangeNotices(notices);
+    return number;
+}
+
+std::string SimServer::OtherDeskChangesCustomer()
+{
+    std::string number;
+    std::vector<ChangeNotice> notices;
+    {
+        std::lock_guard lock(m_mutex);
+        number = m_actions.ChangeCustomerAsOtherDesk(static_cast<unsigned>(m_requests.UpcomingNumber()));
+        notices = m_actions.TakeNotices();
+    }
+    m_pushSide.SendChangeNotices(notices);
+    return number;
+}
+
+std::string SimServer::OtherDeskChangesTask(const std::string& number)
+{
+    std::string changed;
+    std::vector<ChangeNotice> notices;
+    {
+        std::lock_guard lock(m_mutex);
+        changed = m_actions.ChangeTaskAsOtherDesk(number);
+        notices = m_actions.TakeNotices();
+    }
+    m_pushSide.SendChangeNotices(notices);
+    return changed;
 }
 
 // --- demo --------------------------------------------------------------------
@@ -692,28 +692,25 @@ void SimServer::MoveDemo(DemoMover& mover)
 {
     DemoMover::Tick tick;
     std::vector<int> ready;
+    std::vector<ChangeNotice> notices;
     {
         std::lock_guard lock(m_mutex);
         tick = mover.Advance(m_fixture, NowText());
         if (tick.otherDesk == DemoMover::OtherDesk::AddsTask)
-            AddTaskAsOtherDesk(tick.pick);
+            m_actions.AddTaskAsOtherDesk(tick.pick);
         else if (tick.otherDesk == DemoMover::OtherDesk::ChangesCustomer)
-            ChangeCustomerAsOtherDesk(tick.pick);
-        for (const TransportNote& note : tick.step.finished)
-            m_lastNotes[note.vhcID] = note;
-        for (const std::string& vhcid : tick.step.changed) {
-            if (m_fixture.FindNoteOfVehicle(vhcid))
-                m_lastNotes.erase(vhcid);
-        }
+            m_actions.ChangeCustomerAsOtherDesk(tick.pick);
+        m_actions.TripsMoved(tick.step);
+        notices = m_actions.TakeNotices();
         ready = m_sessions.ReadyConnections();
     }
     for (int connection : ready) {
         for (const Json::Value& message : tick.step.messages)
-            Push(connection, message);
+            m_pushSide.Send(connection, message);
         for (const std::string& vhcid : tick.step.changed)
-            Push(connection, StateChangeMessage(LeadingInteger(vhcid)));
+            m_pushSide.Send(connection, StateChangeMessage(LeadingInteger(vhcid)));
     }
-    SendChangeNotices();
+    m_pushSide.SendChangeNotices(notices);
 }
 
 void SimServer::StopDemo()

@@ -7,6 +7,10 @@
 // whatever it likes. Every member may be called from any thread.
 
 #include "sim/fixture.h"
+#include "sim/httpreply.h"
+#include "sim/pushside.h"
+#include "sim/recordactions.h"
+#include "sim/replyholds.h"
 #include "sim/requestrecord.h"
 #include "sim/scriptfiles.h"
 #include "sim/scripts.h"
@@ -18,7 +22,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,17 +36,7 @@ class Server;
 
 namespace sim {
 
-class PushServer;
 class DemoMover;
-
-struct HttpReply {
-    int status = 200;
-    std::string body; // UTF-8
-
-    static HttpReply Success(const Json::Value& extra = Json::Value()); // {result "success", msg ""} + extra members
-    static HttpReply Refusal(const std::string& msg); // {result "failure", msg}
-    static HttpReply Status(int status, const std::string& body = {});
-};
 
 class SimServer {
 public:
@@ -195,140 +188,38 @@ public:
 
 private:
     void InstallRoutes(httplib::Server& server);
-    // The reply to one request that came to an action address: refused
-    // when the catalogue does not name it or its key is no session's,
-    // else the scripted or the normal one. A line for the log when it was
-    // unknown. With m_mutex held.
-    HttpReply Answer(const Request& request, std::vector<std::string>& changed,
-        std::shared_ptr<const std::string>& scriptedBody, std::string& logLine);
-    HttpReply HandleAction(const Request& request, std::vector<std::string>& changed);
+    // What one request that came to an action address did: refused when the
+    // catalogue does not name it or its key is no session's, else the
+    // scripted reply (its body in scriptedBody) or the action's outcome. A
+    // line for the log when it was unknown. With m_mutex held.
+    RecordActions::Outcome Answer(
+        const Request& request, std::shared_ptr<const std::string>& scriptedBody, std::string& logLine);
+    // Tells every desk what an action did once it has answered: the state
+    // changes ("1014") and the change notices. Called without m_mutex.
+    void Tell(const RecordActions::Outcome& outcome);
     void Log(const std::string& line) const;
-    // "login" (sim/sessionactions.cpp): the HTTP login (1) opens a session,
-    // the logout ends it.
-    HttpReply Login(const Json::Value& body);
-    HttpReply Logout(const Json::Value& body);
-    // The customer add (1, the new number in msg), update (2) and delete (3)
-    // (sim/recordsactions.cpp).
-    HttpReply SaveCustomer(const Json::Value& body, const std::string& dotype);
-    // A record's document for the fetches after a change notice ("5";
-    // "SetState" "3").
-    HttpReply FetchOne(const std::string& obj, const Json::Value& body);
-    // "hetongguanli" and "renwudanguanli": the permission checks (4), adds
-    // (1, the new number in msg), updates (2) and deletes (3) of contracts
-    // and tasks (sim/contractactions.cpp).
-    HttpReply ContractAction(const std::string& dotype, const Json::Value& body);
-    HttpReply TaskAction(const std::string& dotype, const Json::Value& body);
-    // "driver" add: a new driver; msg carries its id.
-    HttpReply AddDriver(const Json::Value& body);
-    // "biaozhu" "4": may the user delete the marker (known, competence at
-    // most 1); "3": the marker deleted and its notice ("1017" "del") sent.
-    HttpReply CheckMarkerRight(const Json::Value& body);
-    HttpReply DeleteMarker(const Json::Value& body);
-    // A plant area or site drawn on the monitor map: {name, flag 0 or 1,
-    // lng1, lat1 (north-west), lng2, lat2 (south-east)}, numbers or number
-    // texts; added with the next free id and told to every desk ("1017"
-    // "add"); {result, msg, id}.
-    HttpReply AddMarker(const Json::Value& marker);
-    // "task_concrte" "2": the receipt of a task whose vehicles are all back;
-    // the receipted task is done and leaves the plant's open tasks, and
-    // every desk is told to take it off its board.
-    HttpReply ReceiptTask(const Json::Value& body);
-    // --- records page (recordsactions.cpp) ---
-    // "kehuguanli" "4": the customer's permission check.
-    HttpReply CheckCustomer(const Json::Value& body);
-    // "driver" "2" update, "3" delete and "4" permission check of a known
-    // driver.
-    HttpReply SaveDriver(const Json::Value& body, const std::string& dotype);
-    // "SetState" "2": a vehicle's internal number, rated load and kind; a
-    // number another vehicle has is refused unless flag is "1".
-    HttpReply SetVehicle(const Json::Value& body);
-    // "yunshuguanli": the vehicle dispatched on a task; "schedule": back at
-    // the plant (1) or its trip cancelled (2) (sim/dispatchactions.cpp).
-    HttpReply Dispatch(const Json::Value& body, std::vector<std::string>& changed);
-    HttpReply VehicleBack(const Json::Value& body, bool cancel, std::vector<std::string>& changed);
-    // "vehicleDel": the vehicle leaves the plant's own vehicles (its
-    // internal number emptied), told to every desk; "sorttime": its queue
-    // time (sim/recordsactions.cpp).
-    HttpReply DeleteVehicle(const Json::Value& body);
-    HttpReply SortTime(const Json::Value& body);
-    // "task_concrte" "1": one document per transport note of the task, CR LF
-    // between them (sim/noteactions.cpp).
-    HttpReply TaskNotes(const Json::Value& body) const;
-    // sim/tasklistactions.cpp: "markTime" (the vehicle's cycle times),
-    // "taskFinish" (the finished tasks between begtime and endtime, CR LF
-    // between them) and "huidanhuigun" (a finished task back into work, with
-    // its notice).
-    HttpReply MarkTime(const Json::Value& body) const;
-    // "tuiliao": the returned volume of a dispatch (scheduID) kept with its
-    // note; the task's delivered volume lowered by its change.
-    HttpReply ReturnedVolume(const Json::Value& body);
-    // A task whose receipt is done joins the finished ones.
-    void RecordFinished(const Task& task);
-    HttpReply FinishedTasks(const Json::Value& body) const;
-    HttpReply RestoreTask(const Json::Value& body);
-    // --- the push side (pushside.cpp) ---
-    void OnPushMessage(int connection, const std::string& gbk);
-    void HandlePushMessage(int connection, const Request& message);
-    void OnPushClosed(int connection);
-    void OnSocketLogin(int connection, const Json::Value& body);
-    void OnClientReady(int connection);
     // --- recording ---
     long long Record(Request request);
     void Notify();
     // One tick of the moving demo, on the ticker's thread.
     void MoveDemo(DemoMover& mover);
 
-    // --- change notices (changenotices.cpp) ---
-    // A record was changed through an action: "1016" with one element goes
-    // to every push connection logged in to the plant, each element naming
-    // its connection's user as creater (a client takes only the elements of
-    // its own user), so every dispatcher of the company hears of it. type
-    // "client", "contract", "taskConcrete", "driver", "vehicle", "tuiliao" or
-    // "vehicleDel"; dotype "add", "update" or "del"; the record's id as the
-    // client fetches it. Called with m_mutex held, as every action runs; the
-    // notices go out when the action has answered (SendChangeNotices).
-    void NotifyChange(const std::string& type, const std::string& dotype, const std::string& id);
-    // The same for a marker: "1017" with mode "add", "modify" or "del".
-    void NotifyMarkerChange(const std::string& markerId, const std::string& mode);
-    // Sends the queued notices, those of one action together in one message
-    // per connection. Called without m_mutex.
-    void SendChangeNotices();
-    struct ChangeNotice {
-        bool marker = false;
-        std::string type, dotype, id;
-    };
-    std::vector<ChangeNotice> m_changeNotices; // guarded by m_mutex
-    // The other desk's changes (otherdesk.cpp), with m_mutex held; pick
-    // chooses the contract, plant area or customer. The number changed.
-    std::string AddTaskAsOtherDesk(unsigned pick);
-    std::string ChangeCustomerAsOtherDesk(unsigned pick);
-    std::string ChangeTaskAsOtherDesk(const std::string& number);
-
     const Options m_options;
     std::mutex m_recordMutex; // one request recorded at a time
-    mutable std::mutex m_mutex; // guards everything below but the servers
+    mutable std::mutex m_mutex; // guards the members from here to m_actions
     mutable std::condition_variable m_changed;
     Fixture m_fixture;
     RequestRecord m_requests;
     Scripts m_scripts;
     Sessions m_sessions;
     std::function<void(const std::string&)> m_log;
-    std::map<std::string, TransportNote> m_lastNotes; // vehicle id → its last note after a return
-    int m_heartbeats = 0;
     std::function<void(const Request&)> m_listener;
-
-    // Waits while the request's obj is held (without m_mutex).
-    void HoldReply(const std::string& obj);
-    mutable std::mutex m_holdMutex; // guards the holds
-    std::condition_variable m_holdEnded;
-    std::map<std::string, std::chrono::milliseconds> m_holds; // obj → hold
-    long long m_holdRelease = 0; // counts ReleaseHeldReplies
-    int m_nHeld = 0;
-    int m_nMostHeld = 0;
+    RecordActions m_actions; // on m_fixture and m_sessions, with m_mutex held
+    PushSide m_pushSide; // made after, and gone before, the state it reaches
+    ReplyHolds m_holds;
 
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_pages;
-    std::unique_ptr<PushServer> m_push;
     Ticker m_demoTicker;
     std::thread m_httpThread;
     std::thread m_pageThread;

@@ -5,7 +5,7 @@
 
 #include "sim/documents.h"
 #include "sim/numbers.h"
-#include "sim/simserver.h"
+#include "sim/recordactions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +40,9 @@ void Fixture::AddFinishedTasks()
     }
 }
 
-HttpReply SimServer::MarkTime(const Json::Value& body) const
+HttpReply RecordActions::MarkTime(const Json::Value& body) const
 {
-    const Vehicle* v = m_fixture.FindVehicle(TextOf(body["vhcid"]));
+    const Vehicle* v = m_plant.FindVehicle(TextOf(body["vhcid"]));
     if (!v)
         return HttpReply::Refusal("车辆不存在");
     Json::Value extra;
@@ -56,12 +56,12 @@ HttpReply SimServer::MarkTime(const Json::Value& body) const
     return HttpReply::Success(extra);
 }
 
-HttpReply SimServer::ReturnedVolume(const Json::Value& body)
+HttpReply RecordActions::ReturnedVolume(const Json::Value& body)
 {
     const std::string number = TextOf(body["scheduID"]);
-    auto it = std::find_if(m_fixture.history.begin(), m_fixture.history.end(),
+    auto it = std::find_if(m_plant.history.begin(), m_plant.history.end(),
         [&](const NoteRecord& r) { return !number.empty() && r.note.bianhao == number; });
-    if (it == m_fixture.history.end())
+    if (it == m_plant.history.end())
         return HttpReply::Refusal("运输单不存在");
     const std::string text = TextOf(body["tuiliao"]);
     const std::optional<double> read = NumberAtStart(text);
@@ -70,7 +70,7 @@ HttpReply SimServer::ReturnedVolume(const Json::Value& body)
         return HttpReply::Refusal("退料方量不正确");
     // The task's delivered volume drops by the change of the returned one;
     // the next note list and full load give both.
-    if (Task* task = m_fixture.FindTask(it->note.rwdID)) {
+    if (Task* task = m_plant.FindTask(it->note.rwdID)) {
         task->Complete = VolumeText(LeadingNumber(task->Complete) - (returned - it->tuiliao));
         NotifyChange("tuiliao", "update", task->bianhao);
     }
@@ -78,22 +78,22 @@ HttpReply SimServer::ReturnedVolume(const Json::Value& body)
     return HttpReply::Success();
 }
 
-void SimServer::RecordFinished(const Task& task)
+void RecordActions::RecordFinished(const Task& task)
 {
-    auto known = std::find_if(m_fixture.finished.begin(), m_fixture.finished.end(),
+    auto known = std::find_if(m_plant.finished.begin(), m_plant.finished.end(),
         [&](const FinishedTask& f) { return f.task.bianhao == task.bianhao; });
-    if (known == m_fixture.finished.end())
-        m_fixture.finished.push_back({ task, NowText() });
+    if (known == m_plant.finished.end())
+        m_plant.finished.push_back({ task, NowText() });
     else
         known->finishtime = NowText();
 }
 
-HttpReply SimServer::FinishedTasks(const Json::Value& body) const
+HttpReply RecordActions::FinishedTasks(const Json::Value& body) const
 {
     const std::string first = TextOf(body["begtime"]);
     const std::string last = TextOf(body["endtime"]);
     std::string out;
-    for (const FinishedTask& f : m_fixture.finished) {
+    for (const FinishedTask& f : m_plant.finished) {
         if (f.finishtime < first || f.finishtime > last)
             continue;
         if (!out.empty())
@@ -103,22 +103,22 @@ HttpReply SimServer::FinishedTasks(const Json::Value& body) const
     return { 200, out };
 }
 
-HttpReply SimServer::RestoreTask(const Json::Value& body)
+HttpReply RecordActions::RestoreTask(const Json::Value& body)
 {
     const std::string id = TextOf(body["id"]);
-    auto it = std::find_if(m_fixture.finished.begin(), m_fixture.finished.end(),
-        [&](const FinishedTask& f) { return f.task.bianhao == id; });
-    if (id.empty() || it == m_fixture.finished.end())
+    auto it = std::find_if(
+        m_plant.finished.begin(), m_plant.finished.end(), [&](const FinishedTask& f) { return f.task.bianhao == id; });
+    if (id.empty() || it == m_plant.finished.end())
         return HttpReply::Refusal("任务单不存在");
     // A task still open (its receipt only) stays as it is; one that had left
     // the plant's tasks joins them again.
-    if (m_fixture.FindTask(id)) {
+    if (m_plant.FindTask(id)) {
         NotifyChange("taskConcrete", "update", id);
     } else {
-        m_fixture.tasks.push_back(it->task);
+        m_plant.tasks.push_back(it->task);
         NotifyChange("taskConcrete", "add", id);
     }
-    m_fixture.finished.erase(it);
+    m_plant.finished.erase(it);
     return HttpReply::Success();
 }
 

@@ -9,7 +9,7 @@
 #include "app/model/recordfields.h"
 #include "sim/documents.h"
 #include "sim/numbers.h"
-#include "sim/simserver.h"
+#include "sim/recordactions.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -43,39 +43,39 @@ void ReadDriver(const Json::Value& body, Driver& d)
 
 } // namespace
 
-HttpReply SimServer::AddDriver(const Json::Value& body)
+HttpReply RecordActions::AddDriver(const Json::Value& body)
 {
     Driver d;
-    for (const Driver& known : m_fixture.drivers)
+    for (const Driver& known : m_plant.drivers)
         d.id = std::max(d.id, known.id);
     ++d.id;
     ReadDriver(body, d);
-    m_fixture.drivers.push_back(d);
+    m_plant.drivers.push_back(d);
     NotifyChange("driver", "add", std::to_string(d.id));
     Json::Value extra;
     extra["msg"] = std::to_string(d.id);
     return HttpReply::Success(extra);
 }
 
-HttpReply SimServer::CheckCustomer(const Json::Value& body)
+HttpReply RecordActions::CheckCustomer(const Json::Value& body)
 {
     const std::string number = TextOf(body["number"]);
     const bool known = std::any_of(
-        m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == number; });
+        m_plant.customers.begin(), m_plant.customers.end(), [&](const Customer& c) { return c.number == number; });
     return known ? HttpReply::Success() : HttpReply::Refusal("客户不存在");
 }
 
-HttpReply SimServer::SaveDriver(const Json::Value& body, const std::string& dotype)
+HttpReply RecordActions::SaveDriver(const Json::Value& body, const std::string& dotype)
 {
     int id = 0;
     if (!ReadDriverId(TextOf(body["driverID"]), id))
         return HttpReply::Refusal("驾驶员不存在");
-    auto it = std::find_if(
-        m_fixture.drivers.begin(), m_fixture.drivers.end(), [id](const Driver& d) { return d.id == id; });
-    if (it == m_fixture.drivers.end())
+    auto it
+        = std::find_if(m_plant.drivers.begin(), m_plant.drivers.end(), [id](const Driver& d) { return d.id == id; });
+    if (it == m_plant.drivers.end())
         return HttpReply::Refusal("驾驶员不存在");
     if (dotype == "3") {
-        m_fixture.drivers.erase(it);
+        m_plant.drivers.erase(it);
         NotifyChange("driver", "del", std::to_string(id));
     } else if (dotype == "2") {
         ReadDriver(body, *it);
@@ -84,16 +84,16 @@ HttpReply SimServer::SaveDriver(const Json::Value& body, const std::string& doty
     return HttpReply::Success();
 }
 
-HttpReply SimServer::SetVehicle(const Json::Value& body)
+HttpReply RecordActions::SetVehicle(const Json::Value& body)
 {
-    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+    Vehicle* v = m_plant.FindVehicle(TextOf(body["carID"]));
     if (!v)
         return HttpReply::Refusal("车辆不存在");
     const std::string nbID = TextOf(body["nbID"]);
     // An internal number names one vehicle of the plant, unless the
     // dispatcher chose to use it again (flag "1").
     if (!nbID.empty() && TextOf(body["flag"]) != "1") {
-        const bool used = std::any_of(m_fixture.vehicles.begin(), m_fixture.vehicles.end(),
+        const bool used = std::any_of(m_plant.vehicles.begin(), m_plant.vehicles.end(),
             [&](const Vehicle& other) { return other.id != v->id && other.nb_ID == nbID; });
         if (used)
             return HttpReply::Refusal("该编号本站已存在");
@@ -105,9 +105,9 @@ HttpReply SimServer::SetVehicle(const Json::Value& body)
     return HttpReply::Success();
 }
 
-HttpReply SimServer::DeleteVehicle(const Json::Value& body)
+HttpReply RecordActions::DeleteVehicle(const Json::Value& body)
 {
-    Vehicle* v = m_fixture.FindVehicle(TextOf(body["vhcid"]));
+    Vehicle* v = m_plant.FindVehicle(TextOf(body["vhcid"]));
     if (!v)
         return HttpReply::Refusal("车辆不存在");
     // The truck stays a truck of the company, on its trip if it has one;
@@ -117,42 +117,42 @@ HttpReply SimServer::DeleteVehicle(const Json::Value& body)
     return HttpReply::Success();
 }
 
-HttpReply SimServer::SortTime(const Json::Value& body)
+HttpReply RecordActions::SortTime(const Json::Value& body)
 {
-    Vehicle* v = m_fixture.FindVehicle(TextOf(body["carID"]));
+    Vehicle* v = m_plant.FindVehicle(TextOf(body["carID"]));
     if (!v)
         return HttpReply::Refusal("车辆不存在");
     v->sorttime = TextOf(body["sorttime"]);
     return HttpReply::Success();
 }
 
-HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& dotype)
+HttpReply RecordActions::SaveCustomer(const Json::Value& body, const std::string& dotype)
 {
     // Add (1) and update (2) carry the number inside body number; delete (3)
     // at body level.
     std::string number = TextOf(body["number"].isObject() ? body["number"]["number"] : body["number"]);
     auto it = std::find_if(
-        m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == number; });
+        m_plant.customers.begin(), m_plant.customers.end(), [&](const Customer& c) { return c.number == number; });
     if (dotype == "3") {
-        if (it == m_fixture.customers.end())
+        if (it == m_plant.customers.end())
             return HttpReply::Refusal("客户不存在");
-        m_fixture.customers.erase(it);
+        m_plant.customers.erase(it);
         NotifyChange("client", "del", number);
         return HttpReply::Success();
     }
     const Json::Value& i = body["information"];
     if (TextOf(i["name"]).empty())
         return HttpReply::Refusal("客户名称不能为空");
-    if (dotype == "2" && it == m_fixture.customers.end())
+    if (dotype == "2" && it == m_plant.customers.end())
         return HttpReply::Refusal("客户不存在");
     if (dotype == "1") {
         long long next = 1001;
-        for (const Customer& c : m_fixture.customers) {
+        for (const Customer& c : m_plant.customers) {
             if (const std::optional<long long> value = WholeNumber<long long>(c.number))
                 next = std::max(next, *value + 1);
         }
-        m_fixture.customers.push_back(Customer());
-        it = std::prev(m_fixture.customers.end());
+        m_plant.customers.push_back(Customer());
+        it = std::prev(m_plant.customers.end());
         it->number = std::to_string(next);
     }
     Customer& c = *it;
@@ -167,34 +167,34 @@ HttpReply SimServer::SaveCustomer(const Json::Value& body, const std::string& do
     return { 200, FastWrite(doc) };
 }
 
-HttpReply SimServer::FetchOne(const std::string& obj, const Json::Value& body)
+HttpReply RecordActions::FetchOne(const std::string& obj, const Json::Value& body)
 {
     const std::string id = TextOf(body[obj == "SetState" ? "carID" : "id"]);
     Json::Value doc;
     if (obj == "kehuguanli") {
         auto it = std::find_if(
-            m_fixture.customers.begin(), m_fixture.customers.end(), [&](const Customer& c) { return c.number == id; });
-        if (it != m_fixture.customers.end())
+            m_plant.customers.begin(), m_plant.customers.end(), [&](const Customer& c) { return c.number == id; });
+        if (it != m_plant.customers.end())
             doc = CustomerDocument(*it);
     } else if (obj == "hetongguanli") {
-        if (const Contract* c = m_fixture.FindContract(id))
+        if (const Contract* c = m_plant.FindContract(id))
             doc = ContractDocument(*c);
     } else if (obj == "renwudanguanli") {
-        if (const Task* t = m_fixture.FindTask(id))
+        if (const Task* t = m_plant.FindTask(id))
             doc = TaskDocument(*t);
     } else if (obj == "biaozhu") {
         const std::optional<int> number = WholeNumber<int>(id);
-        const Marker* m = number ? m_fixture.FindMarker(*number) : nullptr;
+        const Marker* m = number ? m_plant.FindMarker(*number) : nullptr;
         if (m)
             doc = MarkerDocument(*m);
     } else if (obj == "driver") {
         std::string digits = id.rfind("JS", 0) == 0 ? id.substr(2) : id;
-        auto it = std::find_if(m_fixture.drivers.begin(), m_fixture.drivers.end(),
+        auto it = std::find_if(m_plant.drivers.begin(), m_plant.drivers.end(),
             [&](const Driver& d) { return std::to_string(d.id) == digits; });
-        if (it != m_fixture.drivers.end())
+        if (it != m_plant.drivers.end())
             doc = DriverDocument(*it);
     } else if (obj == "SetState") {
-        if (const Vehicle* v = m_fixture.FindVehicle(id))
+        if (const Vehicle* v = m_plant.FindVehicle(id))
             doc = VehicleStateDocument(*v);
     } else {
         return HttpReply::Success();
