@@ -3,6 +3,7 @@
 // The contract page: the contracts by customer in the page's tree and one
 // contract in the form, added, changed and deleted on the server.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 #include "rules/contractrules.h"
 
@@ -11,6 +12,7 @@
 class PageHost;
 class CTreeCtrl;
 struct ContractRecord;
+class PagePresenter;
 
 class CContractWnd : public CUIWnd {
     Q_OBJECT
@@ -19,6 +21,12 @@ public:
     ~CContractWnd() override;
 
     void SetSkinWindowId() override;
+    // The presenter that refills the trees and lists; without it the page
+    // refills nothing.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter; }
+    // The records the page reads and changes; without them its lists read
+    // as empty and stay so.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
 
@@ -76,4 +84,6 @@ private:
 
     const PageHost* m_pHost = nullptr;
     bool m_bEditing = false;
+    PagePresenter* m_pPresenter = nullptr;
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -9,6 +9,7 @@
 
 class CDriverEditWnd;
 class PageHost;
+class PagePresenter;
 
 class CManageToolbarWnd : public CUIWnd {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
     ~CManageToolbarWnd() override;
 
     void SetSkinWindowId() override;
+    // The presenter that refills the trees and lists; without it the toolbar
+    // refills nothing.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter; }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The driver form that an add empties.
@@ -45,4 +49,5 @@ private:
     void EnableButtons(bool bEnable);
     const PageHost* m_pHost = nullptr;
     QPointer<CDriverEditWnd> m_pDriverEdit;
+    PagePresenter* m_pPresenter = nullptr;
 };

@@ -4,6 +4,7 @@
 // contract, and the task form, whose tasks are added, changed and deleted on
 // the server.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 #include "rules/taskrules.h"
 
@@ -17,6 +18,7 @@ class CDispatchBoardWnd;
 class PageHost;
 class CTreeCtrl;
 struct TaskRecord;
+class PagePresenter;
 
 class CTaskSheetWnd : public CUIWnd {
     Q_OBJECT
@@ -25,6 +27,12 @@ public:
     ~CTaskSheetWnd() override;
 
     void SetSkinWindowId() override;
+    // The presenter that refills the trees and lists; without it the page
+    // refills nothing.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter; }
+    // The records the page reads and changes; without them its lists read
+    // as empty and stay so.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The board whose cards follow the tasks, and the status strip.
@@ -41,9 +49,6 @@ public:
 
     // The page's tree of customers, contracts and tasks.
     CTreeCtrl* TaskTree() const;
-
-    // The first task of the list with the number, or null.
-    static TaskRecord* FindTaskInList(TaskRecord* pHead, const std::string& number);
 
     // The form's texts, exchanged with the controls.
     taskrules::TaskForm m_form;
@@ -114,4 +119,6 @@ private:
     std::optional<TaskQuery> m_query;
     bool m_bEditing = false;
     std::string m_strEditedNumber;
+    PagePresenter* m_pPresenter = nullptr;
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };
