@@ -2,8 +2,10 @@
 
 // What a page asks of the presenter: a list or tree refilled from the
 // records, the customer form emptied, a task or vehicle dropped with what
-// shows it. The main window gives its presenter to the pages that need it;
-// a page without one does nothing for these calls.
+// shows it. The main window gives its presenter to the pages that need it.
+//
+// None() is the presenter of a page that was given none (a page built
+// alone): every call does nothing, and a delete removes nothing.
 
 #include <string>
 
@@ -12,6 +14,8 @@ struct VehicleRecord;
 
 class PagePresenter {
 public:
+    static PagePresenter& None();
+
     virtual void RefillCustomerList() = 0;
     virtual void RefillContractTree() = 0;
     virtual void RefillTaskTree() = 0;

@@ -388,8 +388,7 @@ void CContractWnd::OnCancel()
 
 void CContractWnd::OnRefresh()
 {
-    if (m_pPresenter)
-        m_pPresenter->RefillContractTree();
+    m_pPresenter->RefillContractTree();
 }
 
 void CContractWnd::OnChooseCustomer()

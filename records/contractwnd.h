@@ -4,6 +4,7 @@
 // contract in the form, added, changed and deleted on the server.
 
 #include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
 #include "kit/uiwnd.h"
 #include "rules/contractrules.h"
 
@@ -12,7 +13,6 @@
 class PageHost;
 class CTreeCtrl;
 struct ContractRecord;
-class PagePresenter;
 
 class CContractWnd : public CUIWnd {
     Q_OBJECT
@@ -21,9 +21,9 @@ public:
     ~CContractWnd() override;
 
     void SetSkinWindowId() override;
-    // The presenter that refills the trees and lists; without it the page
-    // refills nothing.
-    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter; }
+    // The presenter that refills the contract tree; without it the refresh
+    // button does nothing.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
     // The records the page reads and changes; without them its lists read
     // as empty and stay so.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
@@ -84,6 +84,6 @@ private:
 
     const PageHost* m_pHost = nullptr;
     bool m_bEditing = false;
-    PagePresenter* m_pPresenter = nullptr;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
     PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

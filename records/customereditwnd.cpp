@@ -108,13 +108,11 @@ void CCustomerEditWnd::OnSubmit()
             pCustomer->number = msg;
             pCustomer->creater = g_strCreater;
         }
-        if (m_pPresenter)
-            m_pPresenter->RefillCustomerList();
+        m_pPresenter->RefillCustomerList();
         kit::MessageBox(this, "增加成功", g_strBoxName, MB_OK);
         if (m_pHost)
             m_pHost->ShowPage(0, 1);
-        if (m_pPresenter)
-            m_pPresenter->ClearCustomerForm();
+        m_pPresenter->ClearCustomerForm();
         return;
     }
 
@@ -126,8 +124,7 @@ void CCustomerEditWnd::OnSubmit()
         recordrules::FillCustomerFromForm(*pCustomer, m_form);
         pCustomer->creater = g_strCreater;
     }
-    if (m_pPresenter)
-        m_pPresenter->RefillCustomerList();
+    m_pPresenter->RefillCustomerList();
     if (m_pHost)
         m_pHost->ShowPage(0, 1);
     kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);

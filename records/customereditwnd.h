@@ -4,6 +4,7 @@
 // sent to the server.
 
 #include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
 #include "kit/uiwnd.h"
 #include "rules/recordrules.h"
 
@@ -12,7 +13,6 @@
 
 class PageHost;
 struct CustomerRecord;
-class PagePresenter;
 
 class CCustomerEditWnd : public CUIWnd {
     Q_OBJECT
@@ -21,9 +21,9 @@ public:
     ~CCustomerEditWnd() override;
 
     void SetSkinWindowId() override;
-    // The presenter that refills the trees and lists; without it the page
-    // refills nothing.
-    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter; }
+    // The presenter that refills the customer list and empties the form
+    // after a save; without it the page does neither.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
     // The records the page reads and changes; without them its lists read
     // as empty and stay so.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
@@ -47,6 +47,6 @@ private:
     const PageHost* m_pHost = nullptr;
     // "保存": an add in form mode 1, an update in mode 2.
     void OnSubmit();
-    PagePresenter* m_pPresenter = nullptr;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
     PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -65,8 +65,7 @@ void CManageToolbarWnd::OnAdd()
             pDriver->UpdateData(false);
     }
     pHost->ShowPage(-1, 0);
-    if (m_pPresenter)
-        m_pPresenter->ClearCustomerForm();
+    m_pPresenter->ClearCustomerForm();
     pHost->SetFormMode(1);
 }
 

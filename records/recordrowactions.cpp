@@ -187,8 +187,7 @@ bool RecordRowActions::DeleteSelectedRecord()
     }
     if (bPostFailed)
         kit::MessageBox(m_pParent, "连接服务器失败", g_strBoxName, MB_OK);
-    if (m_pPresenter)
-        m_pPresenter->RefillCustomerList();
+    m_pPresenter->RefillCustomerList();
     // No row stays aimed at by the next delete.
     if (CListCtrl* pAfter = ListOf(m_pages.pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))
         pAfter->SelectNone();

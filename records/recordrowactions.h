@@ -5,6 +5,7 @@
 // records pages when it makes them; a page not given is not touched.
 
 #include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@ class CCustomerSearchWnd;
 class CDriverEditWnd;
 class CDriverSearchWnd;
 class CManageToolbarWnd;
-class PagePresenter;
 
 class RecordRowActions {
 public:
@@ -35,7 +35,7 @@ public:
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What refills the customer list after a delete; without it the list is
     // left as it is.
-    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter; }
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
 
     // Loads the selected customer row (after the server's permission check)
     // or driver row (after CheckDriverPermission) into its form; true when
@@ -52,6 +52,6 @@ public:
 private:
     Pages m_pages;
     QPointer<QWidget> m_pParent;
-    PagePresenter* m_pPresenter = nullptr;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
     PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

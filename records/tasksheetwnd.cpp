@@ -332,8 +332,7 @@ void CTaskSheetWnd::OnCancel()
 void CTaskSheetWnd::OnRefresh()
 {
     LeaveQueryView();
-    if (m_pPresenter)
-        m_pPresenter->RefillTaskTree();
+    m_pPresenter->RefillTaskTree();
 }
 
 void CTaskSheetWnd::OnRestore()
@@ -405,7 +404,7 @@ void CTaskSheetWnd::OnDelete()
         return;
     // A notice may have taken the task away already: the count goes down
     // only for a task removed here.
-    if (m_pPresenter && m_pPresenter->DeleteTask(m_pRecords->Tasks(), number) && m_pHost)
+    if (m_pPresenter->DeleteTask(m_pRecords->Tasks(), number) && m_pHost)
         m_pHost->AddTaskCount(-1);
     UpdateCarStatePageText();
     // The item is found again: the tree may have been filled again while the

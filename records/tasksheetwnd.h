@@ -5,6 +5,7 @@
 // the server.
 
 #include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
 #include "kit/uiwnd.h"
 #include "rules/taskrules.h"
 
@@ -18,7 +19,6 @@ class CDispatchBoardWnd;
 class PageHost;
 class CTreeCtrl;
 struct TaskRecord;
-class PagePresenter;
 
 class CTaskSheetWnd : public CUIWnd {
     Q_OBJECT
@@ -27,9 +27,9 @@ public:
     ~CTaskSheetWnd() override;
 
     void SetSkinWindowId() override;
-    // The presenter that refills the trees and lists; without it the page
-    // refills nothing.
-    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter; }
+    // The presenter that refills the task tree and removes a deleted task
+    // with its card; without it the page does neither.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
     // The records the page reads and changes; without them its lists read
     // as empty and stay so.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
@@ -119,6 +119,6 @@ private:
     std::optional<TaskQuery> m_query;
     bool m_bEditing = false;
     std::string m_strEditedNumber;
-    PagePresenter* m_pPresenter = nullptr;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
     PlantRecords* m_pRecords = &PlantRecords::Empty();
 };
