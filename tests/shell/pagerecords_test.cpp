@@ -2,6 +2,7 @@
 // the main window gives them: a page built alone shows nothing of the lists
 // and refills nothing, even while the lists are full, and a page given the
 // records shows them.
+#include "app/mainwnd.h"
 #include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "app/pagehost.h"
@@ -11,6 +12,7 @@
 #include "kit/combobox.h"
 #include "kit/listctrl.h"
 #include "kit/testresponder.h"
+#include "kit/treectrl.h"
 #include "records/contractpickdlg.h"
 #include "records/contractquerydlg.h"
 #include "records/contractwnd.h"
@@ -148,6 +150,36 @@ TEST_P(PagesOverAPlant, GivenTheRecordsAPageShowsThePlant)
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagesOverAPlant, ::testing::ValuesIn(kListCases),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+int TopItemCount(const CTreeCtrl* pTree)
+{
+    int count = 0;
+    for (HTREEITEM item = pTree ? pTree->GetRootItem() : nullptr; item; item = pTree->GetNextSiblingItem(item))
+        ++count;
+    return count;
+}
+
+// The main window gives each page it makes the plant's records and its
+// presenter: what the pages fill, and what a refresh button refills, shows
+// the plant.
+TEST_F(PagesOverAPlant, TheMainWindowsPagesShowThePlant)
+{
+    CMainWnd main;
+    ASSERT_TRUE(main.CreateTopLevel("Quorlen_web"));
+    main.m_pCustomerSearch->FillNameCombo();
+    EXPECT_EQ(ComboCount(*main.m_pCustomerSearch, IDC_CMB_USER_SEARCH_KHMC) - 1, 2);
+    main.m_pDriverEdit->FillVehicleCombo();
+    EXPECT_EQ(ComboCount(*main.m_pDriverEdit, IDC_CMB_CHEPAI), 2);
+    main.m_pTaskSheet->FillPlantCombo();
+    EXPECT_EQ(ComboCount(*main.m_pTaskSheet, IDC_CMB_RWD_JBXX_CQ), 2);
+    main.m_pMarkerWnd->OnRefresh();
+    EXPECT_EQ(ListCount(*main.m_pMarkerWnd, IDC_LSTCTRL_XLQY_LIST), 3);
+    // One customer with one contract; one task under its contract.
+    main.m_pContractWnd->SendCommand(IDC_BTN_GONGCHENG_SUB_REFRESH);
+    EXPECT_EQ(TopItemCount(main.m_pContractWnd->ContractTree()), 1);
+    main.m_pTaskSheet->SendCommand(IDC_BTN_WORKORDER_SUB_REFRESH);
+    EXPECT_EQ(TopItemCount(main.m_pTaskSheet->TaskTree()), 1);
+}
 
 // Takes down what the pages ask of the presenter.
 class RecordingPresenter final : public PagePresenter {
