@@ -26,8 +26,8 @@ public:
     ~CCarStateWnd() override;
 
     void SetSkinWindowId() override;
-    // The records the strip reads and changes; without them its lists read
-    // as empty and stay so.
+    // The records the strip reads and sorts; without them its lists read as
+    // empty.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // The board page the strip lays out and pages; without it the strip
     // lays out alone.

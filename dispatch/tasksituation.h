@@ -30,8 +30,8 @@ public:
     ~CTask_situation() override;
 
     void SetSkinWindowId() override;
-    // The records the window reads and changes; without them its lists read
-    // as empty and stay so.
+    // The records the window reads and sorts; without them its lists read
+    // as empty.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // Fills the figures from the task (the card's opener does this).

@@ -24,8 +24,8 @@ public:
     // The presenter that refills the contract tree; without it the refresh
     // button does nothing.
     void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
-    // The records the page reads and changes; without them its lists read
-    // as empty and stay so.
+    // The records the page reads, adds a contract to and deletes one from;
+    // without them its lists read as empty and stay so.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);

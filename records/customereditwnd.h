@@ -24,8 +24,8 @@ public:
     // The presenter that refills the customer list and empties the form
     // after a save; without it the page does neither.
     void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
-    // The records the page reads and changes; without them its lists read
-    // as empty and stay so.
+    // The records the page reads and adds a customer to; without them its
+    // lists read as empty and stay so.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);

@@ -31,8 +31,8 @@ public:
     ~CMarkerWnd() override;
 
     void SetSkinWindowId() override;
-    // The records the page reads and changes; without them its lists read
-    // as empty and stay so.
+    // The records the page reads and deletes a marker from; without them its
+    // lists read as empty and stay so.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);

@@ -30,8 +30,8 @@ public:
     // The presenter that refills the task tree and removes a deleted task
     // with its card; without it the page does neither.
     void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
-    // The records the page reads and changes; without them its lists read
-    // as empty and stay so.
+    // The records the page reads, adds a task to and takes it back from;
+    // without them its lists read as empty and stay so.
     void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
