@@ -270,16 +270,9 @@ void CMainWnd::CreatePages()
     host.openMarkerPage = [this] { OpenMarkerPage(); };
     host.openMonitorPage = [this] { OpenMonitorPage(); };
     host.checkMenuButton = [this](int id, bool bCheck) { CheckDlgButton(id, bCheck); };
-    host.refillCustomerList = [this] { RefillCustomerList(); };
-    host.refillContractTree = [this] { RefillContractTree(); };
-    host.refillTaskTree = [this] { RefillTaskTree(); };
-    host.clearCustomerForm = [this] { m_presenter.ClearCustomerForm(); };
     host.editSelectedRecord = [this] { return m_recordActions.EditSelectedRecord(); };
     host.deleteSelectedRecord = [this] { return m_recordActions.DeleteSelectedRecord(); };
     host.noteOwnSave = [this](const std::string& type, const std::string& id) { NoteOwnSave(type, id); };
-    host.deleteTask = [this](const std::string& taskNo) { return m_presenter.DeleteTask(g_pTaskHead, taskNo); };
-    host.deleteVehicle
-        = [this](const std::string& vehicleId) { m_presenter.OnVehicleDeleted(g_pVehicleHead, vehicleId); };
     host.reloadAllData = [this] { ReloadAllData(); };
     host.formatVehicleLabel = [](const std::string& vehicleId) { return FormatVehicleLabel(vehicleId); };
     host.formMode = [this] { return m_nFormMode; };
@@ -303,25 +296,41 @@ void CMainWnd::CreatePages()
         OnLogout();
     };
 
-    // Each page gets the host, the settings and the pages it talks to.
+    // Each page gets the host, the records, the presenter, the settings and
+    // the pages it talks to.
     m_pLoginWnd->SetPageHost(&host);
     m_pLoginWnd->SetSettings(&m_settings);
     m_pTaskSheet->SetPageHost(&host);
+    m_pTaskSheet->SetRecords(&m_records);
+    m_pTaskSheet->SetPresenter(&m_presenter);
     m_pTaskSheet->SetBoard(m_pDispatchBoard);
     m_pTaskSheet->SetStrip(m_pCarState);
     m_pDispatchBoard->SetPageHost(&host);
+    m_pDispatchBoard->SetRecords(&m_records);
     m_pManageToolbar->SetPageHost(&host);
+    m_pManageToolbar->SetPresenter(&m_presenter);
     m_pManageToolbar->SetDriverEdit(m_pDriverEdit);
     m_pContractWnd->SetPageHost(&host);
+    m_pContractWnd->SetRecords(&m_records);
+    m_pContractWnd->SetPresenter(&m_presenter);
     m_pMarkerWnd->SetPageHost(&host);
+    m_pMarkerWnd->SetRecords(&m_records);
     m_pMarkerWnd->SetComboPages(m_pContractWnd, m_pTaskSheet);
     m_pMonitorWnd->SetPageHost(&host);
+    m_pMonitorWnd->SetRecords(&m_records);
     m_pMonitorWnd->SetDriverSearch(m_pDriverSearch);
     m_pCustomerEdit->SetPageHost(&host);
+    m_pCustomerEdit->SetRecords(&m_records);
+    m_pCustomerEdit->SetPresenter(&m_presenter);
+    m_pCustomerSearch->SetRecords(&m_records);
+    m_pCarState->SetRecords(&m_records);
     m_pCarState->SetBoard(m_pDispatchBoard);
     m_pDriverEdit->SetPageHost(&host);
+    m_pDriverEdit->SetRecords(&m_records);
     m_pDriverEdit->SetDriverSearch(m_pDriverSearch);
+    m_pDriverSearch->SetRecords(&m_records);
     m_pCarManage->SetPageHost(&host);
+    m_pCarManage->SetRecords(&m_records);
     m_pCarManage->SetDriverSearch(m_pDriverSearch);
     m_pCarManage->SetTreeImages(&m_images.TreeImages());
 
@@ -352,11 +361,13 @@ void CMainWnd::CreatePages()
         .pDriverSearch = m_pDriverSearch,
         .pDriverEdit = m_pDriverEdit });
     m_recordActions.SetParent(this);
-    m_recordActions.SetPageHost(&host);
+    m_recordActions.SetRecords(&m_records);
+    m_recordActions.SetPresenter(&m_presenter);
 
     // The board's calls into the other pages.
     BoardLinks links;
     links.pHost = &host;
+    links.pPresenter = &m_presenter;
     links.pSettings = &m_settings;
     links.pBoard = m_pDispatchBoard;
     links.pMonitor = m_pMonitorWnd;

@@ -5,6 +5,7 @@
 #include "app/alarmpopup.h"
 #include "app/groupicons.h"
 #include "app/mainimages.h"
+#include "app/model/plantrecords.h"
 #include "app/pagehost.h"
 #include "app/pagesettings.h"
 #include "app/presenter.h"
@@ -276,11 +277,12 @@ private:
     // Exchanged with IDC_CHK_MAX.
     int m_nMaxCheck = 0;
 
-    // What the pages ask of this window, set in CreatePages, and the
-    // settings they read.
+    // What the pages ask of this window, set in CreatePages, the records
+    // they are given and the settings they read.
     int m_nCurPage = 6;
     int m_nRecordsSubPage = 1;
     PageHost m_pageHost;
+    PlantRecords m_records;
     PageSettings m_settings;
     MainImages m_images;
     AlarmPopup m_alarmPopup { *this };

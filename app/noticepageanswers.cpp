@@ -65,5 +65,5 @@ bool CMainWnd::NoticePageAnswers::MakeTaskCard(TaskRecord& task)
 {
     CDispatchBoardWnd* pBoard = m_main.m_pDispatchBoard;
     QWidget* pPanel = pBoard && pBoard->IsCreated() ? pBoard->m_wndCards.CardParent() : nullptr;
-    return pPanel && CTaskCardWnd::CreateForTask(task, pPanel);
+    return pPanel && CTaskCardWnd::CreateForTask(task, pBoard->Records(), pPanel);
 }

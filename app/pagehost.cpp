@@ -30,30 +30,6 @@ void PageHost::CheckMenuButton(int id, bool bCheck) const
         checkMenuButton(id, bCheck);
 }
 
-void PageHost::RefillCustomerList() const
-{
-    if (refillCustomerList)
-        refillCustomerList();
-}
-
-void PageHost::RefillContractTree() const
-{
-    if (refillContractTree)
-        refillContractTree();
-}
-
-void PageHost::RefillTaskTree() const
-{
-    if (refillTaskTree)
-        refillTaskTree();
-}
-
-void PageHost::ClearCustomerForm() const
-{
-    if (clearCustomerForm)
-        clearCustomerForm();
-}
-
 bool PageHost::EditSelectedRecord() const
 {
     return editSelectedRecord ? editSelectedRecord() : false;
@@ -68,17 +44,6 @@ void PageHost::NoteOwnSave(const std::string& type, const std::string& id) const
 {
     if (noteOwnSave)
         noteOwnSave(type, id);
-}
-
-bool PageHost::DeleteTask(const std::string& taskNo) const
-{
-    return deleteTask ? deleteTask(taskNo) : false;
-}
-
-void PageHost::DeleteVehicle(const std::string& vehicleId) const
-{
-    if (deleteVehicle)
-        deleteVehicle(vehicleId);
 }
 
 void PageHost::ReloadAllData() const

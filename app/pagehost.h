@@ -1,8 +1,8 @@
 #pragma once
 
 // What the pages ask of the window that holds them: another page shown, a
-// tree or list refilled from the records, a save noted, the session's
-// counters told, the login carried on. The main window sets each call when
+// save noted, the session's counters told, the login carried on (the
+// records and the presenter are given to the pages apart). The main window sets each call when
 // it creates its pages. A call that is not set does nothing and answers
 // false, 0, null or the empty text, so a page without its host (tests) does
 // nothing instead of failing.
@@ -21,15 +21,9 @@ public:
     std::function<void()> openMonitorPage;
     std::function<void(int id, bool bCheck)> checkMenuButton;
 
-    std::function<void()> refillCustomerList;
-    std::function<void()> refillContractTree;
-    std::function<void()> refillTaskTree;
-    std::function<void()> clearCustomerForm;
     std::function<bool()> editSelectedRecord;
     std::function<bool()> deleteSelectedRecord;
     std::function<void(const std::string& type, const std::string& id)> noteOwnSave;
-    std::function<bool(const std::string& taskNo)> deleteTask;
-    std::function<void(const std::string& vehicleId)> deleteVehicle;
     std::function<void()> reloadAllData;
     std::function<std::string(const std::string& vehicleId)> formatVehicleLabel;
 
@@ -58,19 +52,11 @@ public:
     // Checks or unchecks a radio of the menu bar.
     void CheckMenuButton(int id, bool bCheck) const;
 
-    void RefillCustomerList() const;
-    void RefillContractTree() const;
-    void RefillTaskTree() const;
-    void ClearCustomerForm() const;
     // The records toolbar's update and delete of the selected row.
     bool EditSelectedRecord() const;
     bool DeleteSelectedRecord() const;
     // A record this desk has just saved (type as the change notices name it).
     void NoteOwnSave(const std::string& type, const std::string& id) const;
-    // Removes the first task of the number with its card; true when one was.
-    bool DeleteTask(const std::string& taskNo) const;
-    // The vehicle left this plant: dropped with its icons (it may be freed).
-    void DeleteVehicle(const std::string& vehicleId) const;
     // The full reload of the records.
     void ReloadAllData() const;
     // "%s(%s)" of the vehicle's plate and internal number.

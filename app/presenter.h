@@ -7,6 +7,7 @@
 // layout, the monitor tree's refill and the boxes shown after the call.
 
 #include "app/net/datagramtarget.h"
+#include "app/pagepresenter.h"
 #include "app/session/change.h"
 #include "app/session/iconboard.h"
 #include "app/session/sessionstate.h"
@@ -49,7 +50,7 @@ struct PresenterPages {
     CMarkerWnd* pMarkers = nullptr;
 };
 
-class Presenter final : public session::IconBoard {
+class Presenter final : public session::IconBoard, public PagePresenter {
 public:
     Presenter();
     ~Presenter() override;
@@ -95,23 +96,23 @@ public:
     // nothing; on empty lists they empty the pages. None sends a request.
     // The customer list of the records page (each customer above the ones
     // before it) and its name filter.
-    void RefillCustomerList();
+    void RefillCustomerList() override;
     // The contract page's tree: customers at the top level, their contracts
     // under them.
-    void RefillContractTree();
+    void RefillContractTree() override;
     // The monitor page's vehicle tree (groups, their vehicles) and its
     // information list; a page without a tree gets only the list.
     void RefillMonitorTree();
     // The task page's tree: customer, contract, "RWD" + number.
-    void RefillTaskTree();
+    void RefillTaskTree() override;
     // Removes the first task of the number with its card and lays the board
     // out again in every case. True when a task was removed.
-    bool DeleteTask(TaskRecord* pHead, const std::string& taskNo);
+    bool DeleteTask(TaskRecord* pHead, const std::string& taskNo) override;
     // The vehicle left this plant: its item in the vehicle management tree
     // keeps the plate alone; with no item, its icons leave every card and
     // the record is freed. The board and the status strip are laid out again
     // in every case.
-    void OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicleId);
+    void OnVehicleDeleted(VehicleRecord* pHead, const std::string& vehicleId) override;
     // Checks ("SHOW", or any text but "HIDE") or unchecks ("HIDE") a
     // marker's node on the monitor map.
     void ShowMarkerNode(const std::string& scriptId, const std::string& mode);
@@ -121,7 +122,7 @@ public:
     // Removes the driver row "JS" + driverId and shows the driver list again.
     void RemoveDriverRow(const std::string& driverId);
     // Empties the customer form and enables its name edit.
-    void ClearCustomerForm();
+    void ClearCustomerForm() override;
 
 private:
     // A box shown once the receive call has returned: a refused route

@@ -1,8 +1,10 @@
 #include "dispatch/boardlinks.h"
 
 #include "app/browser/mapscript.h"
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "app/pagehost.h"
+#include "app/pagepresenter.h"
 #include "app/pagesettings.h"
 #include "app/support/logs.h"
 #include "app/treesearch.h"
@@ -62,10 +64,10 @@ BoardSettingValues BoardSettings()
     return values;
 }
 
-int SyncTaskCount()
+int SyncTaskCount(const PlantRecords& records)
 {
     int count = 0;
-    for (const TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next)
+    for (const TaskRecord* pTask = records.Tasks(); pTask; pTask = pTask->next)
         if (pTask->card)
             ++count;
     if (g_links.pHost)
@@ -138,16 +140,16 @@ void ReloadAllRecords()
         g_links.pHost->ReloadAllData();
 }
 
-void ForgetVehicleNumber(VehicleRecord& vehicle)
+void ForgetVehicleNumber(PlantRecords& records, VehicleRecord& vehicle)
 {
     const PageHost* pHost = g_links.pHost;
     CTreeCtrl* pTree = pHost && g_links.pCarManage ? g_links.pCarManage->Tree() : nullptr;
     if (HTREEITEM item = FindVehicleTreeItem(pTree, vehicle.code)) {
         pTree->SetItemText(item, vehicle.code);
         vehicle.nb_ID.clear();
-    } else if (pHost) {
+    } else if (PagePresenter* pPresenter = pHost ? g_links.pPresenter : nullptr) {
         // The record goes: nothing may use it after this call.
-        pHost->DeleteVehicle(vehicle.id);
+        pPresenter->OnVehicleDeleted(records.Vehicles(), vehicle.id);
     } else {
         vehicle.nb_ID.clear();
     }
@@ -231,9 +233,10 @@ void StripSetTotals(const std::string& text)
 
 // ---------------------------------------------------------------- windows
 
-bool RunVehicleDispatch(QWidget* parent, VehicleDispatchChoice& choice)
+bool RunVehicleDispatch(QWidget* parent, PlantRecords* pRecords, VehicleDispatchChoice& choice)
 {
     CVehicleDispatchDlg dlg;
+    dlg.SetRecords(pRecords);
     dlg.m_strPlate = choice.strPlate;
     dlg.m_strNbId = choice.strNbId;
     dlg.m_strRatedLoad = choice.strRatedLoad;
@@ -247,9 +250,10 @@ bool RunVehicleDispatch(QWidget* parent, VehicleDispatchChoice& choice)
     return true;
 }
 
-bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts)
+bool RunTaskDispatch(QWidget* parent, PlantRecords* pRecords, const TaskDispatchFacts& facts)
 {
     CTaskDispatchDlg dlg;
+    dlg.SetRecords(pRecords);
     dlg.m_strTaskNo = facts.strTaskNo;
     dlg.m_strProject = facts.strProject;
     dlg.m_strSite = facts.strSite;
@@ -266,9 +270,11 @@ bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts)
     return dlg.DoModal(parent) == IDOK;
 }
 
-bool RunDispatchResults(QWidget* parent, const std::string& taskNo, const std::string& title, int mode)
+bool RunDispatchResults(
+    QWidget* parent, PlantRecords* pRecords, const std::string& taskNo, const std::string& title, int mode)
 {
     CReceiptDlg dlg;
+    dlg.SetRecords(pRecords);
     dlg.m_strTaskNo = taskNo;
     if (!title.empty())
         dlg.m_strTitle = title;
@@ -310,16 +316,18 @@ void RunAlarmList(QWidget* parent)
     dlg.DoModal(parent);
 }
 
-void RunTaskView(QWidget* parent, TaskRecord& task)
+void RunTaskView(QWidget* parent, PlantRecords* pRecords, TaskRecord& task)
 {
     CTask_situation dlg;
+    dlg.SetRecords(pRecords);
     dlg.FillFromTask(task);
     dlg.DoModal(parent);
 }
 
-void RunVehicleTrip(QWidget* parent, const VehicleTripFacts& facts)
+void RunVehicleTrip(QWidget* parent, PlantRecords* pRecords, const VehicleTripFacts& facts)
 {
     CVehicleTripDlg dlg;
+    dlg.SetRecords(pRecords);
     dlg.m_strVehicleId = facts.strVehicleId;
     dlg.m_strPlate = facts.strPlate;
     dlg.m_strTaskNo = facts.strTaskNo;
@@ -336,16 +344,18 @@ void RunVehicleTrip(QWidget* parent, const VehicleTripFacts& facts)
     dlg.DoModal(parent);
 }
 
-void RunUnloadList(QWidget* parent, const std::string& taskNo)
+void RunUnloadList(QWidget* parent, PlantRecords* pRecords, const std::string& taskNo)
 {
     CUnloadListDlg dlg;
+    dlg.SetRecords(pRecords);
     dlg.m_strTaskNo = taskNo;
     dlg.DoModal(parent);
 }
 
-void RunWaybills(QWidget* parent, TaskRecord* task)
+void RunWaybills(QWidget* parent, PlantRecords* pRecords, TaskRecord* task)
 {
     CWaybillDlg dlg;
+    dlg.SetRecords(pRecords);
     if (task)
         dlg.m_strTaskNo = task->bianhao.str();
     dlg.DoModal(parent);

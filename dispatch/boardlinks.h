@@ -19,6 +19,8 @@ class CManageToolbarWnd;
 class CMonitorWnd;
 class CScrollWndRWD;
 class PageHost;
+class PagePresenter;
+class PlantRecords;
 struct PageSettings;
 struct TaskRecord;
 struct VehicleRecord;
@@ -30,6 +32,8 @@ struct PageState;
 // that is gone reads as null.
 struct BoardLinks {
     const PageHost* pHost = nullptr;
+    // The presenter that drops a vehicle.
+    PagePresenter* pPresenter = nullptr;
     PageSettings* pSettings = nullptr;
     QPointer<CDispatchBoardWnd> pBoard;
     QPointer<CMonitorWnd> pMonitor;
@@ -57,9 +61,9 @@ struct BoardSettingValues {
     int nShowTask = 0; // ShowTask
 };
 BoardSettingValues BoardSettings();
-// The number of tasks that have cards, told to the main window (whose
+// The number of the records' tasks that have cards, told to the main window (whose
 // count the pages read) and returned.
-int SyncTaskCount();
+int SyncTaskCount(const PlantRecords& records);
 
 // The trace log.
 void BoardTrace(const std::string& text);
@@ -83,9 +87,9 @@ void OpenVehicleRecordsPage();
 void ReloadAllRecords();
 // The vehicle was taken out of the plant's own vehicles: its item in the
 // vehicle management tree loses its internal number (and the record its
-// nb_ID), or, with no item, the main window drops the vehicle with its icons
-// (PageHost::DeleteVehicle); the record may be gone afterwards.
-void ForgetVehicleNumber(VehicleRecord& vehicle);
+// nb_ID), or, with no item, the presenter drops the vehicle with its icons
+// (PagePresenter::OnVehicleDeleted); the record may be gone afterwards.
+void ForgetVehicleNumber(PlantRecords& records, VehicleRecord& vehicle);
 // The driver id of a vehicle's driver (the driver search page's rows, "JS"
 // stripped), or empty.
 std::string DriverIdOfVehicle(const VehicleRecord& vehicle);
@@ -101,6 +105,9 @@ void StripSetTotals(const std::string& text); // IDC_STA_AllInfor
 
 // ---------------------------------------------------------------- windows
 
+// Each window below reads pRecords, the records of the card or icon that
+// opens it; without them its lists read as empty.
+
 // The vehicle dispatch window; true when it ended with OK, the choice then
 // filled in.
 struct VehicleDispatchChoice {
@@ -113,7 +120,7 @@ struct VehicleDispatchChoice {
     std::string strChangqu; // out: the plant name
     std::string strGongdi; // out: the site name
 };
-bool RunVehicleDispatch(QWidget* parent, VehicleDispatchChoice& choice);
+bool RunVehicleDispatch(QWidget* parent, PlantRecords* pRecords, VehicleDispatchChoice& choice);
 
 // The task dispatch window; true when it ended with OK.
 struct TaskDispatchFacts {
@@ -130,12 +137,13 @@ struct TaskDispatchFacts {
     std::string strRemaining; // "%0.2f" of guliang − Complete
     std::string strPlant; // the task's plant marker name
 };
-bool RunTaskDispatch(QWidget* parent, const TaskDispatchFacts& facts);
+bool RunTaskDispatch(QWidget* parent, PlantRecords* pRecords, const TaskDispatchFacts& facts);
 
 // The dispatch results window for a task; title empty = its own title
 // ("回单信息"); mode 0 offers the row menu, -1 (the receipt) does not.
 // Returns true when it ended with OK.
-bool RunDispatchResults(QWidget* parent, const std::string& taskNo, const std::string& title, int mode);
+bool RunDispatchResults(
+    QWidget* parent, PlantRecords* pRecords, const std::string& taskNo, const std::string& title, int mode);
 
 // The layout of the transport note chosen last in the print settings (in the
 // main window's settings; kept here without a main window).
@@ -150,7 +158,7 @@ void RunReportList(QWidget* parent, int mode, const std::string& filter);
 void RunAlarmList(QWidget* parent);
 
 // The task view of a task.
-void RunTaskView(QWidget* parent, TaskRecord& task);
+void RunTaskView(QWidget* parent, PlantRecords* pRecords, TaskRecord& task);
 
 // The vehicle trip window.
 struct VehicleTripFacts {
@@ -168,13 +176,13 @@ struct VehicleTripFacts {
     std::string strSiteLeave;
     std::string strPlantArrive;
 };
-void RunVehicleTrip(QWidget* parent, const VehicleTripFacts& facts);
+void RunVehicleTrip(QWidget* parent, PlantRecords* pRecords, const VehicleTripFacts& facts);
 
 // The unload list of a task.
-void RunUnloadList(QWidget* parent, const std::string& taskNo);
+void RunUnloadList(QWidget* parent, PlantRecords* pRecords, const std::string& taskNo);
 
 // The waybills of a task (null when the task is gone: nothing is queried).
-void RunWaybills(QWidget* parent, TaskRecord* task);
+void RunWaybills(QWidget* parent, PlantRecords* pRecords, TaskRecord* task);
 
 // The restore of finished tasks (the task sheet's "恢复任务").
 void RunRegain(QWidget* parent);

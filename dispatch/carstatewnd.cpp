@@ -1,7 +1,6 @@
 #include "dispatch/carstatewnd.h"
 
 #include "app/model/records.h"
-#include "app/model/recordsort.h"
 #include "app/net/confini.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
@@ -208,7 +207,7 @@ void CCarStateWnd::RebuildGroup(int nGroup)
 
     int nIdle = 0;
     int nBusy = 0;
-    for (const VehicleRecord* v = g_pVehicleHead; v; v = v->next) {
+    for (const VehicleRecord* v = m_pRecords->Vehicles(); v; v = v->next) {
         if (v->state == "空闲")
             ++nIdle;
         else if (v->state == "执行中")
@@ -218,13 +217,13 @@ void CCarStateWnd::RebuildGroup(int nGroup)
     SetDlgItemText(IDC_STA_QUORLEN_CAR_ZT_CC_1, std::to_string(nBusy));
     update();
 
-    g_pVehicleHead = SortVehiclesByEntryTime(g_pVehicleHead);
+    m_pRecords->SortVehiclesByEntryTime();
     if (nGroup == carstate::kIdleInPlant)
-        g_pVehicleHead = SortVehiclesByDate(g_pVehicleHead);
+        m_pRecords->SortVehiclesByDate();
 
     carstate::IconPlacer placer(height());
     int nId = kFirstIconId;
-    for (const VehicleRecord* v = g_pVehicleHead; v; v = v->next) {
+    for (const VehicleRecord* v = m_pRecords->Vehicles(); v; v = v->next) {
         if (nGroup == carstate::kIdleInPlant)
             WriteTraceLog(carstate::IdleInPlantTraceLine(*v));
         const carstate::Half half = carstate::GroupHalf(nGroup, carstate::FactsOf(*v), conf);
@@ -239,6 +238,7 @@ void CCarStateWnd::RebuildGroup(int nGroup)
         const bool bNew = !pIcon;
         if (bNew)
             pIcon = new CMyStatic(this);
+        pIcon->SetRecords(m_pRecords);
         pIcon->SetBitmap(kit::CachedBitmap(carstate::StripBitmap(nGroup, carstate::BitmapFactsOf(*v))));
         pIcon->SetTextToVehicleNumber();
         pIcon->m_strVehicleId = v->id;

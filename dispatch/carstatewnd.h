@@ -4,6 +4,7 @@
 // state group as small icons with a tooltip each, the counts of idle and
 // busy vehicles, and the page controls of the board's card panel.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <QPixmap>
@@ -25,6 +26,9 @@ public:
     ~CCarStateWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the strip reads and sorts; without them its lists read as
+    // empty.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // The board page the strip lays out and pages; without it the strip
     // lays out alone.
     void SetBoard(CDispatchBoardWnd* pBoard);
@@ -80,4 +84,5 @@ private:
 
     std::vector<QPointer<CMyStatic>> m_vecIcons;
     bool m_bCreated = false;
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

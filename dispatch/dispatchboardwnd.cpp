@@ -1,8 +1,6 @@
 #include "dispatch/dispatchboardwnd.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
-#include "app/model/recordsort.h"
 #include "app/net/session.h"
 #include "app/pagehost.h"
 #include "dispatch/boardlinks.h"
@@ -78,6 +76,12 @@ CDispatchBoardWnd::~CDispatchBoardWnd() = default;
 void CDispatchBoardWnd::SetSkinWindowId()
 {
     m_nSkinWindowId = IDW_QUORLEN;
+}
+
+void CDispatchBoardWnd::SetRecords(PlantRecords* pRecords)
+{
+    m_pRecords = pRecords ? pRecords : &PlantRecords::Empty();
+    m_wndCards.SetRecords(m_pRecords);
 }
 
 void CDispatchBoardWnd::SetPageHost(const PageHost* pHost)
@@ -263,7 +267,7 @@ void CDispatchBoardWnd::UpdatePageLabel()
     const BoardSettingValues settings = BoardSettings();
     const int perPage = boardrules::CardsPerPage(
         m_wndCards.m_bDoubleColumn, IsDlgButtonChecked(IDC_RAD_MORE), settings.nRows, settings.nColumns);
-    const carstate::PageState st = carstate::ComputePageState(SyncTaskCount(), perPage, m_nPageNo);
+    const carstate::PageState st = carstate::ComputePageState(SyncTaskCount(*m_pRecords), perPage, m_nPageNo);
     m_nPageNo = st.nPageNo;
     m_nPageCount = st.nPageCount;
     EnableDlgItem(IDC_BTN_UP, st.bPrevEnabled);
@@ -363,14 +367,14 @@ void CDispatchBoardWnd::OnSortChange()
         return;
     switch (pSort->GetCurSel()) {
     case 0:
-        g_pTaskHead = SortTasks(g_pTaskHead, 0);
+        m_pRecords->SortTasks(0);
         break;
     case 1:
-        g_pTaskHead = SortTasks(g_pTaskHead, 1);
+        m_pRecords->SortTasks(1);
         break;
     case 2:
-        g_pTaskHead = SortTasks(g_pTaskHead, 1);
-        g_pTaskHead = SortTasks(g_pTaskHead, 2);
+        m_pRecords->SortTasks(1);
+        m_pRecords->SortTasks(2);
         break;
     default:
         break;
@@ -412,11 +416,11 @@ void CDispatchBoardWnd::OnOneKeyReceipt()
 {
     // The numbers first: nothing is held across the posts.
     std::vector<std::string> numbers;
-    for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next)
+    for (TaskRecord* pTask = m_pRecords->Tasks(); pTask; pTask = pTask->next)
         if (pTask->remark == "ERP" && pTask->card)
             numbers.push_back(pTask->bianhao.str());
     for (const std::string& number : numbers) {
-        TaskRecord* pTask = FindTask(g_pTaskHead, number);
+        TaskRecord* pTask = m_pRecords->FindTask(number);
         CTaskCardWnd* pCard = pTask ? pTask->card.get() : nullptr;
         if (!pCard || pCard->ClearFinishedIcons())
             continue;

@@ -5,6 +5,7 @@
 // plant-area filter, the legend of the vehicle colours, the task order, the
 // column mode and the page controls.
 
+#include "app/model/plantrecords.h"
 #include "dispatch/scrollwndrwd.h"
 #include "kit/uiwnd.h"
 
@@ -24,6 +25,10 @@ public:
     ~CDispatchBoardWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the board and its cards read, and the board sorts; without
+    // them its lists read as empty and stay so.
+    void SetRecords(PlantRecords* pRecords);
+    PlantRecords* Records() const { return m_pRecords; }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
 
@@ -73,4 +78,5 @@ private:
     std::map<int, QRect> m_skinPlaces; // the skin's places of the controls that move
     int m_nTopHeight = 38;
     std::string m_strSearchTask, m_strSearchProject, m_strSearchPlate, m_strSearchNbId, m_strSort, m_strPlant;
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -2,7 +2,6 @@
 
 #include "app/browser/mapscript.h"
 #include "app/groupicons.h"
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/net/vehicleinforequest.h"
@@ -209,7 +208,7 @@ void CMonitorWnd::ShowVehicleOnMap(bool bShow, HTREEITEM item)
 {
     if (!m_pTree || !item || !m_pTree->GetParentItem(item))
         return;
-    const VehicleRecord* pVehicle = FindVehicle(ItemVehicleId(*m_pTree, item));
+    const VehicleRecord* pVehicle = m_pRecords->FindVehicle(ItemVehicleId(*m_pTree, item));
     if (!pVehicle)
         return;
     if (bShow)
@@ -224,7 +223,7 @@ void CMonitorWnd::OnTreeDblClk(const NotifyInfo&)
     HTREEITEM item = m_pTree ? m_pTree->GetSelectedItem() : nullptr;
     if (!item)
         return;
-    if (const VehicleRecord* pVehicle = FindVehicle(ItemVehicleId(*m_pTree, item)))
+    if (const VehicleRecord* pVehicle = m_pRecords->FindVehicle(ItemVehicleId(*m_pTree, item)))
         MapPosCenter2(m_pScriptView, pVehicle->lat.str(), pVehicle->lng.str());
 }
 
@@ -247,7 +246,7 @@ void CMonitorWnd::OnTreeRClick(const NotifyInfo& info)
 
 void CMonitorWnd::ClearMarkers()
 {
-    for (const MarkerRecord* pMarker = g_pMarkerHead; pMarker; pMarker = pMarker->next)
+    for (const MarkerRecord* pMarker = m_pRecords->Markers(); pMarker; pMarker = pMarker->next)
         MapDelUserMarker(m_pScriptView, pMarker->id.str());
 }
 
@@ -257,7 +256,7 @@ void CMonitorWnd::OnEditVehicle()
 {
     HTREEITEM item = IsTreeItem(m_hMenuItem) ? m_hMenuItem : nullptr;
     const std::string vehicleId = item ? ItemVehicleId(*m_pTree, item) : std::string();
-    const VehicleRecord* pVehicle = item && m_pTree->GetParentItem(item) ? FindVehicle(vehicleId) : nullptr;
+    const VehicleRecord* pVehicle = item && m_pTree->GetParentItem(item) ? m_pRecords->FindVehicle(vehicleId) : nullptr;
     if (!pVehicle) {
         kit::MessageBox(this, "当前无车辆可以修改！", g_strBoxName, MB_OK);
         return;
@@ -277,7 +276,7 @@ void CMonitorWnd::OnEditVehicle()
     const std::string nbId = dlg.m_strNbId;
     const std::string decideCount = dlg.m_strDecideCount;
     const std::string carType = dlg.m_strCarType;
-    pVehicle = FindVehicle(vehicleId);
+    pVehicle = m_pRecords->FindVehicle(vehicleId);
     if (!pVehicle || !FindVehicleItem(vehicleId))
         return;
 
@@ -288,7 +287,7 @@ void CMonitorWnd::OnEditVehicle()
             .refused = net::Say::TextThenMsg("错误信息:") });
     if (reply.outcome != net::Outcome::Success || !self)
         return;
-    VehicleRecord* pChanged = FindVehicle(vehicleId);
+    VehicleRecord* pChanged = m_pRecords->FindVehicle(vehicleId);
     HTREEITEM changedItem = FindVehicleItem(vehicleId);
     if (!pChanged || !changedItem)
         return;

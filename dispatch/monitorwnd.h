@@ -6,6 +6,7 @@
 
 #include "app/browser/htmlwndctrl.h"
 #include "app/browser/scriptcaller.h"
+#include "app/model/plantrecords.h"
 #include "kit/treectrl.h"
 #include "kit/uiwnd.h"
 
@@ -31,6 +32,8 @@ public:
     ~CMonitorWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the page reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The driver rows whose vehicle texts follow a vehicle's change.
@@ -82,4 +85,5 @@ private:
     // The rectangles of the tree and of the map beside it.
     CRect TreeRect() const;
     CRect MapRect() const;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

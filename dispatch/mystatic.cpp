@@ -1,6 +1,5 @@
 #include "dispatch/mystatic.h"
 
-#include "app/model/recordlookup.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/net/triprequests.h"
@@ -259,7 +258,7 @@ void CMyStatic::FindTaskOfVehicle()
     // selected vehicle becomes the icon. A vehicle on no card has no task,
     // whatever an earlier menu found.
     m_strTaskNo.clear();
-    for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
+    for (TaskRecord* pTask = m_pRecords->Tasks(); pTask; pTask = pTask->next) {
         CTaskCardWnd* pCard = pTask->card.get();
         if (!pCard)
             continue;
@@ -287,7 +286,7 @@ void CMyStatic::OnRButtonDown(const QPoint& pos)
     QPointer<CTask_situation> pView = m_nForward == 0 ? qobject_cast<CTask_situation*>(parentWidget()) : nullptr;
     const QPoint posInView = pView ? mapTo(pView.data(), pos) : QPoint();
 
-    const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId);
+    const VehicleRecord* pVehicle = m_pRecords->FindVehicle(m_strVehicleId);
     if (!pVehicle)
         return;
     const std::string state = pVehicle->state.str();
@@ -364,13 +363,13 @@ void CMyStatic::OnLButtonDblClk()
 
 void CMyStatic::OnShowPosition()
 {
-    if (FindVehicle(m_strVehicleId))
+    if (m_pRecords->FindVehicle(m_strVehicleId))
         ShowVehicleOnMap(m_strVehicleId);
 }
 
 void CMyStatic::OnReturn()
 {
-    TaskRecord* pTask = m_strTaskNo.empty() ? nullptr : FindTask(g_pTaskHead, m_strTaskNo);
+    TaskRecord* pTask = m_strTaskNo.empty() ? nullptr : m_pRecords->FindTask(m_strTaskNo);
     CTaskCardWnd* pCard = pTask ? pTask->card.get() : nullptr;
     if (!pCard) {
         kit::MessageBox(this, "该车未找到所属任务，不能完成回车操作", g_strBoxName, MB_OK);
@@ -381,7 +380,7 @@ void CMyStatic::OnReturn()
 
 void CMyStatic::OnCancelTrip()
 {
-    TaskRecord* pTask = m_strTaskNo.empty() ? nullptr : FindTask(g_pTaskHead, m_strTaskNo);
+    TaskRecord* pTask = m_strTaskNo.empty() ? nullptr : m_pRecords->FindTask(m_strTaskNo);
     CTaskCardWnd* pCard = pTask ? pTask->card.get() : nullptr;
     if (!pCard) {
         kit::MessageBox(this, "该车未找到所属任务，不能完成取消任务操作", g_strBoxName, MB_OK);
@@ -392,7 +391,7 @@ void CMyStatic::OnCancelTrip()
 
 void CMyStatic::OnVehicleReport()
 {
-    const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId);
+    const VehicleRecord* pVehicle = m_pRecords->FindVehicle(m_strVehicleId);
     if (pVehicle)
         RunReportList(this, 0, pVehicle->code.str());
 }
@@ -400,8 +399,10 @@ void CMyStatic::OnVehicleReport()
 void CMyStatic::OnDispatch()
 {
     QPointer<CMyStatic> self(this);
+    // The records outlive the icon, which the dispatch window's loop may end.
+    PlantRecords& records = *m_pRecords;
     const std::string vehicleId = m_strVehicleId;
-    VehicleRecord* pVehicle = FindVehicle(vehicleId);
+    VehicleRecord* pVehicle = records.FindVehicle(vehicleId);
     if (!pVehicle) {
         kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
         return;
@@ -416,13 +417,13 @@ void CMyStatic::OnDispatch()
     choice.strNbId = pVehicle->nb_ID.str();
     choice.strRatedLoad = pVehicle->decideCount.str();
     const std::string driverId = DriverIdOfVehicle(*pVehicle);
-    if (!RunVehicleDispatch(this, choice))
+    if (!RunVehicleDispatch(this, &records, choice))
         return;
     // The dispatch window ran a loop of its own: everything is looked up again.
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     // No task picked: nothing is sent, even when a task without a number
     // exists.
-    const TaskRecord* pTask = choice.strRwdId.empty() ? nullptr : FindTask(g_pTaskHead, choice.strRwdId);
+    const TaskRecord* pTask = choice.strRwdId.empty() ? nullptr : records.FindTask(choice.strRwdId);
     if (!pTask)
         return;
     const boardrules::VolumeQuestion question
@@ -449,13 +450,15 @@ void CMyStatic::OnDispatch()
     pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
     kit::MessageBox(pBoxParent, "派车成功", g_strBoxName, MB_OK);
     StripShowIdleInPlant();
-    RunDispatchResults(pBoxParent, choice.strRwdId, "派车结果", 0);
+    RunDispatchResults(pBoxParent, &records, choice.strRwdId, "派车结果", 0);
 }
 
 void CMyStatic::SetState(const std::string& state)
 {
     const std::string vehicleId = m_strVehicleId;
-    if (!FindVehicle(vehicleId)) {
+    // The records outlive the icon, which the request's loop may end.
+    const PlantRecords& records = *m_pRecords;
+    if (!records.FindVehicle(vehicleId)) {
         kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
         return;
     }
@@ -468,7 +471,7 @@ void CMyStatic::SetState(const std::string& state)
             .refused = refusal,
             .unread = net::Say::Text("设置状态失败2") });
     if (reply.outcome == net::Outcome::Success) {
-        if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
+        if (VehicleRecord* pVehicle = records.FindVehicle(vehicleId))
             pVehicle->state = state;
         if (bRepair)
             StripShowUnderRepair();
@@ -480,7 +483,7 @@ void CMyStatic::SetState(const std::string& state)
 
     // Back to normal inside the plant: the return time is stamped now,
     // whatever the state request gave.
-    VehicleRecord* pVehicle = FindVehicle(vehicleId);
+    VehicleRecord* pVehicle = records.FindVehicle(vehicleId);
     if (!pVehicle || !pVehicle->inPlant)
         return;
     const std::string now = NowText();
@@ -509,22 +512,24 @@ void CMyStatic::OnSetNormal()
 void CMyStatic::OnDeleteVehicle()
 {
     const std::string vehicleId = m_strVehicleId;
-    if (!FindVehicle(vehicleId))
+    PlantRecords& records = *m_pRecords;
+    if (!records.FindVehicle(vehicleId))
         return;
     QPointer<CMyStatic> self(this);
     const net::Reply reply = PostOrSay(
         this, g_strScheduleUrl, boardreq::VehicleDelRequest(vehicleId), { .refused = net::Say::ReplyMsg() });
     if (reply.outcome != net::Outcome::Success)
         return;
-    if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
-        ForgetVehicleNumber(*pVehicle);
+    if (VehicleRecord* pVehicle = records.FindVehicle(vehicleId))
+        ForgetVehicleNumber(records, *pVehicle);
     kit::MessageBox(self ? static_cast<QWidget*>(self.data()) : nullptr, "删除车辆成功！", g_strBoxName, MB_OK);
 }
 
 void CMyStatic::OnSortTime()
 {
     const std::string vehicleId = m_strVehicleId;
-    if (!FindVehicle(vehicleId)) {
+    const PlantRecords& records = *m_pRecords;
+    if (!records.FindVehicle(vehicleId)) {
         kit::MessageBox(this, kVehicleGone, g_strBoxName, MB_OK);
         return;
     }
@@ -535,7 +540,7 @@ void CMyStatic::OnSortTime()
     if (reply.outcome != net::Outcome::Success)
         return;
     QWidget* pBoxParent = self ? static_cast<QWidget*>(self.data()) : nullptr;
-    if (VehicleRecord* pVehicle = FindVehicle(vehicleId))
+    if (VehicleRecord* pVehicle = records.FindVehicle(vehicleId))
         pVehicle->sorttime = now;
     kit::MessageBox(pBoxParent, "排序成功！", g_strBoxName, MB_OK);
     StripShowIdleInPlant();

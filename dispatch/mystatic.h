@@ -9,6 +9,7 @@
 // keys; every command looks them up afresh and does nothing (or says so)
 // when they are gone.
 
+#include "app/model/plantrecords.h"
 #include "app/model/recordlookup.h"
 
 #include <QColor>
@@ -23,6 +24,9 @@
 class CMyStatic : public QWidget {
     Q_OBJECT
 public:
+    // The records the icon and the windows it opens read (the task view
+    // sorts the vehicles); without them their lists read as empty.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     explicit CMyStatic(QWidget* parent = nullptr);
     ~CMyStatic() override;
 
@@ -44,7 +48,7 @@ public:
     // The text the icon draws now ("" for none).
     std::string DrawnText() const;
     // The record of m_strVehicleId, or null.
-    VehicleRecord* Vehicle() const { return m_vehicle.Find(m_strVehicleId); }
+    VehicleRecord* Vehicle() const { return m_pRecords->FindVehicle(m_strVehicleId, m_vehicle); }
     // The tooltip (plain text, "\r\n" between lines, wrapped at width); a
     // tip equal to the one set before is not set again.
     void SetTip(const std::string& text, int width);
@@ -129,4 +133,5 @@ private:
     int m_nTipWidth = 0;
     mutable VehicleLookup m_vehicle;
     int m_nBusy = 0; // handlers of this icon running now
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,6 +1,5 @@
 #include "dispatch/receiptdlg.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
@@ -82,13 +81,14 @@ void CReceiptDlg::LoadResults()
     pList->SetWholeColumns({ 0, 1, 2, 3, 5, 13 });
 
     QPointer<CReceiptDlg> self(this);
+    const PlantRecords* pRecords = m_pRecords;
     const net::Reply reply = PostOrSay(this, g_strScheduleUrl, boardreq::TaskNotesRequest(m_strTaskNo),
         { .postFailed = net::Say::Text("派车结果获取失败") }, { .form = net::ReplyForm::Documents });
     if (reply.outcome == net::Outcome::PostFailed)
         return;
-    const receiptrules::ResultsList results = receiptrules::ReadResults(reply.text, [](const std::string& id) {
+    const receiptrules::ResultsList results = receiptrules::ReadResults(reply.text, [pRecords](const std::string& id) {
         std::optional<receiptrules::VehicleTexts> texts;
-        if (const VehicleRecord* v = FindVehicle(id))
+        if (const VehicleRecord* v = pRecords->FindVehicle(id))
             texts = receiptrules::VehicleTexts { v->nb_ID.str(), v->code.str() };
         return texts;
     });
@@ -146,7 +146,7 @@ void CReceiptDlg::OnPrint()
     params.nRowCount = 0;
     params.nPage = m_nMenuRow;
     params.pOwner = this;
-    params.task = transportnote::CopyTaskForNote(FindTask(g_pTaskHead, m_strTaskNo));
+    params.task = transportnote::CopyTaskForNote(*m_pRecords, m_pRecords->FindTask(m_strTaskNo));
     params.row.strNbId = pList->GetItemText(m_nMenuRow, receiptrules::kColNbId);
     params.row.strVolume = pList->GetItemText(m_nMenuRow, receiptrules::kColVolume);
     params.row.strProject = pList->GetItemText(m_nMenuRow, receiptrules::kColProject);

@@ -5,6 +5,7 @@
 // with its state, and the total of the finished and running volumes. From a
 // note's row the dispatcher prints its transport note.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -25,6 +26,8 @@ public:
     ~CReceiptDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     std::string m_strTaskNo; // the task; set by the opener
     std::string m_strTitle = "回单信息"; // shown in the title
@@ -52,4 +55,5 @@ private:
     void LoadResults();
     void OnConfirm();
     void OnCloseBox();
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,6 +1,5 @@
 #include "dispatch/scrollwndrwd.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/support/numbers.h"
 #include "dispatch/boardlinks.h"
@@ -136,7 +135,7 @@ void CScrollWndRWD::LayoutCards(int)
     if (m_pBoard)
         m_pBoard->UpdatePageLabel();
     else
-        SyncTaskCount();
+        SyncTaskCount(*m_pRecords);
     const int pageNo = m_pBoard ? m_pBoard->m_nPageNo : 1;
 
     // The bars and the cards together: the ranges cover a full page of the
@@ -157,12 +156,12 @@ void CScrollWndRWD::LayoutCards(int)
 
     int n = 0; // tasks with cards so far
     int s = 0; // cards placed in this layout
-    for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
+    for (TaskRecord* pTask = m_pRecords->Tasks(); pTask; pTask = pTask->next) {
         CTaskCardWnd* pCard = pTask->card.get();
         if (!pCard)
             continue;
         ++n;
-        const MarkerRecord* pPlant = FindMarker(pTask->changqu, true);
+        const MarkerRecord* pPlant = m_pRecords->FindMarker(pTask->changqu, true);
         if (!boardrules::PlantFilterShows(m_strPlantFilter, pPlant ? pPlant->name.str() : std::string())) {
             pCard->hide();
             continue;
@@ -186,7 +185,7 @@ void CScrollWndRWD::UpdateTotals()
     m_dPlanned = 0;
     m_dDelivered = 0;
     m_nTrips = 0;
-    for (const TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
+    for (const TaskRecord* pTask = m_pRecords->Tasks(); pTask; pTask = pTask->next) {
         m_nTrips += ReadLeadingInt(pTask->altime.str());
         m_dDelivered += ReadLeadingReal(pTask->Complete.str());
         m_dPlanned += ReadLeadingReal(pTask->guliang.str());

@@ -6,6 +6,8 @@
 // places them in one, two or several columns, fills them from their tasks
 // and writes the totals of all tasks into the status strip.
 
+#include "app/model/plantrecords.h"
+
 #include <QAbstractScrollArea>
 
 #include <string>
@@ -19,6 +21,8 @@ extern int g_nCardPanelHPos;
 class CScrollWndRWD : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // The records the panel reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     explicit CScrollWndRWD(QWidget* parent = nullptr);
     ~CScrollWndRWD() override;
 
@@ -61,4 +65,5 @@ private:
 
     CDispatchBoardWnd* m_pBoard = nullptr;
     bool m_bPlacing = false; // a layout is setting the bars
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

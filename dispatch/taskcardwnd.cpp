@@ -1,6 +1,5 @@
 #include "dispatch/taskcardwnd.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/postorsay.h"
@@ -105,7 +104,7 @@ bool CTaskCardWnd::UsesSkinControl(int id) const
     return id < IDW_QUORLEN_CAR_STOP || id > IDW_QUORLEN_CAR_XIEGUOLIAO;
 }
 
-CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, QWidget* pParent)
+CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, PlantRecords* pRecords, QWidget* pParent)
 {
     QWidget* pPanel = pParent;
     if (!pPanel) {
@@ -117,6 +116,7 @@ CTaskCardWnd* CTaskCardWnd::CreateForTask(TaskRecord& task, QWidget* pParent)
     // Most cards are off the board's page: a card's controls are made when
     // it is first shown or read.
     auto* pCard = new CTaskCardWnd;
+    pCard->SetRecords(pRecords);
     if (!pCard->CreateHiddenLater(pPanel, kCardChildId)) {
         pCard->DestroyWindow();
         return nullptr;
@@ -173,6 +173,7 @@ CMyStatic* CTaskCardWnd::AddVehicleIcon(const VehicleRecord& vehicle)
     if (FindVehicleIcon(vehicle.id))
         return nullptr;
     auto* pIcon = new CMyStatic;
+    pIcon->SetRecords(m_pRecords);
     const int id = ReadLeadingInt(vehicle.id.str());
     pIcon->Create(this, QRect(110, 50, 22, 22), id, false);
     // On a card not shown yet the icon is polished with the card, by its
@@ -239,7 +240,7 @@ CMyStatic* CTaskCardWnd::SelectedIcon() const
 VehicleRecord* CTaskCardWnd::SelectedVehicle() const
 {
     const CMyStatic* pIcon = SelectedIcon();
-    return pIcon ? FindVehicle(pIcon->m_strVehicleId) : nullptr;
+    return pIcon ? m_pRecords->FindVehicle(pIcon->m_strVehicleId) : nullptr;
 }
 
 // ---------------------------------------------------------------- fill
@@ -270,14 +271,14 @@ void CTaskCardWnd::UpdateTaskTooltip()
         m_bTaskTipLater = true;
         return;
     }
-    const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo);
+    const TaskRecord* pTask = m_pRecords->FindTask(m_strTaskNo);
     if (!pTask)
         return;
-    const MarkerRecord* pPlant = FindMarker(pTask->changqu, true);
+    const MarkerRecord* pPlant = m_pRecords->FindMarker(pTask->changqu, true);
     std::string project;
     if (pTask->remark == "ERP") {
         project = pTask->ht_name.str();
-    } else if (const ContractRecord* pContract = FindContract(pTask->ht_num)) {
+    } else if (const ContractRecord* pContract = m_pRecords->FindContract(pTask->ht_num)) {
         project = pContract->ht_name.str();
     }
     const std::string route = ReadLeadingReal(pTask->distance.str()) == 0 ? "--" : pTask->distance.str();
@@ -315,7 +316,7 @@ void CTaskCardWnd::BringUpToDate()
         return;
     m_bFillPending = false;
     // The card's own task, as it is now.
-    for (TaskRecord* pTask = g_pTaskHead; pTask; pTask = pTask->next) {
+    for (TaskRecord* pTask = m_pRecords->Tasks(); pTask; pTask = pTask->next) {
         if (pTask->card.get() == this) {
             Present(*pTask, pTask->gd_name.str(), false);
             return;
@@ -343,20 +344,20 @@ void CTaskCardWnd::Fill(TaskRecord* pTask, bool bFromPanel)
 
 void CTaskCardWnd::SettleFromTask(TaskRecord& task, bool bFromPanel)
 {
-    if (const MarkerRecord* pPlant = FindMarker(task.changqu, true))
+    if (const MarkerRecord* pPlant = m_pRecords->FindMarker(task.changqu, true))
         ShowMarkerNodeOnMap(pPlant->scriptId);
-    if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
+    if (const MarkerRecord* pSite = m_pRecords->FindMarkerByName(task.gd_name))
         ShowMarkerNodeOnMap(pSite->scriptId);
     if (bFromPanel) {
         // A blank site name is taken from the contract's site marker; the
         // label shows it from the next fill on.
-        const ContractRecord* pContract = FindContract(task.ht_num);
+        const ContractRecord* pContract = m_pRecords->FindContract(task.ht_num);
         if (TrimText(task.gd_name.str()).empty() && pContract) {
-            const MarkerRecord* pContractSite = FindMarker(pContract->gd_id, true);
+            const MarkerRecord* pContractSite = m_pRecords->FindMarker(pContract->gd_id, true);
             task.gd_name = pContractSite ? pContractSite->name.str() : std::string();
         }
         if (!task.gd_name.empty())
-            if (const MarkerRecord* pSite = FindMarkerByName(task.gd_name))
+            if (const MarkerRecord* pSite = m_pRecords->FindMarkerByName(task.gd_name))
                 ShowMarkerNodeOnMap(pSite->scriptId);
     }
     DropDepartedIcons(task);
@@ -368,10 +369,10 @@ void CTaskCardWnd::Present(TaskRecord& task, const std::string& siteLabel, bool 
     CProgressCtrl* pBar = m_pProgress;
     if (!pBar)
         return;
-    const ContractRecord* pContract = FindContract(task.ht_num);
+    const ContractRecord* pContract = m_pRecords->FindContract(task.ht_num);
 
     // Plant.
-    const MarkerRecord* pPlant = FindMarker(task.changqu, true);
+    const MarkerRecord* pPlant = m_pRecords->FindMarker(task.changqu, true);
     const std::string plantName = pPlant ? pPlant->name.str() : std::string();
     SetLabel(IDC_STA_QUORLEN_QI, plantName);
 
@@ -386,7 +387,7 @@ void CTaskCardWnd::Present(TaskRecord& task, const std::string& siteLabel, bool 
     }
 
     // Grade, pour method, route, trips, volumes.
-    const bool bSiteKnown = FindMarkerByName(task.gd_name) != nullptr;
+    const bool bSiteKnown = m_pRecords->FindMarkerByName(task.gd_name) != nullptr;
     SetLabel(IDC_STA_QUORLEN_BH_N, task.biaohao);
     SetLabel(IDC_STA_QUORLEN_JZ_N, task.jz_type);
     SetLabel(IDC_STA_QUORLEN_YJ_N, boardrules::RouteLabel(task.distance, bSiteKnown));
@@ -587,7 +588,7 @@ void CTaskCardWnd::OnRButtonDown(const QPoint& pos)
     for (const QPointer<CMyStatic>& pIcon : m_vecIcons) {
         if (HitChild(pIcon, pos)) {
             m_nSelectedId = pIcon->m_nId;
-            const VehicleRecord* pVehicle = FindVehicle(pIcon->m_strVehicleId);
+            const VehicleRecord* pVehicle = m_pRecords->FindVehicle(pIcon->m_strVehicleId);
             for (const boardrules::MenuEntry& e : boardrules::VehicleMenuFor(
                      boardrules::VehicleMenuPlace::Card, pVehicle ? pVehicle->state.str() : std::string()))
                 menu.AppendMenu(MF_STRING, e.id, e.text);
@@ -631,7 +632,7 @@ void CTaskCardWnd::OnLButtonDown(const QPoint& pos)
     if (!HitChild(GetDlgItem(kPlantPicture), pos))
         return;
     // A plant name that no marker carries leaves the strip with no plant.
-    const MarkerRecord* pPlant = FindMarker(GetDlgItemText(IDC_STA_QUORLEN_QI), false);
+    const MarkerRecord* pPlant = m_pRecords->FindMarker(GetDlgItemText(IDC_STA_QUORLEN_QI), false);
     StripSetPlant(pPlant ? pPlant->id.str() : std::string());
     StripShowIdleInPlant();
 }
@@ -751,20 +752,22 @@ void CTaskCardWnd::OnTransportState()
         return;
     const std::string vehicleId = pSelected->id.str();
     QPointer<CTaskCardWnd> self(this);
+    // The records outlive the card, which MarkTime's request may end.
+    PlantRecords* pRecords = m_pRecords;
     const std::string taskNo = m_strTaskNo;
     MarkTime(vehicleId);
     // The vehicle and the task are looked up afresh, with the times MarkTime
     // stored.
-    const VehicleRecord* pVehicle = FindVehicle(vehicleId);
+    const VehicleRecord* pVehicle = pRecords->FindVehicle(vehicleId);
     if (!pVehicle)
         return;
     VehicleTripFacts facts;
     facts.strVehicleId = vehicleId;
     facts.strPlate = pVehicle->code.str();
     facts.strTaskNo = pVehicle->rwdID.str();
-    if (const TaskRecord* pTask = FindTask(g_pTaskHead, taskNo))
+    if (const TaskRecord* pTask = pRecords->FindTask(taskNo))
         facts.strPosition = pTask->sg_site.str();
-    if (const TransportNoteRecord* pNote = FindTransportNote(vehicleId, false)) {
+    if (const TransportNoteRecord* pNote = pRecords->FindTransportNote(vehicleId, false)) {
         facts.strVolume = pNote->fangliang.str();
         facts.strGrade = pNote->biaohao.str();
         facts.strSite = pNote->gd_name.str();
@@ -775,7 +778,7 @@ void CTaskCardWnd::OnTransportState()
     facts.strSiteArrive = pVehicle->lastFinishTime.str();
     facts.strSiteLeave = pVehicle->siteLeaveTime.str();
     facts.strPlantArrive = pVehicle->plantArriveTime.str();
-    RunVehicleTrip(self ? static_cast<QWidget*>(self.data()) : nullptr, facts);
+    RunVehicleTrip(self ? static_cast<QWidget*>(self.data()) : nullptr, pRecords, facts);
 }
 
 void CTaskCardWnd::OnVehicleReport()
@@ -794,7 +797,7 @@ void CTaskCardWnd::OnDeleteVehicle()
 
 void CTaskCardWnd::OpenMarker(int labelId, const char* missingText)
 {
-    const MarkerRecord* pMarker = FindMarker(GetDlgItemText(labelId), false);
+    const MarkerRecord* pMarker = m_pRecords->FindMarker(GetDlgItemText(labelId), false);
     if (!pMarker) {
         kit::MessageBox(this, missingText, g_strBoxName, MB_OK);
         return;
@@ -814,16 +817,16 @@ void CTaskCardWnd::OnSitePosition()
 
 void CTaskCardWnd::OnDispatchTask()
 {
-    const TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo);
+    const TaskRecord* pTask = m_pRecords->FindTask(m_strTaskNo);
     if (!pTask)
         return;
     TaskDispatchFacts facts;
     facts.strTaskNo = pTask->bianhao.str();
-    if (const ContractRecord* pContract = FindContract(pTask->ht_num)) {
+    if (const ContractRecord* pContract = m_pRecords->FindContract(pTask->ht_num)) {
         facts.strProject = pContract->ht_name.str();
-        if (const CustomerRecord* pCustomer = FindCustomer(g_pCustomerHead, pContract->kh_num))
+        if (const CustomerRecord* pCustomer = m_pRecords->FindCustomer(pContract->kh_num))
             facts.strCustomer = pCustomer->information.name.str();
-        if (const MarkerRecord* pSite = FindMarker(pContract->gd_id, true))
+        if (const MarkerRecord* pSite = m_pRecords->FindMarker(pContract->gd_id, true))
             facts.strSite = pSite->name.str();
     }
     facts.strPosition = pTask->sg_site.str();
@@ -833,23 +836,25 @@ void CTaskCardWnd::OnDispatchTask()
     facts.strStart = pTask->q_time.str();
     facts.strEnd = pTask->z_time.str();
     facts.strRemaining = FormatFixed(ReadLeadingReal(pTask->guliang.str()) - ReadLeadingReal(pTask->Complete.str()), 2);
-    if (const MarkerRecord* pPlant = FindMarker(pTask->changqu, true))
+    if (const MarkerRecord* pPlant = m_pRecords->FindMarker(pTask->changqu, true))
         facts.strPlant = pPlant->name.str();
     const std::string taskNo = m_strTaskNo;
     QPointer<CTaskCardWnd> self(this);
-    if (RunTaskDispatch(this, facts))
-        RunDispatchResults(self ? static_cast<QWidget*>(self.data()) : nullptr, taskNo, "派车结果", 0);
+    // The card may go while the window is open; its records stay.
+    PlantRecords* pRecords = m_pRecords;
+    if (RunTaskDispatch(this, pRecords, facts))
+        RunDispatchResults(self ? static_cast<QWidget*>(self.data()) : nullptr, pRecords, taskNo, "派车结果", 0);
 }
 
 void CTaskCardWnd::OnTaskView()
 {
-    if (TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))
-        RunTaskView(this, *pTask);
+    if (TaskRecord* pTask = m_pRecords->FindTask(m_strTaskNo))
+        RunTaskView(this, m_pRecords, *pTask);
 }
 
 void CTaskCardWnd::OnTaskReport()
 {
-    if (FindTask(g_pTaskHead, m_strTaskNo))
+    if (m_pRecords->FindTask(m_strTaskNo))
         RunReportList(this, 1, m_strTaskNo);
 }
 
@@ -857,7 +862,7 @@ void CTaskCardWnd::OnReceipt()
 {
     const std::string taskNo = m_strTaskNo;
     QPointer<CTaskCardWnd> self(this);
-    if (!RunDispatchResults(this, taskNo, std::string(), -1))
+    if (!RunDispatchResults(this, m_pRecords, taskNo, std::string(), -1))
         return;
     const net::Reply reply
         = PostOrSay(this, g_strScheduleUrl, boardreq::ReceiptRequest(taskNo), { .refused = net::Say::ReplyMsg() });
@@ -868,15 +873,15 @@ void CTaskCardWnd::OnReceipt()
 
 void CTaskCardWnd::OnDispatchResults()
 {
-    RunDispatchResults(this, m_strTaskNo, "派车结果", 0);
+    RunDispatchResults(this, m_pRecords, m_strTaskNo, "派车结果", 0);
 }
 
 void CTaskCardWnd::OnUnloadList()
 {
-    RunUnloadList(this, m_strTaskNo);
+    RunUnloadList(this, m_pRecords, m_strTaskNo);
 }
 
 void CTaskCardWnd::OnWaybills()
 {
-    RunWaybills(this, FindTask(g_pTaskHead, m_strTaskNo));
+    RunWaybills(this, m_pRecords, m_pRecords->FindTask(m_strTaskNo));
 }

@@ -12,6 +12,7 @@
 // board's card panel until the panel shows it. The card owns its vehicle
 // icons; a dropped icon is destroyed through the event loop.
 
+#include "app/model/plantrecords.h"
 #include "kit/rangectrl.h"
 #include "kit/uiwnd.h"
 
@@ -34,14 +35,17 @@ public:
     ~CTaskCardWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the card and the windows it opens read (the task view
+    // sorts the vehicles); without them their lists read as empty.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     bool UsesSkinControl(int id) const override;
 
     // Creates the card of a task as a hidden child of the board's card panel
     // (control id 109; pParent: the panel's CardParent(), null for the
     // board's own panel), gives it to the task and sets its task number and
-    // summary tip. Null when there is no panel or the skin fails. A card the
-    // task had before is destroyed.
-    static CTaskCardWnd* CreateForTask(TaskRecord& task, QWidget* pParent = nullptr);
+    // summary tip; the card and its icons read pRecords. Null when there is
+    // no panel or the skin fails. A card the task had before is destroyed.
+    static CTaskCardWnd* CreateForTask(TaskRecord& task, PlantRecords* pRecords, QWidget* pParent = nullptr);
 
     // Adds a hidden icon for the vehicle (id = the vehicle id as a number,
     // the card's vehicle bitmap, the vehicle's internal number as text, its
@@ -165,4 +169,5 @@ private:
     std::optional<CRect> m_rcLaidOut; // the card rect LayoutControls last laid out
     bool m_bTaskTipLater = false; // UpdateTaskTooltip waits for the controls
     bool m_bFillPending = false; // FillWhenSeen left the card's fill for its show or a read
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,6 +1,5 @@
 #include "dispatch/taskdispatchdlg.h"
 
-#include "app/model/recordlookup.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
@@ -96,11 +95,11 @@ void CTaskDispatchDlg::FillFromTask(const TaskRecord& task)
     m_strProject.clear();
     m_strSite.clear();
     m_strCustomer.clear();
-    if (const ContractRecord* pContract = FindContract(task.ht_num)) {
+    if (const ContractRecord* pContract = m_pRecords->FindContract(task.ht_num)) {
         m_strProject = pContract->ht_name;
-        if (const MarkerRecord* pSite = FindMarker(pContract->gd_id, true))
+        if (const MarkerRecord* pSite = m_pRecords->FindMarker(pContract->gd_id, true))
             m_strSite = pSite->name;
-        if (const CustomerRecord* pCustomer = FindCustomer(g_pCustomerHead, pContract->kh_num))
+        if (const CustomerRecord* pCustomer = m_pRecords->FindCustomer(pContract->kh_num))
             m_strCustomer = pCustomer->information.name;
     }
     m_strPourPos = task.sg_site;
@@ -109,7 +108,7 @@ void CTaskDispatchDlg::FillFromTask(const TaskRecord& task)
     std::snprintf(szRemaining, sizeof szRemaining, "%0.2f",
         ReadLeadingReal(task.guliang.str()) - ReadLeadingReal(task.Complete.str()));
     m_strRemaining = szRemaining;
-    const MarkerRecord* pPlant = FindMarker(task.changqu, true);
+    const MarkerRecord* pPlant = m_pRecords->FindMarker(task.changqu, true);
     m_strPlant = pPlant ? pPlant->name.str() : std::string();
     m_strGrade = task.biaohao;
     m_strPlanned = task.guliang;
@@ -157,7 +156,7 @@ void CTaskDispatchDlg::FillVehicleList()
         return;
     pTable->DeleteAllItems();
     int nRow = 0;
-    for (const dispatchrules::VehicleRow& row : dispatchrules::IdleVehicleRows(g_pVehicleHead, Drivers())) {
+    for (const dispatchrules::VehicleRow& row : dispatchrules::IdleVehicleRows(m_pRecords->Vehicles(), Drivers())) {
         pTable->InsertItem(nRow, row.strNbId);
         pTable->SetItemText(nRow, 1, row.strCarType);
         pTable->SetItemText(nRow, 2, row.strDriver);

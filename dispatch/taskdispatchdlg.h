@@ -6,6 +6,7 @@
 // temporary driver first where the chosen driver has no driver row for that
 // vehicle.
 
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "kit/uiwnd.h"
 #include "rules/dispatchrules.h"
@@ -22,6 +23,8 @@ public:
     ~CTaskDispatchDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // Fills the texts from the task, its contract, customer and markers; a
     // text whose record is not found stays empty.
@@ -90,4 +93,5 @@ private:
     int m_nEditRow = -1;
     int m_nEditColumn = -1;
     int m_nDriverRow = -1;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

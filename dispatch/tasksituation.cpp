@@ -1,8 +1,6 @@
 #include "dispatch/tasksituation.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
-#include "app/model/recordsort.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
@@ -53,7 +51,7 @@ void CTask_situation::FillFromTask(const TaskRecord& task)
     m_strTaskNo = task.bianhao.str();
     m_strRwdId = task.bianhao.str();
     m_strGrade = task.biaohao.str();
-    const ContractRecord* pContract = FindContract(task.ht_num);
+    const ContractRecord* pContract = m_pRecords->FindContract(task.ht_num);
     m_strProject = pContract ? pContract->ht_name.str() : std::string();
     m_strPourPos = task.sg_site.str();
     m_strPlanned = task.guliang.str();
@@ -98,7 +96,7 @@ void CTask_situation::DoDataExchange(CDataExchange& dx)
 
 CTaskCardWnd* CTask_situation::CardOrClose()
 {
-    TaskRecord* pTask = m_watch.Find(m_strRwdId);
+    TaskRecord* pTask = m_watch.Find(*m_pRecords, m_strRwdId);
     if (!pTask) {
         m_bClosing = true;
         DeleteIcons();
@@ -131,7 +129,7 @@ void CTask_situation::DeleteIcons()
 void CTask_situation::DrawVehicles()
 {
     DeleteIcons();
-    g_pVehicleHead = SortVehiclesByEntryTime(g_pVehicleHead);
+    m_pRecords->SortVehiclesByEntryTime();
     CTaskCardWnd* pCard = CardOrClose();
     if (!pCard)
         return;
@@ -140,10 +138,11 @@ void CTask_situation::DrawVehicles()
     for (const QPointer<CMyStatic>& pCardIcon : pCard->m_vecIcons) {
         if (!pCardIcon)
             continue;
-        const VehicleRecord* pVehicle = FindVehicle(pCardIcon->m_strVehicleId);
+        const VehicleRecord* pVehicle = m_pRecords->FindVehicle(pCardIcon->m_strVehicleId);
         if (!pVehicle)
             continue;
         auto* pIcon = new CMyStatic;
+        pIcon->SetRecords(m_pRecords);
         pIcon->Create(this, QRect(0, 0, 22, 22), nextId++, false);
         pIcon->SetBitmap(kit::CachedBitmap(
             tasklists::SituationBitmap(pVehicle->carType, pVehicle->states, pVehicle->motionState, pVehicle->veo)));
@@ -203,7 +202,7 @@ void CTask_situation::OnRButtonDown(const QPoint& pos)
 
     CMenu menu;
     menu.CreatePopupMenu();
-    const VehicleRecord* pVehicle = FindVehicle(m_strMenuVehicleId);
+    const VehicleRecord* pVehicle = m_pRecords->FindVehicle(m_strMenuVehicleId);
     for (const boardrules::MenuEntry& e : boardrules::VehicleMenuFor(
              boardrules::VehicleMenuPlace::TaskView, pVehicle ? pVehicle->state.str() : std::string()))
         menu.AppendMenu(MF_STRING, e.id, e.text);
@@ -282,7 +281,7 @@ void CTask_situation::OnQueryAll()
         const std::optional<tasklists::ViewNote> note = tasklists::ReadViewNote(doc);
         if (!note)
             continue;
-        const VehicleRecord* pVehicle = FindVehicle(note->strVehicleId);
+        const VehicleRecord* pVehicle = m_pRecords->FindVehicle(note->strVehicleId);
         rows.push_back({ note->strNumber, pVehicle ? pVehicle->nb_ID.str() : std::string(),
             pVehicle ? pVehicle->code.str() : std::string(), std::to_string(note->nVolume),
             tasklists::NoteStateText(note->nFlag) });

@@ -10,6 +10,7 @@
 // looks the task and its card up again, and it closes when the task is gone
 // (deleted by a change notice, a reload or a logout while it is open).
 
+#include "app/model/plantrecords.h"
 #include "dispatch/taskwatch.h"
 #include "kit/uiwnd.h"
 
@@ -29,6 +30,9 @@ public:
     ~CTask_situation() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads and sorts; without them its lists read
+    // as empty.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // Fills the figures from the task (the card's opener does this).
     void FillFromTask(const TaskRecord& task);
@@ -81,4 +85,5 @@ private:
     std::string m_strMenuVehicleId;
     TaskWatch m_watch;
     bool m_bClosing = false;
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

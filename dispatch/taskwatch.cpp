@@ -1,6 +1,6 @@
 #include "dispatch/taskwatch.h"
 
-#include "app/model/recordlookup.h"
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "dispatch/taskcardwnd.h"
 #include "kit/heldcalls.h"
@@ -18,9 +18,9 @@ TaskWatch::~TaskWatch()
     QObject::disconnect(m_given);
 }
 
-TaskRecord* TaskWatch::Find(const std::string& taskNo)
+TaskRecord* TaskWatch::Find(const PlantRecords& records, const std::string& taskNo)
 {
-    TaskRecord* pTask = taskNo.empty() ? nullptr : FindTask(g_pTaskHead, taskNo);
+    TaskRecord* pTask = taskNo.empty() ? nullptr : records.FindTask(taskNo);
     CTaskCardWnd* pCard = pTask ? pTask->card.get() : nullptr;
     if (!pCard)
         return nullptr;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+class PlantRecords;
 struct TaskRecord;
 
 class TaskWatch {
@@ -23,9 +24,9 @@ public:
     TaskWatch(const TaskWatch&) = delete;
     TaskWatch& operator=(const TaskWatch&) = delete;
 
-    // The task of this number that has a card, or null; its card is watched
-    // from now on.
-    TaskRecord* Find(const std::string& taskNo);
+    // The task of this number in the records that has a card, or null; its
+    // card is watched from now on.
+    TaskRecord* Find(const PlantRecords& records, const std::string& taskNo);
 
 private:
     QObject* m_pOwner;

@@ -1,6 +1,6 @@
 #include "dispatch/transportnote.h"
 
-#include "app/model/recordlookup.h"
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "kit/drawsurface.h"
 #include "kit/seams.h"
@@ -18,7 +18,7 @@ int PageCount(int rowCount)
     return rest / 30 + 1 + (rest % 30 > 0 ? 1 : 0);
 }
 
-std::optional<NoteTaskCopy> CopyTaskForNote(const TaskRecord* task)
+std::optional<NoteTaskCopy> CopyTaskForNote(const PlantRecords& records, const TaskRecord* task)
 {
     if (!task)
         return std::nullopt;
@@ -34,11 +34,11 @@ std::optional<NoteTaskCopy> CopyTaskForNote(const TaskRecord* task)
     copy.pb_num = task->pb_num;
     copy.proportion = task->proportion;
     copy.distance = task->distance;
-    if (const ContractRecord* contract = FindContract(task->ht_num)) {
-        if (const CustomerRecord* customer = FindCustomer(g_pCustomerHead, contract->kh_num))
+    if (const ContractRecord* contract = records.FindContract(task->ht_num)) {
+        if (const CustomerRecord* customer = records.FindCustomer(contract->kh_num))
             copy.strCustomer = customer->information.name;
     }
-    if (const MarkerRecord* plant = FindMarker(task->changqu, true))
+    if (const MarkerRecord* plant = records.FindMarker(task->changqu, true))
         copy.strPlant = plant->name;
     return copy;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 class CDrawSurface;
+class PlantRecords;
 struct TaskRecord;
 
 namespace transportnote {
@@ -31,9 +32,9 @@ inline constexpr const char* kDocName = "商砼车运输单";
 int PageCount(int rowCount);
 
 // The task copy of the print windows: the task's fields, the customer found
-// through its contract and the name of the marker whose id is its plant;
-// none without a task.
-std::optional<NoteTaskCopy> CopyTaskForNote(const TaskRecord* task);
+// in the records through its contract and the name of the marker whose id is
+// its plant; none without a task.
+std::optional<NoteTaskCopy> CopyTaskForNote(const PlantRecords& records, const TaskRecord* task);
 
 // Draws the note of params (the task copy, the row texts, the layout);
 // today's date comes from the kit's clock. Each text stands inside its cell,

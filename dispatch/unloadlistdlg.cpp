@@ -1,6 +1,5 @@
 #include "dispatch/unloadlistdlg.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "dispatch/mystatic.h"
 #include "dispatch/taskcardwnd.h"
@@ -14,7 +13,7 @@
 CUnloadListDlg::CUnloadListDlg()
     : m_watch(this, [this] {
         // The list was made from the task's card; without the task it closes.
-        if (!m_watch.Find(m_strTaskNo))
+        if (!m_watch.Find(*m_pRecords, m_strTaskNo))
             CloseForGoneTask(*this);
     })
 {
@@ -51,7 +50,7 @@ int CUnloadListDlg::OnCreate()
 
 void CUnloadListDlg::FillList()
 {
-    TaskRecord* pTask = m_watch.Find(m_strTaskNo);
+    TaskRecord* pTask = m_watch.Find(*m_pRecords, m_strTaskNo);
     if (!pTask)
         return;
     // The vehicles to list, taken from the card before the first request is
@@ -60,13 +59,13 @@ void CUnloadListDlg::FillList()
     for (const QPointer<CMyStatic>& pIcon : pTask->card->m_vecIcons) {
         if (!pIcon)
             continue;
-        const VehicleRecord* pVehicle = FindVehicle(pIcon->m_strVehicleId);
+        const VehicleRecord* pVehicle = m_pRecords->FindVehicle(pIcon->m_strVehicleId);
         if (pVehicle && tasklists::ShowsInUnloadList(pIcon->m_nProgress, pVehicle->motionState))
             vehicleIds.push_back(pVehicle->id.str());
     }
     QPointer<CUnloadListDlg> self(this);
     for (const std::string& vehicleId : vehicleIds) {
-        const VehicleRecord* pVehicle = FindVehicle(vehicleId);
+        const VehicleRecord* pVehicle = m_pRecords->FindVehicle(vehicleId);
         if (!pVehicle)
             continue;
         const std::string plate = pVehicle->code.str();
@@ -74,7 +73,7 @@ void CUnloadListDlg::FillList()
         if (!self)
             return;
         auto* pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_UNLOAD);
-        pVehicle = FindVehicle(vehicleId);
+        pVehicle = m_pRecords->FindVehicle(vehicleId);
         if (!pList)
             return;
         pList->InsertRows(pList->GetItemCount(),

@@ -4,6 +4,7 @@
 // unloading or have unloaded, with their site arrival and unloading times
 // (asked from the server for each truck as the list is made).
 
+#include "app/model/plantrecords.h"
 #include "dispatch/taskwatch.h"
 #include "kit/uiwnd.h"
 
@@ -16,6 +17,8 @@ public:
     ~CUnloadListDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // The task, set by the opener.
     std::string m_strTaskNo;
@@ -28,4 +31,5 @@ private:
     void OnCloseBox();
 
     TaskWatch m_watch;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

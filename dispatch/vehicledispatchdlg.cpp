@@ -54,7 +54,7 @@ void CVehicleDispatchDlg::FillTaskList()
         return;
     pList->DeleteAllItems();
     int nRow = 0;
-    for (const dispatchrules::TaskRow& row : dispatchrules::TaskRowsNewestFirst(g_pTaskHead)) {
+    for (const dispatchrules::TaskRow& row : dispatchrules::TaskRowsNewestFirst(m_pRecords->Tasks())) {
         pList->InsertItem(nRow, row.strNumber);
         const std::string* cells[] = { &row.strProject, &row.strCustomer, &row.strPlant, &row.strSite, &row.strPourPos,
             &row.strGrade, &row.strPlanned, &row.strDone };

@@ -4,6 +4,7 @@
 // dispatcher picks a task, checks the volume and closes with "完成". The
 // opener sends the dispatch request with what it reads back after OK.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -15,6 +16,8 @@ public:
     ~CVehicleDispatchDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // Inserts a row for every task, the last task of the list first.
     void FillTaskList();
@@ -44,4 +47,5 @@ private:
     void OnFinish();
     void OnClickTaskList(const NotifyInfo& info);
     void OnCloseBox();
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,6 +1,5 @@
 #include "dispatch/vehicletripdlg.h"
 
-#include "app/model/recordlookup.h"
 #include "app/support/textutil.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
@@ -41,7 +40,7 @@ int CVehicleTripDlg::OnCreate()
     pList->FitColumnsToView();
     // The number, the time, the position, speed, heading and distance.
     pList->SetWholeColumns({ 0, 1, 2, 3, 4, 5, 7 });
-    if (const VehicleRecord* pVehicle = FindVehicle(m_strVehicleId)) {
+    if (const VehicleRecord* pVehicle = m_pRecords->FindVehicle(m_strVehicleId)) {
         pList->InsertRows(0,
             { { pVehicle->nb_ID.str(), pVehicle->gpstime.str(), pVehicle->lng.str(), pVehicle->lat.str(),
                 pVehicle->veo.str(), pVehicle->dir.str(), pVehicle->states.str(), FormatFixed(pVehicle->distance, 2),

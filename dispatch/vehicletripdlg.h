@@ -5,6 +5,7 @@
 // The opener asks the server for the cycle times first and fills the
 // members.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -16,6 +17,8 @@ public:
     ~CVehicleTripDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // Exchanged with the edits.
     std::string m_strPlate;
@@ -41,4 +44,5 @@ protected:
 
 private:
     void OnCloseBox();
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

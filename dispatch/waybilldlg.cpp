@@ -1,6 +1,5 @@
 #include "dispatch/waybilldlg.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
@@ -49,7 +48,7 @@ std::string VehicleLabel(const VehicleRecord& vehicle)
 
 CWaybillDlg::CWaybillDlg()
     : m_watch(this, [this] {
-        if (!m_watch.Find(m_strTaskNo))
+        if (!m_watch.Find(*m_pRecords, m_strTaskNo))
             CloseForGoneTask(*this);
     })
 {
@@ -72,9 +71,9 @@ int CWaybillDlg::OnCreate()
     auto* pCombo = GetDlgItemAs<CComboBox>(IDC_CMB_JOBCODE);
     if (!pList || !pCombo)
         return -1;
-    if (TaskRecord* pTask = m_watch.Find(m_strTaskNo)) {
+    if (TaskRecord* pTask = m_watch.Find(*m_pRecords, m_strTaskNo)) {
         for (const QPointer<CMyStatic>& pIcon : pTask->card->m_vecIcons) {
-            const VehicleRecord* pVehicle = pIcon ? FindVehicle(pIcon->m_strVehicleId) : nullptr;
+            const VehicleRecord* pVehicle = pIcon ? m_pRecords->FindVehicle(pIcon->m_strVehicleId) : nullptr;
             if (pVehicle)
                 pCombo->AddString(VehicleLabel(*pVehicle));
         }
@@ -114,7 +113,7 @@ void CWaybillDlg::OnQuery()
         kit::MessageBox(this, "起始时间不能大于结束时间", g_strBoxName, MB_OK);
         return;
     }
-    const TaskRecord* pTask = m_watch.Find(m_strTaskNo);
+    const TaskRecord* pTask = m_watch.Find(*m_pRecords, m_strTaskNo);
     if (!pTask) {
         CloseForGoneTask(*this);
         return;
@@ -126,7 +125,7 @@ void CWaybillDlg::OnQuery()
     if (!self || reply.outcome == net::Outcome::PostFailed)
         return;
     // The task and the list are looked up afresh before they are used.
-    pTask = m_watch.Find(m_strTaskNo);
+    pTask = m_watch.Find(*m_pRecords, m_strTaskNo);
     pList = GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_JOB);
     if (!pTask || !pList)
         return;
@@ -138,7 +137,7 @@ void CWaybillDlg::OnQuery()
         const std::optional<tasklists::WaybillNote> note = tasklists::ReadWaybillNote(doc);
         if (!note)
             continue;
-        const VehicleRecord* pVehicle = FindVehicle(note->strVehicleId);
+        const VehicleRecord* pVehicle = m_pRecords->FindVehicle(note->strVehicleId);
         const std::string label = pVehicle ? VehicleLabel(*pVehicle) : std::string();
         if (!tasklists::WaybillListed(*note, label, m_strVehicle, firstText, lastText))
             continue;
@@ -172,6 +171,7 @@ void CWaybillDlg::OnEditRow()
     const int nRow = m_nRow;
     const std::string scheduleNo = pList->GetItemText(nRow, kColScheduleNo);
     CWaybillEditDlg dlg;
+    dlg.SetRecords(m_pRecords);
     dlg.m_strVehicle = pList->GetItemText(nRow, kColVehicle);
     dlg.m_strProject = pList->GetItemText(nRow, kColProject);
     dlg.m_strTaskNo = pList->GetItemText(nRow, kColTaskNo);
@@ -197,7 +197,7 @@ void CWaybillDlg::OnEditRow()
             }
         }
     }
-    if (TaskRecord* pTask = FindTask(g_pTaskHead, dlg.m_strTaskNo))
+    if (TaskRecord* pTask = m_pRecords->FindTask(dlg.m_strTaskNo))
         if (pTask->card)
             pTask->card->FillFromTask(pTask);
 }

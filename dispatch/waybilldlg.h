@@ -7,6 +7,7 @@
 //
 // The window keeps the task's number only and closes when the task is gone.
 
+#include "app/model/plantrecords.h"
 #include "dispatch/taskwatch.h"
 #include "kit/uiwnd.h"
 
@@ -21,6 +22,8 @@ public:
     ~CWaybillDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // The task, set by the opener (empty: nothing is queried).
     std::string m_strTaskNo;
@@ -44,4 +47,5 @@ private:
     void OnCloseBox();
 
     TaskWatch m_watch;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,6 +1,5 @@
 #include "dispatch/waybilleditdlg.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/postorsay.h"
@@ -17,11 +16,11 @@
 
 namespace {
 
-// The id of the vehicle whose "%s(%s)" text of plate and internal number is
-// this one, as a number; 0 when none.
-int VehicleIdOfLabel(const std::string& label)
+// The id of the vehicle of the records whose "%s(%s)" text of plate and
+// internal number is this one, as a number; 0 when none.
+int VehicleIdOfLabel(const PlantRecords& records, const std::string& label)
 {
-    for (const VehicleRecord* pVehicle = g_pVehicleHead; pVehicle; pVehicle = pVehicle->next)
+    for (const VehicleRecord* pVehicle = records.Vehicles(); pVehicle; pVehicle = pVehicle->next)
         if (pVehicle->code.str() + "(" + pVehicle->nb_ID.str() + ")" == label)
             return ReadLeadingInt(pVehicle->id.str());
     return 0;
@@ -103,7 +102,7 @@ void CWaybillEditDlg::OnConfirm()
     values.strTaskNo = m_strTaskNo;
     values.strScheduleNo = m_strScheduleNo;
     values.strReturned = m_strReturned;
-    values.nVehicleId = VehicleIdOfLabel(m_strVehicle);
+    values.nVehicleId = VehicleIdOfLabel(*m_pRecords, m_strVehicle);
     const net::Say refusal = net::Say::TextThenMsg("错误信息：");
     const net::Reply reply = PostOrSay(this, g_strScheduleUrl, tasklists::ReturnedVolumeRequest(values),
         { .postFailed = net::Say::Text("连接服务器失败，请重试！"), .unparsable = refusal, .refused = refusal });
@@ -117,7 +116,7 @@ void CWaybillEditDlg::OnConfirm()
     case net::Outcome::Refused:
         break;
     case net::Outcome::Success:
-        if (TaskRecord* pTask = FindTask(g_pTaskHead, m_strTaskNo))
+        if (TaskRecord* pTask = m_pRecords->FindTask(m_strTaskNo))
             pTask->Complete = tasklists::CorrectedComplete(pTask->Complete, m_strReturned, m_strRecordedReturned);
         if (CScrollWndRWD* pPanel = BoardCardPanel())
             pPanel->UpdateTotals();

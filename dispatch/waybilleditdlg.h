@@ -4,6 +4,7 @@
 // enters the returned concrete. "确定" sends the correction ("tuiliao") and,
 // when the server accepts it, lowers the task's delivered volume.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -15,6 +16,8 @@ public:
     ~CWaybillEditDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // Exchanged with the edits; the waybill window fills them from its row.
     std::string m_strVehicle; // "%s(%s)" of plate and internal number
@@ -47,4 +50,5 @@ private:
     // its message.
     bool CheckReturned();
     void OnCloseBox();
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

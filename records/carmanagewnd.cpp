@@ -1,6 +1,5 @@
 #include "records/carmanagewnd.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
@@ -110,10 +109,11 @@ template <class Match> HTREEITEM FindItem(const CTreeCtrl& tree, HTREEITEM item,
     return nullptr;
 }
 
-// The first vehicle whose "plate(internal number)" is the text.
-VehicleRecord* FindVehicleByText(const std::string& text)
+// The first vehicle of the records whose "plate(internal number)" is the
+// text.
+VehicleRecord* FindVehicleByText(const PlantRecords& records, const std::string& text)
 {
-    for (VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+    for (VehicleRecord* p = records.Vehicles(); p; p = p->next)
         if (recordrules::VehicleText(p->code, p->nb_ID) == text)
             return p;
     return nullptr;
@@ -183,7 +183,7 @@ void CCarManageWnd::OnTreeSelChanged(const NotifyInfo& info)
 {
     const CTreeCtrl* pTree = Tree();
     auto item = static_cast<HTREEITEM>(info.treeItem);
-    const VehicleRecord* pVehicle = pTree && item ? FindVehicleByText(pTree->GetItemText(item)) : nullptr;
+    const VehicleRecord* pVehicle = pTree && item ? FindVehicleByText(*m_pRecords, pTree->GetItemText(item)) : nullptr;
     if (!pVehicle) {
         m_strSelVehicleId.clear();
         return;
@@ -214,12 +214,12 @@ void CCarManageWnd::OnSetVehicleState()
     // The vehicle is looked up afresh: it may have been removed since it
     // was selected.
     const std::string strId = m_strSelVehicleId;
-    if (strId.empty() || !FindVehicle(strId))
+    if (strId.empty() || !m_pRecords->FindVehicle(strId))
         return;
     if (recordrules::RatedLoadNeedsQuestion(m_form.decideCount)
         && kit::MessageBox(this, "运输方量小于或等于0，是否继续派车", g_strBoxName, MB_YESNO) != IDYES)
         return;
-    const VehicleRecord* pVehicle = FindVehicle(strId);
+    const VehicleRecord* pVehicle = m_pRecords->FindVehicle(strId);
     if (!pVehicle)
         return;
 
@@ -235,7 +235,7 @@ void CCarManageWnd::OnSetVehicleState()
             UpdateData(false);
             return;
         }
-        pVehicle = FindVehicle(strId);
+        pVehicle = m_pRecords->FindVehicle(strId);
         if (!pVehicle)
             return;
         reply = PostVehicleChange(*pVehicle, "1");
@@ -248,7 +248,7 @@ void CCarManageWnd::OnSetVehicleState()
     if (reply.outcome == net::Outcome::Unparsable)
         kit::MessageBox(this, "设置失败", g_strBoxName, MB_OK);
     else if (reply.outcome == net::Outcome::Success) {
-        if (VehicleRecord* pChanged = FindVehicle(strId))
+        if (VehicleRecord* pChanged = m_pRecords->FindVehicle(strId))
             ApplyLocally(*pChanged);
     } else
         kit::MessageBox(this, "错误信息:" + reply.strMsg, g_strBoxName, MB_OK);

@@ -3,6 +3,7 @@
 // The vehicle management page: the vehicles by group and the vehicle form,
 // where a vehicle is given its internal number, rated load and kind.
 
+#include "app/model/plantrecords.h"
 #include "app/net/postreply.h"
 #include "kit/treectrl.h"
 #include "kit/uiwnd.h"
@@ -23,6 +24,8 @@ public:
     ~CCarManageWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the page reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The driver rows whose vehicle texts follow a vehicle's change.
@@ -79,4 +82,5 @@ private:
     const PageHost* m_pHost = nullptr;
     QPointer<CDriverSearchWnd> m_pDriverSearch;
     const CImageList* m_pTreeImages = nullptr;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,6 +1,5 @@
 #include "records/contractpickdlg.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/support/textutil.h"
 #include "kit/dataexchange.h"
@@ -59,11 +58,11 @@ void CContractPickDlg::FillList(const std::string& filter)
     if (!pList)
         return;
     std::vector<std::vector<std::string>> rows;
-    for (const ContractRecord* c = g_pContractHead; c; c = c->next) {
+    for (const ContractRecord* c = m_pRecords->Contracts(); c; c = c->next) {
         if (!recordrules::ContainsText(c->ht_name, filter))
             continue;
-        const MarkerRecord* site = FindMarker(c->gd_id, true);
-        const CustomerRecord* k = FindCustomer(g_pCustomerHead, c->kh_num);
+        const MarkerRecord* site = m_pRecords->FindMarker(c->gd_id, true);
+        const CustomerRecord* k = m_pRecords->FindCustomer(c->kh_num);
         rows.push_back({ "HT" + c->bianhao, c->ht_name, site ? site->name.str() : std::string(), c->type, c->state,
             k ? k->information.name.str() : std::string(), k ? k->linkman.name.str() : std::string(),
             k ? k->linkman.Tel.str() : std::string(), k ? k->linkman.mobile.str() : std::string() });

@@ -3,6 +3,7 @@
 // The contract picker "选择工程合同": the plant's contracts, newest first,
 // searched by project name; the chosen one goes into the task sheet's form.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -14,6 +15,8 @@ public:
     ~CContractPickDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // The rows: every contract (or those whose project name holds filter),
     // each above the ones before it.
@@ -42,4 +45,5 @@ protected:
 
 private:
     void OnCloseBox();
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -18,19 +18,20 @@ void CContractQueryDlg::SetSkinWindowId()
     m_nSkinWindowId = IDW_GONGCHENG_CHAXUN;
 }
 
-void CContractQueryDlg::FillCombos(CComboBox* pCustomers, CComboBox* pContracts)
+void CContractQueryDlg::FillCombos(const PlantRecords& records, CComboBox* pCustomers, CComboBox* pContracts)
 {
     if (pCustomers)
-        for (const CustomerRecord* c = g_pCustomerHead; c; c = c->next)
+        for (const CustomerRecord* c = records.Customers(); c; c = c->next)
             pCustomers->AddString(c->information.name);
     if (pContracts)
-        for (const ContractRecord* c = g_pContractHead; c; c = c->next)
+        for (const ContractRecord* c = records.Contracts(); c; c = c->next)
             pContracts->AddString(c->ht_name);
 }
 
 int CContractQueryDlg::OnCreate()
 {
-    FillCombos(GetDlgItemAs<CComboBox>(IDC_CMB_GONGCHENG_CX_KHMC), GetDlgItemAs<CComboBox>(IDC_CMB_GONGCHENG_CX_HTZT));
+    FillCombos(*m_pRecords, GetDlgItemAs<CComboBox>(IDC_CMB_GONGCHENG_CX_KHMC),
+        GetDlgItemAs<CComboBox>(IDC_CMB_GONGCHENG_CX_HTZT));
     // The combos start with empty texts: an untouched filter matches all.
     SetDlgItemText(IDC_CMB_GONGCHENG_CX_KHMC, "");
     SetDlgItemText(IDC_CMB_GONGCHENG_CX_HTZT, "");

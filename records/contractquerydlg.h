@@ -3,6 +3,7 @@
 // The contract query window "工程合同管理查询": a customer name and a
 // contract name that narrow the contract page's tree.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -16,10 +17,12 @@ public:
     ~CContractQueryDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
-    // Every customer's name into the first combo and every contract's
-    // project name into the second, in list order.
-    static void FillCombos(CComboBox* pCustomers, CComboBox* pContracts);
+    // Every customer's name of the records into the first combo and every
+    // contract's project name into the second, in list order.
+    static void FillCombos(const PlantRecords& records, CComboBox* pCustomers, CComboBox* pContracts);
 
     // Read by the opener after OK. The number, the internal number and the
     // two dates take part in no filter.
@@ -38,4 +41,5 @@ protected:
 
 private:
     void OnCloseBox();
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,11 +1,11 @@
 #include "records/contractwnd.h"
 
 #include "app/groupicons.h"
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
 #include "app/pagehost.h"
+#include "app/pagepresenter.h"
 #include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/treeindex.h"
@@ -233,7 +233,7 @@ ContractRecord* CContractWnd::SelectedContract() const
     if (!item || !pTree->GetParentItem(item))
         return nullptr;
     const std::string key = recordtrees::ItemKey(item);
-    return key.empty() ? nullptr : FindContract(key);
+    return key.empty() ? nullptr : m_pRecords->FindContract(key);
 }
 
 void CContractWnd::ShowForm(const ContractRecord& contract)
@@ -282,7 +282,7 @@ void CContractWnd::OnUpdate()
     if (!CheckPermission(bianhao, "你的权限级别不能修改该合同"))
         return;
     // Looked up again: a notice may have changed the list meanwhile.
-    pContract = FindContract(bianhao);
+    pContract = m_pRecords->FindContract(bianhao);
     if (!pContract)
         return;
     m_nEditMode = 2;
@@ -300,7 +300,7 @@ void CContractWnd::OnDelete()
         return;
     }
     const std::string bianhao = pContract->bianhao;
-    for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
+    for (const TaskRecord* t = m_pRecords->Tasks(); t; t = t->next) {
         if (t->ht_num == bianhao) {
             kit::MessageBox(this, "该合同下有任务单，不能删除！", g_strBoxName, MB_OK);
             return;
@@ -315,7 +315,7 @@ void CContractWnd::OnDelete()
         { .postFailed = net::Say::Text("连接服务器失败"), .unparsable = refusal, .refused = refusal });
     if (reply.outcome != net::Outcome::Success)
         return;
-    DeleteContract(bianhao);
+    m_pRecords->DeleteContract(bianhao);
     // The item is found again by its number: the tree may have been filled
     // again while the question was open.
     if (CTreeCtrl* pTree = ContractTree())
@@ -357,15 +357,16 @@ void CContractWnd::OnSave()
     if (nMode == 1) {
         // Without a number from the server there is no record to keep; the
         // change notice or the next load brings it.
-        if (!reply.strMsg.empty() && !FindContract(reply.strMsg)) {
-            ContractRecord* pContract = AppendContract();
-            pContract->bianhao = reply.strMsg;
-            contractrules::ApplyForm(*pContract, form, gdId, customerNumber);
-            if (pTree)
-                recordtrees::InsertContractItem(
-                    *pTree, contractrules::CustomerText(*pContract), pContract->ht_name, pContract->bianhao);
+        if (!reply.strMsg.empty() && !m_pRecords->FindContract(reply.strMsg)) {
+            if (ContractRecord* pContract = m_pRecords->AppendContract()) {
+                pContract->bianhao = reply.strMsg;
+                contractrules::ApplyForm(*pContract, form, gdId, customerNumber);
+                if (pTree)
+                    recordtrees::InsertContractItem(
+                        *pTree, contractrules::CustomerText(*pContract), pContract->ht_name, pContract->bianhao);
+            }
         }
-    } else if (ContractRecord* pContract = FindContract(bianhao)) {
+    } else if (ContractRecord* pContract = m_pRecords->FindContract(bianhao)) {
         contractrules::ApplyForm(*pContract, form, gdId, customerNumber);
         if (pTree)
             if (HTREEITEM item = recordtrees::FindContractItem(*pTree, bianhao))
@@ -373,7 +374,7 @@ void CContractWnd::OnSave()
     }
     EnterViewMode();
     // The clerk sees what was saved, with the number the server gave it.
-    if (const ContractRecord* pSaved = saved.empty() ? nullptr : FindContract(saved)) {
+    if (const ContractRecord* pSaved = saved.empty() ? nullptr : m_pRecords->FindContract(saved)) {
         if (pTree)
             recordtrees::ShowSavedItem(*pTree, recordtrees::FindContractItem(*pTree, saved));
         ShowForm(*pSaved);
@@ -387,14 +388,14 @@ void CContractWnd::OnCancel()
 
 void CContractWnd::OnRefresh()
 {
-    if (m_pHost)
-        m_pHost->RefillContractTree();
+    m_pPresenter->RefillContractTree();
 }
 
 void CContractWnd::OnChooseCustomer()
 {
     UpdateData(true);
     CCustomerPickDlg dlg;
+    dlg.SetRecords(m_pRecords);
     if (dlg.DoModal(this) != IDOK)
         return;
     m_form.customerName = dlg.m_strName;
@@ -411,6 +412,7 @@ void CContractWnd::OnChooseCustomer()
 void CContractWnd::OnQuery()
 {
     CContractQueryDlg dlg;
+    dlg.SetRecords(m_pRecords);
     if (dlg.DoModal(this) != IDOK)
         return;
     CTreeCtrl* pTree = ContractTree();
@@ -419,7 +421,7 @@ void CContractWnd::OnQuery()
     pTree->DeleteAllItems();
     pTree->InsertItem("查询结果");
     TreeIndex index(pTree);
-    for (const ContractRecord* c = g_pContractHead; c; c = c->next) {
+    for (const ContractRecord* c = m_pRecords->Contracts(); c; c = c->next) {
         const std::string customer = contractrules::CustomerText(*c);
         if (contractrules::QueryMatches(customer, c->ht_name, dlg.m_strCustomer, dlg.m_strContract))
             recordtrees::AddContractItem(index, customer, c->ht_name, c->bianhao);

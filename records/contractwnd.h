@@ -3,6 +3,8 @@
 // The contract page: the contracts by customer in the page's tree and one
 // contract in the form, added, changed and deleted on the server.
 
+#include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
 #include "kit/uiwnd.h"
 #include "rules/contractrules.h"
 
@@ -19,6 +21,12 @@ public:
     ~CContractWnd() override;
 
     void SetSkinWindowId() override;
+    // The presenter that refills the contract tree; without it the refresh
+    // button does nothing.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
+    // The records the page reads, adds a contract to and deletes one from;
+    // without them its lists read as empty and stay so.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
 
@@ -76,4 +84,6 @@ private:
 
     const PageHost* m_pHost = nullptr;
     bool m_bEditing = false;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,11 +1,11 @@
 #include "records/customereditwnd.h"
 
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
 #include "app/pagehost.h"
+#include "app/pagepresenter.h"
 #include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/combobox.h"
@@ -79,11 +79,6 @@ void CCustomerEditWnd::DoDataExchange(CDataExchange& dx)
         DDX_Text(dx, kControls[column], *texts[column]);
 }
 
-CustomerRecord* CCustomerEditWnd::FindCustomer(const std::string& number)
-{
-    return ::FindCustomer(g_pCustomerHead, number);
-}
-
 void CCustomerEditWnd::OnSubmit()
 {
     UpdateData(true);
@@ -108,17 +103,16 @@ void CCustomerEditWnd::OnSubmit()
     const std::string& msg = reply.strMsg;
 
     if (bAdd) {
-        CustomerRecord* pCustomer = AppendCustomer();
-        recordrules::FillCustomerFromForm(*pCustomer, m_form);
-        pCustomer->number = msg;
-        pCustomer->creater = g_strCreater;
-        if (m_pHost)
-            m_pHost->RefillCustomerList();
-        kit::MessageBox(this, "增加成功", g_strBoxName, MB_OK);
-        if (m_pHost) {
-            m_pHost->ShowPage(0, 1);
-            m_pHost->ClearCustomerForm();
+        if (CustomerRecord* pCustomer = m_pRecords->AppendCustomer()) {
+            recordrules::FillCustomerFromForm(*pCustomer, m_form);
+            pCustomer->number = msg;
+            pCustomer->creater = g_strCreater;
         }
+        m_pPresenter->RefillCustomerList();
+        kit::MessageBox(this, "增加成功", g_strBoxName, MB_OK);
+        if (m_pHost)
+            m_pHost->ShowPage(0, 1);
+        m_pPresenter->ClearCustomerForm();
         return;
     }
 
@@ -126,13 +120,12 @@ void CCustomerEditWnd::OnSubmit()
         m_pHost->NoteOwnSave("client", recordrules::StripPrefix(m_form.number, "KH"));
     // The customer may have gone meanwhile (a change notice): then only the
     // list is shown again.
-    if (CustomerRecord* pCustomer = FindCustomer(recordrules::StripPrefix(m_form.number, "KH"))) {
+    if (CustomerRecord* pCustomer = m_pRecords->FindCustomer(recordrules::StripPrefix(m_form.number, "KH"))) {
         recordrules::FillCustomerFromForm(*pCustomer, m_form);
         pCustomer->creater = g_strCreater;
     }
-    if (m_pHost) {
-        m_pHost->RefillCustomerList();
+    m_pPresenter->RefillCustomerList();
+    if (m_pHost)
         m_pHost->ShowPage(0, 1);
-    }
     kit::MessageBox(this, "修改成功", g_strBoxName, MB_OK);
 }

@@ -3,6 +3,8 @@
 // The customer form of the records page: a customer added or changed and
 // sent to the server.
 
+#include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
 #include "kit/uiwnd.h"
 #include "rules/recordrules.h"
 
@@ -19,11 +21,14 @@ public:
     ~CCustomerEditWnd() override;
 
     void SetSkinWindowId() override;
+    // The presenter that refills the customer list and empties the form
+    // after a save; without it the page does neither.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
+    // The records the page reads and adds a customer to; without them its
+    // lists read as empty and stay so.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
-
-    // The customer with exactly this number, or null.
-    static CustomerRecord* FindCustomer(const std::string& number);
 
     // The form texts, exchanged with the controls by UpdateData. The
     // toolbar's update loads a row into them ("KH" + number first); the
@@ -42,4 +47,6 @@ private:
     const PageHost* m_pHost = nullptr;
     // "保存": an add in form mode 1, an update in mode 2.
     void OnSubmit();
+    PagePresenter* m_pPresenter = &PagePresenter::None();
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

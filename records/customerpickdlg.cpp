@@ -56,7 +56,7 @@ void CCustomerPickDlg::FillList(const std::string& name)
         return;
     pList->DeleteAllItems();
     std::vector<std::vector<std::string>> rows;
-    for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
+    for (const CustomerRecord* p = m_pRecords->Customers(); p; p = p->next)
         if (recordrules::ContainsText(p->information.name, name))
             rows.push_back(recordrules::CustomerPickRow(*p));
     // Each customer is put above the ones before it.

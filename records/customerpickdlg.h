@@ -4,6 +4,7 @@
 // lists the plant's customers, finds them by name and gives back the one
 // chosen. The caller runs it with DoModal and reads the results after OK.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <string>
@@ -15,6 +16,8 @@ public:
     ~CCustomerPickDlg() override;
 
     void SetSkinWindowId() override;
+    // The records the window reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // The name search text.
     std::string m_strSearchName;
@@ -42,4 +45,5 @@ private:
     // Shows the customers whose name contains the text (every customer for
     // an empty text), the last of the list in the top row.
     void FillList(const std::string& name);
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

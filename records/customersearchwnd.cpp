@@ -106,7 +106,7 @@ void CCustomerSearchWnd::FillNameCombo()
     pCombo->ResetContent();
     pCombo->AddString("所有");
     std::vector<std::string> names;
-    for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
+    for (const CustomerRecord* p = m_pRecords->Customers(); p; p = p->next)
         names.push_back(p->information.name);
     pCombo->AddStrings(names);
     if (!text.empty())
@@ -120,7 +120,7 @@ void CCustomerSearchWnd::OnSearch()
     if (pList) {
         pList->DeleteAllItems();
         std::vector<std::vector<std::string>> rows;
-        for (const CustomerRecord* p = g_pCustomerHead; p; p = p->next)
+        for (const CustomerRecord* p = m_pRecords->Customers(); p; p = p->next)
             if (recordrules::CustomerPassesFilters(*p, m_filters))
                 rows.push_back(CustomerListRow(*p));
         // Each customer is put above the ones before it.

@@ -2,6 +2,7 @@
 
 // The customer list of the records page, with its filters.
 
+#include "app/model/plantrecords.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 #include "rules/recordrules.h"
@@ -13,6 +14,8 @@ public:
     ~CCustomerSearchWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the page reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // The name filter: "所有" and the name of every customer in list order.
     void FillNameCombo();
@@ -34,4 +37,5 @@ private:
     void OnListClick(const NotifyInfo& info);
 
     CImageList m_imgList;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -81,7 +81,7 @@ void CDriverEditWnd::FillVehicleCombo()
     // What the clerk chose or typed stays through the refill.
     const std::string text = pCombo->GetWindowText();
     std::vector<const VehicleRecord*> vehicles;
-    for (const VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+    for (const VehicleRecord* p = m_pRecords->Vehicles(); p; p = p->next)
         if (!p->nb_ID.empty())
             vehicles.push_back(p);
     std::stable_sort(vehicles.begin(), vehicles.end(), [](const VehicleRecord* a, const VehicleRecord* b) {
@@ -97,9 +97,9 @@ void CDriverEditWnd::FillVehicleCombo()
     HighlightVehicle();
 }
 
-std::string CDriverEditWnd::FindVehicleIdByText(const std::string& text)
+std::string CDriverEditWnd::FindVehicleIdByText(const std::string& text) const
 {
-    for (const VehicleRecord* p = g_pVehicleHead; p; p = p->next)
+    for (const VehicleRecord* p = m_pRecords->Vehicles(); p; p = p->next)
         if (recordrules::VehicleText(p->code, p->nb_ID) == text)
             return p->id;
     return {};

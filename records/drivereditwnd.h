@@ -3,6 +3,7 @@
 // The driver form of the records page: a driver added or changed and sent
 // to the server.
 
+#include "app/model/plantrecords.h"
 #include "kit/uiwnd.h"
 
 #include <QPointer>
@@ -19,6 +20,8 @@ public:
     ~CDriverEditWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the page reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The driver rows that a save updates.
@@ -33,7 +36,7 @@ public:
     void HighlightVehicle();
     // The id of the first vehicle whose "plate(internal number)" is the
     // text; empty when none.
-    static std::string FindVehicleIdByText(const std::string& text);
+    std::string FindVehicleIdByText(const std::string& text) const;
 
     // The form texts; the driver id (without "JS") is shown in no control.
     std::string m_strName;
@@ -53,4 +56,5 @@ private:
     void OnSave();
     const PageHost* m_pHost = nullptr;
     QPointer<CDriverSearchWnd> m_pDriverSearch;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -1,6 +1,5 @@
 #include "records/driversearchwnd.h"
 
-#include "app/model/recordlookup.h"
 #include "kit/dataexchange.h"
 #include "kit/listctrl.h"
 #include "res/resource.h"
@@ -68,7 +67,7 @@ void CDriverSearchWnd::RefillList()
     for (const auto& pRow : m_vecDrivers) {
         if (!pRow)
             continue;
-        if (const VehicleRecord* pVehicle = FindVehicle(pRow->vehicleID))
+        if (const VehicleRecord* pVehicle = m_pRecords->FindVehicle(pRow->vehicleID))
             pRow->vehicleText = recordrules::VehicleText(pVehicle->code, pVehicle->nb_ID);
         rows.push_back(recordrules::DriverListRow(*pRow));
     }

@@ -3,6 +3,7 @@
 // The driver list of the records page, with its filters. It owns the
 // client's driver rows.
 
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
@@ -17,6 +18,8 @@ public:
     ~CDriverSearchWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the page reads; without them its lists read as empty.
+    void SetRecords(const PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
 
     // Shows every driver row in the list again; each row's vehicle text
     // follows its vehicle's current plate and internal number.
@@ -45,4 +48,5 @@ private:
     void OnSearch();
 
     CImageList m_imgList;
+    const PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

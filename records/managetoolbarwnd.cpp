@@ -1,6 +1,7 @@
 #include "records/managetoolbarwnd.h"
 
 #include "app/pagehost.h"
+#include "app/pagepresenter.h"
 #include "records/drivereditwnd.h"
 #include "res/resource.h"
 
@@ -64,7 +65,7 @@ void CManageToolbarWnd::OnAdd()
             pDriver->UpdateData(false);
     }
     pHost->ShowPage(-1, 0);
-    pHost->ClearCustomerForm();
+    m_pPresenter->ClearCustomerForm();
     pHost->SetFormMode(1);
 }
 

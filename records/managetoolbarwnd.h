@@ -3,6 +3,7 @@
 // The management toolbar of the records page: add, update, delete and
 // search, and the choice of the record kind (customers, drivers, vehicles).
 
+#include "app/pagepresenter.h"
 #include "kit/uiwnd.h"
 
 #include <QPointer>
@@ -17,6 +18,9 @@ public:
     ~CManageToolbarWnd() override;
 
     void SetSkinWindowId() override;
+    // The presenter that empties the customer form for an add; without it
+    // the form keeps its texts.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The driver form that an add empties.
@@ -45,4 +49,5 @@ private:
     void EnableButtons(bool bEnable);
     const PageHost* m_pHost = nullptr;
     QPointer<CDriverEditWnd> m_pDriverEdit;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
 };

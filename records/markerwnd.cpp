@@ -2,7 +2,6 @@
 
 #include "app/browser/mapscript.h"
 #include "app/browser/pagescript.h"
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/confini.h"
 #include "app/net/postreply.h"
@@ -206,7 +205,7 @@ void CMarkerWnd::OnRefresh()
     const CListCtrl::Place place = pList->SavePlace();
     pList->DeleteAllItems();
     std::vector<std::vector<std::string>> rows;
-    for (const MarkerRecord* m = g_pMarkerHead; m; m = m->next)
+    for (const MarkerRecord* m = m_pRecords->Markers(); m; m = m->next)
         rows.push_back({ m->id, m->name, markerrules::KindText(m->flag) });
     // Each marker above the ones before it.
     std::reverse(rows.begin(), rows.end());
@@ -229,7 +228,7 @@ void CMarkerWnd::OnListClick(const NotifyInfo&)
     const std::vector<int> selected = pList->GetSelectedItems();
     if (selected.empty())
         return;
-    if (const MarkerRecord* m = FindMarker(pList->GetItemText(selected.back(), 0), true))
+    if (const MarkerRecord* m = m_pRecords->FindMarker(pList->GetItemText(selected.back(), 0), true))
         ShowMarker(*m);
 }
 
@@ -360,7 +359,7 @@ void CMarkerWnd::OnDelete()
 
 bool CMarkerWnd::DeleteOne(const std::string& id)
 {
-    const MarkerRecord* pMarker = FindMarker(id, true);
+    const MarkerRecord* pMarker = m_pRecords->FindMarker(id, true);
     if (!pMarker) {
         Box("未找到该数据，建议注销重新登录！");
         return false;
@@ -382,7 +381,7 @@ bool CMarkerWnd::DeleteOne(const std::string& id)
             .refused = net::Say::ReplyMsg() });
     if (reply.outcome != net::Outcome::Success)
         return false;
-    DeleteMarker(id);
+    m_pRecords->DeleteMarker(id);
     OnMarkerChanged(id, "del");
     if (m_strNumber == id)
         ClearForm();

@@ -6,6 +6,7 @@
 // taken as corners, and the delete of markers on the server.
 
 #include "app/browser/htmlwndctrl.h"
+#include "app/model/plantrecords.h"
 #include "kit/imagelist.h"
 #include "kit/uiwnd.h"
 #include "rules/markerrules.h"
@@ -30,6 +31,9 @@ public:
     ~CMarkerWnd() override;
 
     void SetSkinWindowId() override;
+    // The records the page reads and deletes a marker from; without them its
+    // lists read as empty and stay so.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The pages whose site and plant combos follow a deleted marker.
@@ -102,4 +106,5 @@ private:
     // follow the list's bottom.
     QRect m_rcListSkin;
     std::vector<std::pair<QPointer<QWidget>, QRect>> m_belowList;
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -9,7 +9,7 @@
 #include "app/net/postreply.h"
 #include "app/net/request.h"
 #include "app/net/session.h"
-#include "app/pagehost.h"
+#include "app/pagepresenter.h"
 #include "app/postorsay.h"
 #include "app/support/jsonutil.h"
 #include "kit/listctrl.h"
@@ -183,12 +183,11 @@ bool RecordRowActions::DeleteSelectedRecord()
         if (reply.outcome == net::Outcome::PostFailed)
             bPostFailed = true;
         else if (reply.outcome == net::Outcome::Success)
-            DeleteCustomer(strNumber);
+            m_pRecords->DeleteCustomer(strNumber);
     }
     if (bPostFailed)
         kit::MessageBox(m_pParent, "连接服务器失败", g_strBoxName, MB_OK);
-    if (m_pHost)
-        m_pHost->RefillCustomerList();
+    m_pPresenter->RefillCustomerList();
     // No row stays aimed at by the next delete.
     if (CListCtrl* pAfter = ListOf(m_pages.pCustomerSearch, IDC_LSTCTRL_USER_SEARCH_MAIN))
         pAfter->SelectNone();

@@ -4,6 +4,9 @@
 // row, with the server's permission checks. The main window gives it the
 // records pages when it makes them; a page not given is not touched.
 
+#include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +17,6 @@ class CCustomerSearchWnd;
 class CDriverEditWnd;
 class CDriverSearchWnd;
 class CManageToolbarWnd;
-class PageHost;
 
 class RecordRowActions {
 public:
@@ -29,8 +31,11 @@ public:
     void SetPages(const Pages& pages) { m_pages = pages; }
     // The window the boxes stand over.
     void SetParent(QWidget* pParent) { m_pParent = pParent; }
-    // What refills the customer list after a delete.
-    void SetPageHost(const PageHost* pHost) { m_pHost = pHost; }
+    // The records a delete removes from; without them nothing is removed.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
+    // What refills the customer list after a delete; without it the list is
+    // left as it is.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
 
     // Loads the selected customer row (after the server's permission check)
     // or driver row (after CheckDriverPermission) into its form; true when
@@ -47,5 +52,6 @@ public:
 private:
     Pages m_pages;
     QPointer<QWidget> m_pParent;
-    const PageHost* m_pHost = nullptr;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -21,7 +21,7 @@ void CTaskQueryDlg::SetSkinWindowId()
 int CTaskQueryDlg::OnCreate()
 {
     CContractQueryDlg::FillCombos(
-        GetDlgItemAs<CComboBox>(IDC_CMB_RWD_CX_KHMC), GetDlgItemAs<CComboBox>(IDC_CMB_RWD_CX_GCMC));
+        *m_pRecords, GetDlgItemAs<CComboBox>(IDC_CMB_RWD_CX_KHMC), GetDlgItemAs<CComboBox>(IDC_CMB_RWD_CX_GCMC));
     // The combos start with empty texts: an untouched filter matches all.
     SetDlgItemText(IDC_CMB_RWD_CX_KHMC, "");
     SetDlgItemText(IDC_CMB_RWD_CX_GCMC, "");

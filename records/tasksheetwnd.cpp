@@ -1,11 +1,11 @@
 #include "records/tasksheetwnd.h"
 
 #include "app/groupicons.h"
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
 #include "app/pagehost.h"
+#include "app/pagepresenter.h"
 #include "app/postorsay.h"
 #include "app/recordtrees.h"
 #include "app/treeindex.h"
@@ -134,11 +134,6 @@ void CTaskSheetWnd::SetStrip(CCarStateWnd* pStrip)
 CTreeCtrl* CTaskSheetWnd::TaskTree() const
 {
     return GetDlgItemAs<CTreeCtrl>(IDC_TREECTRL_WORKORDER_LIST);
-}
-
-TaskRecord* CTaskSheetWnd::FindTaskInList(TaskRecord* pHead, const std::string& number)
-{
-    return FindTask(pHead, number);
 }
 
 int CTaskSheetWnd::OnCreate()
@@ -287,7 +282,7 @@ void CTaskSheetWnd::FillPlantCombo()
     // that is gone leaves the combo with none, so no other plant is saved.
     const std::string chosen = pCombo->GetCurSel() >= 0 ? pCombo->GetWindowText() : std::string();
     pCombo->ResetContent();
-    for (const MarkerRecord* p = g_pMarkerHead; p; p = p->next)
+    for (const MarkerRecord* p = m_pRecords->Markers(); p; p = p->next)
         if (p->flag == "0")
             pCombo->AddString(p->name);
     pCombo->SetCurSel(chosen.empty() ? -1 : pCombo->FindStringExact(chosen));
@@ -337,8 +332,7 @@ void CTaskSheetWnd::OnCancel()
 void CTaskSheetWnd::OnRefresh()
 {
     LeaveQueryView();
-    if (m_pHost)
-        m_pHost->RefillTaskTree();
+    m_pPresenter->RefillTaskTree();
 }
 
 void CTaskSheetWnd::OnRestore()
@@ -357,7 +351,7 @@ void CTaskSheetWnd::OnTreeDblClk(const NotifyInfo& info)
     const std::string text = item ? pTree->GetItemText(item) : std::string();
     if (text.find("RWD") == std::string::npos)
         return;
-    const TaskRecord* pTask = FindTaskInList(g_pTaskHead, taskrules::TaskNumberOfItem(text));
+    const TaskRecord* pTask = m_pRecords->FindTask(taskrules::TaskNumberOfItem(text));
     if (!pTask)
         return;
     ShowTask(*pTask, true);
@@ -376,14 +370,14 @@ bool CTaskSheetWnd::CheckPermission(const std::string& number, const std::string
 void CTaskSheetWnd::OnUpdate()
 {
     const std::string number = SelectedTaskNumber();
-    if (!FindTaskInList(g_pTaskHead, number)) {
+    if (!m_pRecords->FindTask(number)) {
         kit::MessageBox(this, "请先选中，然后修改", g_strBoxName, MB_OK);
         return;
     }
     if (!CheckPermission(number, "你的权限级别不能修改该任务单"))
         return;
     // Looked up again: a notice may have removed it meanwhile.
-    const TaskRecord* pTask = FindTaskInList(g_pTaskHead, number);
+    const TaskRecord* pTask = m_pRecords->FindTask(number);
     if (!pTask)
         return;
     m_strEditedNumber = number;
@@ -395,7 +389,7 @@ void CTaskSheetWnd::OnUpdate()
 void CTaskSheetWnd::OnDelete()
 {
     const std::string number = SelectedTaskNumber();
-    if (!FindTaskInList(g_pTaskHead, number)) {
+    if (!m_pRecords->FindTask(number)) {
         kit::MessageBox(this, "请先选中正确的目标再操作！", g_strBoxName, MB_OK);
         return;
     }
@@ -410,7 +404,7 @@ void CTaskSheetWnd::OnDelete()
         return;
     // A notice may have taken the task away already: the count goes down
     // only for a task removed here.
-    if (m_pHost && m_pHost->DeleteTask(number))
+    if (m_pPresenter->DeleteTask(m_pRecords->Tasks(), number) && m_pHost)
         m_pHost->AddTaskCount(-1);
     UpdateCarStatePageText();
     // The item is found again: the tree may have been filled again while the
@@ -425,6 +419,7 @@ void CTaskSheetWnd::OnPickContract()
     UpdateData(true);
     ReadDates();
     CContractPickDlg dlg;
+    dlg.SetRecords(m_pRecords);
     if (dlg.DoModal(this) == IDOK) {
         m_form.ht_name = dlg.m_strContractName;
         m_form.gd_name = dlg.m_strSiteName;
@@ -473,6 +468,7 @@ void CTaskSheetWnd::OnPickGrade()
 void CTaskSheetWnd::OnQuery()
 {
     CTaskQueryDlg dlg;
+    dlg.SetRecords(m_pRecords);
     if (dlg.DoModal(this) != IDOK)
         return;
     m_query = TaskQuery { dlg.m_strCustomer, dlg.m_strContract, dlg.m_strTaskNumber };
@@ -489,7 +485,7 @@ void CTaskSheetWnd::FillQueryResult()
     if (!pTree || !m_query)
         return;
     std::vector<recordtrees::TaskEntry> entries;
-    for (const TaskRecord* t = g_pTaskHead; t; t = t->next) {
+    for (const TaskRecord* t = m_pRecords->Tasks(); t; t = t->next) {
         taskrules::QueryTexts texts = taskrules::QueryTextsOf(*t);
         if (taskrules::QueryMatches(texts, t->bianhao, m_query->customer, m_query->contract, m_query->number))
             entries.push_back({ std::move(texts.customer), std::move(texts.contract), t->bianhao });

@@ -4,6 +4,8 @@
 // contract, and the task form, whose tasks are added, changed and deleted on
 // the server.
 
+#include "app/model/plantrecords.h"
+#include "app/pagepresenter.h"
 #include "kit/uiwnd.h"
 #include "rules/taskrules.h"
 
@@ -25,6 +27,12 @@ public:
     ~CTaskSheetWnd() override;
 
     void SetSkinWindowId() override;
+    // The presenter that refills the task tree and removes a deleted task
+    // with its card; without it the page does neither.
+    void SetPresenter(PagePresenter* pPresenter) { m_pPresenter = pPresenter ? pPresenter : &PagePresenter::None(); }
+    // The records the page reads, adds a task to and takes it back from;
+    // without them its lists read as empty and stay so.
+    void SetRecords(PlantRecords* pRecords) { m_pRecords = pRecords ? pRecords : &PlantRecords::Empty(); }
     // What the page asks of the window that holds it.
     void SetPageHost(const PageHost* pHost);
     // The board whose cards follow the tasks, and the status strip.
@@ -41,9 +49,6 @@ public:
 
     // The page's tree of customers, contracts and tasks.
     CTreeCtrl* TaskTree() const;
-
-    // The first task of the list with the number, or null.
-    static TaskRecord* FindTaskInList(TaskRecord* pHead, const std::string& number);
 
     // The form's texts, exchanged with the controls.
     taskrules::TaskForm m_form;
@@ -114,4 +119,6 @@ private:
     std::optional<TaskQuery> m_query;
     bool m_bEditing = false;
     std::string m_strEditedNumber;
+    PagePresenter* m_pPresenter = &PagePresenter::None();
+    PlantRecords* m_pRecords = &PlantRecords::Empty();
 };

@@ -3,8 +3,6 @@
 
 #include "records/tasksheetwnd.h"
 
-#include "app/model/recordlist.h"
-#include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/postreply.h"
 #include "app/net/session.h"
@@ -31,14 +29,14 @@ void CTaskSheetWnd::OnSave()
     }
     const std::string qTime = taskrules::PlannedTime(m_form.startDate, nStartHour);
     const std::string zTime = taskrules::PlannedTime(m_form.endDate, nEndHour);
-    const MarkerRecord* pPlant = FindMarkerByName(m_form.plant);
+    const MarkerRecord* pPlant = m_pRecords->FindMarkerByName(m_form.plant);
     const int nMode = m_nEditMode;
     if (pPlant && (nMode == 1 || nMode == 2)) {
         const std::string plantId = pPlant->id;
         const std::string number = nMode == 1 ? std::string() : m_form.bianhao;
         std::string complete = "0";
         if (nMode == 2) {
-            const TaskRecord* pTask = FindTaskInList(g_pTaskHead, number);
+            const TaskRecord* pTask = m_pRecords->FindTask(number);
             complete = pTask ? pTask->Complete.str() : std::string();
         }
         WholeTaskFields fields = taskrules::FieldsFromForm(m_form, qTime, zTime, plantId, complete);
@@ -57,7 +55,7 @@ void CTaskSheetWnd::OnSave()
             EnterViewMode();
             // The clerk sees what was saved, with the number the server gave it.
             const std::string saved = nMode == 1 ? reply.strMsg : number;
-            if (const TaskRecord* pSaved = saved.empty() ? nullptr : FindTaskInList(g_pTaskHead, saved)) {
+            if (const TaskRecord* pSaved = saved.empty() ? nullptr : m_pRecords->FindTask(saved)) {
                 if (CTreeCtrl* pTree = TaskTree())
                     recordtrees::ShowSavedItem(*pTree, recordtrees::FindTaskItem(*pTree, saved));
                 ShowTask(*pSaved, true);
@@ -73,20 +71,21 @@ void CTaskSheetWnd::ApplyAddedTask(
     // Without a number from the server there is nothing to keep; the change
     // notice or the next load brings the task. A task a notice brought
     // already is not made twice.
-    if (number.empty() || FindTaskInList(g_pTaskHead, number))
+    if (number.empty() || m_pRecords->FindTask(number))
         return;
     QWidget* pCardParent = m_pBoard && m_pBoard->IsCreated() ? m_pBoard->m_wndCards.CardParent() : nullptr;
-    TaskRecord* pTask = AppendTask();
+    TaskRecord* pTask = m_pRecords->AppendTask();
+    if (!pTask)
+        return;
     pTask->bianhao = number;
     taskrules::ApplyForm(*pTask, m_form, qTime, zTime, plantId);
     pTask->startTime = kit::NowDateTime();
     AssignTaskQTime(*pTask, qTime);
     pTask->Complete = "0";
     // Every task of the list has its card.
-    if (!pCardParent || !CTaskCardWnd::CreateForTask(*pTask, pCardParent)) {
+    if (!pCardParent || !CTaskCardWnd::CreateForTask(*pTask, m_pRecords, pCardParent)) {
         WriteTraceLog("任务" + number + "的任务卡无法创建");
-        recordlist::Remove(
-            g_pTaskHead, &g_pTaskTail, { &g_pTaskCur }, [pTask](const TaskRecord& t) { return &t == pTask; });
+        m_pRecords->RemoveTask(pTask);
         return;
     }
     RelayoutBoard();
@@ -104,7 +103,7 @@ void CTaskSheetWnd::ApplyAddedTask(
 void CTaskSheetWnd::ApplyUpdatedTask(
     const std::string& number, const std::string& qTime, const std::string& zTime, const std::string& plantId)
 {
-    TaskRecord* pTask = FindTaskInList(g_pTaskHead, number);
+    TaskRecord* pTask = m_pRecords->FindTask(number);
     if (!pTask)
         return;
     taskrules::ApplyForm(*pTask, m_form, qTime, zTime, plantId);

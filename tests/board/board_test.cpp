@@ -4,6 +4,7 @@
 // the simulated server.
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
+#include "app/model/plantrecords.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/mysocket.h"
@@ -37,6 +38,9 @@
 #include <memory>
 
 namespace {
+
+// The plant's records, given to the windows that the tests here build alone.
+PlantRecords plantRecords;
 
 MarkerRecord* AddMarker(const std::string& id, const std::string& name, const std::string& flag)
 {
@@ -81,6 +85,7 @@ protected:
         FreeAllRecords();
         g_strBoxName = "调度";
         board = new CDispatchBoardWnd;
+        board->SetRecords(&plantRecords);
         ASSERT_TRUE(board->CreateTopLevel(""));
         board->resize(1200, 700);
         board->show();
@@ -98,7 +103,7 @@ protected:
     TaskRecord* AddTaskWithCard(const std::string& number, const std::string& plantId, const std::string& remark = "")
     {
         TaskRecord* t = AddTask(number, plantId, remark);
-        EXPECT_NE(CTaskCardWnd::CreateForTask(*t, board->m_wndCards.CardParent()), nullptr);
+        EXPECT_NE(CTaskCardWnd::CreateForTask(*t, board->Records(), board->m_wndCards.CardParent()), nullptr);
         return t;
     }
 
@@ -759,6 +764,7 @@ TEST_F(BoardTest, IconMenusFollowTheVehicleState)
     };
     VehicleRecord* v = AddVehicle("101", "7", "");
     CMyStatic icon;
+    icon.SetRecords(&plantRecords);
     icon.Create(board, QRect(5, 5, 22, 22), 5001);
     icon.m_strVehicleId = "101";
     for (const MenuCase& c : cases) {
@@ -778,6 +784,7 @@ TEST_F(BoardTest, ReturnFromAnIconOnNoCardSaysSo)
 {
     AddVehicle("101", "7", "执行中");
     CMyStatic icon;
+    icon.SetRecords(&plantRecords);
     icon.Create(board, QRect(5, 5, 22, 22), 5001);
     icon.m_strVehicleId = "101";
     responder().QueueMenuChoice("回车");
@@ -789,6 +796,7 @@ TEST_F(BoardTest, DispatchOfAVehicleWithoutInternalNumberAsksAndStops)
 {
     AddVehicle("101", "", "空闲");
     CMyStatic icon;
+    icon.SetRecords(&plantRecords);
     icon.Create(board, QRect(5, 5, 22, 22), 5001);
     icon.m_strVehicleId = "101";
     responder().QueueBoxAnswer(IDNO);
@@ -914,7 +922,7 @@ TEST_F(HiddenCardTest, AHiddenCardIsFilledWhenItIsReadOrShown)
 {
     AddMarker("11", "一号厂区", "0");
     TaskRecord* t = AddTask("T1", "11");
-    ASSERT_NE(CTaskCardWnd::CreateForTask(*t), nullptr);
+    ASSERT_NE(CTaskCardWnd::CreateForTask(*t, m_wnd->m_pDispatchBoard->Records()), nullptr);
     CTaskCardWnd* card = t->card.get();
     VehicleRecord* v = AddVehicle("101", "7", "执行中", "T1");
     CMyStatic* icon = card->AddVehicleIcon(*v);
@@ -980,7 +988,7 @@ TEST_F(HiddenCardTest, EveryReadOfAHiddenCardGoesThroughItsFill)
     TaskRecord* t = nullptr;
     for (int i = 1; i <= 7; ++i) {
         t = AddTask("T" + std::to_string(i), "11");
-        ASSERT_NE(CTaskCardWnd::CreateForTask(*t), nullptr);
+        ASSERT_NE(CTaskCardWnd::CreateForTask(*t, m_wnd->m_pDispatchBoard->Records()), nullptr);
     }
     CDispatchBoardWnd* board = m_wnd->m_pDispatchBoard;
     board->RelayoutCards();
@@ -1051,6 +1059,7 @@ TEST_F(BoardTest, AnIconsNumberReadsOnEveryColour)
         if (bitmap > 181 && bitmap < 193)
             continue;
         CMyStatic icon;
+        icon.SetRecords(&plantRecords);
         icon.Create(board, QRect(0, 0, 22, 22), 1);
         icon.SetBitmap(kit::CachedBitmap(bitmap));
         icon.SetText("004");

@@ -1,5 +1,6 @@
 // The task and vehicle dispatch windows, driven as a dispatcher would, with
 // the requests going to the simulated server.
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "common/plantbuilder.h"
@@ -22,6 +23,9 @@
 #include <memory>
 
 namespace {
+
+// The plant's records, given to the windows that the tests here build alone.
+PlantRecords plantRecords;
 
 // The client's records of the small plant's vehicles, tasks and drivers.
 void LoadSmallPlantRecords(DriverRows& drivers)
@@ -88,6 +92,7 @@ protected:
     int RunTaskDispatch(const std::function<void(CTaskDispatchDlg&)>& drive)
     {
         CTaskDispatchDlg dlg;
+        dlg.SetRecords(&plantRecords);
         dlg.FillFromTask(*g_pTaskHead);
         dlg.m_pDriverRows = &drivers;
         responder().QueueModal([&](CUIWnd& wnd) {
@@ -419,6 +424,7 @@ int RunVehicleDispatch(CVehicleDispatchDlg& dlg, const std::function<void(CVehic
 TEST_F(DispatchDlgTest, VehicleWindowPicksATaskNewestFirst)
 {
     CVehicleDispatchDlg dlg;
+    dlg.SetRecords(&plantRecords);
     const int result = RunVehicleDispatch(dlg, [](CVehicleDispatchDlg& wnd) {
         CListCtrl* tasks = Table(wnd);
         ASSERT_EQ(tasks->GetItemCount(), 2);
@@ -452,6 +458,7 @@ TEST_F(DispatchDlgTest, VehicleWindowShowsItsIdentifiersWhole)
         t->Complete = "1000.5";
     }
     CVehicleDispatchDlg dlg;
+    dlg.SetRecords(&plantRecords);
     RunVehicleDispatch(dlg, [](CVehicleDispatchDlg& wnd) {
         CListCtrl* tasks = Table(wnd);
         ASSERT_EQ(tasks->GetItemCount(), 2);
@@ -470,6 +477,7 @@ TEST_F(DispatchDlgTest, VehicleWindowAsksAtZeroAndNoKeepsItOpen)
 {
     responder().QueueBoxAnswer(IDNO);
     CVehicleDispatchDlg dlg;
+    dlg.SetRecords(&plantRecords);
     const int result = RunVehicleDispatch(dlg, [](CVehicleDispatchDlg& wnd) {
         wnd.SetDlgItemText(IDC_EDT_fangliang, "0");
         Finish(wnd);
@@ -486,6 +494,7 @@ TEST_F(DispatchDlgTest, VehicleWindowWithNoTasksClosesWithNoTask)
 {
     FreeAllRecords();
     CVehicleDispatchDlg dlg;
+    dlg.SetRecords(&plantRecords);
     const int result = RunVehicleDispatch(dlg, [](CVehicleDispatchDlg& wnd) {
         EXPECT_EQ(Table(wnd)->GetItemCount(), 0);
         Finish(wnd);

@@ -143,7 +143,7 @@ protected:
         v->rwdID = "T1";
         v->state = "执行中";
         if (!m_task->card) {
-            EXPECT_NE(CTaskCardWnd::CreateForTask(*m_task), nullptr);
+            EXPECT_NE(CTaskCardWnd::CreateForTask(*m_task, m_wnd->m_pDispatchBoard->Records()), nullptr);
         }
         CMyStatic* icon = m_task->card->AddVehicleIcon(*v);
         EXPECT_NE(icon, nullptr);

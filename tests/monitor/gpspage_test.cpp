@@ -4,6 +4,7 @@
 // page in the report module shows the plant's day.
 #include "app/browser/mapscript.h"
 #include "app/browser/pageaddress.h"
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "common/plantbuilder.h"
 #include "dispatch/monitorwnd.h"
@@ -38,6 +39,7 @@ protected:
         ASSERT_TRUE(m_sim->Start());
         m_host.resize(1000, 600);
         m_page = new CMonitorWnd;
+        m_page->SetRecords(&m_records);
         ASSERT_TRUE(m_page->Create(&m_host, 105, true));
         m_host.show();
     }
@@ -57,6 +59,7 @@ protected:
     }
 
     QWidget m_host;
+    PlantRecords m_records;
     CMonitorWnd* m_page = nullptr;
     std::unique_ptr<sim::SimServer> m_sim;
 };

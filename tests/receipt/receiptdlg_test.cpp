@@ -1,6 +1,7 @@
 // The dispatch results window against the simulated server, its row menu,
 // and the print of a row's transport note through the settings and the
 // preview, down to a PDF file read back with pdftotext.
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
 #include "app/support/logs.h"
@@ -31,6 +32,9 @@
 #include <functional>
 
 namespace {
+
+// The plant's records, given to the windows that the tests here build alone.
+PlantRecords plantRecords;
 
 std::string Note(const std::string& bianhao, const std::string& vehicle, int fangliang, int flag)
 {
@@ -121,6 +125,7 @@ protected:
     std::unique_ptr<CReceiptDlg> Open(bool withMenu)
     {
         auto dlg = std::make_unique<CReceiptDlg>();
+        dlg->SetRecords(&plantRecords);
         dlg->m_strTaskNo = "20261216001";
         if (withMenu) {
             dlg->m_strTitle = "派车结果";
@@ -246,7 +251,7 @@ TEST_F(ReceiptWindow, TheReceiptOpenerGetsOkOnlyFromConfirm)
             EXPECT_EQ(dlg.GetDlgItemText(IDC_STA_1), "回单信息");
             dlg.SendCommand(confirm ? IDC_BTN_2 : IDC_BTN_3);
         });
-        EXPECT_EQ(RunDispatchResults(nullptr, "20261216001", std::string(), -1), confirm);
+        EXPECT_EQ(RunDispatchResults(nullptr, &plantRecords, "20261216001", std::string(), -1), confirm);
     }
 }
 
@@ -281,7 +286,7 @@ TEST_F(ReceiptWindow, PrintingARowGoesThroughTheSettingsAndThePreviewToThePrinte
         view.SendCommand(CPrintViewDlg::ID_PREVIEW_PRINT);
         view.SendCommand(CPrintViewDlg::ID_PREVIEW_CLOSE);
     });
-    EXPECT_FALSE(RunDispatchResults(nullptr, "20261216001", "派车结果", 0));
+    EXPECT_FALSE(RunDispatchResults(nullptr, &plantRecords, "20261216001", "派车结果", 0));
     EXPECT_EQ(responder().ModalCount(), 3);
     EXPECT_EQ(PrintLayout(), transportnote::kLayoutHalf);
 
@@ -301,7 +306,7 @@ TEST_P(NotePrint, EachLayoutPrintsItsChineseTextsToThePrinter)
 {
     PrintParams params;
     params.nLayout = GetParam();
-    params.task = transportnote::CopyTaskForNote(g_pTaskHead);
+    params.task = transportnote::CopyTaskForNote(PlantRecords(), g_pTaskHead);
     params.row = { "07", "12", "滨江花园二期", "C30", "张伟", "1" };
     CPrintWnd page;
     page.SetPrintData(&transportnote::DrawTransportNote, params);
@@ -322,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NotePrint, ::testing::Values(0, 1, 2, 3),
 TEST_F(ReceiptWindow, WithoutADefaultPrinterThePrintSaysSo)
 {
     PrintParams params;
-    params.task = transportnote::CopyTaskForNote(g_pTaskHead);
+    params.task = transportnote::CopyTaskForNote(PlantRecords(), g_pTaskHead);
     CPrintWnd page;
     page.SetPrintData(&transportnote::DrawTransportNote, params);
     page.Print();
@@ -361,7 +366,7 @@ TEST_F(ReceiptWindow, NothingToPrintIsAFailedPrintAndAWhitePage)
 TEST_F(ReceiptWindow, ThePreviewShowsTheWholePage)
 {
     PrintParams params;
-    params.task = transportnote::CopyTaskForNote(g_pTaskHead);
+    params.task = transportnote::CopyTaskForNote(PlantRecords(), g_pTaskHead);
     CPrintViewDlg view;
     view.SetPrintData(&transportnote::DrawTransportNote, params);
     ASSERT_TRUE(view.CreateTopLevel(""));
@@ -401,7 +406,7 @@ TEST_F(ReceiptWindow, ThePreviewFitsTheScreen)
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     PrintParams params;
-    params.task = transportnote::CopyTaskForNote(g_pTaskHead);
+    params.task = transportnote::CopyTaskForNote(PlantRecords(), g_pTaskHead);
     CPrintViewDlg view;
     view.SetPrintData(&transportnote::DrawTransportNote, params);
     ASSERT_TRUE(view.CreateTopLevel(""));

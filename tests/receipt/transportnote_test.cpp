@@ -1,6 +1,7 @@
 // The transport note through the recording surface: the four layouts, the
 // document steps of a print, the page count of a report and the task copy
 // taken from the record lists.
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "common/casename.h"
 #include "common/plantbuilder.h"
@@ -302,14 +303,14 @@ TEST_F(TransportNoteCopy, TheCustomerComesThroughTheContractAndThePlantByMarkerI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contract);
         TaskRecord* t = plant.Task(std::string("T-") + c.contract).Contract(c.contract).Plant(c.plant).Slump("180");
-        const std::optional<NoteTaskCopy> copy = transportnote::CopyTaskForNote(t);
+        const std::optional<NoteTaskCopy> copy = transportnote::CopyTaskForNote(PlantRecords(), t);
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->strCustomer, c.customer);
         EXPECT_EQ(copy->strPlant, c.plantName);
         EXPECT_EQ(copy->bianhao, t->bianhao.str());
         EXPECT_EQ(copy->slump, "180");
     }
-    EXPECT_FALSE(transportnote::CopyTaskForNote(nullptr));
+    EXPECT_FALSE(transportnote::CopyTaskForNote(PlantRecords(), nullptr));
 }
 
 // The printed note read back from the PDF file the printer wrote: every

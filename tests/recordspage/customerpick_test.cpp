@@ -2,6 +2,7 @@
 // chosen row's texts given back after OK.
 #include "records/customerpickdlg.h"
 
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "common/plantbuilder.h"
 #include "kit/listctrl.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// The plant's records, given to the windows that the tests here build alone.
+PlantRecords plantRecords;
 
 class CustomerPickTest : public ::testing::Test {
 protected:
@@ -47,6 +51,7 @@ protected:
 TEST_F(CustomerPickTest, SearchesByNameAndGivesBackTheChosenRow)
 {
     CCustomerPickDlg dlg;
+    dlg.SetRecords(&plantRecords);
     m_responder->QueueModal([this](CUIWnd& wnd) {
         EXPECT_EQ(Numbers(wnd), (std::vector<std::string> { "KH1003", "KH1002", "KH1001" }));
         EXPECT_EQ(List(wnd).GetColumnCount(), 8);
@@ -80,12 +85,14 @@ TEST_F(CustomerPickTest, OkWithoutAChoiceGivesEmptyResultsAndTheCloseBoxCancels)
 {
     {
         CCustomerPickDlg dlg;
+        dlg.SetRecords(&plantRecords);
         m_responder->QueueModal([](CUIWnd& wnd) { wnd.SendCommand(IDC_BTN_GONGCHENG_KH_SELECT); });
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_TRUE(dlg.m_strNumber.empty());
         EXPECT_TRUE(dlg.m_strName.empty());
     }
     CCustomerPickDlg dlg;
+    dlg.SetRecords(&plantRecords);
     m_responder->QueueModal([](CUIWnd& wnd) { wnd.SendCommand(IDC_BTN_RWD_CHAXUN_CLOSE); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

@@ -225,7 +225,9 @@ TEST_F(Refill, DeleteTaskTakesTheTaskWithItsCard)
     AddMarker("1", "一号厂区", "0");
     TaskRecord* t = AddTask("1", "H1");
     AddTask("2", "H1");
-    ASSERT_NE(CTaskCardWnd::CreateForTask(*t, m_w->m_pDispatchBoard->m_wndCards.CardParent()), nullptr);
+    ASSERT_NE(CTaskCardWnd::CreateForTask(
+                  *t, m_w->m_pDispatchBoard->Records(), m_w->m_pDispatchBoard->m_wndCards.CardParent()),
+        nullptr);
     QPointer<CTaskCardWnd> card = t->card.get();
     EXPECT_FALSE(m_p.DeleteTask(g_pTaskHead, "9"));
     EXPECT_TRUE(m_p.DeleteTask(g_pTaskHead, "1"));
@@ -253,7 +255,9 @@ TEST_F(Refill, DeletedVehicleKeepsOnlyItsOwnTreeItemOrLeavesWithItsIcons)
     AddMarker("1", "一号厂区", "0");
     VehicleRecord* v = AddVehicle("5", "京B5", "7");
     TaskRecord* t = AddTask("1", "H1");
-    ASSERT_NE(CTaskCardWnd::CreateForTask(*t, m_w->m_pDispatchBoard->m_wndCards.CardParent()), nullptr);
+    ASSERT_NE(CTaskCardWnd::CreateForTask(
+                  *t, m_w->m_pDispatchBoard->Records(), m_w->m_pDispatchBoard->m_wndCards.CardParent()),
+        nullptr);
     ASSERT_NE(t->card->AddVehicleIcon(*v), nullptr);
     m_p.OnVehicleDeleted(g_pVehicleHead, "5");
     EXPECT_EQ(FindVehicle("5"), nullptr);

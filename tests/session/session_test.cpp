@@ -336,7 +336,7 @@ TEST_F(Session, HeartbeatFailureUnderTheDispatchWindowWaitsForItToClose)
     });
     VehicleDispatchChoice choice;
     choice.strPlate = "x";
-    EXPECT_FALSE(RunVehicleDispatch(m_pMain, choice));
+    EXPECT_FALSE(RunVehicleDispatch(m_pMain, m_pMain->m_pDispatchBoard->Records(), choice));
     EXPECT_TRUE(bSeenInside);
     // Once the window is closed, the logout runs.
     EXPECT_TRUE(m_sim->WaitUntil([] { return g_strKey.empty() && !g_pTaskHead; }, 5000ms));

@@ -2,6 +2,7 @@
 // sets: without them a page does nothing, and the board's links belong to
 // the window that set them.
 #include "app/loginwnd.h"
+#include "app/model/plantrecords.h"
 #include "app/model/records.h"
 #include "app/net/mysocket.h"
 #include "app/pagehost.h"
@@ -31,12 +32,7 @@ TEST(PageHostTest, CallsThatAreNotSetDoNothingAndAnswerNothing)
     host.OpenMarkerPage();
     host.OpenMonitorPage();
     host.CheckMenuButton(IDC_RAD_MENU_USER, true);
-    host.RefillCustomerList();
-    host.RefillContractTree();
-    host.RefillTaskTree();
-    host.ClearCustomerForm();
     host.NoteOwnSave("client", "1");
-    host.DeleteVehicle("1");
     host.ReloadAllData();
     host.SetFormMode(2);
     host.SetTaskCount(3);
@@ -49,7 +45,6 @@ TEST(PageHostTest, CallsThatAreNotSetDoNothingAndAnswerNothing)
     host.LogoutQuietly();
     EXPECT_FALSE(host.EditSelectedRecord());
     EXPECT_FALSE(host.DeleteSelectedRecord());
-    EXPECT_FALSE(host.DeleteTask("RWD1"));
     EXPECT_EQ(host.FormatVehicleLabel("1"), "");
     EXPECT_EQ(host.FormMode(), 0);
     EXPECT_FALSE(host.Reconnecting());
@@ -85,19 +80,19 @@ TEST(PageHostTest, BoardLinksStayWithTheWindowThatSetThemLast)
     EXPECT_EQ(BoardSettings().nRows, 4);
     EXPECT_EQ(BoardSettings().nColumns, 5);
     EXPECT_EQ(BoardSettings().nShowTask, 1);
-    EXPECT_EQ(SyncTaskCount(), 0);
+    EXPECT_EQ(SyncTaskCount(PlantRecords::Empty()), 0);
     EXPECT_EQ(counts, std::vector<int> { 0 });
 
     // An older window that goes leaves the newer one's links.
     ClearBoardLinks(&older);
     EXPECT_EQ(PrintLayout(), 3);
-    SyncTaskCount();
+    SyncTaskCount(PlantRecords::Empty());
     EXPECT_EQ(counts, (std::vector<int> { 0, 0 }));
 
     // Without links the calls find nothing and the layout is kept apart.
     ClearBoardLinks(&newer);
     EXPECT_EQ(BoardSettings().nRows, 0);
-    SyncTaskCount();
+    SyncTaskCount(PlantRecords::Empty());
     EXPECT_EQ(counts, (std::vector<int> { 0, 0 }));
     SetPrintLayout(nLayoutWithoutWindow);
     EXPECT_EQ(PrintLayout(), nLayoutWithoutWindow);

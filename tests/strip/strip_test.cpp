@@ -5,6 +5,7 @@
 // the icons already there to the new group's vehicles.
 #include "app/clientapp.h"
 #include "app/mainwnd.h"
+#include "app/model/plantrecords.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
@@ -40,6 +41,9 @@
 #include <vector>
 
 namespace {
+
+// The plant's records, given to the windows that the tests here build alone.
+PlantRecords plantRecords;
 
 struct VehicleFacts {
     const char* id;
@@ -313,7 +317,7 @@ TEST_F(StripTest, TheBoardIsLaidOutWholeAt1366By768)
 {
     for (int i = 1; i <= 12; ++i) {
         TaskRecord* t = PlantBuilder().Task("202612160" + std::to_string(10 + i)).Volume("400").Delivered("120");
-        ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent()), nullptr);
+        ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().Records(), Board().m_wndCards.CardParent()), nullptr);
     }
     for (int i = 0; i < 60; ++i)
         AddVehicle({ std::to_string(300 + i).c_str(), "空闲", true, "" });
@@ -399,7 +403,7 @@ protected:
     {
         for (int i = 1; i <= 12; ++i) {
             TaskRecord* t = PlantBuilder().Task("202612160" + std::to_string(10 + i)).Volume("40").Delivered("0");
-            ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent()), nullptr);
+            ASSERT_NE(CTaskCardWnd::CreateForTask(*t, Board().Records(), Board().m_wndCards.CardParent()), nullptr);
         }
     }
 };
@@ -503,6 +507,7 @@ TEST_F(StripTest, DispatchOfAVehicleWithoutInternalNumberOpensTheVehiclePageOnYe
 {
     AddVehicle({ "109", "空闲", true, "" })->nb_ID = "";
     CMyStatic icon;
+    icon.SetRecords(&plantRecords);
     icon.m_strVehicleId = "109";
     CManageToolbarWnd& toolbar = *m_pMain->m_pManageToolbar;
     // The driver page was the last chosen.
@@ -529,7 +534,7 @@ TEST_F(StripTest, DoubleClickOnACardsTruckShowsItsPositionOnce)
     v->rwdID = "20261216001";
     TaskRecord* t = AppendTask();
     t->bianhao = "20261216001";
-    CTaskCardWnd* card = CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent());
+    CTaskCardWnd* card = CTaskCardWnd::CreateForTask(*t, Board().Records(), Board().m_wndCards.CardParent());
     ASSERT_NE(card, nullptr);
     CMyStatic* icon = card->AddVehicleIcon(*v);
     ASSERT_NE(icon, nullptr);
@@ -583,6 +588,7 @@ TEST_F(StripTest, StateReplyThatCannotBeReadIsToldApartFromARefusal)
     // 102 is a vehicle of the simulated plant.
     AddVehicle({ "102", "空闲", false, "" });
     CMyStatic icon;
+    icon.SetRecords(&plantRecords);
     icon.m_strVehicleId = "102";
     for (const Case& c : cases) {
         for (bool bRepair : { true, false }) {
@@ -893,7 +899,7 @@ INSTANTIATE_TEST_SUITE_P(Strip, StripBusyIcon,
 TEST_F(StripDispatch, TaskWindowFromTheCardSendsWithTheDriverSearchRows)
 {
     TaskRecord* t = AddTask("20261216001");
-    CTaskCardWnd* pCard = CTaskCardWnd::CreateForTask(*t, Board().m_wndCards.CardParent());
+    CTaskCardWnd* pCard = CTaskCardWnd::CreateForTask(*t, Board().Records(), Board().m_wndCards.CardParent());
     ASSERT_NE(pCard, nullptr);
     responder().QueueModal([](CUIWnd& wnd) {
         EXPECT_EQ(wnd.GetDlgItemText(IDC_EDT_RWD_PAICHE_RWDH), "20261216001");

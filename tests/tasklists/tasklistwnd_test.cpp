@@ -1,6 +1,7 @@
 // The task view, the unload list, the waybills with their transport note
 // window and the restore of finished tasks, driven as a dispatcher would,
 // with the requests going to the simulated server.
+#include "app/model/plantrecords.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
@@ -31,6 +32,9 @@
 
 namespace {
 
+// The plant's records, given to the windows that the tests here build alone.
+PlantRecords plantRecords;
+
 const std::string kTaskNo = "20261216001";
 
 class TaskListWndTest : public ::testing::Test {
@@ -58,7 +62,7 @@ protected:
                    .Delivered("100.0")
                    .Distance("5.2")
                    .Trips("3");
-        ASSERT_NE(CTaskCardWnd::CreateForTask(*task, panel.get()), nullptr);
+        ASSERT_NE(CTaskCardWnd::CreateForTask(*task, &records, panel.get()), nullptr);
     }
     void TearDown() override
     {
@@ -110,6 +114,7 @@ protected:
     }
 
     sim::SimServer server;
+    PlantRecords records;
     std::unique_ptr<QWidget> panel;
     TaskRecord* task = nullptr;
 };
@@ -125,6 +130,7 @@ TEST_F(TaskListWndTest, TaskViewSortsTheVehiclesIntoBoxesWithWrap)
     AddVehicleOnCard("312", "空闲", 1, 50);
     AddVehicleOnCard("313", "维修中", 2, 30);
     CTask_situation view;
+    view.SetRecords(&plantRecords);
     view.FillFromTask(*task);
     const int result = Run<CTask_situation>(view, [](CTask_situation& v) {
         EXPECT_EQ(v.GetDlgItemText(IDC_EDT_QUORLEN_RWCK_RWDH), kTaskNo);
@@ -157,6 +163,7 @@ TEST_F(TaskListWndTest, TaskViewMenuOnlyOnAVehicleStillOnTheCard)
     AddVehicleOnCard("301", "执行中", 1, 50);
     AddVehicleOnCard("302", "执行中", 1, 50);
     CTask_situation view;
+    view.SetRecords(&plantRecords);
     view.FillFromTask(*task);
     Run<CTask_situation>(view, [this](CTask_situation& v) {
         v.OnRButtonDown(QPoint(3, v.height() - 3)); // empty space
@@ -183,6 +190,7 @@ TEST_F(TaskListWndTest, TaskViewReturnRunsTheCardsCommandAndRedraws)
             FindVehicle("301")->state = "空闲";
     });
     CTask_situation view;
+    view.SetRecords(&plantRecords);
     view.FillFromTask(*task);
     Run<CTask_situation>(view, [this](CTask_situation& v) {
         ASSERT_EQ(v.m_vecIcons.size(), 1u);
@@ -213,6 +221,7 @@ TEST_F(TaskListWndTest, TaskViewCancelTransportStateAndPositionActOnTheCard)
             FindVehicle("301")->state = "空闲";
     });
     CTask_situation view;
+    view.SetRecords(&plantRecords);
     view.FillFromTask(*task);
     std::vector<std::string> shown; // the plates of the transport windows
     const int result = Run<CTask_situation>(view, [&](CTask_situation& v) {
@@ -267,6 +276,7 @@ TEST_F(TaskListWndTest, TaskViewListsEveryDispatchOfTheTask)
           R"({"result":"success","body":{"bianhao":"YS2","fangliang":6,"flag":3,"vehicleid":"999"}})";
     server.ScriptHttp("task_concrte", "1", sim::HttpReply { 200, docs });
     CTask_situation view;
+    view.SetRecords(&plantRecords);
     view.FillFromTask(*task);
     Run<CTask_situation>(view, [this](CTask_situation& v) {
         v.SendCommand(IDC_BTN_ask_all);
@@ -286,6 +296,7 @@ TEST_F(TaskListWndTest, TaskViewClosesWhenItsTaskIsDeleted)
 {
     AddVehicleOnCard("301", "执行中", 1, 50);
     CTask_situation view;
+    view.SetRecords(&plantRecords);
     view.FillFromTask(*task);
     const int result = Run<CTask_situation>(view, [](CTask_situation&) {
         // What a change notice deleting the task does.
@@ -438,6 +449,7 @@ TEST_F(TaskListWndTest, UnloadListShowsTrucksUnloadingAtTheSite)
         f.vehicles.push_back(v);
     });
     CUnloadListDlg dlg;
+    dlg.SetRecords(&plantRecords);
     dlg.m_strTaskNo = kTaskNo;
     Run<CUnloadListDlg>(dlg, [](CUnloadListDlg& d) {
         auto* list = d.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_UNLOAD);
@@ -453,6 +465,7 @@ TEST_F(TaskListWndTest, UnloadListShowsTrucksUnloadingAtTheSite)
 TEST_F(TaskListWndTest, UnloadListOfATaskWithoutCardIsEmpty)
 {
     CUnloadListDlg dlg;
+    dlg.SetRecords(&plantRecords);
     dlg.m_strTaskNo = "nosuchtask";
     Run<CUnloadListDlg>(dlg, [](CUnloadListDlg& d) {
         EXPECT_EQ(d.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_UNLOAD)->GetItemCount(), 0);
@@ -501,6 +514,7 @@ TEST_F(TaskListWndTest, WaybillsOfEveryVehicleOrOne)
     server.ScriptHttp("task_concrte", "1", sim::HttpReply { 200, WaybillDocs() }, false);
     responder().SetClock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)).toSecsSinceEpoch());
     CWaybillDlg dlg;
+    dlg.SetRecords(&plantRecords);
     dlg.m_strTaskNo = kTaskNo;
     Run<CWaybillDlg>(dlg, [](CWaybillDlg& d) {
         auto* combo = d.GetDlgItemAs<CComboBox>(IDC_CMB_JOBCODE);
@@ -532,6 +546,7 @@ TEST_F(TaskListWndTest, WaybillsOfEveryVehicleOrOne)
 TEST_F(TaskListWndTest, ReturnedVolumeIsCheckedAgainstThePlannedVolume)
 {
     CWaybillEditDlg dlg;
+    dlg.SetRecords(&plantRecords);
     dlg.m_strPlanned = "8.0";
     dlg.m_strDelivered = "8.0";
     dlg.m_strReturned = "0.0";
@@ -564,6 +579,7 @@ TEST_F(TaskListWndTest, AcceptedCorrectionsLowerTheDeliveredVolumeByTheirChange)
     server.ScriptHttp("tuiliao", "1", sim::HttpReply::Success(), false);
     auto correct = [this](const std::string& recorded, const std::string& returned) {
         CWaybillEditDlg dlg;
+        dlg.SetRecords(&plantRecords);
         dlg.m_strVehicle = "川A301(01)";
         dlg.m_strTaskNo = kTaskNo;
         dlg.m_strScheduleNo = "YS1";
@@ -595,6 +611,7 @@ TEST_F(TaskListWndTest, RefusedOrFailedCorrectionsChangeNothing)
 {
     server.ScriptHttp("tuiliao", "1", sim::HttpReply::Refusal("运单已结算"));
     CWaybillEditDlg refused;
+    refused.SetRecords(&plantRecords);
     refused.m_strTaskNo = kTaskNo;
     refused.m_strPlanned = "8.0";
     refused.m_strReturned = "0.0";
@@ -610,6 +627,7 @@ TEST_F(TaskListWndTest, RefusedOrFailedCorrectionsChangeNothing)
     responder().Reset();
     g_strScheduleUrl = "http://127.0.0.1:1/Tarnel/vehiclescheduleAction.action";
     CWaybillEditDlg failed;
+    failed.SetRecords(&plantRecords);
     failed.m_strTaskNo = kTaskNo;
     failed.m_strPlanned = "8.0";
     failed.m_strReturned = "0.0";
@@ -632,6 +650,7 @@ TEST_F(TaskListWndTest, RowMenuEditsTheWaybillAndARefusalLeavesTheRow)
     server.ScriptHttp("tuiliao", "1", sim::HttpReply::Refusal("不能修改"));
     responder().SetClock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)).toSecsSinceEpoch());
     CWaybillDlg dlg;
+    dlg.SetRecords(&plantRecords);
     dlg.m_strTaskNo = kTaskNo;
     Run<CWaybillDlg>(dlg, [this](CWaybillDlg& d) {
         d.OnQuery();
@@ -663,6 +682,7 @@ TEST_F(TaskListWndTest, RowMenuEditsTheWaybillAndARefusalLeavesTheRow)
 TEST_F(TaskListWndTest, WaybillDaysInReverseOrderAreRefused)
 {
     CWaybillDlg dlg;
+    dlg.SetRecords(&plantRecords);
     dlg.m_strTaskNo = kTaskNo;
     Run<CWaybillDlg>(dlg, [](CWaybillDlg& d) {
         auto* first = d.GetDlgItemAs<CDateTimeCtrl>(IDC_DATETIME_JOBSTARST);

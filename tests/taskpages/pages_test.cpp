@@ -5,6 +5,7 @@
 
 #include "common/loginsession.h"
 
+#include "app/model/plantrecords.h"
 #include "app/model/recordlookup.h"
 #include "app/model/records.h"
 #include "app/net/session.h"
@@ -38,6 +39,9 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The plant's records, given to the windows that the tests here build alone.
+PlantRecords plantRecords;
 
 using testtree::Shape;
 
@@ -331,6 +335,7 @@ TEST_F(Pages, SiteTypeAheadOffersMatchingSitesAndAllAgainWhenCleared)
 TEST_F(Pages, PickersListNewestFirstSearchAndCloseWithoutOk)
 {
     CContractPickDlg pick;
+    pick.SetRecords(&plantRecords);
     OnNextModal([](CUIWnd& wnd) {
         auto* list = wnd.GetDlgItemAs<CListCtrl>(IDC_LSTCTRL_RWD_GCHT_TABLE);
         ASSERT_EQ(list->GetItemCount(), 4);
