@@ -21,10 +21,14 @@ def run(d):
     truck_row = first_row + ROW
 
     def first_group_open():
-        # The row under the first group is no group: no folder picture in it.
+        # The first row is a group (its folder picture drawn: the tree is
+        # filled) and the row under it is none: no folder picture in it.
         bx, by, _, _ = d.area(d.main)
-        return d.screen().count(bx + 44, by + truck_row - 6, 20, 12,
-                                lambda p: p[0] > 200 and p[1] > 150 and p[2] < 120) < 5
+        s = d.screen()
+
+        def folder(row):
+            return s.count(bx + 44, by + row - 6, 20, 12, lambda p: p[0] > 200 and p[1] > 150 and p[2] < 120) >= 5
+        return folder(first_row) and not folder(truck_row)
 
     # The trucks come in after the login, and a click made while a post
     # waits is lost: the group's expander until the group shows its trucks.
