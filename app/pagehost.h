@@ -2,10 +2,10 @@
 
 // What the pages ask of the window that holds them: another page shown, a
 // save noted, the session's counters told, the login carried on (the
-// records and the presenter are given to the pages apart). The main window sets each call when
-// it creates its pages. A call that is not set does nothing and answers
-// false, 0, null or the empty text, so a page without its host (tests) does
-// nothing instead of failing.
+// records and the presenter are given to the pages apart). The main window
+// sets each call when it creates its pages. A call that is not set does
+// nothing and answers false, 0, null or the empty text, so a page without
+// its host (tests) does nothing instead of failing.
 
 #include <functional>
 #include <string>

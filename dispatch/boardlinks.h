@@ -61,8 +61,8 @@ struct BoardSettingValues {
     int nShowTask = 0; // ShowTask
 };
 BoardSettingValues BoardSettings();
-// The number of the records' tasks that have cards, told to the main window (whose
-// count the pages read) and returned.
+// The number of the records' tasks that have cards, told to the main window
+// (whose count the pages read) and returned.
 int SyncTaskCount(const PlantRecords& records);
 
 // The trace log.
